@@ -1,0 +1,107 @@
+// Console output under the verbose flag, and the line-reading prompts over
+// libedit's readline interface.
+#include "udf/jx_console.h"
+
+#include "udf/jx_strings.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include <editline/readline.h>
+
+namespace jx_lib {
+namespace {
+
+bool verbose_flag = false;
+
+void endLine(std::ostream& out)
+{
+    out << '\n';
+    out.flush();
+}
+
+char firstUpper(const std::string& answer)
+{
+    return answer.empty() ? '\0' : static_cast<char>(std::toupper(static_cast<unsigned char>(answer[0])));
+}
+
+} // namespace
+
+void setVerbose(bool on) { verbose_flag = on; }
+
+bool isVerbose() { return verbose_flag; }
+
+void display(const std::string& text)
+{
+    if (verbose_flag && !text.empty())
+        std::cout << text;
+}
+
+void message(const std::string& text)
+{
+    if (verbose_flag && !text.empty()) {
+        std::cout << text;
+        endLine(std::cout);
+    }
+}
+
+void errorMessage(const std::string& text)
+{
+    if (verbose_flag && !text.empty()) {
+        std::cerr << "ERROR: " << text;
+        endLine(std::cerr);
+    }
+}
+
+void debugMessage(const std::string& text)
+{
+    std::cout << "DEBUG: " << text;
+    endLine(std::cout);
+}
+
+void processTitle(const std::string& title)
+{
+    if (verbose_flag && !title.empty()) {
+        std::cout << "[" << title << "]";
+        endLine(std::cout);
+    }
+}
+
+bool readLine(const std::string& prompt, std::string& line)
+{
+    // Output written through the C++ streams must reach the terminal before
+    // readline draws its prompt on the C stream.
+    std::cout.flush();
+    char* input = readline(prompt.c_str());
+    if (!input) {
+        line.clear();
+        return false;
+    }
+    line = input;
+    std::free(input);
+    return true;
+}
+
+void pauseKey()
+{
+    std::string answer;
+    readLine("Press <Enter> to continue ", answer);
+}
+
+bool more()
+{
+    std::string answer;
+    readLine("Press Q to quit, any other key to continue ", answer);
+    return firstUpper(answer) != 'Q';
+}
+
+bool yesOrNo(const std::string& prompt)
+{
+    std::string answer;
+    readLine(prompt, answer);
+    return firstUpper(answer) == 'Y';
+}
+
+} // namespace jx_lib

@@ -1,0 +1,36 @@
+// Console output and prompts. Every ordinary console message of the system
+// passes through these functions, so the one process-wide verbose flag
+// silences them all at once; the prompts read one answer line each.
+#pragma once
+
+#include <string>
+
+namespace jx_lib {
+
+void setVerbose(bool on);
+bool isVerbose();
+
+// Standard output, only when verbose and the text is not empty; no line end.
+void display(const std::string& text);
+// Standard output, only when verbose and the text is not empty; ends the line.
+void message(const std::string& text);
+// Standard error: "ERROR: " and the text, only when verbose and not empty.
+void errorMessage(const std::string& text);
+// Standard output, always: "DEBUG: " and the text (also when empty).
+void debugMessage(const std::string& text);
+// Standard output: "[" title "]", only when verbose and the title is not empty.
+void processTitle(const std::string& title);
+
+// Shows "Press <Enter> to continue " and waits for one line.
+void pauseKey();
+// Shows "Press Q to quit, any other key to continue "; false for an answer
+// starting with q or Q, true otherwise (end of input included).
+bool more();
+// Shows the prompt unchanged; true for an answer starting with y or Y.
+bool yesOrNo(const std::string& prompt);
+
+// Shows the prompt and reads one line without its line end; false at end of
+// input. The back end of the three prompts, usable by other console readers.
+bool readLine(const std::string& prompt, std::string& line);
+
+} // namespace jx_lib

@@ -1,0 +1,121 @@
+// Text utilities: trimming, padding, case, conversions and small edits of
+// byte strings, the token value class String, and the string output operator
+// through which every console and file write of a standard string passes.
+// No function changes its argument; each returns a new string.
+#pragma once
+
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <limits>
+#include <map>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace jx_lib {
+
+std::string leftTrim(const std::string& text);
+std::string rightTrim(const std::string& text);
+std::string allTrim(const std::string& text);
+std::string stringToUpper(const std::string& text);
+std::string stringToLower(const std::string& text);
+
+// Fill characters in front (rightPad) or behind (leftPad) up to the width;
+// a text already as long as the width comes back unchanged, never cut.
+std::string rightPad(const std::string& text, int width, char fill);
+std::string leftPad(const std::string& text, int width, char fill);
+
+// True when the whole text is yes, true, on, y, .t., t or 1, in any case.
+bool stringToBool(const std::string& text);
+// Standard conversion; NaN for "nan"/"NAN", no number, or out of range.
+double stringToDouble(const std::string& text);
+// Standard base-10 conversion; on failure writes the text followed by
+// "cannot be converted" to standard error and returns 0.
+int stringToInt(const std::string& text);
+// True for an optional minus, digits each optionally followed by one
+// grouping comma, an optional fraction (point and digits) and an optional
+// exponent (e or E, a sign, digits), with at least one digit before the
+// exponent: "" and "-" are no numbers.
+bool isNumber(const std::string& text);
+
+std::string percentString(double part, double total, int decimals);
+
+std::string replicateChar(int ch, int count);
+std::string replicateString(const std::string& text, int count);
+std::string replaceChar(const std::string& text, int from, int to);
+std::string removeChar(const std::string& text, int ch);
+std::string removeQuotes(const std::string& text);
+std::string inQuotes(const std::string& text, char quote);
+// Replaces the first occurrence of find only.
+std::string replaceString(const std::string& text, const std::string& find, const std::string& replacement);
+// True when some string of the list occurs in the text before its end.
+bool findStrings(const std::string& text, const std::vector<std::string>& list);
+
+// Writes the characters up to the first NUL, honouring the stream's width,
+// fill and adjustment like any string output.
+std::ostream& operator<<(std::ostream& out, const std::string& text);
+
+std::ostream& setDecimal(std::ostream& out);
+std::ostream& setHexadecimal(std::ostream& out);
+std::ostream& setOctal(std::ostream& out);
+
+// A token handed out by the tokenizer: one text and its numeric reading.
+class String {
+public:
+    String() = default;
+    String(const std::string& text) : text_(text) {}
+    const std::string& str() const { return text_; }
+    operator const std::string&() const { return text_; }
+    bool empty() const { return text_.empty(); }
+    bool operator==(const String& other) const = default;
+
+    // The held text read as a double; NaN when it holds no number in range.
+    double real() const
+    {
+        const char* begin = text_.c_str();
+        char* end = nullptr;
+        double value = std::strtod(begin, &end);
+        if (end == begin || !std::isfinite(value))
+            return std::numeric_limits<double>::quiet_NaN();
+        return value;
+    }
+
+private:
+    std::string text_;
+};
+
+// The value in fixed notation with the given decimals; integer types print
+// as plain integers.
+template <typename T>
+std::string realToString(T value, int decimals)
+{
+    std::ostringstream s;
+    if constexpr (std::is_integral_v<T>) {
+        s << value;
+    } else {
+        s.setf(std::ios::fixed, std::ios::floatfield);
+        s.precision(decimals);
+        s << value;
+    }
+    return s.str();
+}
+
+template <typename T>
+std::string percent(T part, T whole, int decimals)
+{
+    return percentString(static_cast<double>(part), static_cast<double>(whole), decimals);
+}
+
+// Every entry of a map as key, tab, value and a line end, in map order.
+template <typename K, typename V, typename C>
+void listMap(const std::map<K, V, C>& map)
+{
+    for (const auto& [key, value] : map)
+        std::cout << key << '\t' << value << '\n';
+    std::cout.flush();
+}
+
+} // namespace jx_lib

@@ -1,0 +1,117 @@
+#include "udf/jx_strings.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace jx_lib;
+
+TEST(Strings, TrimCaseAndPad)
+{
+    EXPECT_EQ(allTrim("   "), "");
+    EXPECT_EQ(allTrim("\t a b \n"), "a b");
+    EXPECT_EQ(leftTrim("  a "), "a ");
+    EXPECT_EQ(rightTrim("  a \r"), "  a");
+    EXPECT_EQ(stringToUpper("abZ9é"), "ABZ9é");
+    EXPECT_EQ(stringToLower("ABz"), "abz");
+    EXPECT_EQ(rightPad("ab", 5, '0'), "000ab");
+    EXPECT_EQ(leftPad("ab", 5, '0'), "ab000");
+    EXPECT_EQ(rightPad("abcdef", 3, '0'), "abcdef");
+}
+
+TEST(Strings, StringToBool)
+{
+    struct { const char* text; bool expected; } cases[] = {
+        {"TRUE", true}, {"On", true}, {".T.", true}, {"1", true}, {"yes", true}, {"Y", true}, {"t", true},
+        {" yes", false}, {"yes ", false}, {"2", false}, {"", false}, {"no", false}, {"false", false}, {"yess", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(stringToBool(c.text), c.expected) << '"' << c.text << '"';
+}
+
+TEST(Strings, NumberConversions)
+{
+    EXPECT_EQ(stringToDouble("12abc"), 12.0);
+    EXPECT_EQ(stringToDouble("  -2.5"), -2.5);
+    EXPECT_TRUE(std::isnan(stringToDouble("abc")));
+    EXPECT_TRUE(std::isnan(stringToDouble("1e999")));
+    EXPECT_TRUE(std::isnan(stringToDouble("nan")));
+    EXPECT_TRUE(std::isnan(String("").real()));
+    EXPECT_EQ(String(" 3.25x").real(), 3.25);
+    EXPECT_EQ(realToString(7.0, 0), "7");
+    EXPECT_EQ(realToString(2.5, 3), "2.500");
+    EXPECT_EQ(realToString(42, 3), "42");
+    EXPECT_EQ(realToString(std::nan(""), 2), "nan");
+    EXPECT_EQ(percentString(1, 4, 1), "25.0%");
+    EXPECT_EQ(percent<long>(1, 8, 2), "12.50%");
+}
+
+TEST(Strings, StringToIntReportsFailureOnStandardError)
+{
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(stringToInt(" 42x"), 42);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(stringToInt("abc"), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "abccannot be converted\n");
+    testing::internal::CaptureStderr();
+    stringToInt("99999999999");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "99999999999cannot be converted\n");
+}
+
+TEST(Strings, IsNumber)
+{
+    struct { std::string text; bool expected; } cases[] = {
+        {"-1,2.5e+3", true}, {"1,234", true}, {"1,2,3", true}, {"12,", true}, {"0", true}, {".5", true},
+        {"-7", true}, {"1e-5", true},
+        {"", false}, {"-", false}, {"+1", false}, {"1.", false}, {"1e5", false}, {"1.5e3", false},
+        {"1,,2", false}, {"a", false}, {"e+5", false}, {" 1", false},
+        {std::string(200000, '7'), true}, {std::string(200000, '7') + "x", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isNumber(c.text), c.expected) << '"' << c.text.substr(0, 20) << '"';
+}
+
+TEST(Strings, Editing)
+{
+    EXPECT_EQ(replicateChar('-', 3), "---");
+    EXPECT_EQ(replicateChar('-', 0), "");
+    EXPECT_EQ(replicateString("ab", 3), "ababab");
+    EXPECT_EQ(replicateString("ab", -1), "");
+    EXPECT_EQ(replaceChar("a b c", ' ', '_'), "a_b_c");
+    EXPECT_EQ(removeChar("a,b,,c", ','), "abc");
+    EXPECT_EQ(removeQuotes("`a'b\"c[]"), "abc[]");
+    EXPECT_EQ(inQuotes("x", '"'), "\"x\"");
+    EXPECT_EQ(replaceString("a-b-c", "-", "+"), "a+b-c");
+    EXPECT_EQ(replaceString("abc", "x", "+"), "abc");
+    EXPECT_EQ(replaceString("abc", "", "+"), "+abc");
+    EXPECT_EQ(replaceString("", "", "+"), "");
+    EXPECT_TRUE(findStrings("hello", {"x", "ll"}));
+    EXPECT_FALSE(findStrings("hello", {}));
+    EXPECT_TRUE(findStrings("hello", {""}));
+    EXPECT_FALSE(findStrings("", {""}));
+}
+
+TEST(Strings, OutputOperatorStopsAtNulAndHonoursWidth)
+{
+    std::ostringstream s;
+    jx_lib::operator<<(s, std::string("ab\0cd", 5));
+    EXPECT_EQ(s.str(), "ab");
+    std::ostringstream w;
+    w << std::setw(5) << std::setfill('.') << std::right;
+    jx_lib::operator<<(w, std::string("ab"));
+    w << std::left << std::setw(4);
+    jx_lib::operator<<(w, std::string("c\0d", 3));
+    EXPECT_EQ(w.str(), "...abc...");
+}
+
+TEST(Strings, BaseManipulators)
+{
+    std::ostringstream h, o, d;
+    h << setHexadecimal << 31;
+    o << setOctal << 31;
+    d << setHexadecimal << setDecimal << 31;
+    EXPECT_EQ(h.str(), "0X1F");
+    EXPECT_EQ(o.str(), "037");
+    EXPECT_EQ(d.str(), "31");
+}
