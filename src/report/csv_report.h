@@ -1,0 +1,46 @@
+// Delimited data files written cell by cell: quoted text cells, bare numbers,
+// NaN for a missing real, a header line from a '|'-separated list and comment
+// text passed through. The data exports for R use it with a tab separator;
+// callers end each row with writeEol().
+#pragma once
+
+#include "report/report.h"
+#include "report/table.h"
+
+#include <string>
+
+namespace jx_lib {
+
+class CsvReport : public Report, public Table {
+public:
+    // report.csv in the current working folder, quote '"', separator ','.
+    CsvReport();
+    // The given quote, separator and file extension.
+    CsvReport(char quote, char separator, const std::string& extension);
+    ~CsvReport() override;
+
+    // The quote, the text with every quote character in it doubled, the
+    // quote; then the separator when asked.
+    void cell(const std::string& text, bool separator);
+    // The value in decimal; then the separator when asked.
+    void cell(int value, bool separator);
+    // "NaN" for NaN, else fixed notation with that many decimals ("inf",
+    // "-inf" for infinities); then the separator when asked.
+    void cell(double value, int decimals, bool separator);
+    // Writes a non-empty text unchanged (callers bring their own "###" marks
+    // and line ends); nothing for an empty one.
+    void writeComment(const std::string& text);
+    // Makes one column per piece of the '|'-separated list and writes the
+    // headings as text cells joined by the separator, then a line end.
+    void writeHeader(const std::string& list);
+
+    void setSeparator(char c) { separator_ = c; }
+    char separator() const { return separator_; }
+    char quote() const { return quote_; }
+
+private:
+    char quote_ = '"';      // encloses text cells
+    char separator_ = ',';  // follows a cell when asked
+};
+
+} // namespace jx_lib

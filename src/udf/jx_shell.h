@@ -1,0 +1,42 @@
+// Starting other programs and naming the platform. A user's shell command
+// runs through the platform's command processor; a viewer program runs as a
+// child process with one argument; the remaining functions report the
+// operating system's identity and the document opener to use by default.
+#pragma once
+
+#include <string>
+
+namespace jx_lib {
+
+// Runs the command line through the platform's command processor and waits
+// for it. True when it could be run, whatever its own exit status. False,
+// after "No command processor available" or "Problem executing command" on
+// standard error (whatever the verbose flag), when it could not.
+[[nodiscard]] bool execShell(std::string command);
+
+// Starts the program (a leading "~" expanded; a name without '/' is looked up
+// in PATH) as a child process whose only argument is `argument`. With `wait`
+// set, reports "Waiting for child process #<pid> to complete..." through
+// message() and waits for that child; without it the child runs on its own
+// and is reaped by the system, never left as a zombie. Returns 0 once the
+// child is started (a program that cannot be run is not noticed here); -1,
+// after errorMessage("Cannot create subprocess"), when no process could be
+// created.
+int childProcess(std::string program, const std::string& argument, bool wait);
+
+// Prints the identity block (system name, release, machine, node) on standard
+// output; false, printing nothing, when the identity cannot be read.
+bool platformInfo();
+
+// The operating system's name (such as Linux or Darwin), "unknown" when it
+// cannot be read; never empty.
+std::string getOSName();
+
+// The operating system's release level, "unknown" when it cannot be read.
+std::string getOSRelease();
+
+// The program that opens a document or URL on this platform: "/usr/bin/open"
+// on macOS, "xdg-open" elsewhere.
+std::string defaultDocumentOpener();
+
+} // namespace jx_lib
