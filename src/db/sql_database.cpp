@@ -1,0 +1,316 @@
+// What every SQL connection shares above its pure operations: transactions,
+// the SQL type names, the row count of a table, the console listing of a
+// query a page at a time, and the runner of SQL script files.
+//
+// The script runner reads the file once, in blocks, with three states:
+// inside an apostrophe quote, inside a '#' comment, neither. Double quotes
+// and backquotes do not quote, and the two other SQL comment forms are not
+// recognised, so their text reaches the database inside the statement.
+#include "db/sql_database.h"
+
+#include "udf/file_name.h"
+#include "udf/jx_console.h"
+#include "udf/jx_strings.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+namespace jx_lib {
+
+template class Database<DatabaseTable>;
+
+std::uint64_t SqlDatabase::rows = 0;
+
+namespace {
+
+// An identifier between backquotes, inner backquotes doubled.
+std::string backquoted(const std::string& name)
+{
+    std::string out = "`";
+    for (char c : name) {
+        out += c;
+        if (c == '`')
+            out += '`';
+    }
+    return out + "`";
+}
+
+// The whole text as a decimal integer; false for anything else.
+bool parseCount(const std::string& text, std::int64_t& value)
+{
+    if (text.empty())
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long parsed = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || end != text.c_str() + text.size())
+        return false;
+    value = parsed;
+    return true;
+}
+
+// One line of the console listing: each text left-aligned to its field's
+// length when that is known, one blank between, a line end after the last.
+std::string listingLine(const TableFields& fields, bool names)
+{
+    std::string line;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const TableField* field = fields[i];
+        if (i > 0)
+            line += ' ';
+        const std::string& text = names ? field->getName() : field->getValue();
+        line += field->getLength() > 0 ? leftPad(text, field->getLength(), ' ') : text;
+    }
+    return line + '\n';
+}
+
+bool startsWithSelect(const std::string& statement)
+{
+    return statement.size() >= 6 && stringToUpper(statement.substr(0, 6)) == "SELECT";
+}
+
+// The C stream of a script file, closed on every way out.
+struct ScriptFile {
+    explicit ScriptFile(const std::string& path) : file(std::fopen(path.c_str(), "rb")) {}
+    ~ScriptFile()
+    {
+        if (file)
+            std::fclose(file);
+    }
+    ScriptFile(const ScriptFile&) = delete;
+    ScriptFile& operator=(const ScriptFile&) = delete;
+    std::FILE* file;
+};
+
+} // namespace
+
+SqlDatabase::SqlDatabase()
+{
+    QueryFields.KeepCase = false;
+}
+
+SqlDatabase::~SqlDatabase()
+{
+    defaultSet();
+    clearTableList();
+    clearResults();
+}
+
+bool SqlDatabase::useDatabase(const std::string& name)
+{
+    return execute("USE " + backquoted(name));
+}
+
+bool SqlDatabase::createDatabase(const std::string& name)
+{
+    return execute("CREATE DATABASE " + backquoted(name));
+}
+
+void SqlDatabase::beginTransaction()
+{
+    if (InTransaction)
+        return;
+    if (execute("BEGIN TRANSACTION"))
+        InTransaction = true;
+}
+
+void SqlDatabase::endTransaction()
+{
+    if (!InTransaction)
+        return;
+    // A failing END rolls the transaction back inside execute(), which
+    // needs InTransaction still set to know there is one.
+    (void)execute("END TRANSACTION");
+    InTransaction = false;
+}
+
+void SqlDatabase::rollback()
+{
+    if (!InTransaction)
+        return;
+    // Cleared first: a failing ROLLBACK must not make execute() roll back
+    // once more, and once more again.
+    InTransaction = false;
+    (void)execute("ROLLBACK TRANSACTION");
+}
+
+FIELD_TYPE SqlDatabase::convertSql2FieldType(std::string type)
+{
+    const auto contains = [&type](const char* part) { return type.find(part) != std::string::npos; };
+    if (type == "SMALLINT")
+        return FIELD_SMALLINT;
+    if (type == "INT" || type == "INTEGER")
+        return FIELD_INTEGER;
+    if (contains("DEC") || contains("NUM"))
+        return FIELD_DECIMAL;
+    if (contains("FLOAT"))
+        return FIELD_FLOAT;
+    if (contains("CHARACTER("))
+        return FIELD_CHAR;
+    if (type == "CHARACTER VARYING")
+        return FIELD_VARCHAR;
+    if (type == "BLOB")
+        return FIELD_BLOB;
+    if (type == "DATE")
+        return FIELD_DATE;
+    if (type == "TIME")
+        return FIELD_TIME;
+    if (type == "TIMESTAMP")
+        return FIELD_TIMESTAMP;
+    if (type == "BOOLEAN")
+        return FIELD_BOOLEAN;
+    return FIELD_UNKNOWN;
+}
+
+std::int64_t SqlDatabase::getRecords(const std::string& table)
+{
+    if (!query("SELECT COUNT(*) AS count FROM " + table))
+        return 0;
+    if (!fetchRow())
+        return 0;
+    const TableField* field = QueryFields.get(std::string("count"));
+    std::int64_t count = 0;
+    if (!field || !parseCount(field->getValue(), count))
+        return 0;
+    return count;
+}
+
+bool SqlDatabase::printHeader()
+{
+    std::string text = listingLine(QueryFields, true);
+    std::int64_t width = 0;
+    for (const TableField* field : QueryFields)
+        if (field->getLength() > 0)
+            width += field->getLength() + 1;
+    if (width > 0)
+        text += replicateChar('-', static_cast<int>(width)) + "\n";
+    display(text);
+    return true;
+}
+
+bool SqlDatabase::processRow()
+{
+    display(listingLine(QueryFields, false));
+    ++rows;
+    if (rows <= PageLength)
+        return true;
+    // Nobody can answer a prompt that is not shown or a script cannot see:
+    // a quiet or piped run goes on without waiting.
+    if (isVerbose() && isatty(STDIN_FILENO) && !more())
+        return false;
+    rows = 0;
+    return true;
+}
+
+bool SqlDatabase::clearResults()
+{
+    QueryFields.clearList();
+    Results = 0;
+    return true;
+}
+
+bool SqlDatabase::isAttached(const std::string& name)
+{
+    if (!getDatabaseList())
+        return false;
+    for (const auto& database : Databases)
+        if (database == name)
+            return true;
+    return false;
+}
+
+bool SqlDatabase::queryResults()
+{
+    if (Results == 0)
+        return false;
+    printHeader();
+    while (fetchRow())
+        if (!processRow())
+            break;
+    return true;
+}
+
+void SqlDatabase::showQueryColumns()
+{
+    QueryFields.show();
+}
+
+void SqlDatabase::addDatabase(std::string name)
+{
+    Databases.push_back(std::move(name));
+}
+
+bool SqlDatabase::runScriptStatement(const std::string& statement)
+{
+    if (!startsWithSelect(statement))
+        return execute(statement);
+    if (!query(statement))
+        return false;
+    if (Results == 0)
+        return true;
+    (void)queryResults();
+    // A row that fails half-way through the listing is a failed query, not
+    // the end of its rows.
+    return ErrorText.empty();
+}
+
+bool SqlDatabase::importSqlFile(const std::string& path)
+{
+    std::string expanded = path;
+    checkHomePath(expanded);
+    std::error_code ec;
+    if (!std::filesystem::exists(expanded, ec)) {
+        std::cerr << "SQL file " << path << " does not exist" << std::endl;
+        return false;
+    }
+    message("Executing SQL file " + expanded);
+    ScriptFile script(expanded);
+    if (!script.file)
+        return false;
+
+    std::string statement;
+    bool inQuote = false;
+    bool inComment = false;
+    char block[1 << 16];
+    std::size_t count = 0;
+    while ((count = std::fread(block, 1, sizeof block, script.file)) > 0) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const char c = block[i];
+            if (inComment) {
+                if (c == '\n')
+                    inComment = false;
+                continue;
+            }
+            if (c == '#' && !inQuote) {
+                inComment = true;
+                continue;
+            }
+            if (c == '\'')
+                inQuote = !inQuote;
+            statement += c;
+            if (c != ';' || inQuote)
+                continue;
+            const std::string sql = allTrim(statement);
+            statement.clear();
+            const bool isQuery = startsWithSelect(sql);
+            if (!runScriptStatement(sql)) {
+                std::cerr << (isQuery ? "Error executing query" : "Error executing statement") << std::endl;
+                rollback();
+                return false;
+            }
+        }
+    }
+    if (std::ferror(script.file)) {
+        errorMessage("Cannot read SQL file " + expanded);
+        rollback();
+        return false;
+    }
+    return true;
+}
+
+} // namespace jx_lib

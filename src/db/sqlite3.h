@@ -1,0 +1,114 @@
+// The SQLite connection: one open database file (or an in-memory database)
+// and at most one prepared statement, over SQLite's C interface. SQLite's
+// result codes become the connection's error text, SQLite's message followed
+// by " [#code]", and the current result row lives in QueryFields.
+#pragma once
+
+#include "db/sql_database.h"
+
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace jx_lib {
+
+class SQLite3 : public SqlDatabase {
+public:
+    SQLite3();
+    // Releases a held statement and closes the database.
+    ~SQLite3() override;
+
+    bool isConnected() const override { return Connection != nullptr; }
+    bool isDisconnected() const override { return Connection == nullptr; }
+
+    // Host + "/" + name, Host with a leading "~" expanded; the name alone
+    // when Host is empty.
+    [[nodiscard]] std::string databasePath(const std::string& name) const;
+    // Opens the database of that name below Host read-write, creating it
+    // when create is set (":memory:" always creates), and sets the text
+    // encoding of a new database when one is given. A missing file without
+    // create gives "Cannot find database". On failure the connection stays
+    // disconnected and ErrorText holds the reason. An open connection is
+    // closed first.
+    [[nodiscard]] bool openDatabase(const std::string& name, bool create, const std::string& encoding);
+    // openDatabase(name, false, "") and openDatabase(name, true, "").
+    [[nodiscard]] bool useDatabase(const std::string& name) override;
+    [[nodiscard]] bool createDatabase(const std::string& name) override;
+    // Releases the statement and closes the database (retrying while busy);
+    // false, with ErrorText, when SQLite refuses to close.
+    bool disconnect() override;
+    // ATTACH DATABASE 'file' AS alias (the path quoted safely); false with
+    // "No main database has been opened" when disconnected.
+    [[nodiscard]] bool attach(const std::string& file, const std::string& alias);
+    [[nodiscard]] bool detach(const std::string& alias);
+    // Extensions are not offered: false ("Enable SQLite3 to load extensions").
+    bool enableLoad();
+    bool loadExtension(const std::string& file);
+
+    // ErrorText = SQLite's message + " [#code]" when the last call failed,
+    // shown with message; nothing changes when the code is 0.
+    void setError() override;
+
+    void beginTransaction() override;
+    void endTransaction() override;
+    void rollback() override;
+
+    [[nodiscard]] bool getDatabaseList() override;
+    [[nodiscard]] bool getTableList() override;
+    // Reads the column rows of PRAGMA table_info and keeps none of them.
+    [[nodiscard]] bool getColumnList(std::string table) override;
+
+    // Releases a held statement, turns backquotes outside string literals
+    // into double quotes and prepares the first statement of the text.
+    // False when disconnected (no error text) or when SQLite refuses it.
+    [[nodiscard]] bool prepare(std::string sql) override;
+    [[nodiscard]] bool prepareInsert(const std::string& table) override;
+    [[nodiscard]] bool preparedRecord(const TableFields& record) override;
+    // Steps the statement once; true when it is done (Results = rows
+    // changed). Otherwise ErrorText is set, an open transaction is rolled
+    // back, the statement released and false returned.
+    [[nodiscard]] bool execute() override;
+    // prepare, execute() and a reset; the statement stays held.
+    [[nodiscard]] bool execute(const std::string& sql) override;
+    // Rewinds the statement for new bindings or a new pass; false with
+    // ErrorText when SQLite reports an error.
+    bool resetResults();
+    // Releases the statement; a held statement whose last step failed gives
+    // false with ErrorText. No statement held: true.
+    bool finalize();
+    [[nodiscard]] bool query() override;
+    [[nodiscard]] bool query(const std::string& sql) override;
+    // The next row into QueryFields (NULL as empty text); false at the end
+    // (Results = rows fetched, an open transaction is ended) or on an error
+    // (ErrorText set).
+    [[nodiscard]] bool fetchRow() override;
+    bool clearResults() override;
+    // The row count of SqlDatabase, then the statement is released.
+    std::int64_t getRecords(const std::string& table) override;
+
+    // Binds to parameter n, counted from 1. A NaN double binds NULL. False
+    // with ErrorText when SQLite refuses the bind.
+    bool bind(int n, const std::string& text);
+    bool bind(int n, int value);
+    bool bind(int n, double value);
+    bool bindNULL(int n);
+    // Binds to the parameter of that name, prefix included (":stud_id").
+    bool bind(const std::string& name, const std::string& text);
+
+    // SQLite's column type code as a field type (5, a NULL value, gives 15).
+    FIELD_TYPE convertFieldType(int code);
+
+    bool ExtensionsEnabled = false;      // extensions cannot be loaded; always false
+    sqlite3* Connection = nullptr;       // open database handle; null = disconnected
+    sqlite3_stmt* Statement = nullptr;   // the current prepared statement; null = none
+
+private:
+    // Sets ErrorText from the connection, or from the result code when the
+    // connection holds no error of its own.
+    void setErrorFrom(int code);
+    // Finalizes the held statement without touching ErrorText.
+    void releaseStatement();
+};
+
+} // namespace jx_lib
