@@ -1,0 +1,127 @@
+// File and folder names and the small file-system operations of the system:
+// home expansion, splitting a name into folder, base name and extension and
+// joining it again, copying, renaming and backing up files, listing and
+// copying folders, and the byte-order helpers of the dBase reader.
+// Names are byte strings with '/' as separator; a '\' given by a user becomes
+// '/' wherever a name is split or composed, and a normalised folder ends in
+// '/' so that folder and name join by plain concatenation.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace jx_lib {
+
+struct name_of_file {
+    std::string path;       // folder, ending in '/'; "" when the name has none
+    std::string name;       // base name without extension; "" when none
+    std::string extension;  // text after the last dot, without the dot; "" when none
+};
+
+// Appends '/' to a non-empty path that does not end in '/'.
+void addEndSlash(std::string& path);
+
+// Removes leading white space, then replaces a leading '~' by the value of
+// HOME. A '~' anywhere else is an ordinary character; without HOME the path
+// is only trimmed.
+void checkHomePath(std::string& path);
+
+// Turns every '\' of fileName into '/' (in place) and splits it: path up to
+// and including the last '/', then the extension after the last dot of the
+// final component (a dot that starts or ends the component does not count,
+// and a dot in a folder name never does), the rest is the name.
+name_of_file splitFileName(std::string& fileName);
+
+// Turns every '\' of fileName into '/' (in place) and returns it without the
+// extension that splitFileName would find.
+std::string stripExtension(std::string& fileName);
+
+// path (home-expanded, '\' to '/', ending in '/'; nothing when empty), then
+// name, then "." and extension when the extension is not empty.
+std::string createFileName(std::string path, const std::string& name, const std::string& extension);
+
+// Names a file by folder, base name and extension. Base of every file object
+// of the system; derived classes and callers read the parts directly.
+class FileName {
+public:
+    FileName() = default;
+    // setFileName(fileName).
+    explicit FileName(std::string& fileName);
+    explicit FileName(const std::string& fileName);
+    FileName(const FileName&) = default;
+    FileName& operator=(const FileName&) = default;
+    virtual ~FileName() = default;
+
+    // Stores splitFileName(fileName); the caller's string gets '/' for '\'.
+    void setFileName(std::string& fileName);
+    void setFileName(const std::string& fileName);
+    // Stores the three parts as given, after addEndSlash on path (in place).
+    void setFileName(std::string& folder, const std::string& baseName, const std::string& ext);
+    void setFileName(const std::string& folder, const std::string& baseName, const std::string& ext);
+
+    // createFileName(path, name, extension) with a leading '~' expanded.
+    std::string getFileName() const;
+
+    std::string path;       // folder, ending in '/'; "" for none
+    std::string name;       // base name; "" for none
+    std::string extension;  // extension without the dot; "" for none
+    bool binary = false;    // open in binary mode (readers only); false by default
+};
+
+// Byte-for-byte copy of source into target. False, leaving the target as it
+// was, when the source is missing or no regular file, when source and target
+// are the same file, or when the target exists and overwrite is off or cannot
+// be removed. False, removing the incomplete copy, when reading or writing
+// fails. Prints nothing.
+[[nodiscard]] bool fileCopy(const std::string& source, const std::string& target, bool overwrite);
+
+// Renames oldName to newName. False when oldName is missing, when newName
+// exists and overwrite is off, or when the rename fails; an existing newName
+// is replaced in one step, so a failure never loses either file. Prints
+// nothing.
+[[nodiscard]] bool fileRename(const std::string& oldName, const std::string& newName, bool overwrite);
+
+// Moves the file to its name followed by "~", replacing an older backup.
+bool createBackup(const std::string& fileName);
+
+// Prints a column header on standard output, then (only when verbose) the
+// bytes of the file in hexadecimal with a character column, bytesPerLine to
+// a line. False, after one error line, when the file cannot be opened or
+// bytesPerLine is below 1.
+bool hexDump(const std::string& fileName, int bytesPerLine);
+
+// Makes path the working folder; true on success. Prints nothing.
+bool changeDir(const std::string& path);
+
+// Creates one folder with permission bits 0770 (parents are not created);
+// true on success. Prints nothing.
+bool createDir(const std::string& path);
+
+// Appends the bare names of the folder's entries to names, in the platform's
+// order. folder "" is the working folder, else '~' is expanded. pattern
+// "<dir>" keeps subfolders other than "." and ".."; any other non-empty
+// pattern is an ECMAScript expression that must occur in the name. With
+// skipHidden, names starting with '.' are left out. False, after one error
+// line, when the folder cannot be opened or the pattern is invalid.
+bool listDir(const std::string& folder, const std::string& pattern, bool skipHidden,
+             std::vector<std::string>& names);
+
+// Copies the visible files of source into target (created with 0770 when
+// missing), never replacing a file already in target and not descending into
+// subfolders. Both arguments are home-expanded in place. False, after one
+// error line, when an argument is empty, the source is missing, the target
+// cannot be created or the source cannot be listed.
+bool copyDir(std::string& source, std::string& target);
+
+// Rewrites fileName into path + base + "-" + n + "." + extension, where base
+// is the name without a trailing "-<digits>" and n is the lowest number from
+// 1 on whose file does not exist yet.
+void sequentialFile(std::string& fileName);
+
+// Whether the host stores integers big-endian.
+bool IsBigEndian();
+// The value converted between little-endian file order and host order.
+short rotate2b(short value);
+unsigned rotate4b(unsigned value);
+
+} // namespace jx_lib
