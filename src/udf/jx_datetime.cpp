@@ -381,8 +381,10 @@ date_time_record julianToDate(unsigned long long value)
     if (z < FIRST_DAY || z > LAST_DAY)
         return record;
 
-    const long long alpha = static_cast<long long>((static_cast<double>(z) - 1867216.25) / 36524.25);
-    const long long b = z + alpha - alpha / 4 + 1525;
+    // Floors, not truncation: before 4 March 400 alpha is negative, and
+    // truncating it turned 1 March 300 into 29 February.
+    const long long alpha = static_cast<long long>(std::floor((static_cast<double>(z) - 1867216.25) / 36524.25));
+    const long long b = z + alpha - static_cast<long long>(std::floor(static_cast<double>(alpha) / 4.0)) + 1525;
     const long long c = static_cast<long long>((static_cast<double>(b) - 122.1) / 365.25);
     const long long d = 36525 * c / 100;
     const long long e = static_cast<long long>(static_cast<double>(b - d) / 30.6001);
