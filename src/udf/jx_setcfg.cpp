@@ -1,0 +1,413 @@
+// The settings store: key handling, loading a settings file through the
+// XML reader, writing it back in the store's own format, and the console
+// listing.
+//
+// Design notes:
+// - Writing escapes every text and refuses texts XML cannot carry at all
+//   (invalid UTF-8, control characters), so a saved file always loads again,
+//   and the reader takes a value's text exactly (runs joined, nothing
+//   trimmed), so loading gives back every byte that was saved.
+// - A file that was broken when loaded may hold settings after the error
+//   that were never read. Before the store rewrites it, the broken file is
+//   moved to the backup name, whatever the backup switch says, and that
+//   backup is not replaced again by this object.
+#include "udf/jx_setcfg.h"
+
+#include "udf/file_name.h"
+#include "udf/jx_console.h"
+#include "udf/jx_datetime.h"
+#include "udf/jx_strings.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
+#include <iostream>
+
+namespace jx_lib {
+
+namespace {
+
+const char* const rootElement = "CONFIGURATION";
+const char* const updateKey = "UPDATE";
+
+// Escapes a text for element content (quote true: for a single-quoted
+// attribute value as well). Line ends and, in attributes, tabs become
+// character references, because XML would otherwise normalise them.
+std::string escapeXml(const std::string& text, bool quote)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '\n': out += "&#10;"; break;
+        case '\r': out += "&#13;"; break;
+        case '\'': out += quote ? "&apos;" : "'"; break;
+        case '"': out += quote ? "&quot;" : "\""; break;
+        case '\t': out += quote ? "&#9;" : "\t"; break;
+        default: out += c; break;
+        }
+    }
+    return out;
+}
+
+// Whether the text is well-formed UTF-8 made of characters XML 1.0 allows
+// (no control characters other than tab, line feed and carriage return, no
+// surrogates, no U+FFFE or U+FFFF).
+bool isXmlText(const std::string& text)
+{
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+                return false;
+            ++i;
+            continue;
+        }
+        std::size_t length = 0;
+        char32_t code = 0;
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+            code = c & 0x1FU;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            code = c & 0x0FU;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            code = c & 0x07U;
+        } else {
+            return false;
+        }
+        if (n - i < length)
+            return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto d = static_cast<unsigned char>(text[i + k]);
+            if ((d & 0xC0U) != 0x80U)
+                return false;
+            code = (code << 6) | (d & 0x3FU);
+        }
+        const char32_t lowest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < lowest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE ||
+            code == 0xFFFF)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+bool isAsciiLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool isNameChar(char c)
+{
+    return isAsciiLetter(c) || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.' || c == ':';
+}
+
+// Whether a key of the map can be written as an element name. Keys read
+// from a file may hold non-ASCII letters, which expat accepted, so bytes of
+// valid UTF-8 count as name characters here.
+bool isWritableKey(const std::string& key)
+{
+    if (key.empty() || key == rootElement || !isXmlText(key))
+        return false;
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        const char c = key[i];
+        if (static_cast<unsigned char>(c) >= 0x80)
+            continue;
+        if (i == 0 ? !(isAsciiLetter(c) || c == '_') : !isNameChar(c))
+            return false;
+    }
+    return true;
+}
+
+// The first text of the store that a settings file cannot carry, as
+// "the value of key "X"" and so on; "" when every text can be written.
+std::string unwritableText(const config_map& elements, const std::string& type)
+{
+    if (!isXmlText(type))
+        return "the configuration type";
+    for (const auto& [key, element] : elements) {
+        if (!isWritableKey(key))
+            return "the key \"" + key + "\"";
+        if (!isXmlText(element.type))
+            return "the type of key \"" + key + "\"";
+        if (!isXmlText(element.description))
+            return "the description of key \"" + key + "\"";
+        if (!isXmlText(element.value))
+            return "the value of key \"" + key + "\"";
+    }
+    return std::string();
+}
+
+std::string composeFile(const config_map& elements, const std::string& type)
+{
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    text += "<CONFIGURATION type='" + escapeXml(type, true) + "'>\n";
+    for (const auto& [key, element] : elements) {
+        text += "<" + key + " data_type='" + escapeXml(element.type, true) + "' describe='" +
+                escapeXml(element.description, true) + "'>" + escapeXml(element.value, false) + "</" + key + ">\n";
+    }
+    text += "</CONFIGURATION>\n";
+    return text;
+}
+
+bool fileExists(const std::string& file)
+{
+    std::error_code error;
+    return std::filesystem::exists(file, error);
+}
+
+} // namespace
+
+void ConfigEvent::OnStartElement(const char* name, const char** attributes)
+{
+    // A new element starts: text collected for an enclosing one was layout.
+    element = name;
+    previous.clear();
+    m_text.clear();
+    m_hasKey = false;
+    if (element.empty() || element == rootElement)
+        return;
+    if (attributes != nullptr && attributes[0] != nullptr) {
+        ConfigElement& collected = data[element];
+        collected.type = attributes[1];
+        if (attributes[2] != nullptr)
+            collected.description = attributes[3];
+        m_hasKey = true;
+    }
+}
+
+void ConfigEvent::OnCharacterData(const char* text, int length)
+{
+    if (length < 1 || element.empty() || element == rootElement)
+        return;
+    m_text.append(text, static_cast<std::size_t>(length));
+    previous = element;
+}
+
+void ConfigEvent::OnEndElement(const char* name)
+{
+    // element is "" when a child element ended in between: the enclosing
+    // element's remaining text is layout too.
+    if (!element.empty() && element != rootElement && element == name && (m_hasKey || !m_text.empty()))
+        data[element].value = m_text;
+    element.clear();
+    previous.clear();
+    m_text.clear();
+    m_hasKey = false;
+}
+
+void ConfigEvent::exportData(config_map& target) const
+{
+    for (const auto& [key, element] : data) {
+        ConfigElement& entry = target[key];
+        entry.type = element.type;
+        entry.description = element.description;
+        entry.value = element.value;
+    }
+}
+
+Configuration::Configuration() : name("config"), extension("xml") {}
+
+Configuration::Configuration(const std::string& configType, const std::string& fileName)
+    : name(fileName), extension("cfg"), type(configType)
+{
+}
+
+Configuration::~Configuration()
+{
+    if (modified)
+        (void)save();
+}
+
+void Configuration::adjustKey(std::string& key)
+{
+    key = replaceChar(stringToUpper(allTrim(key)), ' ', '_');
+}
+
+bool Configuration::isValidKey(const std::string& key)
+{
+    if (key.empty() || key == rootElement || !(isAsciiLetter(key[0]) || key[0] == '_'))
+        return false;
+    return std::all_of(key.begin(), key.end(), isNameChar);
+}
+
+namespace {
+
+// Adjusts a copy of key; "" after one error line when it cannot be stored.
+std::string storableKey(const std::string& key)
+{
+    std::string adjusted = key;
+    Configuration::adjustKey(adjusted);
+    if (!Configuration::isValidKey(adjusted)) {
+        errorMessage("cannot store setting \"" + adjusted +
+                     "\": a key starts with a letter or \"_\", holds only letters, digits, \"_\", \"-\", \".\" "
+                     "and \":\", and is not CONFIGURATION");
+        return std::string();
+    }
+    return adjusted;
+}
+
+} // namespace
+
+bool Configuration::set(const std::string& key, const ConfigElement& element)
+{
+    const std::string adjusted = storableKey(key);
+    if (adjusted.empty())
+        return false;
+    elements[adjusted] = element;
+    modified = true;
+    return true;
+}
+
+bool Configuration::set(const std::string& key, const std::string& value)
+{
+    const std::string adjusted = storableKey(key);
+    if (adjusted.empty())
+        return false;
+    const auto found = elements.find(adjusted);
+    if (found != elements.end()) {
+        found->second.value = value;
+    } else {
+        ConfigElement element;
+        element.value = value;
+        element.description = key;
+        elements.emplace(adjusted, element);
+    }
+    modified = true;
+    return true;
+}
+
+bool Configuration::set(const std::string& key, const std::string& dataType, const std::string& value,
+                        const std::string& description)
+{
+    return set(key, ConfigElement{value, dataType, description});
+}
+
+ConfigElement Configuration::get(const std::string& key) const
+{
+    std::string adjusted = key;
+    adjustKey(adjusted);
+    const auto found = elements.find(adjusted);
+    return found != elements.end() ? found->second : ConfigElement();
+}
+
+std::string Configuration::getConfigurationFile() const
+{
+    if (name.empty())
+        return std::string();
+    std::string file = createFileName(path, name, extension);
+    checkHomePath(file);
+    return file;
+}
+
+bool Configuration::load()
+{
+    const std::string file = getConfigurationFile();
+    if (file.empty())
+        return false;
+    ReadXml<ConfigEvent> reader;
+    reader.setFileName(file);
+    if (reader.parseFile()) {
+        reader.event->exportData(elements);
+        m_brokenFile = reader.parseFailed();
+        // A newly broken file is what the user has now; it takes the backup.
+        if (m_brokenFile)
+            m_keepBackup = false;
+    } else {
+        m_brokenFile = false;
+    }
+    modified = false;
+    return true;
+}
+
+bool Configuration::save()
+{
+    if (name.empty())
+        return false;
+    const std::string file = getConfigurationFile();
+    const std::string bad = unwritableText(elements, type);
+    if (!bad.empty()) {
+        errorMessage("cannot save \"" + file + "\": " + bad +
+                     " is not UTF-8 text that XML can hold (no control characters)");
+        return false;
+    }
+
+    const std::string backupFile = file + "~";
+    bool madeBackup = false;
+    if (m_brokenFile && !m_keepBackup) {
+        if (fileExists(file)) {
+            if (!createBackup(file)) {
+                errorMessage("cannot save \"" + file + "\": the unreadable file cannot be kept as \"" + backupFile +
+                             "\"");
+                return false;
+            }
+            madeBackup = true;
+        }
+    } else if (backup && !m_keepBackup) {
+        madeBackup = createBackup(file);  // no file yet is no failure
+    }
+
+    std::ofstream out(file, std::ios::out | std::ios::trunc | std::ios::binary);
+    if (!out.is_open()) {
+        const int error = errno;
+        if (madeBackup)
+            (void)fileRename(backupFile, file, true);
+        errorMessage("cannot write \"" + file + "\": " + std::strerror(error));
+        return false;
+    }
+
+    if (elements.find(updateKey) == elements.end()) {
+        // The update stamp always carries the time, whatever the display says.
+        const bool useTime = isUseTime();
+        setUseTime(true);
+        elements[updateKey] = ConfigElement{getTodayAsISO(), "DATE", "Date of update in ISO9601"};
+        setUseTime(useTime);
+    }
+
+    const std::string text = composeFile(elements, type);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.close();
+    if (!out) {
+        const int error = errno;
+        if (madeBackup)
+            (void)fileRename(backupFile, file, true);
+        errorMessage("cannot write \"" + file + "\": " + std::strerror(error));
+        return false;
+    }
+    if (m_brokenFile && madeBackup)
+        m_keepBackup = true;
+    m_brokenFile = false;
+    modified = false;
+    return true;
+}
+
+void Configuration::listConfiguration() const
+{
+    std::size_t longest = 0;
+    for (const auto& entry : elements)
+        longest = std::max(longest, entry.second.description.size());
+    const int width = static_cast<int>(std::min<std::size_t>(longest + 1, 1U << 20));
+
+    std::ostream& out = std::cout;
+    const std::ios_base::fmtflags flags = out.flags();
+    out << '\n' << "[ " << type << " ]" << '\n';
+    out << std::left << std::setw(width) << "Description" << "Value" << '\n';
+    out << std::left << std::setw(width) << "-----------" << "-----" << '\n';
+    for (const auto& entry : elements)
+        out << std::left << std::setw(width) << entry.second.description << entry.second.value << '\n';
+    out << '\n';
+    out.flush();
+    out.flags(flags);
+}
+
+} // namespace jx_lib

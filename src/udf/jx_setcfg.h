@@ -1,0 +1,128 @@
+// The settings store: a sorted map from key to a typed, described text
+// value, kept in an XML file of its own format and written back when it
+// changed. The program, project, biology and view settings are objects of
+// Configuration or of classes derived from it.
+//
+// File format (UTF-8, one line per key, keys in byte-wise order):
+//   <?xml version="1.0" encoding="UTF-8"?>
+//   <CONFIGURATION type='SYSTEM'>
+//   <KEY data_type='TEXT' describe='Some text'>value</KEY>
+//   </CONFIGURATION>
+// Texts are escaped on writing (& < > ' " and the line-end and tab
+// characters become references) and a value is read back exactly as it was
+// written, so save, load and save again gives the same bytes.
+#pragma once
+
+#include "udf/jx_xmlparser.h"
+
+#include <map>
+#include <string>
+
+namespace jx_lib {
+
+// Comparator of the system's text-keyed maps: plain ascending order; for
+// texts byte by byte with the bytes taken as unsigned, a shorter text before
+// a longer one that starts with it ("PROJECT" < "PROJECT_PATH" < "PROJECTS").
+template <typename T>
+struct map_key {
+    bool operator()(const T& a, const T& b) const { return a < b; }
+};
+
+// One setting.
+struct ConfigElement {
+    std::string value;                // the setting as text; "" by default
+    std::string type = "TEXT";        // declared type ("TEXT", "DATE", "INTEGER", ...); never checked
+    std::string description;          // human-readable description; "" by default
+};
+
+using config_map = std::map<std::string, ConfigElement, map_key<std::string>>;
+
+// The reader of a settings file: every element other than CONFIGURATION, at
+// any depth, names a key; its first attribute's value is the type, its
+// second the description, its own text (exactly, runs joined) the value. An
+// element with neither attribute nor text defines no key; an element that
+// holds other elements takes no value from its text (that is layout).
+class ConfigEvent : public XmlEvent<config_map> {
+public:
+    void OnStartElement(const char* name, const char** attributes) override;
+    void OnEndElement(const char* name) override;
+    void OnCharacterData(const char* text, int length) override;
+
+    // Sets type, description and value of every key read in target
+    // (creating the key when absent); other keys of target stay.
+    void exportData(config_map& target) const;
+
+private:
+    std::string m_text;       // text of the open key element so far
+    bool m_hasChild = false;  // the open element got a child element
+    bool m_hasKey = false;    // the open element had attributes (so it is a key)
+};
+
+// The settings store. Derived classes and callers set path, name, extension
+// and type directly.
+class Configuration {
+public:
+    // Type "SYSTEM", file config.xml in the working folder.
+    Configuration();
+    // The given type and file name, extension "cfg", no folder.
+    Configuration(const std::string& configType, const std::string& fileName);
+    // Saves first when modified (the result is not looked at).
+    virtual ~Configuration();
+    Configuration(const Configuration&) = delete;
+    Configuration& operator=(const Configuration&) = delete;
+
+    // Trims the key in place, turns its letters to upper case and its blanks
+    // into "_".
+    static void adjustKey(std::string& key);
+    // Whether key (as adjusted) can name an element of the settings file:
+    // an ASCII letter or "_" first, then letters, digits, "_", "-", "." or ":".
+    static bool isValidKey(const std::string& key);
+
+    // Stores element under the adjusted key, replacing what was there, and
+    // marks the store modified. False, after one error line, when the
+    // adjusted key cannot name an element (see isValidKey); nothing changes.
+    bool set(const std::string& key, const ConfigElement& element);
+    // Replaces the value of the adjusted key and keeps its type and
+    // description; a new key gets type "TEXT" and, as description, the key as
+    // the caller typed it. Marks the store modified. False as above.
+    bool set(const std::string& key, const std::string& value);
+    // Stores a whole new element under the adjusted key. False as above.
+    bool set(const std::string& key, const std::string& dataType, const std::string& value,
+             const std::string& description);
+    // A copy of the element of the adjusted key; {"", "TEXT", ""} when there
+    // is none (nothing is added).
+    ConfigElement get(const std::string& key) const;
+
+    // path + name + "." + extension, home-expanded; "" when name is empty.
+    std::string getConfigurationFile() const;
+
+    // Merges the file into the map (keys as the file spells them) and clears
+    // modified. False, changing nothing, only when there is no file name; a
+    // missing file merges nothing and answers true. A broken file merges the
+    // keys before the error (the reader prints the error line), answers true,
+    // and is kept as the backup before this object ever rewrites it.
+    virtual bool load();
+    // Writes the map to the file, adding an UPDATE key (type DATE, today with
+    // the time) when there is none, and clears modified. With backup set the
+    // old file first becomes its name + "~". False when there is no file name
+    // (silently) or, after one error line, when a text holds bytes a settings
+    // file cannot carry (nothing is written) or the file cannot be written
+    // (the old file is put back).
+    virtual bool save();
+    // Prints a table of descriptions and values to standard output.
+    void listConfiguration() const;
+
+    config_map elements;          // the settings, by key
+    std::string path;             // folder of the file; "" for the working folder
+    std::string name;             // file name without extension; "" for no file
+    std::string extension;        // file extension without the dot; "" for none
+    std::string type = "SYSTEM";  // written as the root element's type attribute
+    bool modified = false;        // set by every set, cleared by load and a good save
+    bool backup = true;           // save keeps the old file as name + "~"
+
+private:
+    bool m_brokenFile = false;    // the loaded file was broken and is not yet kept as backup
+    bool m_keepBackup = false;    // the backup holds that broken file: never replace it
+};
+
+} // namespace jx_lib
