@@ -1,0 +1,214 @@
+// Opening, navigation and fixed-width reading of file tables.
+#include "db/file_table.h"
+
+#include "udf/jx_console.h"
+#include "udf/jx_strings.h"
+#include "udf/tokenizer.h"
+
+#include <filesystem>
+#include <iostream>
+#include <limits>
+#include <unistd.h>
+
+namespace jx_lib {
+namespace {
+
+bool isDecimal(const std::string& text)
+{
+    if (text.empty() || text.size() > 9)  // stays well inside 32 bits
+        return false;
+    for (char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+} // namespace
+
+FileTable::FileTable() { extension = "txt"; }
+
+FileTable::FileTable(const std::string& name) : DatabaseTable(name) { extension = "txt"; }
+
+FileTable::~FileTable()
+{
+    FileTable::close();
+    Fields.clearList();
+}
+
+bool FileTable::open() { return open(TableName); }
+
+bool FileTable::open(const std::string& name)
+{
+    if (is_open())
+        return true;
+    if (name.empty()) {
+        errorMessage("No file name provided for table file");
+        return false;
+    }
+    std::string file = DatabaseName;
+    addEndSlash(file);
+    file += name;
+    if (!extension.empty())
+        file += "." + extension;
+    checkHomePath(file);
+    std::cout << "Table: " << file << std::endl;
+
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        errorMessage("File does not exist");
+        return false;
+    }
+    if (access(file.c_str(), R_OK) != 0) {
+        errorMessage("No permission to read file");
+        return false;
+    }
+    TableFile.clear();
+    TableFile.open(file, binary ? std::ios::in | std::ios::binary : std::ios::in);
+    if (!TableFile.is_open())
+        return false;
+    TableName = name;
+    return true;
+}
+
+bool FileTable::is_open() { return TableFile.is_open(); }
+
+bool FileTable::close()
+{
+    if (TableFile.is_open()) {
+        TableFile.clear();
+        TableFile.close();
+    }
+    return true;
+}
+
+bool FileTable::getFieldList()
+{
+    if (!is_open())
+        return false;
+    beginFile();
+    return readHeader();
+}
+
+bool FileTable::skipHeader() { return beginFile(); }
+
+bool FileTable::readHeader() { return true; }
+
+bool FileTable::seekTo(std::streamoff offset, std::ios_base::seekdir from)
+{
+    if (!is_open())
+        return false;
+    TableFile.clear();
+    TableFile.seekg(offset, from);
+    if (TableFile.fail()) {
+        TableFile.clear();
+        return false;
+    }
+    return true;
+}
+
+bool FileTable::beginFile() { return seekTo(0, std::ios::beg); }
+
+bool FileTable::endFile() { return seekTo(0, std::ios::end); }
+
+bool FileTable::firstRecord() { return seekTo(static_cast<std::streamoff>(FirstRecord), std::ios::beg); }
+
+bool FileTable::nextRecord() { return seekTo(static_cast<std::streamoff>(RecordLength), std::ios::cur); }
+
+bool FileTable::lastRecord()
+{
+    if (!endFile())
+        return false;
+    const auto size = static_cast<std::uint64_t>(TableFile.tellg());
+    if (size < RecordLength + 1)
+        return false;
+    return seekTo(static_cast<std::streamoff>(size - RecordLength - 1), std::ios::beg);
+}
+
+bool FileTable::goRecord(unsigned long n)
+{
+    if (!firstRecord())
+        return false;
+    if (n <= 1)
+        return true;
+    if (binary || RecordDelimiter != 10)
+        return seekTo(static_cast<std::streamoff>(FirstRecord + (n - 1) * RecordLength), std::ios::beg);
+    std::string line;
+    for (unsigned long i = 1; i < n && std::getline(TableFile, line); ++i) {
+    }
+    return true;
+}
+
+bool FileTable::readRecord(std::string& record)
+{
+    record.clear();
+    if (!is_open())
+        return false;
+    if (RecordDelimiter == 10) {
+        // A line must fit the read buffer with its terminating NUL; a longer
+        // one is consumed whole but only counted, never stored past the limit.
+        const std::uint64_t limit = RecordLength > 0 ? RecordLength - 1 : 0;
+        std::uint64_t length = 0;
+        int c = 0;
+        while ((c = TableFile.get()) != std::char_traits<char>::eof() && c != '\n') {
+            if (length++ < limit)
+                record += static_cast<char>(c);
+        }
+        if (length == 0 && c != '\n')
+            return false;
+        if (length > limit) {
+            errorMessage("Line longer than " + std::to_string(limit) + " characters in table " + TableName);
+            return false;
+        }
+    } else {
+        record.resize(RecordLength);
+        TableFile.read(record.data(), static_cast<std::streamsize>(RecordLength));
+        const auto got = static_cast<std::uint64_t>(TableFile.gcount());
+        if (got < RecordLength) {
+            if (got > 0)
+                errorMessage("Record cut short by the end of table " + TableName + ": " + std::to_string(got) +
+                             " of " + std::to_string(RecordLength) + " bytes");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool FileTable::fetchRecord()
+{
+    std::string record;
+    if (!readRecord(record))
+        return false;
+    extractContent(record);
+    return true;
+}
+
+bool FileTable::extractContent(const std::string& record)
+{
+    for (TableField* field : Fields) {
+        const auto offset = static_cast<std::size_t>(std::max(field->getOffset(), 0));
+        const auto length = static_cast<std::size_t>(std::max(field->getLength(), 0));
+        std::string part = offset < record.size() ? record.substr(offset, length) : std::string();
+        field->setValue(TrimValues ? rightTrim(part) : part);
+    }
+    return true;
+}
+
+bool FileTable::setFieldOffsets(std::string& positions)
+{
+    Tokenizer tokens(positions, "|:;");
+    std::int32_t start = 0;
+    for (std::size_t i = 0; i < tokens.count(); ++i) {
+        const std::string& token = tokens.tokens[i];
+        const std::int32_t end = isDecimal(token) ? std::stoi(token) : -1;
+        if (end <= start) {
+            errorMessage("Bad field end position \"" + token + "\" in \"" + positions + "\"");
+            return false;
+        }
+        TableField field("Field#" + std::to_string(i), FIELD_UNKNOWN, start, end - start, 0, false);
+        Fields.add(field);
+        start = end;
+    }
+    return true;
+}
+
+} // namespace jx_lib

@@ -1,0 +1,90 @@
+// Tables read from a file: the file itself, the record layout (record
+// length, offset of the first record, line or fixed-length records), record
+// navigation and the cutting of a fixed-width record into field values.
+// Reading goes: set DatabaseName (and the extension), open, readHeader or
+// getFieldList, firstRecord, fetchRecord until false, close.
+#pragma once
+
+#include "db/database_table.h"
+#include "udf/file_name.h"
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+namespace jx_lib {
+
+class FileTable : public DatabaseTable, public FileName {
+public:
+    // Extension "txt", text mode, line records of at most 255 bytes.
+    FileTable();
+    explicit FileTable(const std::string& name);
+    // Closes the file and empties Fields.
+    ~FileTable() override;
+
+    // open(TableName).
+    [[nodiscard]] bool open() override;
+    // Opens DatabaseName + "/" + name + "." + extension ('~' expanded) for
+    // reading, after writing "Table: " and that path on standard output
+    // whatever the verbose flag. True, changing nothing, when already open.
+    // False after one error line for an empty name ("No file name provided
+    // for table file"), a missing file ("File does not exist") or an
+    // unreadable one ("No permission to read file"). Sets TableName on
+    // success only.
+    [[nodiscard]] bool open(const std::string& name) override;
+    bool is_open() override;
+    // Closes the file when open; the field list stays. Always true.
+    bool close() override;
+    // When open: moves to byte 0 and returns readHeader(); false otherwise.
+    bool getFieldList() override;
+    // When open: moves to byte 0; true. False when not open.
+    bool skipHeader() override;
+    // Reads the record at the current position into the field values.
+    // Line records: one line of at most RecordLength - 1 characters; a
+    // longer line gives false after one error line, leaving the position
+    // after that line. Fixed-length records: RecordLength bytes; false at
+    // the end of the file, and after one error line for a record cut short
+    // by the end of the file.
+    bool fetchRecord() override;
+    // True: a plain file table has no header.
+    virtual bool readHeader();
+    // Gives each field the part of the record at its offset and length,
+    // right-trimmed when TrimValues is set; a field the record does not
+    // reach gets the part that exists (possibly empty). True.
+    virtual bool extractContent(const std::string& record);
+
+    // Positioning: each is false, doing nothing, when the table is not open,
+    // and false when the stream cannot move there; true otherwise.
+    bool beginFile();
+    bool endFile();
+    bool firstRecord();
+    bool nextRecord();
+    // Moves RecordLength + 1 bytes before the end: the last fixed-length
+    // record when a one-byte end marker follows it.
+    bool lastRecord();
+    // Record n counted from 1 (0 and 1 both give the first record). Line
+    // records are found by reading n - 1 lines after FirstRecord.
+    bool goRecord(unsigned long n);
+
+    // Appends one field per end position of a '|', ':' or ';' separated
+    // list: field i is "field#i", type unknown, from the previous end
+    // position (0 for the first) to its own. False after one error line at
+    // the first token that is not a decimal number or not past the previous
+    // end; the fields before it stay.
+    bool setFieldOffsets(std::string& positions);
+
+    std::ifstream TableFile;                // the table file, open for reading once opened
+    std::uint64_t RecordLength = 255;       // bytes per record; for line records the read buffer size
+    std::uint64_t FirstRecord = 0;          // byte offset of the first record (the header length)
+    std::int32_t RecordDelimiter = 10;      // 10 = records are lines; else fixed-length blocks
+
+protected:
+    // The next record as fetchRecord reads it, into record; false at the end
+    // of the file and, after one error line, for an overlong line or a cut
+    // record.
+    bool readRecord(std::string& record);
+    // Clears a failed or ended state so the stream can move again.
+    bool seekTo(std::streamoff offset, std::ios_base::seekdir from);
+};
+
+} // namespace jx_lib

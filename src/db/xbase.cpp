@@ -1,0 +1,195 @@
+// dBase header, descriptor and record reading.
+//
+// Layout: a 32-byte header (version, last update as year-1900/month/day,
+// record count u32, header length u16, record length u16, little-endian),
+// then 32-byte field descriptors (name up to the first NUL in bytes 0-10,
+// type letter 11, length 16, decimals 17, index flag 31) ended by 0x0D; the
+// records start at the header length, each a deletion flag ('*' = deleted)
+// followed by the fields without gaps, and a 0x1A byte ends the file.
+// Lengths are unsigned; every count read from the file is checked against
+// the file before it drives a loop.
+#include "db/xbase.h"
+
+#include "udf/jx_console.h"
+
+#include <array>
+
+namespace jx_lib {
+namespace {
+
+constexpr std::size_t blockSize = 32;
+constexpr unsigned char headerEnd = 0x0D;
+constexpr unsigned char fileEnd = 0x1A;
+
+std::uint32_t little16(const unsigned char* b) { return b[0] | (std::uint32_t(b[1]) << 8); }
+
+std::uint32_t little32(const unsigned char* b)
+{
+    return b[0] | (std::uint32_t(b[1]) << 8) | (std::uint32_t(b[2]) << 16) | (std::uint32_t(b[3]) << 24);
+}
+
+bool isPrintable(unsigned char c) { return c >= 32 && c < 127; }
+
+} // namespace
+
+xBaseTable::xBaseTable() { setDefaults(); }
+
+xBaseTable::xBaseTable(const std::string& name) : FileTable(name) { setDefaults(); }
+
+void xBaseTable::setDefaults()
+{
+    extension = "dbf";
+    binary = true;
+    RecordLength = 0;
+    FirstRecord = 0;
+    RecordDelimiter = 0;
+}
+
+xBaseTable::~xBaseTable()
+{
+    FileTable::close();
+    Fields.clearList();
+}
+
+bool xBaseTable::skipHeader()
+{
+    if (!is_open())
+        return false;
+    firstRecord();
+    return true;
+}
+
+bool xBaseTable::readHeader()
+{
+    if (!is_open())
+        return false;
+    Fields.clearList();
+    beginFile();
+    auto malformed = [this](const std::string& why) {
+        Fields.clearList();
+        RecordLength = 0;  // so that no record can be fetched
+        errorMessage("Malformed dBase header in table " + TableName + ": " + why);
+        return false;
+    };
+
+    std::array<unsigned char, blockSize> block{};
+    TableFile.read(reinterpret_cast<char*>(block.data()), blockSize);
+    if (static_cast<std::size_t>(TableFile.gcount()) < blockSize)
+        return malformed("the file is shorter than 32 bytes");
+    Version = block[0];
+    LastUpdate = std::to_string(1900 + block[1]) + std::to_string(block[2]) + std::to_string(block[3]);
+    RecordCount = little32(&block[4]);
+    FirstRecord = little16(&block[8]);
+    RecordLength = little16(&block[10]);
+    if (RecordLength == 0)
+        return malformed("record length 0");
+
+    // The header length bounds the descriptor slots; the terminator usually
+    // ends them earlier (some writers keep more bytes before the records).
+    const std::uint64_t slots = FirstRecord / blockSize > 0 ? FirstRecord / blockSize - 1 : 0;
+    std::int32_t offset = 1;
+    bool terminated = false;
+    for (std::uint64_t i = 0; i < slots; ++i) {
+        const int first = TableFile.get();
+        if (first == std::char_traits<char>::eof())
+            return malformed("field descriptors run past the end of the file");
+        if (first == headerEnd) {
+            terminated = true;
+            break;
+        }
+        block[0] = static_cast<unsigned char>(first);
+        TableFile.read(reinterpret_cast<char*>(block.data() + 1), blockSize - 1);
+        if (static_cast<std::size_t>(TableFile.gcount()) < blockSize - 1)
+            return malformed("field descriptors run past the end of the file");
+        std::string name;
+        for (std::size_t k = 0; k < 11 && block[k] != 0; ++k)
+            name += static_cast<char>(block[k]);
+        TableField field(name, convertXbaseFieldType(block[11]), offset, block[16], block[17], block[31] == 1);
+        Fields.add(field);
+        offset += block[16];
+    }
+    if (Fields.empty())
+        return malformed("no field descriptors");
+    if (static_cast<std::uint64_t>(offset) > RecordLength)
+        return malformed("the fields need " + std::to_string(offset) + " bytes but a record has " +
+                         std::to_string(RecordLength));
+    if (!terminated)
+        TableFile.get();  // the terminator after a full set of slots
+    TableFile.clear();
+    const std::streamoff position = TableFile.tellg();
+    if (!endFile())
+        return malformed("the file cannot be measured");
+    if (static_cast<std::uint64_t>(TableFile.tellg()) < FirstRecord)
+        return malformed("the header length " + std::to_string(FirstRecord) + " runs past the end of the file");
+    TableFile.seekg(position);
+    return true;
+}
+
+bool xBaseTable::fetchRecord()
+{
+    if (!is_open()) {
+        errorMessage("Table is not open");
+        return false;
+    }
+    std::string record(RecordLength, ' ');
+    for (;;) {
+        TableFile.read(record.data(), static_cast<std::streamsize>(RecordLength));
+        const auto got = static_cast<std::uint64_t>(TableFile.gcount());
+        if (got < RecordLength) {
+            // Nothing left, or the end marker and whatever follows it.
+            if (got == 0 || static_cast<unsigned char>(record[0]) == fileEnd)
+                return false;
+            errorMessage("Record cut short by the end of table " + TableName + ": " + std::to_string(got) + " of " +
+                         std::to_string(RecordLength) + " bytes");
+            return false;
+        }
+        if (RecordLength == 0)
+            return false;
+        for (char& c : record)
+            if (!isPrintable(static_cast<unsigned char>(c)))
+                c = ' ';
+        if (IncludeDeleted || record[0] != '*')
+            break;
+    }
+    extractContent(record);
+    return true;
+}
+
+void xBaseTable::showHeader()
+{
+    display("Header information\n"
+            "------------------\n"
+            "Database      : " + DatabaseName + "\n"
+            "Table         : " + TableName + "\n"
+            "xBase version : " + std::to_string(Version) + "\n"
+            "Header length : " + std::to_string(FirstRecord) + "\n"
+            "Fields        : " + std::to_string(Fields.size()) + "\n"
+            "Last update   : " + LastUpdate + "\n"
+            "Records       : " + std::to_string(RecordCount) + "\n");
+    Fields.show();
+    message("\n");
+}
+
+FIELD_TYPE xBaseTable::convertXbaseFieldType(unsigned char letter)
+{
+    switch (letter) {
+    case 'C': return FIELD_CHAR;
+    case 'D': return FIELD_DATE;
+    case 'F': return FIELD_FLOAT;
+    case 'L': return FIELD_BOOLEAN;
+    case 'M': return FIELD_MEMO;
+    case 'N': return FIELD_INTEGER;
+    case 'P': return FIELD_BLOB;
+    default: return FIELD_UNKNOWN;
+    }
+}
+
+bool xBaseTable::convertBoolean(const std::string& text)
+{
+    if (text.empty())
+        return true;
+    const char c = text[0];
+    return c != 'N' && c != 'n' && c != 'F' && c != 'f';
+}
+
+} // namespace jx_lib

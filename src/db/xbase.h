@@ -1,0 +1,53 @@
+// Reader of dBase table files (.dbf): the header, the field descriptors and
+// the records, one at a time, into the field list. Read-only, no code page:
+// every byte that is not printable ASCII reads as a blank. Memo files are
+// never opened; a memo field holds its block number.
+#pragma once
+
+#include "db/file_table.h"
+
+#include <cstdint>
+#include <string>
+
+namespace jx_lib {
+
+class xBaseTable : public FileTable {
+public:
+    // Extension "dbf", binary, fixed-length records; lengths 0 until a
+    // header is read.
+    xBaseTable();
+    explicit xBaseTable(const std::string& name);
+    // Closes the file and empties Fields.
+    ~xBaseTable() override;
+
+    // When open: moves to FirstRecord; returns whether the table is open.
+    bool skipHeader() override;
+    // Reads the next record that is not flagged deleted (or any record with
+    // IncludeDeleted) into the field values. False when the table is not open
+    // (after "Table is not open"), at the end of the file or its end marker,
+    // and after one error line for a record cut short by the end of the file.
+    bool fetchRecord() override;
+    // Writes the header listing and the field listing through display.
+    void showHeader() override;
+    // Reads the 32-byte header and the field descriptors up to the 0x0D
+    // terminator into Fields (emptied first), leaving the file after the
+    // terminator. False when not open; false after one error line, with
+    // Fields empty, for a malformed header: shorter than 32 bytes, without a
+    // field, descriptors past the end of the file, a record length of 0 or
+    // fields that do not fit into a record.
+    bool readHeader() override;
+
+    // The field type of a descriptor's type letter (C, D, F, L, M, N, P).
+    static FIELD_TYPE convertXbaseFieldType(unsigned char letter);
+    // False when the text starts with N, n, F or f; true otherwise.
+    static bool convertBoolean(const std::string& text);
+
+    std::uint32_t Version = 0;     // version byte of the header; 0 until read
+    std::string LastUpdate;        // year, month, day of the last update in decimal, run together; "" until read
+    bool IncludeDeleted = false;   // true: records flagged deleted are read too
+
+private:
+    void setDefaults();
+};
+
+} // namespace jx_lib

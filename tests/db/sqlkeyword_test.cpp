@@ -1,0 +1,114 @@
+// The reserved-word table and the renaming of field names.
+#include "db/sqlkeyword.h"
+
+#include "db/table_field.h"
+#include "support/test_home.h"
+#include "udf/jx_console.h"
+#include "udf/jx_strings.h"
+#include "udf/vector_key.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+using namespace jx_lib;
+using vek_test::capture;
+
+namespace {
+
+struct VerboseGuard {
+    bool saved = isVerbose();
+    explicit VerboseGuard(bool on) { setVerbose(on); }
+    ~VerboseGuard() { setVerbose(saved); }
+};
+
+} // namespace
+
+TEST(SqlKeyword, TableHoldsTheWordsSortedOnce)
+{
+    SqlKeyword keywords;
+    EXPECT_EQ(keywords.Quote, '"');
+    ASSERT_EQ(keywords.Words.size(), 518u);
+    EXPECT_TRUE(std::is_sorted(keywords.Words.begin(), keywords.Words.end(), vector_key<std::string>()));
+    EXPECT_EQ(std::set<std::string>(keywords.Words.begin(), keywords.Words.end()).size(), 518u);
+    EXPECT_EQ(keywords.Words.front(), "ABORT");
+    EXPECT_EQ(keywords.Words.back(), "ZONE");
+    for (const std::string& word : keywords.Words)
+        EXPECT_EQ(word, stringToUpper(word));
+    // Byte order: '-' and '_' against letters.
+    auto at = [&](const char* w) { return std::find(keywords.Words.begin(), keywords.Words.end(), w); };
+    EXPECT_LT(at("END"), at("END-EXEC"));
+    EXPECT_LT(at("END-EXEC"), at("EQUALS"));
+    EXPECT_LT(at("CHARACTER_LENGTH"), at("CHAR_LENGTH"));
+
+    keywords.createList();
+    EXPECT_EQ(keywords.Words.size(), 518u);
+}
+
+TEST(SqlKeyword, WordsAreMatchedExactly)
+{
+    const SqlKeyword keywords;
+    struct { const char* word; bool reserved; } cases[] = {
+        {"SELECT", true}, {"select", false}, {"ORDER", true}, {"ORDER ", false}, {"ORDERS", false},
+        {"SELECTED", false}, {"KEYS", true}, {"TABLES", true}, {"DATABASES", true}, {"ACCESIBLE", true},
+        {"ACCESSIBLE", false}, {"STDEV_POP", true}, {"STDDEV_POP", false}, {"STDEV_SAMP", true},
+        {"FRAMEROW", true}, {"FRAME_ROW", false}, {"SAVEPOINT", true}, {"SAVE_POINT", true},
+        {"END-EXEC", true}, {"X509", true}, {"RAID0", true}, {"ABORT", true}, {"ZONE", true},
+        {"ANIMAL_ID", false}, {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(keywords.isReserved(c.word), c.reserved) << '"' << c.word << '"';
+
+    SqlKeyword empty;
+    empty.Words.clear();
+    EXPECT_FALSE(empty.isReserved("SELECT"));
+}
+
+TEST(SqlKeyword, CheckReservedRenamesInPlace)
+{
+    const SqlKeyword keywords;
+    TableFields fields;
+    TableField order("Order", FIELD_INTEGER, 1, 4, 0, true);
+    fields.add(order);
+    fields.KeepCase = true;  // keep the mixed case so the rename itself is seen
+    for (const char* name : {"Animal_ID", "", "sex", "Select", "ORDERS"})
+        fields.add(name);
+    fields.get(0ul)->setName("Order");
+
+    VerboseGuard verbose(true);
+    auto out = capture([&] { keywords.checkReserved(fields); });
+    const char* expected[] = {"\"order\"", "animal_id", "", "sex", "\"select\"", "orders"};
+    ASSERT_EQ(fields.size(), std::size(expected));
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        EXPECT_EQ(fields[i]->getName(), expected[i]) << i;
+    EXPECT_EQ(fields[0]->getName().size(), 7u);
+    EXPECT_EQ(fields[0]->getType(), FIELD_INTEGER);
+    EXPECT_EQ(fields[0]->getOffset(), 1);
+    EXPECT_TRUE(fields[0]->getIndexed());
+    EXPECT_EQ(out.out, "\t Field name ORDER is a reserved SQL keyword\n"
+                       "\t Field name SELECT is a reserved SQL keyword\n");
+    EXPECT_EQ(out.err, "");
+
+    // A second pass changes nothing and notes nothing.
+    out = capture([&] { keywords.checkReserved(fields); });
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        EXPECT_EQ(fields[i]->getName(), expected[i]) << i;
+    EXPECT_EQ(out.out, "");
+}
+
+TEST(SqlKeyword, CheckReservedIsSilentWhenQuiet)
+{
+    const SqlKeyword keywords;
+    TableFields fields;
+    fields.add("date");
+    VerboseGuard quiet(false);
+    auto out = capture([&] { keywords.checkReserved(fields); });
+    EXPECT_EQ(fields[0]->getName(), "\"date\"");
+    EXPECT_EQ(out.out, "");
+    EXPECT_EQ(out.err, "");
+
+    TableFields none;
+    keywords.checkReserved(none);
+    EXPECT_TRUE(none.empty());
+}

@@ -1,0 +1,435 @@
+// dBase tables: header and descriptors, record reading, deleted records, the
+// byte rules, and headers damaged in every way the reader must survive. The
+// fixtures are written by dbf_writer.h and cross-checked against dbfread, an
+// independent dBase reader, when it is installed.
+#include "db/xbase.h"
+
+#include "dbf_writer.h"
+#include "support/test_home.h"
+#include "udf/jx_console.h"
+#include "udf/jx_strings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+
+using namespace jx_lib;
+using vek_test::capture;
+
+namespace {
+
+struct VerboseGuard {
+    bool saved = isVerbose();
+    explicit VerboseGuard(bool on) { setVerbose(on); }
+    ~VerboseGuard() { setVerbose(saved); }
+};
+
+// NAME C10, BORN D8, ALIVE L1, WEIGHT N8.2 (indexed), NOTES M10.
+dbf_test::Table people()
+{
+    dbf_test::Table t;
+    t.columns = {{"NAME", 'C', 10}, {"BORN", 'D', 8}, {"ALIVE", 'L', 1}, {"WEIGHT", 'N', 8, 2, true},
+                 {"NOTES", 'M', 10}};
+    t.rows = {
+        {{"Ann", "20010517", "T", "12.50", "12"}},
+        {{"Bob", "19991231", "F", "3.00", ""}, true},
+        {{"O'Neil", "", "?", "*****", ""}},
+    };
+    return t;
+}
+
+// Opens the table file name.dbf in dir; the "Table: " line is swallowed.
+std::unique_ptr<xBaseTable> openTable(const vek_test::TempDir& dir, const std::string& name)
+{
+    auto table = std::make_unique<xBaseTable>();
+    table->DatabaseName = dir.path().string();
+    bool opened = false;
+    capture([&] { opened = table->open(name); });
+    EXPECT_TRUE(opened) << name;
+    return table;
+}
+
+// Every record fetchRecord yields, as its field values joined by '|'.
+std::vector<std::string> readAll(xBaseTable& table)
+{
+    std::vector<std::string> rows;
+    table.firstRecord();
+    while (table.fetchRecord()) {
+        std::string row;
+        for (std::size_t i = 0; i < table.Fields.size(); ++i)
+            row += (i ? "|" : "") + table.Fields[i]->getValue();
+        rows.push_back(row);
+        if (rows.size() > 1000)
+            break;  // a reader that never ends fails below instead of hanging
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST(xBaseTable, ConstructorDefaults)
+{
+    xBaseTable table("MASTER");
+    EXPECT_EQ(table.TableName, "MASTER");
+    EXPECT_EQ(table.extension, "dbf");
+    EXPECT_TRUE(table.binary);
+    EXPECT_EQ(table.RecordLength, 0u);
+    EXPECT_EQ(table.FirstRecord, 0u);
+    EXPECT_EQ(table.RecordDelimiter, 0);
+    EXPECT_EQ(table.RecordCount, 0u);
+    EXPECT_TRUE(table.TrimValues);
+    EXPECT_FALSE(table.IncludeDeleted);
+    EXPECT_FALSE(table.is_open());
+}
+
+TEST(xBaseTable, ReadsHeaderAndDescriptors)
+{
+    vek_test::TempDir dir;
+    dbf_test::Table t = people();
+    t.version = 0x83;
+    t.write(dir.file("people.dbf"));
+    auto table = openTable(dir, "people");
+    ASSERT_TRUE(table->readHeader());
+    EXPECT_EQ(table->Version, 0x83u);
+    EXPECT_EQ(table->LastUpdate, "200115");
+    EXPECT_EQ(table->RecordCount, 3u);
+    EXPECT_EQ(table->FirstRecord, 32u + 5 * 32 + 1);
+    EXPECT_EQ(table->RecordLength, 1u + 10 + 8 + 1 + 8 + 10);
+    EXPECT_EQ(static_cast<std::uint64_t>(table->TableFile.tellg()), table->FirstRecord);
+
+    struct { const char* name; FIELD_TYPE type; int offset, length, decimals; bool indexed; } expected[] = {
+        {"name", FIELD_CHAR, 1, 10, 0, false},      {"born", FIELD_DATE, 11, 8, 0, false},
+        {"alive", FIELD_BOOLEAN, 19, 1, 0, false},  {"weight", FIELD_INTEGER, 20, 8, 2, true},
+        {"notes", FIELD_MEMO, 28, 10, 0, false},
+    };
+    ASSERT_EQ(table->Fields.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const TableField& f = *table->Fields[i];
+        EXPECT_EQ(f.getName(), expected[i].name);
+        EXPECT_EQ(f.getType(), expected[i].type) << expected[i].name;
+        EXPECT_EQ(f.getOffset(), expected[i].offset) << expected[i].name;
+        EXPECT_EQ(f.getLength(), expected[i].length) << expected[i].name;
+        EXPECT_EQ(f.getDecimals(), expected[i].decimals) << expected[i].name;
+        EXPECT_EQ(f.getIndexed(), expected[i].indexed) << expected[i].name;
+    }
+}
+
+TEST(xBaseTable, TwoFieldHeaderEndsAtTheFirstRecord)
+{
+    vek_test::TempDir dir;
+    dbf_test::Table t;
+    t.year = 119;
+    t.month = 3;
+    t.day = 17;
+    t.columns = {{"ABCDEFGHIJ", 'C', 3}, {"ABCDEFGHIJK", 'N', 4}};  // 10 letters and NUL; 11 letters
+    t.rows = {{{"x", "1"}}};
+    t.write(dir.file("t.dbf"));
+    auto table = openTable(dir, "t");
+    ASSERT_TRUE(table->readHeader());
+    EXPECT_EQ(table->FirstRecord, 97u);
+    EXPECT_EQ(table->TableFile.tellg(), 97);
+    EXPECT_EQ(table->LastUpdate, "2019317");
+    ASSERT_EQ(table->Fields.size(), 2u);
+    EXPECT_EQ(table->Fields[0]->getName(), "abcdefghij");
+    EXPECT_EQ(table->Fields[1]->getName(), "abcdefghijk");
+}
+
+TEST(xBaseTable, TypeLettersAndLogicals)
+{
+    struct { unsigned char letter; FIELD_TYPE type; } types[] = {
+        {'C', FIELD_CHAR}, {'D', FIELD_DATE}, {'F', FIELD_FLOAT}, {'L', FIELD_BOOLEAN}, {'M', FIELD_MEMO},
+        {'N', FIELD_INTEGER}, {'P', FIELD_BLOB}, {'c', FIELD_UNKNOWN}, {'I', FIELD_UNKNOWN}, {0, FIELD_UNKNOWN},
+        {0xC3, FIELD_UNKNOWN},
+    };
+    for (const auto& c : types)
+        EXPECT_EQ(xBaseTable::convertXbaseFieldType(c.letter), c.type) << int(c.letter);
+
+    struct { const char* text; bool value; } logicals[] = {
+        {"N", false}, {"n", false}, {"F", false}, {"f", false}, {"No", false},
+        {"T", true}, {"Y", true}, {"?", true}, {" ", true}, {"", true},
+    };
+    for (const auto& c : logicals)
+        EXPECT_EQ(xBaseTable::convertBoolean(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(xBaseTable, DeletedRecordsArePassedOverUnlessIncluded)
+{
+    vek_test::TempDir dir;
+    people().write(dir.file("people.dbf"));
+    auto table = openTable(dir, "people");
+    ASSERT_TRUE(table->readHeader());
+    EXPECT_EQ(readAll(*table), (std::vector<std::string>{
+                                   "Ann|20010517|T|   12.50|        12",
+                                   "O'Neil||?|   *****|",
+                               }));
+    EXPECT_FALSE(table->fetchRecord());  // stays at the end
+
+    table->IncludeDeleted = true;
+    EXPECT_EQ(readAll(*table), (std::vector<std::string>{
+                                   "Ann|20010517|T|   12.50|        12",
+                                   "Bob|19991231|F|    3.00|",
+                                   "O'Neil||?|   *****|",
+                               }));
+}
+
+TEST(xBaseTable, UntrimmedValuesKeepTheirBlanks)
+{
+    vek_test::TempDir dir;
+    people().write(dir.file("people.dbf"));
+    auto table = openTable(dir, "people");
+    table->TrimValues = false;
+    ASSERT_TRUE(table->readHeader());
+    EXPECT_EQ(readAll(*table), (std::vector<std::string>{
+                                   "Ann       |20010517|T|   12.50|        12",
+                                   "O'Neil    |        |?|   *****|          ",
+                               }));
+}
+
+TEST(xBaseTable, BytesOutsidePrintableAsciiReadAsBlanks)
+{
+    vek_test::TempDir dir;
+    dbf_test::Table t;
+    t.columns = {{"NAME", 'C', 8}};
+    t.rows = {{{std::string("Ren\xE9") + "\t\x01x\x7F"}}};
+    t.write(dir.file("t.dbf"));
+    auto table = openTable(dir, "t");
+    table->TrimValues = false;
+    ASSERT_TRUE(table->readHeader());
+    EXPECT_EQ(readAll(*table), std::vector<std::string>{"Ren   x "});
+}
+
+TEST(xBaseTable, TheEndOfTheFileEndsTheTableQuietly)
+{
+    struct { const char* label; bool marker; std::string tail; } cases[] = {
+        {"end marker", true, ""},
+        {"no end marker", false, ""},
+        {"bytes after the end marker", true, "junk"},
+    };
+    VerboseGuard verbose(true);
+    for (const auto& c : cases) {
+        vek_test::TempDir dir;
+        dbf_test::Table t;
+        t.columns = {{"A", 'C', 6}};
+        t.rows = {{{"one"}}, {{"two"}}};
+        t.endMarker = c.marker;
+        vek_test::writeFile(dir.file("t.dbf"), t.bytes() + c.tail);
+        auto table = openTable(dir, "t");
+        ASSERT_TRUE(table->readHeader());
+        std::vector<std::string> rows;
+        auto out = capture([&] { rows = readAll(*table); });
+        EXPECT_EQ(rows, (std::vector<std::string>{"one", "two"})) << c.label;
+        EXPECT_EQ(out.err, "") << c.label;
+    }
+}
+
+TEST(xBaseTable, ACutRecordIsReported)
+{
+    vek_test::TempDir dir;
+    dbf_test::Table t;
+    t.columns = {{"A", 'C', 6}};
+    t.rows = {{{"one"}}, {{"two"}}};
+    t.endMarker = false;
+    std::string bytes = t.bytes();
+    bytes.resize(bytes.size() - 3);
+    vek_test::writeFile(dir.file("t.dbf"), bytes);
+    auto table = openTable(dir, "t");
+    ASSERT_TRUE(table->readHeader());
+    VerboseGuard verbose(true);
+    std::vector<std::string> rows;
+    auto out = capture([&] { rows = readAll(*table); });
+    EXPECT_EQ(rows, std::vector<std::string>{"one"});
+    EXPECT_EQ(out.err, "ERROR: Record cut short by the end of table t: 4 of 7 bytes\n");
+    EXPECT_EQ(out.out, "");
+}
+
+TEST(xBaseTable, LengthsAbove32767AreReadUnsigned)
+{
+    vek_test::TempDir dir;
+    dbf_test::Table t;
+    for (int i = 0; i < 130; ++i)
+        t.columns.push_back({"F" + std::to_string(i), 'C', 255});
+    t.extraHeader = std::string(40000 - (32 + 130 * 32 + 1), '\0');
+    dbf_test::Row row;
+    for (int i = 0; i < 130; ++i)
+        row.values.push_back("v" + std::to_string(i));
+    t.rows = {row, row};
+    t.write(dir.file("wide.dbf"));
+    auto table = openTable(dir, "wide");
+    ASSERT_TRUE(table->readHeader());
+    EXPECT_EQ(table->FirstRecord, 40000u);
+    EXPECT_EQ(table->RecordLength, 1u + 130 * 255);
+    ASSERT_EQ(table->Fields.size(), 130u);
+    table->firstRecord();
+    for (int n = 0; n < 2; ++n) {
+        ASSERT_TRUE(table->fetchRecord());
+        EXPECT_EQ(table->Fields.getData("f0"), "v0");
+        EXPECT_EQ(table->Fields.getData("f129"), "v129");
+    }
+    EXPECT_FALSE(table->fetchRecord());
+}
+
+TEST(xBaseTable, DescriptorsStopAtTheTerminator)
+{
+    // Some writers keep further bytes between the terminator and the first
+    // record; they must never be read as descriptors.
+    vek_test::TempDir dir;
+    dbf_test::Table t;
+    t.columns = {{"A", 'C', 3}, {"B", 'N', 2}};
+    t.extraHeader = std::string(263, 'x');
+    t.rows = {{{"abc", "7"}}};
+    t.write(dir.file("t.dbf"));
+    auto table = openTable(dir, "t");
+    ASSERT_TRUE(table->readHeader());
+    ASSERT_EQ(table->Fields.size(), 2u);
+    EXPECT_EQ(table->FirstRecord, 32u + 64 + 1 + 263);
+    EXPECT_EQ(readAll(*table), std::vector<std::string>{"abc| 7"});
+}
+
+TEST(xBaseTable, MalformedHeadersEndTheReadWithOneError)
+{
+    dbf_test::Table good;
+    good.columns = {{"A", 'C', 3}, {"B", 'N', 2}};
+    good.rows = {{{"abc", "7"}}};
+    const std::string bytes = good.bytes();
+
+    auto withHeader = [&](unsigned header, unsigned record) {
+        dbf_test::Table t = good;
+        t.headerLength = header;
+        t.recordLength = record;
+        return t.bytes();
+    };
+    struct { const char* label; std::string file; const char* why; } cases[] = {
+        {"empty file", "", "the file is shorter than 32 bytes"},
+        {"20 bytes", bytes.substr(0, 20), "the file is shorter than 32 bytes"},
+        {"cut in a descriptor", bytes.substr(0, 50), "field descriptors run past the end of the file"},
+        {"no terminator", bytes.substr(0, 96), "the header length 97 runs past the end of the file"},
+        {"header length 65535, no terminator", withHeader(65535, 6).substr(0, 96),
+         "field descriptors run past the end of the file"},
+        {"header length 65535", withHeader(65535, 6), "the header length 65535 runs past the end of the file"},
+        {"record length 0", withHeader(97, 0), "record length 0"},
+        {"header length 32", withHeader(32, 6), "no field descriptors"},
+        {"header length 40", withHeader(40, 6), "no field descriptors"},
+        {"terminator first", std::string(bytes).replace(32, 1, "\x0D"), "no field descriptors"},
+        {"fields wider than a record", withHeader(97, 5), "the fields need 6 bytes but a record has 5"},
+    };
+    VerboseGuard verbose(true);
+    for (const auto& c : cases) {
+        vek_test::TempDir dir;
+        vek_test::writeFile(dir.file("bad.dbf"), c.file);
+        auto table = openTable(dir, "bad");
+        bool ok = true;
+        auto out = capture([&] { ok = table->readHeader(); });
+        EXPECT_FALSE(ok) << c.label;
+        EXPECT_TRUE(table->Fields.empty()) << c.label;
+        EXPECT_EQ(out.err, std::string("ERROR: Malformed dBase header in table bad: ") + c.why + "\n") << c.label;
+        EXPECT_EQ(out.out, "") << c.label;
+        // A damaged header yields no records.
+        capture([&] { EXPECT_TRUE(readAll(*table).empty()) << c.label; });
+    }
+}
+
+TEST(xBaseTable, ClosedTableReadsNothing)
+{
+    xBaseTable table;
+    VerboseGuard verbose(true);
+    bool header = true, skip = true, fetch = true;
+    auto out = capture([&] {
+        header = table.readHeader();
+        skip = table.skipHeader();
+        fetch = table.fetchRecord();
+    });
+    EXPECT_FALSE(header);
+    EXPECT_FALSE(skip);
+    EXPECT_FALSE(fetch);
+    EXPECT_EQ(out.err, "ERROR: Table is not open\n");
+    EXPECT_EQ(out.out, "");
+}
+
+TEST(xBaseTable, SkipHeaderMovesToTheFirstRecord)
+{
+    vek_test::TempDir dir;
+    people().write(dir.file("people.dbf"));
+    auto table = openTable(dir, "people");
+    ASSERT_TRUE(table->readHeader());
+    table->beginFile();
+    EXPECT_TRUE(table->skipHeader());
+    EXPECT_EQ(static_cast<std::uint64_t>(table->TableFile.tellg()), table->FirstRecord);
+    ASSERT_TRUE(table->fetchRecord());
+    EXPECT_EQ(table->Fields.getData("name"), "Ann");
+    EXPECT_TRUE(table->lastRecord());
+    ASSERT_TRUE(table->fetchRecord());
+    EXPECT_EQ(table->Fields.getData("name"), "O'Neil");
+}
+
+TEST(xBaseTable, ShowHeader)
+{
+    vek_test::TempDir dir;
+    dbf_test::Table t;
+    t.columns = {{"SEX", 'C', 1}};
+    t.rows = {{{"M"}}, {{"F"}}};
+    t.write(dir.file("sexes.dbf"));
+    auto table = openTable(dir, "sexes");
+    ASSERT_TRUE(table->readHeader());
+    table->DatabaseName = "db";
+    {
+        VerboseGuard verbose(true);
+        auto out = capture([&] { table->showHeader(); });
+        EXPECT_EQ(out.out, "Header information\n"
+                           "------------------\n"
+                           "Database      : db\n"
+                           "Table         : sexes\n"
+                           "xBase version : 3\n"
+                           "Header length : 65\n"
+                           "Fields        : 1\n"
+                           "Last update   : 200115\n"
+                           "Records       : 2\n"
+                           "Fields:\n"
+                           "0\tsex\tchar\t1\t1\t0\t0\n"
+                           "\n\n");
+        EXPECT_EQ(out.err, "");
+    }
+    VerboseGuard quiet(false);
+    EXPECT_EQ(capture([&] { table->showHeader(); }).out, "");
+}
+
+TEST(xBaseTable, AgreesWithAnIndependentReader)
+{
+    if (std::system("/usr/bin/python3 -c 'import dbfread' >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "python3 with dbfread is not available";
+    vek_test::TempDir dir;
+    dbf_test::Table t = people();
+    t.columns.push_back({"RATE", 'F', 6, 1});
+    t.rows[0].values.push_back("-1.5");
+    t.rows[1].values.push_back("2.0");
+    t.rows[2].values.push_back("");
+    t.write(dir.file("people.dbf"));
+
+    // dbfread lists the field names, then each live record with text
+    // right-trimmed, dates as YYYYMMDD and logicals as T, F or ?.
+    const std::string script = dir.file("read.py");
+    vek_test::writeFile(script,
+                        "import sys, dbfread\n"
+                        "t = dbfread.DBF(sys.argv[1], raw=True, ignore_missing_memofile=True)\n"
+                        "print('|'.join(f.name.lower() for f in t.fields))\n"
+                        "for r in t:\n"
+                        "    print('|'.join(v.decode('latin-1').strip() for v in r.values()))\n");
+    const std::string listing = dir.file("listing.txt");
+    const std::string command =
+        "/usr/bin/python3 " + script + " " + dir.file("people.dbf") + " > " + listing + " 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << vek_test::readFile(listing);
+
+    auto table = openTable(dir, "people");
+    ASSERT_TRUE(table->readHeader());
+    std::string ours;
+    for (std::size_t i = 0; i < table->Fields.size(); ++i)
+        ours += (i ? "|" : "") + table->Fields[i]->getName();
+    ours += "\n";
+    table->firstRecord();
+    while (table->fetchRecord()) {
+        for (std::size_t i = 0; i < table->Fields.size(); ++i)
+            ours += (i ? "|" : "") + allTrim(table->Fields[i]->getValue());
+        ours += "\n";
+    }
+    EXPECT_EQ(ours, vek_test::readFile(listing));
+}
