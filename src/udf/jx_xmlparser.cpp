@@ -342,6 +342,11 @@ namespace jx_lib {
 xml_file_status parseXmlFile(const std::string& fileName, XMLEvtHandler& handler)
 {
     xml_file_status status;
+    // The file is opened first so that a missing file reaches the handler
+    // not even through OnPostCreate.
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName.c_str(), "r"));
+    if (!file)
+        return status;
     XMLParser parser(&handler);
     // Every file is read as UTF-8, whatever its declaration names.
     if (!parser.Create("UTF-8", nullptr)) {
@@ -350,10 +355,6 @@ xml_file_status parseXmlFile(const std::string& fileName, XMLEvtHandler& handler
     }
     parser.EnableElementHandler(true);
     parser.EnableCharacterDataHandler(true);
-
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName.c_str(), "r"));
-    if (!file)
-        return status;
     status.opened = true;
 
     char buffer[blockSize];
