@@ -1,0 +1,148 @@
+// Shell commands, child processes and the platform's identity. Children are
+// started with fork and exec; a child that is not waited for is started
+// through a short-lived intermediate process, so the system adopts and reaps
+// it and no zombie is left behind without installing any signal handler.
+#include "udf/jx_shell.h"
+
+#include "udf/file_name.h"
+#include "udf/jx_console.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <sys/types.h>
+#include <sys/utsname.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace jx_lib {
+namespace {
+
+// Exit status of a child whose program could not be started; the shell's own
+// convention for "command not found".
+constexpr int cannotExec = 127;
+// Exit status of the intermediate process when it could not fork the viewer.
+constexpr int cannotFork = 126;
+
+// Waits for exactly this child, riding out interrupted waits. False when the
+// child cannot be waited for.
+bool waitForChild(pid_t pid, int& status)
+{
+    for (;;) {
+        if (waitpid(pid, &status, 0) == pid)
+            return true;
+        if (errno != EINTR)
+            return false;
+    }
+}
+
+// Runs in the child only: replaces the image or ends without touching the
+// parent's exit handlers and stream buffers.
+[[noreturn]] void execOrExit(const char* program, const char* argument)
+{
+    execlp(program, program, argument, static_cast<char*>(nullptr));
+    _exit(cannotExec);
+}
+
+bool readIdentity(utsname& identity) { return uname(&identity) == 0; }
+
+std::string identityOrUnknown(const char* text)
+{
+    return (text && *text) ? std::string(text) : std::string("unknown");
+}
+
+} // namespace
+
+bool execShell(std::string command)
+{
+    std::cout.flush();
+    std::fflush(nullptr);
+    if (std::system(nullptr) == 0) {
+        std::cerr << "No command processor available" << std::endl;
+        return false;
+    }
+    if (std::system(command.c_str()) == -1) {
+        std::cerr << "Problem executing command" << std::endl;
+        return false;
+    }
+    return true;
+}
+
+int childProcess(std::string program, const std::string& argument, bool wait)
+{
+    checkHomePath(program);
+    // Output still buffered here would otherwise appear after the child's.
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+
+    const pid_t pid = fork();
+    if (pid < 0) {
+        errorMessage("Cannot create subprocess");
+        return -1;
+    }
+    if (pid == 0) {
+        if (wait)
+            execOrExit(program.c_str(), argument.c_str());
+        // The intermediate process: start the real child and leave at once,
+        // so the child is adopted by the system, which reaps it.
+        const pid_t grandchild = fork();
+        if (grandchild < 0)
+            _exit(cannotFork);
+        if (grandchild == 0)
+            execOrExit(program.c_str(), argument.c_str());
+        _exit(0);
+    }
+
+    int status = 0;
+    if (wait) {
+        message("Waiting for child process #" + std::to_string(pid) + " to complete...");
+        waitForChild(pid, status);
+        return 0;
+    }
+    // A wait that fails (the caller may ignore SIGCHLD) proves nothing wrong;
+    // only the intermediate's own report of a failed fork does.
+    if (waitForChild(pid, status) && WIFEXITED(status) && WEXITSTATUS(status) == cannotFork) {
+        errorMessage("Cannot create subprocess");
+        return -1;
+    }
+    return 0;
+}
+
+bool platformInfo()
+{
+    utsname identity {};
+    if (!readIdentity(identity))
+        return false;
+    std::cout << "Platform information" << std::endl;
+    std::cout << "------------------------------" << std::endl;
+    std::cout << "Name of OS          : " << identity.sysname << std::endl;
+    std::cout << "Release level       : " << identity.release << std::endl;
+    std::cout << "Hardware type       : " << identity.machine << std::endl;
+    std::cout << "Name of network node: " << identity.nodename << std::endl;
+    return true;
+}
+
+std::string getOSName()
+{
+    utsname identity {};
+    return readIdentity(identity) ? identityOrUnknown(identity.sysname) : "unknown";
+}
+
+std::string getOSRelease()
+{
+    utsname identity {};
+    return readIdentity(identity) ? identityOrUnknown(identity.release) : "unknown";
+}
+
+std::string defaultDocumentOpener()
+{
+#if defined(__APPLE__)
+    return "/usr/bin/open";
+#else
+    return "xdg-open";
+#endif
+}
+
+} // namespace jx_lib

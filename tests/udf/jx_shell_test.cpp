@@ -1,0 +1,292 @@
+// Tests of shell commands, child processes and the platform identity. Child
+// programs are small stub scripts written into a temporary folder that
+// record their arguments; nothing here opens a window.
+#include "udf/jx_shell.h"
+
+#include "support/test_home.h"
+#include "udf/jx_console.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Set while a test wants to know whether a child ran our exit handlers.
+char exitMarker[4096] = "";
+pid_t testPid = 0;
+
+void markExitHandlerInChild()
+{
+    if (exitMarker[0] == '\0' || getpid() == testPid)
+        return;
+    const int fd = open(exitMarker, O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (fd >= 0) {
+        [[maybe_unused]] const auto n = ::write(fd, "x", 1);
+        close(fd);
+    }
+}
+
+[[maybe_unused]] const bool exitHandlerRegistered = [] {
+    testPid = getpid();
+    return std::atexit(markExitHandlerInChild) == 0;
+}();
+
+// A script that writes its argument count and arguments, one per line, into
+// `record` (after an optional pause in seconds), replacing it in one step.
+std::string writeStub(const fs::path& folder, const std::string& name, const std::string& record,
+                      const std::string& pause = "")
+{
+    const std::string script = (folder / name).string();
+    std::string body = "#!/bin/sh\n";
+    if (!pause.empty())
+        body += "sleep " + pause + "\n";
+    body += "printf '%s\\n' \"$#\" \"$@\" > '" + record + ".tmp' && mv '" + record + ".tmp' '" + record + "'\n";
+    vek_test::writeFile(script, body);
+    fs::permissions(script, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+    return script;
+}
+
+bool waitForFile(const std::string& path)
+{
+    for (int i = 0; i < 200; ++i) {
+        if (fs::exists(path))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+// The first line a command prints, without its line end.
+std::string commandOutput(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[512];
+        if (std::fgets(buffer, sizeof buffer, pipe))
+            out = buffer;
+        pclose(pipe);
+    }
+    if (!out.empty() && out.back() == '\n')
+        out.pop_back();
+    return out;
+}
+
+// Makes every later fork of this process fail: as root by becoming nobody
+// first, since the process limit does not bind root. Only for death-test
+// children.
+bool forbidNewProcesses()
+{
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+        return false;
+    const rlimit none {0, 0};
+    return setrlimit(RLIMIT_NPROC, &none) == 0;
+}
+
+class Shell : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        jx_lib::setVerbose(false);
+        exitMarker[0] = '\0';
+    }
+    vek_test::TempDir dir;
+};
+
+TEST_F(Shell, ExecShellRunsTheCommandAndIgnoresItsExitStatus)
+{
+    const std::string out = dir.file("out.txt");
+    const struct {
+        const char* label;
+        std::string command;
+        std::string written;
+    } cases[] = {
+        {"status 0", "printf 'a b' > '" + out + "'", "a b"},
+        {"status 3", "printf done > '" + out + "'; exit 3", "done"},
+        {"pipeline", "printf 'x\\ny\\n' | wc -l | tr -d ' ' > '" + out + "'", "2\n"},
+    };
+    for (const auto& c : cases) {
+        fs::remove(out);
+        for (const bool verbose : {false, true}) {
+            jx_lib::setVerbose(verbose);
+            bool ran = false;
+            const auto captured = vek_test::capture([&] { ran = jx_lib::execShell(c.command); });
+            EXPECT_TRUE(ran) << c.label;
+            EXPECT_EQ(captured.out, "") << c.label;
+            EXPECT_EQ(captured.err, "") << c.label;
+            EXPECT_EQ(vek_test::readFile(out), c.written) << c.label;
+        }
+    }
+}
+
+TEST_F(Shell, ExecShellWithoutACommandProcessorSaysSoOnStandardError)
+{
+    // Without any new process the command processor cannot be reached.
+    EXPECT_EXIT(
+        {
+            if (!forbidNewProcesses())
+                _exit(2);
+            bool ran = true;
+            const auto captured = vek_test::capture([&] { ran = jx_lib::execShell("true"); });
+            _exit(!ran && captured.out.empty() && captured.err == "No command processor available\n" ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(Shell, ChildProcessWaitsForItsChildAndPassesOneArgument)
+{
+    const std::string record = dir.file("args.txt");
+    const std::string stub = writeStub(dir.path(), "stub.sh", record, "0.2");
+    const std::string argument = "file:/a b/it's \"here\".html#x";
+
+    for (const bool verbose : {false, true}) {
+        fs::remove(record);
+        jx_lib::setVerbose(verbose);
+        int result = -2;
+        const auto captured = vek_test::capture([&] { result = jx_lib::childProcess(stub, argument, true); });
+        EXPECT_EQ(result, 0);
+        // Waiting means the stub finished before the call returned.
+        EXPECT_EQ(vek_test::readFile(record), "1\n" + argument + "\n") << "verbose " << verbose;
+        EXPECT_EQ(captured.err, "");
+        if (verbose) {
+            EXPECT_TRUE(captured.out.starts_with("Waiting for child process #")) << captured.out;
+            EXPECT_TRUE(captured.out.ends_with(" to complete...\n")) << captured.out;
+            const std::string pid = captured.out.substr(27, captured.out.size() - 27 - 16);
+            EXPECT_FALSE(pid.empty());
+            EXPECT_EQ(pid.find_first_not_of("0123456789"), std::string::npos) << pid;
+        } else {
+            EXPECT_EQ(captured.out, "");
+        }
+    }
+}
+
+TEST_F(Shell, ChildProcessWaitsForItsOwnChildNotAnother)
+{
+    // An unrelated child that has already ended must neither end the wait
+    // early nor be reaped behind its owner's back.
+    const pid_t other = fork();
+    ASSERT_GE(other, 0);
+    if (other == 0)
+        _exit(7);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+
+    const std::string record = dir.file("args.txt");
+    const std::string stub = writeStub(dir.path(), "slow.sh", record, "0.3");
+    EXPECT_EQ(jx_lib::childProcess(stub, "one", true), 0);
+    EXPECT_EQ(vek_test::readFile(record), "1\none\n");
+
+    int status = 0;
+    ASSERT_EQ(waitpid(other, &status, 0), other);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 7);
+}
+
+TEST_F(Shell, ChildProcessWithoutWaitingLeavesNoChildBehind)
+{
+    const std::string record = dir.file("args.txt");
+    const std::string stub = writeStub(dir.path(), "stub.sh", record, "1");
+    jx_lib::setVerbose(true);
+    int result = -2;
+    const auto captured = vek_test::capture([&] { result = jx_lib::childProcess(stub, "page", false); });
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(fs::exists(record)) << "the call waited for the viewer";
+    EXPECT_EQ(captured.out, "");
+    EXPECT_EQ(captured.err, "");
+    // No child of ours remains, running or ended: nothing to reap later.
+    errno = 0;
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+    ASSERT_TRUE(waitForFile(record));
+    EXPECT_EQ(vek_test::readFile(record), "1\npage\n");
+}
+
+TEST_F(Shell, ChildProcessExpandsAHomePath)
+{
+    const fs::path folder = vek_test::homeDir() / "viewer-bin";
+    fs::create_directories(folder);
+    const std::string record = dir.file("args.txt");
+    writeStub(folder, "viewer.sh", record);
+    EXPECT_EQ(jx_lib::childProcess("~/viewer-bin/viewer.sh", "x", true), 0);
+    EXPECT_EQ(vek_test::readFile(record), "1\nx\n");
+    fs::remove_all(folder);
+}
+
+TEST_F(Shell, ChildThatCannotStartEndsWithoutRunningExitHandlers)
+{
+    const std::string marker = dir.file("marker");
+    ASSERT_LT(marker.size(), sizeof exitMarker);
+    std::strcpy(exitMarker, marker.c_str());
+    for (const bool wait : {true, false}) {
+        jx_lib::setVerbose(true);
+        int result = -2;
+        const auto captured =
+            vek_test::capture([&] { result = jx_lib::childProcess(dir.file("no-such-program"), "x", wait); });
+        EXPECT_EQ(result, 0) << "wait " << wait;
+        EXPECT_EQ(captured.err, "") << "wait " << wait;
+    }
+    // Give a child that is not waited for the time to end.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(fs::exists(marker)) << "a child ran the parent's exit handlers";
+}
+
+TEST_F(Shell, FailedProcessCreationIsAnErrorNotTheEndOfTheProgram)
+{
+    for (const bool wait : {true, false}) {
+        EXPECT_EXIT(
+            {
+                if (!forbidNewProcesses())
+                    _exit(2);
+                jx_lib::setVerbose(true);
+                int result = 0;
+                const auto captured = vek_test::capture([&] { result = jx_lib::childProcess("/bin/true", "x", wait); });
+                _exit(result == -1 && captured.out.empty() && captured.err == "ERROR: Cannot create subprocess\n" ? 0
+                                                                                                                 : 1);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << "wait " << wait;
+    }
+}
+
+TEST_F(Shell, PlatformInfoPrintsTheIdentityBlock)
+{
+    // The expected values come from the system's own uname command.
+    const std::string expected = "Platform information\n"
+                                 "------------------------------\n"
+                                 "Name of OS          : " + commandOutput("uname -s") + "\n"
+                                 "Release level       : " + commandOutput("uname -r") + "\n"
+                                 "Hardware type       : " + commandOutput("uname -m") + "\n"
+                                 "Name of network node: " + commandOutput("uname -n") + "\n";
+    for (const bool verbose : {false, true}) {
+        jx_lib::setVerbose(verbose);
+        bool ok = false;
+        const auto captured = vek_test::capture([&] { ok = jx_lib::platformInfo(); });
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(captured.out, expected);
+        EXPECT_EQ(captured.err, "");
+    }
+}
+
+TEST_F(Shell, OperatingSystemNameAndRelease)
+{
+    EXPECT_EQ(jx_lib::getOSName(), commandOutput("uname -s"));
+    EXPECT_EQ(jx_lib::getOSRelease(), commandOutput("uname -r"));
+    EXPECT_FALSE(jx_lib::getOSName().empty());
+#if defined(__linux__)
+    EXPECT_EQ(jx_lib::defaultDocumentOpener(), "xdg-open");
+#endif
+}
+
+} // namespace
