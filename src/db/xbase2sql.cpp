@@ -1,0 +1,116 @@
+// Table scripts from dBase tables. The table name is lower-cased in the
+// statements and kept as it is in the script's file name; column names are
+// written as the field list holds them, quoted only when they are no plain
+// identifier.
+#include "db/xbase2sql.h"
+
+#include "db/sql_text.h"
+#include "udf/jx_console.h"
+#include "udf/jx_strings.h"
+
+#include <fstream>
+
+namespace jx_lib {
+namespace {
+
+std::string columnList(const TableFields& fields)
+{
+    std::string text;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            text += ',';
+        text += sqlIdentifier(fields[i]->getName());
+    }
+    return text;
+}
+
+} // namespace
+
+std::string xBase2Sql::createTable(bool drop)
+{
+    if (!is_open() && !open()) {
+        errorMessage("Table is not open");
+        return "Error: table is not open";
+    }
+    if (Fields.empty() && !readHeader())
+        return "";
+    const std::string table = sqlIdentifier(stringToLower(TableName));
+    std::string text;
+    if (drop)
+        text += "DROP TABLE IF EXISTS " + table + ";\n";
+    text += "CREATE TABLE IF NOT EXISTS " + table + " (\n";
+    if (!PrimaryKey.empty())
+        text += sqlIdentifier(PrimaryKey) + " INTEGER  PRIMARY KEY AUTOINCREMENT,\n";
+    for (std::size_t i = 0; i < Fields.size(); ++i) {
+        text += convertField2Sql(*Fields[i]);
+        text += i + 1 < Fields.size() ? ",\n" : "\n";
+    }
+    text += ");\n";
+    return text;
+}
+
+std::string xBase2Sql::insert()
+{
+    std::string text = "INSERT INTO " + sqlIdentifier(stringToLower(TableName)) + "(" + columnList(Fields) + ") \n";
+    text += " VALUES (";
+    for (std::size_t i = 0; i < Fields.size(); ++i) {
+        if (i > 0)
+            text += ',';
+        text += convertValue2Sql(*Fields[i]);
+    }
+    text += ");\n";
+    return text;
+}
+
+std::string xBase2Sql::prepareInsert(const std::string& dialect)
+{
+    std::string text = "INSERT INTO " + sqlIdentifier(stringToLower(TableName)) + " (" + columnList(Fields) + ")\n";
+    text += " VALUES (";
+    for (std::size_t i = 0; i < Fields.size(); ++i) {
+        if (i > 0)
+            text += ',';
+        const std::string& name = Fields[i]->getName();
+        const std::string position = std::to_string(i + 1);
+        if (dialect == "postgresql")
+            text += "$" + position;
+        else if (dialect == "sqlite")
+            text += sqlIdentifier(name) == name && name[0] != '"' ? ":" + name : "?" + position;
+        else
+            text += "?";
+    }
+    text += ");\n";
+    return text;
+}
+
+std::string xBase2Sql::convert()
+{
+    std::string path = DatabaseName;
+    addEndSlash(path);
+    path += TableName + ".sql";
+    checkHomePath(path);
+
+    if (!is_open() && !open()) {
+        errorMessage("Table is not open");
+        return "";
+    }
+    if (Fields.empty() && !readHeader())
+        return "";
+    std::ofstream script(path, std::ios::out | std::ios::trunc | std::ios::binary);
+    if (!script.is_open())
+        return "";
+    script << createTable(true);
+    if (WriteRecords) {
+        firstRecord();
+        while (fetchRecord())
+            script << insert();
+    }
+    close();
+    script.close();
+    if (script.fail()) {
+        errorMessage("Cannot write the table script " + path);
+        return "";
+    }
+    return path;
+}
+
+} // namespace jx_lib
