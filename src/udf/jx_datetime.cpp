@@ -54,7 +54,7 @@ unsigned short lastDayOfMonth(unsigned short month, unsigned short year)
 
 // Julian Day Number of a valid Gregorian date (Meeus, with the two floors
 // done exactly in integers; the year is at least 0, so Y + 4716 > 0).
-long long julianDayNumber(long long year, long long month, long long day)
+constexpr long long julianDayNumber(long long year, long long month, long long day)
 {
     long long y = year;
     long long m = month;
@@ -68,8 +68,11 @@ long long julianDayNumber(long long year, long long month, long long day)
     return day + b + 36525 * (y + 4716) / 100 + 306001 * (m + 1) / 10000 - 1524;
 }
 
-const long long FIRST_DAY = julianDayNumber(0, 1, 1);     // 1 January of year 0
-const long long LAST_DAY = julianDayNumber(65535, 12, 31);  // last day a record can hold
+// Constants, not load-time values: other units' static initialisers may
+// convert dates before this unit's would run.
+constexpr long long FIRST_DAY = julianDayNumber(0, 1, 1);       // 1 January of year 0
+constexpr long long LAST_DAY = julianDayNumber(65535, 12, 31);  // last day a record can hold
+static_assert(FIRST_DAY == 1721060);
 
 // A number zero-filled to the width; wider numbers are written whole.
 std::string zeroFill(unsigned long long number, int width)
