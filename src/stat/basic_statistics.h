@@ -50,15 +50,19 @@ public:
     virtual void resetResult();
 
     // Reads the statistics data file named by getDataFile() and appends its
-    // values and comment lines. False only when the file cannot be opened
-    // (one error line); a value line that is not a number is skipped with
-    // one error line naming the file and line.
+    // values and its comment lines ('#' removed) until a line beginning with
+    // "<<". Empty lines and a trailing carriage return are ignored; a value
+    // line that does not begin with a number is skipped with one error line
+    // naming the file and line. False, with one error line, only when the
+    // file cannot be opened or read.
     virtual bool readDataFile();
     // setDataFile(fileName), then the reader above through the virtual slot.
     virtual bool readDataFile(const std::string& fileName);
     // Writes the comment, the quoted first column name and one value per
     // line (12 decimals, "NaN" for NaN) of the data range, replacing the
-    // file. False when the file cannot be opened (the writer says why).
+    // file: every value in the order added before an analysis, the sorted
+    // and trimmed range after one. False, with one error line, when the file
+    // cannot be opened or a write failed.
     virtual bool exportToR(const std::string& fileName, const std::string& comment);
 
     // Geometric mean over positions first..last (last lowered to the last

@@ -28,7 +28,8 @@ double betaRatio(double x, double p, double q, double lnBeta);
 
 // x with I_x(p, q) = alpha (Newton steps from a published start value).
 // alpha 0 or 1 is returned unchanged; alpha outside [0, 1], NaN arguments,
-// p or q not positive, or an iteration that does not settle give NaN.
+// p or q not positive, or a step that cannot be taken give NaN; an
+// iteration that has not settled after 1000 steps gives its last value.
 double inverseBetaRatio(double alpha, double p, double q, double lnBeta);
 
 // Integral of f over [a, b] by halving the composite Simpson rule until two

@@ -1,0 +1,176 @@
+// The sample's files and console texts: reading a statistics data file (one
+// value per line, '#' comment lines, "<<" ends the data), the tab-separated
+// export for R, the console listing of values and the console report of the
+// results and the one-sample t test.
+#include "stat/basic_statistics.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+#include "report/csv_report.h"
+#include "stat/distributions.h"
+#include "udf/jx_console.h"
+#include "udf/jx_files.h"
+#include "udf/jx_strings.h"
+
+namespace jx_lib {
+
+namespace {
+
+// The number at the start of the line (white space skipped, the rest of the
+// line ignored). False when the line does not begin with a number or the
+// number lies beyond the range of a double.
+bool leadingNumber(const std::string& line, double& value)
+{
+    const char* begin = line.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(begin, &end);
+    if (end == begin)
+        return false;
+    if (errno == ERANGE && std::isinf(v))
+        return false;
+    value = v;
+    return true;
+}
+
+} // namespace
+
+bool BasicStatistics::readDataFile()
+{
+    ReadFile file;
+    file.setFileName(dataFile);
+    if (!file.fileOpen()) {
+        errorMessage("cannot open data file \"" + dataFile + "\"");
+        return false;
+    }
+    std::string line;
+    unsigned long lineNumber = 0;
+    while (std::getline(file.fileStream, line)) {
+        ++lineNumber;
+        // Files written on other systems end their lines with "\r\n".
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty())
+            continue;
+        if (line.find('#') != std::string::npos) {
+            setComment(removeChar(line, '#'));
+            continue;
+        }
+        if (line.compare(0, 2, "<<") == 0)
+            break;
+        double value = 0.0;
+        if (!leadingNumber(line, value)) {
+            errorMessage("skipped line " + std::to_string(lineNumber) + " of data file \"" + dataFile
+                         + "\": \"" + line + "\" is not a number");
+            continue;
+        }
+        add(value);
+    }
+    if (file.fileStream.bad()) {
+        errorMessage("cannot read data file \"" + dataFile + "\"");
+        return false;
+    }
+    file.fileClose();
+    return true;
+}
+
+bool BasicStatistics::readDataFile(const std::string& fileName)
+{
+    setDataFile(fileName);
+    return readDataFile();
+}
+
+bool BasicStatistics::exportToR(const std::string& fileName, const std::string& comment)
+{
+    CsvReport report;
+    report.setFileName(fileName);
+    report.setAppend(false);
+    if (!report.fileOpen()) {
+        errorMessage("cannot write R export \"" + fileName + "\"");
+        return false;
+    }
+    report.setSeparator('\t');
+    report.setPrecision(12);
+    report.writeComment(comment);
+    report.cell(getColumnName(0), false);
+    report.writeEol();
+    if (sampleSize > 0 && dataEnd >= sampleSize)
+        dataEnd = sampleSize - 1;
+    if (!dataList.empty()) {
+        const unsigned long last = std::min<unsigned long>(dataEnd, dataList.size() - 1);
+        for (unsigned long i = dataStart; i <= last; ++i) {
+            report.cell(dataList[i], 12, false);
+            report.writeEol();
+        }
+    }
+    return report.fileClose();
+}
+
+void BasicStatistics::listData(unsigned long first, unsigned long last) const
+{
+    if (dataList.empty()) {
+        errorMessage("No data");
+        return;
+    }
+    if (last >= sampleSize)
+        last = sampleSize - 1;
+    last = std::min<unsigned long>(last, dataList.size() - 1);
+    std::ostringstream text;
+    text.setf(std::ios::fixed, std::ios::floatfield);
+    text << getColumnName(0) << '\n';
+    for (unsigned long i = first; i <= last; ++i)
+        text << dataList[i] << '\n';
+    text << singleLine(20) << '\n';
+    display(text.str());
+}
+
+void BasicStatistics::reportConsole()
+{
+    // With no value counted there are no degrees of freedom to form.
+    const unsigned long long df = result.count > 0 ? result.count - 1 : 0;
+    const double t = StudentOfMeans(result.mean, result.sampleVariance, nullHypothesis, result.count);
+    const double c = t_PercentPoint(significance, df);
+
+    std::ostringstream text;
+    text << "BASIC STATISTICS\n";
+    text << doubleLine(70) << '\n';
+    text << comment << '\n';
+    text << "sample size     : " << result.count << '\n';
+    text << "minimum value   : " << result.minimum << '\n';
+    text << "maximum value   : " << result.maximum << '\n';
+    text << "sum             : " << result.sum << '\n';
+    text << "arithmetic mean : " << result.mean << '\n';
+    text << "variance        : " << result.variance << '\n';
+    text << "sample var      : " << result.sampleVariance << '\n';
+    text << "sample stdev    : " << result.sampleStdDev << '\n';
+    text << "standard error  : " << result.stdError << '\n';
+    text << "CV              : " << result.cv << '\n';
+    text << '\n';
+    text << (1 - result.significance) * 100 << "% confidence interval\n";
+    text << "Student t       : " << c << '\n';
+    text << "lower limit     : " << result.confidence.getLower() << '\n';
+    text << "upper limit     : " << result.confidence.getUpper() << '\n';
+    text << '\n';
+    text << "geometric mean  : ";
+    if (negative)
+        text << "n/a";
+    else
+        text << result.geoMean;
+    text << '\n';
+    text << "harmonic mean   : " << result.harmMean << '\n';
+    text << "median          : " << result.medianValue << '\n';
+    text << "25th percentile : " << result.quartile1 << '\n';
+    text << "75th percentile : " << result.quartile3 << '\n';
+    text << singleLine(70) << '\n';
+    text << "Hypothesis testing H0: u = " << nullHypothesis << '\n';
+    text << "t statistic     : " << t << '\n';
+    text << "t" << significance << "(2)," << df << "     : " << c << '\n';
+    text << "H0              : " << (acceptH0() ? "accepted" : "rejected") << '\n';
+    text << "\n\n";
+    display(text.str());
+}
+
+} // namespace jx_lib
