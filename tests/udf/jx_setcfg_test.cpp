@@ -1,0 +1,542 @@
+// Tests of the settings store: key handling, the exact file it writes, the
+// rules by which it reads hand-written files, the round trip of every kind
+// of text, backups (also of a broken file), failures and the listing.
+#include "udf/jx_setcfg.h"
+
+#include "udf/jx_console.h"
+#include "udf/jx_datetime.h"
+
+#include "support/test_home.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+using namespace jx_lib;
+using vek_test::capture;
+using vek_test::readFile;
+using vek_test::writeFile;
+
+namespace {
+
+struct VerboseGuard {
+    bool saved = isVerbose();
+    explicit VerboseGuard(bool on) { setVerbose(on); }
+    ~VerboseGuard() { setVerbose(saved); }
+};
+
+const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+
+// A store whose file is dir/name.xml.
+void placeIn(Configuration& config, const vek_test::TempDir& dir, const std::string& name)
+{
+    config.path = dir.path().string();
+    config.name = name;
+    config.extension = "xml";
+}
+
+// A fixed update stamp, so that saved files do not depend on the clock.
+void pinUpdate(Configuration& config)
+{
+    config.set("UPDATE", "DATE", "2019-03-05 14:30:15", "Date of update in ISO9601");
+}
+
+bool sameElement(const ConfigElement& a, const ConfigElement& b)
+{
+    return a.value == b.value && a.type == b.type && a.description == b.description;
+}
+
+} // namespace
+
+TEST(Configuration, AdjustKeyTrimsUpperCasesAndJoinsWords)
+{
+    struct Case {
+        const char* key;
+        const char* expected;
+    } cases[] = {
+        {"  work path ", "WORK_PATH"}, {"work_path", "WORK_PATH"}, {"a b  c", "A_B__C"},
+        {"\t x \n", "X"},             {"", ""},                   {"Zoo-1.2", "ZOO-1.2"},
+        {"caf\xC3\xA9", "CAF\xC3\xA9"},
+    };
+    for (const auto& c : cases) {
+        std::string key = c.key;
+        Configuration::adjustKey(key);
+        EXPECT_EQ(key, c.expected) << '"' << c.key << '"';
+    }
+}
+
+TEST(Configuration, MapKeyOrdersBytesAsUnsignedAndShorterFirst)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+    } ordered[] = {
+        {"PROJECT", "PROJECT_PATH"}, {"B", "_"}, {"_", "a"}, {"Z", "a"}, {"z", "\xC3\xA9"}, {"", "A"},
+    };
+    const map_key<std::string> less;
+    for (const auto& c : ordered) {
+        EXPECT_TRUE(less(c.a, c.b)) << c.a << " < " << c.b;
+        EXPECT_FALSE(less(c.b, c.a)) << c.b << " < " << c.a;
+    }
+    EXPECT_FALSE(less("A", "A"));
+}
+
+TEST(Configuration, ConstructorsSetTheDocumentedDefaults)
+{
+    const Configuration system;
+    EXPECT_EQ(system.type, "SYSTEM");
+    EXPECT_EQ(system.path, "");
+    EXPECT_EQ(system.name, "config");
+    EXPECT_EQ(system.extension, "xml");
+    EXPECT_TRUE(system.elements.empty());
+    EXPECT_FALSE(system.modified);
+    EXPECT_TRUE(system.backup);
+    EXPECT_EQ(system.getConfigurationFile(), "config.xml");
+
+    const Configuration view("VIEW", "males");
+    EXPECT_EQ(view.type, "VIEW");
+    EXPECT_EQ(view.name, "males");
+    EXPECT_EQ(view.extension, "cfg");
+    EXPECT_EQ(view.path, "");
+    EXPECT_FALSE(view.modified);
+    EXPECT_TRUE(view.backup);
+
+    const ConfigElement element;
+    EXPECT_TRUE(sameElement(element, ConfigElement{"", "TEXT", ""}));
+}
+
+TEST(Configuration, SetAndGetUseTheAdjustedKey)
+{
+    Configuration config;
+    EXPECT_TRUE(config.set("  work path ", "/data"));
+    EXPECT_TRUE(config.modified);
+    EXPECT_TRUE(sameElement(config.get("work_path"), ConfigElement{"/data", "TEXT", "  work path "}));
+    EXPECT_EQ(config.elements.count("WORK_PATH"), 1U);
+
+    // A known key keeps its type and description.
+    EXPECT_TRUE(config.set("AGE", "INTEGER", "3", "Age in years"));
+    EXPECT_TRUE(config.set("age", "4"));
+    EXPECT_TRUE(sameElement(config.get("AGE"), ConfigElement{"4", "INTEGER", "Age in years"}));
+
+    // The whole element replaces the old one.
+    EXPECT_TRUE(config.set(" age", ConfigElement{"5", "REAL", "Other"}));
+    EXPECT_TRUE(sameElement(config.get("Age"), ConfigElement{"5", "REAL", "Other"}));
+
+    // An absent key reads as the default element and is not added.
+    config.modified = false;
+    EXPECT_TRUE(sameElement(config.get("missing"), ConfigElement{"", "TEXT", ""}));
+    EXPECT_EQ(config.elements.count("MISSING"), 0U);
+    EXPECT_FALSE(config.modified);
+}
+
+TEST(Configuration, KeysThatCannotNameAnElementAreRefused)
+{
+    const char* keys[] = {"", "   ", "1st", "a&b", "a<b", "x'y", "configuration", "caf\xC3\xA9", "a/b", "-a"};
+    for (const char* key : keys) {
+        for (const bool verbose : {true, false}) {
+            VerboseGuard guard(verbose);
+            Configuration config;
+            bool stored = true;
+            const auto out = capture([&] {
+                stored = config.set(key, "v") || config.set(key, "TEXT", "v", "d") || config.set(key, ConfigElement{});
+            });
+            EXPECT_FALSE(stored) << key;
+            EXPECT_TRUE(config.elements.empty()) << key;
+            EXPECT_FALSE(config.modified) << key;
+            EXPECT_EQ(out.out, "") << key;
+            if (verbose) {
+                std::string adjusted = key;
+                Configuration::adjustKey(adjusted);
+                const std::string line =
+                    "ERROR: cannot store setting \"" + adjusted +
+                    "\": a key starts with a letter or \"_\", holds only letters, digits, \"_\", \"-\", \".\" and "
+                    "\":\", and is not CONFIGURATION\n";
+                EXPECT_EQ(out.err, line + line + line) << key;
+            } else {
+                EXPECT_EQ(out.err, "") << key;
+            }
+        }
+    }
+    for (const char* key : {"_x", "A", "a.b-c:d_9"})
+        EXPECT_TRUE(Configuration::isValidKey(key)) << key;
+}
+
+TEST(Configuration, GetConfigurationFileComposesPathNameAndExtension)
+{
+    const std::string home = vek_test::homeDir().string();
+    struct Case {
+        const char* path;
+        const char* name;
+        const char* extension;
+        std::string expected;
+    } cases[] = {
+        {"", "config", "xml", "config.xml"},
+        {"~/vek", "config", "xml", home + "/vek/config.xml"},
+        {"/data/", "lion", "project", "/data/lion.project"},
+        {"/data", "lion", "", "/data/lion"},
+        {"/data", "", "xml", ""},
+        {"  ~\\x", "v", "view", home + "/x/v.view"},
+    };
+    for (const auto& c : cases) {
+        Configuration config;
+        config.path = c.path;
+        config.name = c.name;
+        config.extension = c.extension;
+        EXPECT_EQ(config.getConfigurationFile(), c.expected) << c.path << "|" << c.name << "|" << c.extension;
+    }
+}
+
+TEST(Configuration, SaveWritesOneLinePerKeyInByteOrder)
+{
+    vek_test::TempDir dir;
+    Configuration config;
+    placeIn(config, dir, "settings");
+    pinUpdate(config);
+    config.set("b", "TEXT", "2", "Second");
+    config.set("a", "INTEGER", "1", "First");
+    config.set("PROJECT_PATH", "TEXT", "~/p", "Project folder");
+    config.set("PROJECT", "TEXT", "lion", "");
+    EXPECT_TRUE(config.save());
+    EXPECT_FALSE(config.modified);
+    EXPECT_EQ(readFile(config.getConfigurationFile()),
+              declaration +
+                  "<CONFIGURATION type='SYSTEM'>\n"
+                  "<A data_type='INTEGER' describe='First'>1</A>\n"
+                  "<B data_type='TEXT' describe='Second'>2</B>\n"
+                  "<PROJECT data_type='TEXT' describe=''>lion</PROJECT>\n"
+                  "<PROJECT_PATH data_type='TEXT' describe='Project folder'>~/p</PROJECT_PATH>\n"
+                  "<UPDATE data_type='DATE' describe='Date of update in ISO9601'>2019-03-05 14:30:15</UPDATE>\n"
+                  "</CONFIGURATION>\n");
+}
+
+TEST(Configuration, FirstSaveStampsTheUpdateWithDateAndTime)
+{
+    vek_test::TempDir dir;
+    const bool savedFlag = isUseTime();
+    setUseTime(false);
+    Configuration config;
+    placeIn(config, dir, "stamp");
+    config.set("KEY", "v");
+    EXPECT_TRUE(config.save());
+    EXPECT_FALSE(isUseTime());  // the time flag is given back
+    const ConfigElement update = config.get("UPDATE");
+    EXPECT_EQ(update.type, "DATE");
+    EXPECT_EQ(update.description, "Date of update in ISO9601");
+    EXPECT_TRUE(std::regex_match(update.value, std::regex(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2})"))) << update.value;
+    setUseTime(savedFlag);
+
+    // A stamp already there is kept by later saves.
+    config.elements["UPDATE"].value = "2001-02-03 04:05:06";
+    EXPECT_TRUE(config.save());
+    EXPECT_EQ(config.get("UPDATE").value, "2001-02-03 04:05:06");
+    EXPECT_NE(readFile(config.getConfigurationFile()).find(">2001-02-03 04:05:06</UPDATE>"), std::string::npos);
+}
+
+TEST(Configuration, EveryTextComesBackExactlyAndTheRewriteIsByteIdentical)
+{
+    struct Case {
+        const char* label;
+        const char* key;
+        ConfigElement element;
+    } cases[] = {
+        {"markup characters", "MARKUP", {"a & b < c > d ]]> e", "TEXT", "Tom's \"best\" <guess> & more"}},
+        {"quotes in the type", "QUOTED", {"x", "TE'XT\"", "d"}},
+        {"entity look-alikes stay literal", "ENTITY", {"&amp; &#65; &lt;", "TEXT", "&quot;"}},
+        {"leading and trailing blanks", "BLANKS", {"   padded   ", "TEXT", "  desc  "}},
+        {"white space only", "WHITE", {" \t ", "TEXT", " "}},
+        {"line ends and tabs", "LINES", {"one\ntwo\r\nthree\rfour\tfive\n", "TEXT", "a\tb\nc\rd"}},
+        {"empty everything", "EMPTY", {"", "", ""}},
+        {"non-ASCII UTF-8", "UTF8", {"Z\xC3\xBCrich \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\xA6\x81", "TEXT", "\xC3\xA9t\xC3\xA9"}},
+        {"integer", "COUNT", {"-42", "INTEGER", "A count"}},
+        {"real", "RATE", {"0.125", "REAL", "A rate"}},
+        {"boolean", "FLAG", {"TRUE", "BOOLEAN", "A switch"}},
+        {"date", "BORN", {"1999-12-31", "DATE", "Birth date"}},
+        {"long text across read blocks", "LONG", {std::string(9000, 'x') + " & " + std::string(9000, 'y'), "TEXT", "long"}},
+    };
+    vek_test::TempDir dir;
+    Configuration first("PROJECT", "first");
+    first.path = dir.path().string();
+    pinUpdate(first);
+    for (const auto& c : cases)
+        ASSERT_TRUE(first.set(c.key, c.element)) << c.label;
+    ASSERT_TRUE(first.save());
+
+    Configuration second("PROJECT", "first");
+    second.path = dir.path().string();
+    ASSERT_TRUE(second.load());
+    for (const auto& c : cases) {
+        const ConfigElement read = second.get(c.key);
+        EXPECT_EQ(read.value, c.element.value) << c.label;
+        EXPECT_EQ(read.type, c.element.type) << c.label;
+        EXPECT_EQ(read.description, c.element.description) << c.label;
+    }
+    EXPECT_EQ(second.elements.size(), first.elements.size());
+
+    second.name = "second";
+    ASSERT_TRUE(second.save());
+    EXPECT_EQ(readFile(dir.file("second.cfg")), readFile(dir.file("first.cfg")));
+}
+
+TEST(Configuration, TextsXmlCannotCarryAreRefusedAndNothingIsWritten)
+{
+    struct Case {
+        const char* label;
+        std::string value;
+    } cases[] = {
+        {"control character", "a\x01" "b"},
+        {"NUL byte", std::string("a\0b", 3)},
+        {"stray continuation byte", "\x80"},
+        {"truncated sequence", "caf\xC3"},
+        {"Latin-1 byte", "caf\xE9"},
+        {"overlong encoding", "\xC0\xAF"},
+        {"surrogate", "\xED\xA0\x80"},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80"},
+        {"U+FFFF", "\xEF\xBF\xBF"},
+    };
+    vek_test::TempDir dir;
+    VerboseGuard guard(true);
+    for (const auto& c : cases) {
+        Configuration config;
+        placeIn(config, dir, "bad");
+        config.backup = true;
+        writeFile(config.getConfigurationFile(), "old");
+        config.set("GOOD", "fine");
+        config.set("BAD", c.value);
+        bool saved = true;
+        const auto out = capture([&] { saved = config.save(); });
+        EXPECT_FALSE(saved) << c.label;
+        EXPECT_TRUE(config.modified) << c.label;
+        EXPECT_EQ(out.err, "ERROR: cannot save \"" + config.getConfigurationFile() +
+                               "\": the value of key \"BAD\" is not UTF-8 text that XML can hold (no control characters)\n")
+            << c.label;
+        EXPECT_EQ(readFile(config.getConfigurationFile()), "old") << c.label;
+        EXPECT_FALSE(std::filesystem::exists(config.getConfigurationFile() + "~")) << c.label;
+        config.modified = false;
+    }
+
+    // Every field is checked, the store type too.
+    Configuration config;
+    placeIn(config, dir, "fields");
+    config.set("K", "T\x02", "v", "d");
+    const auto typeOut = capture([&] { EXPECT_FALSE(config.save()); });
+    EXPECT_NE(typeOut.err.find("the type of key \"K\""), std::string::npos);
+    config.set("K", "T", "v", "d\x02");
+    const auto descriptionOut = capture([&] { EXPECT_FALSE(config.save()); });
+    EXPECT_NE(descriptionOut.err.find("the description of key \"K\""), std::string::npos);
+    config.set("K", "T", "v", "d");
+    config.type = "\xFF";
+    const auto rootOut = capture([&] { EXPECT_FALSE(config.save()); });
+    EXPECT_NE(rootOut.err.find("the configuration type"), std::string::npos);
+    config.elements["1BAD"] = ConfigElement{};
+    config.type = "SYSTEM";
+    const auto keyOut = capture([&] { EXPECT_FALSE(config.save()); });
+    EXPECT_NE(keyOut.err.find("the key \"1BAD\""), std::string::npos);
+    config.modified = false;
+}
+
+TEST(Configuration, LoadFollowsTheReadingRules)
+{
+    struct Case {
+        const char* label;
+        std::string body;  // between the root tags
+        std::vector<std::pair<std::string, ConfigElement>> expected;
+    } cases[] = {
+        {"text without attributes is a TEXT key without description", "<NOTE>hello</NOTE>",
+         {{"NOTE", {"hello", "TEXT", ""}}}},
+        {"attributes without text give an empty value", "<OLD data_type='INTEGER' describe='Was set'/>",
+         {{"OLD", {"", "INTEGER", "Was set"}}}},
+        {"first and second attribute whatever their names; a third is ignored",
+         "<K one='REAL' two='Desc' three='x'>1.5</K>", {{"K", {"1.5", "REAL", "Desc"}}}},
+        {"a single attribute leaves the description empty", "<K t='DATE'>2000-01-01</K>",
+         {{"K", {"2000-01-01", "DATE", ""}}}},
+        {"keys at any depth; layout around them is ignored",
+         "\n  <GROUP>\n    <INNER data_type='TEXT' describe='d'>v</INNER>\n  </GROUP>\n",
+         {{"INNER", {"v", "TEXT", "d"}}}},
+        {"an element with neither attributes nor text defines no key", "<NOTHING/>", {}},
+        {"the later of two occurrences wins", "<D data_type='TEXT' describe='x'>1</D><D data_type='TEXT' describe='y'>2</D>",
+         {{"D", {"2", "TEXT", "y"}}}},
+        {"keys are taken as the file spells them", "<work_path data_type='TEXT' describe='w'>/w</work_path>",
+         {{"work_path", {"/w", "TEXT", "w"}}}},
+        {"references and CDATA are decoded", "<R data_type='TEXT' describe='a&amp;b'>x &lt; y<![CDATA[ & z]]></R>",
+         {{"R", {"x < y & z", "TEXT", "a&b"}}}},
+    };
+    vek_test::TempDir dir;
+    for (const auto& c : cases) {
+        Configuration config;
+        placeIn(config, dir, "rules");
+        config.set("OLD", "INTEGER", "7", "Default");
+        config.set("K", "TEXT", "default", "Kept");
+        config.set("STAYS", "TEXT", "here", "Not in the file");
+        writeFile(config.getConfigurationFile(),
+                  declaration + "<CONFIGURATION type='OTHER' extra='1'>" + c.body + "</CONFIGURATION>\n");
+        EXPECT_TRUE(config.load()) << c.label;
+        EXPECT_FALSE(config.modified) << c.label;
+        EXPECT_EQ(config.type, "SYSTEM") << c.label;
+        EXPECT_TRUE(sameElement(config.get("STAYS"), ConfigElement{"here", "TEXT", "Not in the file"})) << c.label;
+        for (const auto& [key, element] : c.expected) {
+            const auto found = config.elements.find(key);
+            ASSERT_NE(found, config.elements.end()) << c.label << ": " << key;
+            EXPECT_TRUE(sameElement(found->second, element))
+                << c.label << ": " << found->second.value << "|" << found->second.type << "|" << found->second.description;
+        }
+        EXPECT_EQ(config.elements.count("CONFIGURATION"), 0U) << c.label;
+        EXPECT_EQ(config.elements.count("GROUP"), 0U) << c.label;
+        EXPECT_EQ(config.elements.count("NOTHING"), 0U) << c.label;
+        // A lower-case key from the file is not found through get, which upper-cases.
+        if (config.elements.count("work_path") != 0U) {
+            EXPECT_EQ(config.get("work_path").value, "") << c.label;
+        }
+        config.modified = false;
+    }
+}
+
+TEST(Configuration, MissingFileLoadsAsEmptyAndDefaultsStayUnsaved)
+{
+    vek_test::TempDir dir;
+    VerboseGuard guard(true);
+    const std::string file = dir.file("fresh.xml");
+    {
+        Configuration config;
+        placeIn(config, dir, "fresh");
+        config.set("DEFAULT", "TEXT", "x", "A default");
+        bool loaded = false;
+        const auto out = capture([&] { loaded = config.load(); });
+        EXPECT_TRUE(loaded);
+        EXPECT_FALSE(config.modified);
+        EXPECT_EQ(out.out + out.err, "");
+        EXPECT_EQ(config.get("DEFAULT").value, "x");
+    }
+    EXPECT_FALSE(std::filesystem::exists(file));
+
+    Configuration nameless;
+    nameless.name = "";
+    nameless.set("A", "1");
+    EXPECT_FALSE(nameless.load());
+    EXPECT_TRUE(nameless.modified);
+    EXPECT_FALSE(nameless.save());
+    nameless.modified = false;
+}
+
+TEST(Configuration, DestructorSavesAModifiedStore)
+{
+    vek_test::TempDir dir;
+    {
+        Configuration config;
+        placeIn(config, dir, "auto");
+        pinUpdate(config);
+        config.set("KEY", "TEXT", "v", "d");
+    }
+    EXPECT_EQ(readFile(dir.file("auto.xml")),
+              declaration +
+                  "<CONFIGURATION type='SYSTEM'>\n"
+                  "<KEY data_type='TEXT' describe='d'>v</KEY>\n"
+                  "<UPDATE data_type='DATE' describe='Date of update in ISO9601'>2019-03-05 14:30:15</UPDATE>\n"
+                  "</CONFIGURATION>\n");
+}
+
+TEST(Configuration, SaveKeepsThePreviousFileAsBackupWhenAsked)
+{
+    vek_test::TempDir dir;
+    for (const bool backup : {true, false}) {
+        Configuration config;
+        placeIn(config, dir, backup ? "with" : "without");
+        config.backup = backup;
+        pinUpdate(config);
+        config.set("N", "1");
+        ASSERT_TRUE(config.save());
+        const std::string firstText = readFile(config.getConfigurationFile());
+        config.set("N", "2");
+        ASSERT_TRUE(config.save());
+        const std::string backupFile = config.getConfigurationFile() + "~";
+        EXPECT_EQ(std::filesystem::exists(backupFile), backup);
+        if (backup) {
+            EXPECT_EQ(readFile(backupFile), firstText);
+        }
+        EXPECT_NE(readFile(config.getConfigurationFile()).find(">2</N>"), std::string::npos);
+    }
+}
+
+TEST(Configuration, BrokenFileIsReportedMergedAsFarAsReadAndKeptAsBackup)
+{
+    vek_test::TempDir dir;
+    const std::string broken = declaration +
+                               "<CONFIGURATION type='SYSTEM'>\n"
+                               "<FIRST data_type='TEXT' describe='f'>1</FIRST>\n"
+                               "<SECOND data_type='TEXT' describe='s'>a & b</SECOND>\n"
+                               "<THIRD data_type='TEXT' describe='t'>3</THIRD>\n"
+                               "</CONFIGURATION>\n";
+    for (const bool backup : {true, false}) {
+        VerboseGuard guard(true);
+        Configuration config;
+        placeIn(config, dir, "broken");
+        config.backup = backup;
+        const std::string file = config.getConfigurationFile();
+        writeFile(file, broken);
+        std::filesystem::remove(file + "~");
+
+        bool loaded = false;
+        const auto out = capture([&] { loaded = config.load(); });
+        EXPECT_TRUE(loaded);
+        // expat points just past the bare ampersand.
+        EXPECT_EQ(out.err, "ERROR: cannot read \"" + file + "\": not well-formed (invalid token) at line 4, column 42\n");
+        EXPECT_EQ(config.get("FIRST").value, "1");
+        EXPECT_EQ(config.elements.count("THIRD"), 0U);
+
+        // The broken file survives the first save and every later one.
+        pinUpdate(config);
+        EXPECT_TRUE(config.save());
+        EXPECT_EQ(readFile(file + "~"), broken) << backup;
+        config.set("FIRST", "again");
+        EXPECT_TRUE(config.save());
+        EXPECT_EQ(readFile(file + "~"), broken) << backup;
+        EXPECT_NE(readFile(file).find(">again</FIRST>"), std::string::npos);
+    }
+}
+
+TEST(Configuration, SaveIntoAMissingFolderFailsWithOneLine)
+{
+    vek_test::TempDir dir;
+    VerboseGuard guard(true);
+    Configuration config;
+    config.path = dir.file("no/such/folder");
+    config.name = "x";
+    config.set("A", "1");
+    bool saved = true;
+    const auto out = capture([&] { saved = config.save(); });
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(config.modified);
+    EXPECT_EQ(out.err, "ERROR: cannot write \"" + config.getConfigurationFile() + "\": No such file or directory\n");
+    EXPECT_EQ(out.out, "");
+    config.modified = false;
+}
+
+TEST(Configuration, ListConfigurationPrintsDescriptionsAndValues)
+{
+    struct Case {
+        const char* label;
+        std::vector<std::pair<std::string, ConfigElement>> elements;
+        std::string expected;
+    } cases[] = {
+        {"empty store: width 1, headings written whole", {}, "\n[ SYSTEM ]\nDescriptionValue\n-----------" "-----\n\n"},
+        {"short descriptions",
+         {{"B", {"2", "TEXT", "Bee"}}, {"A", {"1", "TEXT", "Ay"}}},
+         "\n[ SYSTEM ]\nDescriptionValue\n-----------" "-----\nAy  1\nBee 2\n\n"},
+        {"long description sets the width",
+         {{"PATH", {"/data", "TEXT", "Project folder"}}, {"N", {"x", "TEXT", ""}}},
+         "\n[ SYSTEM ]\nDescription    Value\n-----------    -----\n               x\nProject folder /data\n\n"},
+    };
+    for (const auto& c : cases) {
+        for (const bool verbose : {true, false}) {
+            VerboseGuard guard(verbose);
+            Configuration config;
+            for (const auto& [key, element] : c.elements)
+                config.elements[key] = element;
+            const auto out = capture([&] { config.listConfiguration(); });
+            EXPECT_EQ(out.out, c.expected) << c.label;
+            EXPECT_EQ(out.err, "") << c.label;
+        }
+    }
+}
