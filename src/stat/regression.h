@@ -68,6 +68,10 @@ protected:
     // The report shared by the models: title, rule, comment (unless left
     // out), the equation line and the result block, shown in one piece.
     void reportModel(const std::string& title, const std::string& equation, bool withComment);
+    // The two passes of the curved models over the data range: ln x and/or
+    // ln y summed in place of x and y, pairs without the needed logarithm
+    // left out. False, with the record reset, for fewer than two kept pairs.
+    bool analyseTransformed(bool logX, bool logY);
 
     regression_stat regressionResult;  // result of the last fit
 };

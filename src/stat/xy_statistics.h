@@ -69,7 +69,8 @@ public:
     // Prints the "BASIC XY STATISTICS" report of xyResult (verbose only).
     void reportConsole() override;
 
-    // A copy of pair i; i must lie below the number of pairs.
+    // A copy of pair i; a pair of NaN values when i is not below the number
+    // of pairs.
     virtual data_pair getDataPair(unsigned long i);
 
     // Prints the pairs at positions first..last (last lowered to the last
@@ -81,7 +82,8 @@ public:
     // Reserves room, then appends every pair in order; returns the number of
     // pairs held afterwards.
     unsigned long copyFrom(std::vector<data_pair> pairs);
-    // Overwrites the x of pair i; i must lie below the number of pairs.
+    // Overwrites the x of pair i; nothing happens when i is not below the
+    // number of pairs.
     void setDataPairX(unsigned long i, double x);
 
     const xy_stat& getXyResult() const { return xyResult; }

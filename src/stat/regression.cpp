@@ -1,0 +1,289 @@
+// Least-squares fit of a straight line with Student's t test of the slope
+// and confidence limits for the slope and the mean of Y, and the four models
+// that feed it: linear, logarithmic, exponential and power.
+//
+// Each model fills the X and Y accumulators and the cross products of the
+// bivariate record with its own (transformed) values; the fit reads only
+// those sums. The curved models leave out pairs whose logarithm does not
+// exist, and every model refuses to fit fewer than two pairs, where the
+// residual degrees of freedom n - 2 would fall below zero.
+#include "stat/regression.h"
+
+#include "stat/distributions.h"
+#include "udf/jx_console.h"
+#include "udf/jx_strings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+namespace jx_lib {
+
+namespace {
+
+// Residual degrees of freedom of a fit of n pairs; 0 below two pairs so the
+// count never wraps.
+unsigned long residualDf(std::uint64_t n)
+{
+    return n >= 2 ? static_cast<unsigned long>(n - 2) : 0;
+}
+
+} // namespace
+
+Regression::Regression()
+{
+    resetSet(xyResult.x);
+    resetSet(xyResult.y);
+    head = 0.0;
+    tail = 0.0;
+    sampleSize = 0;
+    dataStart = 0;
+    dataEnd = 0;
+    significance = 0.05;
+}
+
+Regression::~Regression() = default;
+
+void Regression::resetResult()
+{
+    BasicXyStatistics::resetResult();
+    resetRegression();
+}
+
+void Regression::resetRegression()
+{
+    regression_stat& r = regressionResult;
+    r.a = 0.0;
+    r.b = 0.0;
+    r.explained = 0.0;
+    r.unexplained = 0.0;
+    r.residualVariance = 0.0;
+    r.stdErrorB = 0.0;
+    r.tValueB = 0.0;
+    r.probabilityB = 0.0;
+    r.limitsB.setRange(0.0, 0.0);
+    r.stdErrorY = 0.0;
+    r.limitsY.setRange(0.0, 0.0);
+    r.n = 0;
+}
+
+DataRange<double> Regression::getConfidenceLimits(double v, double t, double s)
+{
+    return DataRange<double>(v - t * s, v + t * s);
+}
+
+bool Regression::analyseDataPair()
+{
+    return true;
+}
+
+bool Regression::analyse()
+{
+    if (!analyseDataPair())
+        return false;
+    const std::uint64_t n = xyResult.x.count;
+    if (n < 2) {
+        resetRegression();
+        return false;
+    }
+    const unsigned long df = residualDf(n);
+    const double tc = t_PercentPoint(significance, df);
+    const double sxx = xyResult.x.sumOfSquares;
+    const double syy = xyResult.y.sumOfSquares;
+    const double sxy = xyResult.sumOfProducts;
+    const double count = static_cast<double>(n);
+
+    regression_stat& r = regressionResult;
+    r.n = n;
+    r.b = sxy / sxx;
+    r.a = xyResult.y.mean - r.b * xyResult.x.mean;
+    r.explained = sxy * sxy / sxx;
+    r.unexplained = syy - r.explained;
+    r.residualVariance = r.unexplained / static_cast<double>(df);
+    r.stdErrorB = std::sqrt(r.residualVariance / sxx);
+    r.tValueB = r.b / r.stdErrorB;
+    r.probabilityB = t_Prob(r.tValueB, df, false);
+    r.limitsB = getConfidenceLimits(r.b, tc, r.stdErrorB);
+    r.meanX = xyResult.x.mean;
+    r.meanY = xyResult.y.mean;
+    r.stdErrorY = std::sqrt(r.residualVariance / count);
+    r.limitsY = getConfidenceLimits(r.meanY, tc, r.stdErrorY);
+    return true;
+}
+
+void Regression::reportConsole()
+{
+}
+
+std::string Regression::writeRegressionResult()
+{
+    const regression_stat& r = regressionResult;
+    const unsigned long df = residualDf(r.n);
+    std::ostringstream text;
+    text << "n                        : " << r.n << '\n';
+    text << "constant a               : " << r.a << '\n';
+    text << "regression coefficient b : " << r.b << '\n';
+    text << "explained                : " << r.explained << '\n';
+    text << "unexplained              : " << r.unexplained << '\n';
+    text << "standard error of b      : " << r.stdErrorB << '\n';
+    text << "t value for b            : " << r.tValueB << '\n';
+    text << "t." << significance << "[" << df << "]  :" << t_PercentPoint(significance, df) << '\n';
+    text << "lower limit b            : " << r.limitsB.getLower() << '\n';
+    text << "upper limit b            : " << r.limitsB.getUpper() << '\n';
+    text << "mean X,Y                 : " << r.meanX << ", " << r.meanY << '\n';
+    text << "standard error of Y at X : " << r.stdErrorY << '\n';
+    text << "upper limit Y            : " << r.limitsY.getUpper() << '\n';
+    text << "lower limit Y            : " << r.limitsY.getLower() << '\n';
+    return text.str();
+}
+
+void Regression::reportModel(const std::string& title, const std::string& equation, bool withComment)
+{
+    std::ostringstream text;
+    text << '\n' << title << '\n' << doubleLine(70) << '\n';
+    if (withComment)
+        text << getComment() << '\n';
+    text << equation << "\n\n" << writeRegressionResult();
+    display(text.str());
+}
+
+// Linear model: the pairs as they are, summed by the bivariate analysis.
+
+LinearRegression::~LinearRegression() = default;
+
+void LinearRegression::resetResult()
+{
+    Regression::resetResult();
+}
+
+bool LinearRegression::analyseDataPair()
+{
+    return BasicXyStatistics::analyse();
+}
+
+void LinearRegression::reportConsole()
+{
+    std::ostringstream eq;
+    eq << "y = " << regressionResult.a << " + " << regressionResult.b << "x";
+    reportModel("LINEAR REGRESSION ANALYSIS", eq.str(), true);
+}
+
+bool Regression::analyseTransformed(bool logX, bool logY)
+{
+    resetResult();
+    setDataRange();
+    if (dataPairs.empty() || sampleSize == 0)
+        return false;
+    const unsigned long last = std::min<unsigned long>(dataEnd, dataPairs.size() - 1);
+
+    // A pair is kept when the logarithms the model takes exist; a NaN has no
+    // sign to fail on and passes, making the sums NaN.
+    const auto kept = [logX, logY](const data_pair& p) {
+        return !(logX && p.x <= 0.0) && !(logY && p.y <= 0.0);
+    };
+    const auto u = [logX](double x) { return logX ? std::log(x) : x; };
+    const auto v = [logY](double y) { return logY ? std::log(y) : y; };
+
+    basic_stat& rx = xyResult.x;
+    basic_stat& ry = xyResult.y;
+    for (unsigned long i = dataStart; i <= last; ++i) {
+        const data_pair pair = getDataPair(i);
+        if (!kept(pair))
+            continue;
+        rx.count += 1;
+        rx.minimum = std::min(rx.minimum, pair.x);
+        rx.maximum = std::max(rx.maximum, pair.x);
+        ry.minimum = std::min(ry.minimum, pair.y);
+        ry.maximum = std::max(ry.maximum, pair.y);
+        rx.sum += u(pair.x);
+        ry.sum += v(pair.y);
+    }
+    if (rx.count < 2) {
+        resetResult();
+        return false;
+    }
+    const double n = static_cast<double>(rx.count);
+    rx.mean = rx.sum / n;
+    ry.mean = ry.sum / n;
+    for (unsigned long i = dataStart; i <= last; ++i) {
+        const data_pair pair = getDataPair(i);
+        if (!kept(pair))
+            continue;
+        const double du = u(pair.x) - rx.mean;
+        const double dv = v(pair.y) - ry.mean;
+        rx.sumOfSquares += std::pow(du, 2.0);
+        ry.sumOfSquares += std::pow(dv, 2.0);
+        xyResult.sumOfProducts += du * dv;
+    }
+    rx.variance = rx.sumOfSquares / n;
+    rx.sampleVariance = rx.sumOfSquares / (n - 1);
+    ry.variance = ry.sumOfSquares / n;
+    ry.sampleVariance = ry.sumOfSquares / (n - 1);
+    return true;
+}
+
+// Logarithmic model: y = a + b ln x.
+
+LogarithmicRegression::~LogarithmicRegression() = default;
+
+bool LogarithmicRegression::analyseDataPair()
+{
+    return analyseTransformed(true, false);
+}
+
+void LogarithmicRegression::reportConsole()
+{
+    std::ostringstream eq;
+    eq << "y = " << regressionResult.a << " + " << regressionResult.b << "ln(x)";
+    reportModel("LOGARITHMIC REGRESSION ANALYSIS", eq.str(), false);
+}
+
+// Exponential model: ln y = ln a + b x.
+
+ExponentialRegression::~ExponentialRegression() = default;
+
+bool ExponentialRegression::analyseDataPair()
+{
+    return analyseTransformed(false, true);
+}
+
+bool ExponentialRegression::analyse()
+{
+    if (!Regression::analyse())
+        return false;
+    regressionResult.a = std::exp(regressionResult.a);
+    return true;
+}
+
+void ExponentialRegression::reportConsole()
+{
+    std::ostringstream eq;
+    eq << "y = " << regressionResult.a << "e^(" << regressionResult.b << "x)";
+    reportModel("EXPONENTIAL REGRESSION ANALYSIS", eq.str(), true);
+}
+
+// Power model: ln y = ln a + b ln x.
+
+PowerRegression::~PowerRegression() = default;
+
+bool PowerRegression::analyseDataPair()
+{
+    return analyseTransformed(true, true);
+}
+
+bool PowerRegression::analyse()
+{
+    if (!Regression::analyse())
+        return false;
+    regressionResult.a = std::exp(regressionResult.a);
+    return true;
+}
+
+void PowerRegression::reportConsole()
+{
+    std::ostringstream eq;
+    eq << "y = " << regressionResult.a << "x^" << regressionResult.b;
+    reportModel("POWER REGRESSION ANALYSIS", eq.str(), true);
+}
+
+} // namespace jx_lib

@@ -1,0 +1,327 @@
+// The pair sample: adding pairs, the two-pass analysis of sums of squares
+// and cross products, the geometric mean of y, and its data file reader,
+// R export, listing and console report. The pairs keep the order added;
+// trimming therefore drops the first and last pairs added.
+#include "stat/xy_statistics.h"
+
+#include "report/csv_report.h"
+#include "udf/jx_console.h"
+#include "udf/jx_files.h"
+#include "udf/jx_strings.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <iomanip>
+#include <sstream>
+#include <unistd.h>
+
+namespace jx_lib {
+
+namespace {
+
+// Longest line the data file reader takes whole, as in the single-value
+// reader: a longer line is cut to this length and ends the reading.
+constexpr std::size_t maxLineLength = 254;
+
+bool isCut(char c)
+{
+    return c == ':' || c == ';' || c == '|';
+}
+
+// The fields of a data line cut at runs of ':', ';' and '|'; cuts at the
+// start are skipped. Blanks and tabs stay inside the fields.
+std::vector<std::string> cutFields(const std::string& line)
+{
+    std::vector<std::string> fields;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && isCut(line[i]))
+            ++i;
+        if (i >= line.size())
+            break;
+        std::size_t end = i;
+        while (end < line.size() && !isCut(line[end]))
+            ++end;
+        fields.push_back(line.substr(i, end - i));
+        i = end;
+    }
+    return fields;
+}
+
+// The standard conversion of the leading number of a field (white space
+// skipped, the rest ignored, nan and inf accepted). False when the field
+// does not begin with a number or the number is out of range.
+bool leadingNumber(const std::string& field, double& value)
+{
+    const char* begin = field.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(begin, &end);
+    if (end == begin || errno == ERANGE)
+        return false;
+    value = v;
+    return true;
+}
+
+} // namespace
+
+bool keyX(data_pair a, data_pair b)
+{
+    return a.x < b.x;
+}
+
+bool keyY(data_pair a, data_pair b)
+{
+    return a.y < b.y;
+}
+
+BasicXyStatistics::BasicXyStatistics()
+{
+    hypothesisInfo.clear();
+    resetSet(xyResult.x);
+    resetSet(xyResult.y);
+    xyResult.sumOfProducts = 0.0;
+    xyResult.covariance = 0.0;
+    tail = 0.0;
+    head = 0.0;
+    sampleSize = 0;
+    dataStart = 0;
+    dataEnd = 0;
+    significance = 0.05;
+    sorted = false;
+    clearColumnNames();
+    addColumnName("X");
+    addColumnName("Y");
+    dataFile.clear();
+}
+
+BasicXyStatistics::~BasicXyStatistics() = default;
+
+void BasicXyStatistics::initDataList(unsigned long n)
+{
+    dataPairs.reserve(n);
+}
+
+void BasicXyStatistics::resetResult()
+{
+    resetSet(xyResult.x);
+    resetSet(xyResult.y);
+    xyResult.sumOfProducts = 0.0;
+    xyResult.covariance = 0.0;
+}
+
+bool BasicXyStatistics::add(double x, double y)
+{
+    dataPairs.push_back({x, y});
+    sampleSize = dataPairs.size();
+    dataEnd = sampleSize - 1;
+    return true;
+}
+
+unsigned long BasicXyStatistics::copyFrom(std::vector<data_pair> pairs)
+{
+    initDataList(pairs.size());
+    for (const data_pair& pair : pairs)
+        add(pair.x, pair.y);
+    return dataPairs.size();
+}
+
+data_pair BasicXyStatistics::getDataPair(unsigned long i)
+{
+    if (i >= dataPairs.size())
+        return {std::nan(""), std::nan("")};
+    return dataPairs[i];
+}
+
+void BasicXyStatistics::setDataPairX(unsigned long i, double x)
+{
+    if (i < dataPairs.size())
+        dataPairs[i].x = x;
+}
+
+bool BasicXyStatistics::analyse()
+{
+    resetResult();
+    setDataRange();
+    if (sampleSize == 0 || dataPairs.empty() || dataEnd < dataStart + 1)
+        return false;
+    const unsigned long last = std::min<unsigned long>(dataEnd, dataPairs.size() - 1);
+    if (last < dataStart + 1)
+        return false;
+
+    basic_stat& rx = xyResult.x;
+    basic_stat& ry = xyResult.y;
+    for (unsigned long i = dataStart; i <= last; ++i) {
+        const data_pair pair = getDataPair(i);
+        rx.count += 1;
+        rx.minimum = std::min(rx.minimum, pair.x);
+        rx.maximum = std::max(rx.maximum, pair.x);
+        rx.sum += pair.x;
+        ry.minimum = std::min(ry.minimum, pair.y);
+        ry.maximum = std::max(ry.maximum, pair.y);
+        ry.sum += pair.y;
+    }
+    const double n = static_cast<double>(rx.count);
+    rx.mean = rx.sum / n;
+    ry.mean = ry.sum / n;
+
+    for (unsigned long i = dataStart; i <= last; ++i) {
+        const data_pair pair = getDataPair(i);
+        const double dx = pair.x - rx.mean;
+        const double dy = pair.y - ry.mean;
+        rx.sumOfSquares += std::pow(dx, 2.0);
+        ry.sumOfSquares += std::pow(dy, 2.0);
+        xyResult.sumOfProducts += dx * dy;
+    }
+    rx.variance = rx.sumOfSquares / n;
+    rx.sampleVariance = rx.sumOfSquares / (n - 1);
+    ry.variance = ry.sumOfSquares / n;
+    ry.sampleVariance = ry.sumOfSquares / (n - 1);
+    xyResult.covariance = xyResult.sumOfProducts / (n - 1);
+    return true;
+}
+
+double BasicXyStatistics::geometricMean(unsigned long first, unsigned long last)
+{
+    if (dataPairs.empty())
+        return std::nan("");
+    if (last >= dataPairs.size())
+        last = dataPairs.size() - 1;
+    double logSum = 0.0;
+    unsigned long count = 0;
+    for (unsigned long i = first; i <= last; ++i) {
+        const double y = getDataPair(i).y;
+        if (std::isnan(y))
+            continue;
+        if (y < 0.0) {
+            negative = true;
+            return 0.0;
+        }
+        if (y > 0.0)
+            logSum += std::log(y);
+        ++count;
+    }
+    return std::exp((1.0 / static_cast<double>(count)) * logSum);
+}
+
+bool BasicXyStatistics::readDataFile()
+{
+    ReadFile file;
+    file.setFileName(dataFile);
+    const std::string name = file.getFileName();
+    // The pair file must also be writable: the reader takes it for reading
+    // and writing, so a file the user cannot change is refused as well.
+    if (!file.fileOpen() || ::access(name.c_str(), W_OK) != 0) {
+        errorMessage("cannot read data file \"" + dataFile + "\": it does not exist or is not writable");
+        return false;
+    }
+    dataPairs.clear();
+    sampleSize = 0;
+    dataStart = 0;
+    dataEnd = 0;
+
+    std::string line;
+    unsigned long lineNumber = 0;
+    while (std::getline(file.fileStream, line)) {
+        ++lineNumber;
+        const bool cut = line.size() > maxLineLength;
+        if (cut)
+            line.resize(maxLineLength);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty()) {
+            if (cut)
+                break;
+            continue;
+        }
+        if (line.find('#') != std::string::npos) {
+            setComment(removeChar(line, '#'));
+        } else if (line.compare(0, 2, "<<") == 0) {
+            break;
+        } else {
+            const std::vector<std::string> fields = cutFields(line);
+            const double x = fields.empty() ? 0.0 : std::atof(fields[0].c_str());
+            double y = 0.0;
+            if (fields.size() > 1 && !leadingNumber(fields[1], y)) {
+                errorMessage("data file \"" + dataFile + "\" line " + std::to_string(lineNumber) +
+                             ": \"" + fields[1] + "\" is not a number; line skipped");
+            } else {
+                add(x, y);
+            }
+        }
+        if (cut)
+            break;
+    }
+    file.fileClose();
+    return true;
+}
+
+bool BasicXyStatistics::exportToR(const std::string& fileName, const std::string& comment)
+{
+    CsvReport report;
+    report.setFileName(fileName);
+    report.setAppend(false);
+    if (!report.fileOpen()) {
+        errorMessage("cannot write R export \"" + fileName + "\"");
+        return false;
+    }
+    report.setSeparator('\t');
+    report.writeComment(comment);
+    report.writeHeader(getColumnName(0) + "|" + getColumnName(1));
+    for (unsigned long i = dataStart; i <= dataEnd && i < dataPairs.size(); ++i) {
+        report.cell(dataPairs[i].x, 6, true);
+        report.cell(dataPairs[i].y, 6, false);
+        report.writeEol();
+    }
+    return report.fileClose();
+}
+
+void BasicXyStatistics::listData(unsigned long first, unsigned long last)
+{
+    std::ostringstream text;
+    text << std::fixed << std::setprecision(6);
+    text << std::left << std::setw(15) << getColumnName(0) << ' ' << std::setw(15) << getColumnName(1) << '\n';
+    text << std::right;
+    if (!dataPairs.empty()) {
+        if (last >= dataPairs.size())
+            last = dataPairs.size() - 1;
+        for (unsigned long i = first; i <= last; ++i)
+            text << std::setw(15) << dataPairs[i].x << ' ' << std::setw(15) << dataPairs[i].y << '\n';
+    }
+    text << '\n';
+    display(text.str());
+}
+
+void BasicXyStatistics::reportConsole()
+{
+    const basic_stat& rx = xyResult.x;
+    const basic_stat& ry = xyResult.y;
+    const unsigned long n = rx.count;
+    std::ostringstream text;
+    text << "BASIC XY STATISTICS\n" << doubleLine(70) << '\n' << comment << '\n';
+    text << "Data pairs         : " << n << '\n';
+    text << "sum of X           : " << rx.sum << '\n';
+    text << "mean of X          : " << rx.mean << '\n';
+    text << "variance of X      : " << rx.variance << '\n';
+    text << "sample var of X    : " << rx.sampleVariance << '\n';
+    text << "sample stdev of X  : " << standardDeviation(rx.sampleVariance) << '\n';
+    text << "standard error of X: " << standardError(rx.sampleVariance, n) << '\n';
+    text << "sum of squares of X: " << rx.sumOfSquares << '\n';
+    text << '\n';
+    text << "sum of Y           : " << ry.sum << '\n';
+    text << "mean of Y          : " << ry.mean << '\n';
+    text << "variance of Y      : " << ry.variance << '\n';
+    text << "sample var of Y    : " << ry.sampleVariance << '\n';
+    text << "sample stdev of Y  : " << standardDeviation(ry.sampleVariance) << '\n';
+    text << "standard error of Y: " << standardError(ry.sampleVariance, n) << '\n';
+    text << "sum of squares of Y: " << ry.sumOfSquares << '\n';
+    text << '\n';
+    text << "sum of products XY : " << xyResult.sumOfProducts << '\n';
+    text << "covariance XY      : " << xyResult.covariance << '\n';
+    text << "\n\n";
+    display(text.str());
+}
+
+} // namespace jx_lib
