@@ -396,7 +396,7 @@ void Configuration::listConfiguration() const
     std::size_t longest = 0;
     for (const auto& entry : elements)
         longest = std::max(longest, entry.second.description.size());
-    const int width = static_cast<int>(std::min<std::size_t>(longest + 1, 1U << 20));
+    const int width = static_cast<int>(longest + 1);
 
     std::ostream& out = std::cout;
     const std::ios_base::fmtflags flags = out.flags();
