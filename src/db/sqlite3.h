@@ -77,6 +77,8 @@ public:
     // Releases the statement; a held statement whose last step failed gives
     // false with ErrorText. No statement held: true.
     bool finalize();
+    // Names one result field per column of the prepared statement; false
+    // (with ErrorText) when the prepared text held no statement.
     [[nodiscard]] bool query() override;
     [[nodiscard]] bool query(const std::string& sql) override;
     // The next row into QueryFields (NULL as empty text); false at the end

@@ -328,6 +328,32 @@ TEST(SQLite3Fetch, CorruptDatabaseIsNotTheEndOfTheRows)
     EXPECT_EQ(db.ErrorText, "database disk image is malformed [#11]");
 }
 
+// A database another connection has locked: the step gives up after its
+// retries, and the rows do not merely look finished.
+TEST(SQLite3Fetch, ALockedDatabaseIsNotTheEndOfTheRows)
+{
+    VerboseGuard verbose(false);
+    TempDir dir;
+    const std::string path = dir.file("n.db");
+    makeNumbers(path, 3);
+    PathDb db;
+    ASSERT_TRUE(db.useDatabase(path));
+    EXPECT_EQ(db.getRecords("t"), 3);  // the schema is read before the lock
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_TRUE(db.query("SELECT n FROM t"));
+    EXPECT_FALSE(db.fetchRow());
+    EXPECT_EQ(db.ErrorText, "database is locked [#5]");
+    EXPECT_EQ(db.RowCount, 0u);
+    db.finalize();
+    EXPECT_FALSE(db.execute("INSERT INTO t VALUES (4)"));
+    EXPECT_EQ(db.ErrorText, "database is locked [#5]");
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(other);
+    EXPECT_EQ(db.getRecords("t"), 3);
+}
+
 TEST(SQLite3Fetch, EndOfRowsEndsTheOpenTransaction)
 {
     TempDir dir;
@@ -481,6 +507,22 @@ TEST(SQLite3Transaction, AFailedBeginOpensNoTransaction)
     SQLite3 closed;
     closed.beginTransaction();
     EXPECT_FALSE(closed.InTransaction);
+}
+
+// SQLite refusing the ROLLBACK itself (its transaction already ended)
+// leaves the connection without a transaction, after one attempt.
+TEST(SQLite3Transaction, ARefusedRollbackEndsTheTransactionOnce)
+{
+    VerboseGuard verbose(true);
+    SQLite3 db;
+    ASSERT_TRUE(db.createDatabase(":memory:"));
+    db.beginTransaction();
+    run(db, "COMMIT");
+    auto out = capture([&] { db.rollback(); });
+    EXPECT_FALSE(db.InTransaction);
+    EXPECT_EQ(db.ErrorText, "cannot rollback - no transaction is active [#1]");
+    EXPECT_EQ(out.out, "cannot rollback - no transaction is active [#1]\n");
+    EXPECT_EQ(db.Statement, nullptr);
 }
 
 // A commit refused at the end (a deferred foreign key) is rolled back once,
