@@ -12,9 +12,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <filesystem>
 #include <cstdlib>
 #include <iomanip>
 #include <sstream>
+#include <system_error>
 #include <unistd.h>
 
 namespace jx_lib {
@@ -213,8 +215,9 @@ bool BasicXyStatistics::readDataFile()
     const std::string name = file.getFileName();
     // The pair file must also be writable: the reader takes it for reading
     // and writing, so a file the user cannot change is refused as well.
-    if (!file.fileOpen() || ::access(name.c_str(), W_OK) != 0) {
-        errorMessage("cannot read data file \"" + dataFile + "\": it does not exist or is not writable");
+    std::error_code error;
+    if (std::filesystem::is_directory(name, error) || !file.fileOpen() || ::access(name.c_str(), W_OK) != 0) {
+        errorMessage("cannot open data file \"" + dataFile + "\" for reading and writing");
         return false;
     }
     dataPairs.clear();
@@ -245,8 +248,8 @@ bool BasicXyStatistics::readDataFile()
             const double x = fields.empty() ? 0.0 : std::atof(fields[0].c_str());
             double y = 0.0;
             if (fields.size() > 1 && !leadingNumber(fields[1], y)) {
-                errorMessage("data file \"" + dataFile + "\" line " + std::to_string(lineNumber) +
-                             ": \"" + fields[1] + "\" is not a number; line skipped");
+                errorMessage("skipped line " + std::to_string(lineNumber) + " of data file \"" + dataFile +
+                             "\": \"" + fields[1] + "\" is not a number");
             } else {
                 add(x, y);
             }

@@ -45,9 +45,10 @@ public:
     // Replaces the pairs by those of the statistics data file dataFile: one
     // pair per line, the fields cut at ':', ';' or '|'. Lines starting with
     // "<<" end the data, lines holding '#' grow the comment. A line whose
-    // second field is not a number is skipped with one error line. False,
-    // with the pairs unchanged, when the file cannot be opened for reading
-    // and writing.
+    // second field is not a number is skipped with one error line; a
+    // trailing carriage return is ignored. False, with one error line and
+    // the pairs unchanged, when the file (not a folder) cannot be opened for
+    // reading and writing.
     [[nodiscard]] bool readDataFile() override;
     using BasicStatistics::readDataFile;
 

@@ -225,7 +225,7 @@ TEST(XyStatistics, ReadsPairDataFiles)
         std::string text;
         std::vector<data_pair> pairs;
         std::string comment;
-        std::string errorLine;  // after the file name; "" for none
+        std::string errorLine;  // '%' stands for the file name; "" for none
     } cases[] = {
         {"colon", "1:2\n", {{1, 2}}, "", ""},
         {"semicolon and bar", "1;2|3\n", {{1, 2}}, "", ""},
@@ -238,9 +238,9 @@ TEST(XyStatistics, ReadsPairDataFiles)
         {"comment and end marker", "# weights\n1:2\n\n<<\n3:4\n", {{1, 2}}, " weights", ""},
         {"comment with a number", "7:8 # note\n1:2\n", {{1, 2}}, "7:8  note", ""},
         {"word as y skipped", "1:2\n3:abc\n5:6\n", {{1, 2}, {5, 6}}, "",
-         " line 2: \"abc\" is not a number; line skipped\n"},
+         "skipped line 2 of data file \"%\": \"abc\" is not a number\n"},
         {"y out of range skipped", "1:1e999\n2:3\n", {{2, 3}}, "",
-         " line 1: \"1e999\" is not a number; line skipped\n"},
+         "skipped line 1 of data file \"%\": \"1e999\" is not a number\n"},
         {"long comment line cut and ends the data", "1:2\n# " + std::string(300, 'c') + "\n5:6\n", {{1, 2}},
          " " + std::string(252, 'c'), ""},
         {"long value line cut, then the data end", "1:2\n" + std::string(240, ' ') + "3:4" + std::string(20, ' ') + "\n5:6\n",
@@ -258,7 +258,10 @@ TEST(XyStatistics, ReadsPairDataFiles)
         EXPECT_EQ(show(pairsOf(s)), show(c.pairs));
         EXPECT_EQ(s.getComment(), c.comment);
         EXPECT_EQ(got.out, "");
-        EXPECT_EQ(got.err, c.errorLine.empty() ? "" : "ERROR: data file \"" + file + "\"" + c.errorLine);
+        std::string expectedError = c.errorLine;
+        if (!expectedError.empty())
+            expectedError = "ERROR: " + expectedError.replace(expectedError.find('%'), 1, file);
+        EXPECT_EQ(got.err, expectedError);
         EXPECT_EQ(s.getDataFile(), file);
     }
 }
@@ -289,7 +292,12 @@ TEST(XyStatistics, UnreadableDataFileLeavesThePairs)
     bool ok = true;
     auto got = capture([&] { ok = s.readDataFile(missing); });
     EXPECT_FALSE(ok);
-    EXPECT_EQ(got.err, "ERROR: cannot read data file \"" + missing + "\": it does not exist or is not writable\n");
+    EXPECT_EQ(got.err, "ERROR: cannot open data file \"" + missing + "\" for reading and writing\n");
+    EXPECT_EQ(show(pairsOf(s)), show({{1, 2}}));
+
+    // A folder opens like a file on some systems but holds no lines.
+    got = capture([&] { ok = s.readDataFile(dir.path().string()); });
+    EXPECT_FALSE(ok);
     EXPECT_EQ(show(pairsOf(s)), show({{1, 2}}));
 }
 
