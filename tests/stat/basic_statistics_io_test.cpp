@@ -1,0 +1,381 @@
+// Tests of the sample's data files, R export, listing and console report:
+// files in a fresh temporary folder, exports and console texts compared byte
+// for byte, errors checked by their one line on standard error.
+#include "stat/basic_statistics.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "support/test_home.h"
+#include "udf/jx_console.h"
+
+namespace {
+
+using jx_lib::BasicStatistics;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Turns verbose output on for one test and off again afterwards.
+class Verbose {
+public:
+    explicit Verbose(bool on) { jx_lib::setVerbose(on); }
+    ~Verbose() { jx_lib::setVerbose(false); }
+    Verbose(const Verbose&) = delete;
+    Verbose& operator=(const Verbose&) = delete;
+};
+
+std::vector<double> valuesOf(const BasicStatistics& s)
+{
+    std::vector<double> values;
+    for (unsigned long i = 0; i < s.getSampleSize(); ++i)
+        values.push_back(s.getDataPoint(i));
+    return values;
+}
+
+TEST(StatisticsDataFile, ValuesCommentsAndEndMarker)
+{
+    struct Case {
+        const char* label;
+        const char* text;
+        std::vector<double> values;
+        const char* comment;
+    };
+    const Case cases[] = {
+        {"end marker stops the reading", "# weights\n12.5\n\n7\n<<\n99\n", {12.5, 7}, " weights"},
+        {"trailing words after a number", "3.5 kg\n  -2e1\n+4.\n", {3.5, -20, 4}, ""},
+        {"number with a note is a comment", "12 # note\n1\n", {1}, "12  note"},
+        {"comment lines join without separator", "# a\n# b\n", {}, " a b"},
+        {"every # is removed", "##x#y\n", {}, "xy"},
+        {"marker after a comment mark is a comment", "<< # stop\n5\n", {5}, "<<  stop"},
+        {"carriage returns are ignored", "1\r\n\r\n# c\r\n2\r\n<<\r\n3\r\n", {1, 2}, " c"},
+        {"no final line end", "1\n2", {1, 2}, ""},
+        {"empty file", "", {}, ""},
+        {"infinities", "inf\n-inf\n", {INFINITY, -INFINITY}, ""},
+        {"tiny value underflows quietly", "1e-400\n", {0.0}, ""},
+    };
+    for (const Case& c : cases) {
+        vek_test::TempDir dir;
+        const std::string file = dir.file("sample.dat");
+        vek_test::writeFile(file, c.text);
+        BasicStatistics s;
+        EXPECT_TRUE(s.readDataFile(file)) << c.label;
+        EXPECT_EQ(s.getDataFile(), file) << c.label;
+        EXPECT_EQ(valuesOf(s), c.values) << c.label;
+        EXPECT_EQ(s.getSampleSize(), c.values.size()) << c.label;
+        EXPECT_EQ(s.getComment(), c.comment) << c.label;
+    }
+}
+
+TEST(StatisticsDataFile, NanIsReadAsAValue)
+{
+    vek_test::TempDir dir;
+    const std::string file = dir.file("nan.dat");
+    vek_test::writeFile(file, "1\nnan\n3\n");
+    BasicStatistics s;
+    ASSERT_TRUE(s.readDataFile(file));
+    ASSERT_EQ(s.getSampleSize(), 3u);
+    EXPECT_TRUE(std::isnan(s.getDataPoint(1)));
+}
+
+TEST(StatisticsDataFile, LinesThatAreNoNumbersAreSkippedWithOneLineEach)
+{
+    Verbose verbose(true);
+    vek_test::TempDir dir;
+    const std::string file = dir.file("bad.dat");
+    vek_test::writeFile(file, "1\nabc\n   \n2\n1e999\n\r\n3\n");
+    BasicStatistics s;
+    bool ok = false;
+    const vek_test::Captured out = vek_test::capture([&] { ok = s.readDataFile(file); });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(valuesOf(s), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(out.out, "");
+    EXPECT_EQ(out.err,
+              "ERROR: skipped line 2 of data file \"" + file + "\": \"abc\" is not a number\n"
+              "ERROR: skipped line 3 of data file \"" + file + "\": \"   \" is not a number\n"
+              "ERROR: skipped line 5 of data file \"" + file + "\": \"1e999\" is not a number\n");
+}
+
+TEST(StatisticsDataFile, QuietWhenNotVerbose)
+{
+    Verbose verbose(false);
+    vek_test::TempDir dir;
+    const std::string file = dir.file("bad.dat");
+    vek_test::writeFile(file, "word\n4\n");
+    BasicStatistics s;
+    const vek_test::Captured out = vek_test::capture([&] { EXPECT_TRUE(s.readDataFile(file)); });
+    EXPECT_EQ(valuesOf(s), (std::vector<double>{4}));
+    EXPECT_EQ(out.out, "");
+    EXPECT_EQ(out.err, "");
+}
+
+TEST(StatisticsDataFile, LongLinesAreReadWhole)
+{
+    vek_test::TempDir dir;
+    const std::string file = dir.file("long.dat");
+    const std::string note = "#" + std::string(400, 'x');
+    vek_test::writeFile(file, "1\n" + note + "\n2\n3" + std::string(300, ' ') + "\n4\n");
+    BasicStatistics s;
+    ASSERT_TRUE(s.readDataFile(file));
+    EXPECT_EQ(valuesOf(s), (std::vector<double>{1, 2, 3, 4}));
+    EXPECT_EQ(s.getComment(), std::string(400, 'x'));
+}
+
+TEST(StatisticsDataFile, ReadingTwiceAppends)
+{
+    vek_test::TempDir dir;
+    const std::string file = dir.file("twice.dat");
+    vek_test::writeFile(file, "# w\n1\n2\n");
+    BasicStatistics s;
+    ASSERT_TRUE(s.readDataFile(file));
+    ASSERT_TRUE(s.readDataFile());
+    EXPECT_EQ(valuesOf(s), (std::vector<double>{1, 2, 1, 2}));
+    EXPECT_EQ(s.getComment(), " w w");
+}
+
+TEST(StatisticsDataFile, MissingFileLeavesTheSampleAlone)
+{
+    Verbose verbose(true);
+    vek_test::TempDir dir;
+    const std::string file = dir.file("absent.dat");
+    BasicStatistics s;
+    s.add(7);
+    bool ok = true;
+    const vek_test::Captured out = vek_test::capture([&] { ok = s.readDataFile(file); });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(valuesOf(s), (std::vector<double>{7}));
+    EXPECT_EQ(out.err, "ERROR: cannot open data file \"" + file + "\"\n");
+    EXPECT_EQ(out.out, "");
+}
+
+TEST(StatisticsDataFile, NamedReaderGoesThroughTheVirtualSlot)
+{
+    struct Counting : BasicStatistics {
+        int reads = 0;
+        bool readDataFile() override
+        {
+            ++reads;
+            return BasicStatistics::readDataFile();
+        }
+        using BasicStatistics::readDataFile;
+    };
+    vek_test::TempDir dir;
+    const std::string file = dir.file("one.dat");
+    vek_test::writeFile(file, "5\n");
+    Counting s;
+    ASSERT_TRUE(s.readDataFile(file));
+    EXPECT_EQ(s.reads, 1);
+    EXPECT_EQ(valuesOf(s), (std::vector<double>{5}));
+}
+
+TEST(RExport, ValuesInOrderAddedThenSortedAfterAnalysis)
+{
+    vek_test::TempDir dir;
+    const std::string file = dir.file("sample.txt");
+    BasicStatistics s;
+    s.copyFrom({3, 1, 2});
+    ASSERT_TRUE(s.exportToR(file, "# three values\n"));
+    EXPECT_EQ(vek_test::readFile(file),
+              "# three values\n\"DATA\"\n3.000000000000\n1.000000000000\n2.000000000000\n");
+    ASSERT_TRUE(s.analyse());
+    ASSERT_TRUE(s.exportToR(file, "# three values\n"));
+    EXPECT_EQ(vek_test::readFile(file),
+              "# three values\n\"DATA\"\n1.000000000000\n2.000000000000\n3.000000000000\n");
+}
+
+TEST(RExport, Cells)
+{
+    struct Case { const char* label; std::vector<double> values; const char* comment; const char* expected; };
+    const Case cases[] = {
+        {"empty comment starts with the name", {2.5}, "", "\"DATA\"\n2.500000000000\n"},
+        {"comment passed unchanged", {-0.125}, "## a\n## b\n", "## a\n## b\n\"DATA\"\n-0.125000000000\n"},
+        {"NaN and infinities", {kNaN, INFINITY, -INFINITY}, "", "\"DATA\"\nNaN\ninf\n-inf\n"},
+        {"twelve decimals rounded", {1.0 / 3, 2e6}, "", "\"DATA\"\n0.333333333333\n2000000.000000000000\n"},
+        {"empty sample writes the header only", {}, "#\n", "#\n\"DATA\"\n"},
+    };
+    for (const Case& c : cases) {
+        vek_test::TempDir dir;
+        const std::string file = dir.file("cells.txt");
+        BasicStatistics s;
+        s.copyFrom(c.values);
+        ASSERT_TRUE(s.exportToR(file, c.comment)) << c.label;
+        EXPECT_EQ(vek_test::readFile(file), c.expected) << c.label;
+    }
+}
+
+TEST(RExport, TrimmedRangeColumnNameAndOverwrite)
+{
+    vek_test::TempDir dir;
+    const std::string file = dir.file("trimmed.txt");
+    vek_test::writeFile(file, "old text that must go\n");
+    BasicStatistics s;
+    for (int v = 10; v >= 1; --v)
+        s.add(v);
+    ASSERT_TRUE(s.setHead(0.1));
+    ASSERT_TRUE(s.setTail(0.2));
+    ASSERT_TRUE(s.analyse());
+    s.clearColumnNames();
+    s.addColumnName("AGE");
+    ASSERT_TRUE(s.exportToR(file, ""));
+    EXPECT_EQ(vek_test::readFile(file),
+              "\"AGE\"\n2.000000000000\n3.000000000000\n4.000000000000\n5.000000000000\n"
+              "6.000000000000\n7.000000000000\n8.000000000000\n");
+}
+
+TEST(RExport, UnwritableFileIsReported)
+{
+    Verbose verbose(true);
+    vek_test::TempDir dir;
+    const std::string file = dir.file("missing-folder/sample.txt");
+    BasicStatistics s;
+    s.add(1);
+    bool ok = true;
+    const vek_test::Captured out = vek_test::capture([&] { ok = s.exportToR(file, ""); });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(out.err, "ERROR: cannot write R export \"" + file + "\"\n");
+}
+
+TEST(Listing, ValuesInTheirCurrentOrder)
+{
+    Verbose verbose(true);
+    BasicStatistics s;
+    s.copyFrom({3, 1.5, -2});
+    struct Case { unsigned long first, last; const char* expected; };
+    const Case cases[] = {
+        {0, 100, "DATA\n3.000000\n1.500000\n-2.000000\n--------------------\n"},
+        {1, 1, "DATA\n1.500000\n--------------------\n"},
+        {2, 0, "DATA\n--------------------\n"},
+    };
+    for (const Case& c : cases) {
+        const vek_test::Captured out = vek_test::capture([&] { s.listData(c.first, c.last); });
+        EXPECT_EQ(out.out, c.expected) << c.first << ".." << c.last;
+        EXPECT_EQ(out.err, "");
+    }
+}
+
+TEST(Listing, EmptySampleAndQuietMode)
+{
+    BasicStatistics empty;
+    BasicStatistics full;
+    full.add(1);
+    {
+        Verbose verbose(true);
+        const vek_test::Captured out = vek_test::capture([&] { empty.listData(0, 10); });
+        EXPECT_EQ(out.out, "");
+        EXPECT_EQ(out.err, "ERROR: No data\n");
+    }
+    Verbose verbose(false);
+    const vek_test::Captured out = vek_test::capture([&] {
+        empty.listData(0, 10);
+        full.listData(0, 10);
+    });
+    EXPECT_EQ(out.out, "");
+    EXPECT_EQ(out.err, "");
+}
+
+TEST(ConsoleReport, OneToFive)
+{
+    Verbose verbose(true);
+    BasicStatistics s;
+    s.copyFrom({4, 2, 5, 1, 3});
+    s.setComment("sample one");
+    ASSERT_TRUE(s.analyse());
+    const vek_test::Captured out = vek_test::capture([&] { s.reportConsole(); });
+    // Numbers as printf's %g prints them (numpy/scipy values; t from the
+    // percent-point formula with 4 df).
+    EXPECT_EQ(out.out,
+              "BASIC STATISTICS\n" + std::string(70, '=') + "\n"
+              "sample one\n"
+              "sample size     : 5\n"
+              "minimum value   : 1\n"
+              "maximum value   : 5\n"
+              "sum             : 15\n"
+              "arithmetic mean : 3\n"
+              "variance        : 2\n"
+              "sample var      : 2.5\n"
+              "sample stdev    : 1.58114\n"
+              "standard error  : 0.707107\n"
+              "CV              : 0.527046\n"
+              "\n"
+              "95% confidence interval\n"
+              "Student t       : 2.7908\n"
+              "lower limit     : 1.02661\n"
+              "upper limit     : 4.97339\n"
+              "\n"
+              "geometric mean  : 2.60517\n"
+              "harmonic mean   : 2.18978\n"
+              "median          : 3\n"
+              "25th percentile : 2\n"
+              "75th percentile : 4\n"
+              + std::string(70, '-') + "\n"
+              "Hypothesis testing H0: u = 0\n"
+              "t statistic     : 4.24264\n"
+              "t0.05(2),4     : 2.7908\n"
+              "H0              : rejected\n"
+              "\n\n");
+    EXPECT_EQ(out.err, "");
+}
+
+TEST(ConsoleReport, NegativeValuesAcceptedHypothesis)
+{
+    Verbose verbose(true);
+    BasicStatistics s;
+    s.copyFrom({-1, -3, -2});
+    s.setSignificance(0.1);
+    s.setNullHypothesis(-2);
+    ASSERT_TRUE(s.analyse());
+    const vek_test::Captured out = vek_test::capture([&] { s.reportConsole(); });
+    EXPECT_EQ(out.out,
+              "BASIC STATISTICS\n" + std::string(70, '=') + "\n"
+              "\n"
+              "sample size     : 3\n"
+              "minimum value   : -3\n"
+              "maximum value   : -1\n"
+              "sum             : -6\n"
+              "arithmetic mean : -2\n"
+              "variance        : 0.666667\n"
+              "sample var      : 1\n"
+              "sample stdev    : 1\n"
+              "standard error  : 0.57735\n"
+              "CV              : -0.5\n"
+              "\n"
+              "90% confidence interval\n"
+              "Student t       : 2.97131\n"
+              "lower limit     : -3.71549\n"
+              "upper limit     : -0.284512\n"
+              "\n"
+              "geometric mean  : n/a\n"
+              "harmonic mean   : -1.63636\n"
+              "median          : -2\n"
+              "25th percentile : -3\n"
+              "75th percentile : -1\n"
+              + std::string(70, '-') + "\n"
+              "Hypothesis testing H0: u = -2\n"
+              "t statistic     : 0\n"
+              "t0.1(2),2     : 2.97131\n"
+              "H0              : accepted\n"
+              "\n\n");
+}
+
+TEST(ConsoleReport, BeforeAnyAnalysisAndQuietMode)
+{
+    BasicStatistics s;
+    {
+        Verbose verbose(true);
+        const vek_test::Captured out = vek_test::capture([&] { s.reportConsole(); });
+        // No count, so no degrees of freedom: never a wrapped count.
+        EXPECT_NE(out.out.find("t0.05(2),0     : 0\n"), std::string::npos) << out.out;
+        EXPECT_NE(out.out.find("H0              : rejected\n"), std::string::npos);
+    }
+    Verbose verbose(false);
+    s.copyFrom({1, 2, 3});
+    ASSERT_TRUE(s.analyse());
+    const vek_test::Captured out = vek_test::capture([&] { s.reportConsole(); });
+    EXPECT_EQ(out.out, "");
+    EXPECT_EQ(out.err, "");
+}
+
+} // namespace
