@@ -144,6 +144,10 @@ double Circular::toRadians(double x) const
 
 void Circular::convertToRadians()
 {
+    // Bin numbers need the bin size; without it every direction would
+    // become 0 and, marked as radians afterwards, be lost.
+    if (dataType == CIRCULAR_BINS)
+        computeBinSize();
     for (unsigned long i = 0; i < dataPairs.size(); ++i)
         setDataPairX(i, toRadians(dataPairs[i].x));
     dataType = CIRCULAR_RADIANS;

@@ -78,7 +78,7 @@ public:
     void checkGrouped();
     // Converts the stored x values of the data range to radians in place and
     // marks the data as radians, so a later analysis does not convert again.
-    // Needs the bin size for bin numbers.
+    // Bin numbers are converted with the bin size of the current bin count.
     void convertToRadians();
     // Stores R = n r and z = R^2 / n.
     void rayleighsTest(std::int64_t n, double r);

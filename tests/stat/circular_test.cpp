@@ -288,6 +288,16 @@ TEST(Circular, ConvertingInPlaceMarksTheDataAsRadians)
     ASSERT_TRUE(s.analyse());
     EXPECT_DOUBLE_EQ(s.getCircularResult().a, a);
     EXPECT_NEAR(a, 3 * kPi / 4, 1e-15);
+
+    // Bin numbers converted before any analysis use the bin count set.
+    Circular bins;
+    bins.setBins(4);
+    bins.setDataType(CIRCULAR_BINS);
+    bins.add(1, 0);
+    bins.add(3, 0);
+    bins.convertToRadians();
+    EXPECT_DOUBLE_EQ(bins.getDataPair(0).x, kPi / 2);
+    EXPECT_DOUBLE_EQ(bins.getDataPair(1).x, 3 * kPi / 2);
 }
 
 TEST(Circular, MeanBinNeverPassesTheLastBin)
