@@ -15,6 +15,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <set>
+#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -83,6 +85,29 @@ std::string commandOutput(const std::string& command)
     if (!out.empty() && out.back() == '\n')
         out.pop_back();
     return out;
+}
+
+// The processes, zombies included, whose parent is this process.
+std::set<pid_t> childrenOfThisProcess()
+{
+    std::set<pid_t> children;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        // The parent follows the state letter after the closing parenthesis
+        // of the command name, which may itself hold blanks and parentheses.
+        const std::string stat = vek_test::readFile(entry.path().string() + "/stat");
+        const auto close = stat.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        std::istringstream fields(stat.substr(close + 1));
+        std::string state;
+        long parent = 0;
+        if (fields >> state >> parent && parent == getpid())
+            children.insert(static_cast<pid_t>(std::stol(name)));
+    }
+    return children;
 }
 
 // Makes every later fork of this process fail: as root by becoming nobody
@@ -198,6 +223,7 @@ TEST_F(Shell, ChildProcessWithoutWaitingLeavesNoChildBehind)
 {
     const std::string record = dir.file("args.txt");
     const std::string stub = writeStub(dir.path(), "stub.sh", record, "1");
+    const std::set<pid_t> before = childrenOfThisProcess();
     jx_lib::setVerbose(true);
     int result = -2;
     const auto captured = vek_test::capture([&] { result = jx_lib::childProcess(stub, "page", false); });
@@ -205,10 +231,8 @@ TEST_F(Shell, ChildProcessWithoutWaitingLeavesNoChildBehind)
     EXPECT_FALSE(fs::exists(record)) << "the call waited for the viewer";
     EXPECT_EQ(captured.out, "");
     EXPECT_EQ(captured.err, "");
-    // No child of ours remains, running or ended: nothing to reap later.
-    errno = 0;
-    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
-    EXPECT_EQ(errno, ECHILD);
+    // No new child of ours remains, running or ended: nothing to reap later.
+    EXPECT_EQ(childrenOfThisProcess(), before);
     ASSERT_TRUE(waitForFile(record));
     EXPECT_EQ(vek_test::readFile(record), "1\npage\n");
 }
