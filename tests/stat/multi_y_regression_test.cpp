@@ -1,0 +1,315 @@
+// Tests of the regression with several y values per x: the series file
+// reader, the decision to fit, the regression over the anova groups against
+// an independent least-squares fit and hand values, and the console report.
+#include "stat/multi_y_regression.h"
+
+#include "udf/jx_console.h"
+
+#include "support/test_home.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace jx_lib;
+using vek_test::capture;
+
+namespace {
+
+struct VerboseGuard {
+    bool saved = isVerbose();
+    explicit VerboseGuard(bool on) { setVerbose(on); }
+    ~VerboseGuard() { setVerbose(saved); }
+};
+
+struct Group {
+    double x;
+    std::vector<double> values;
+};
+
+void fill(LinearRegressionMultiY& m, const std::vector<Group>& groups)
+{
+    for (const Group& g : groups)
+        for (double y : g.values)
+            m.add(g.x, y);
+}
+
+std::string pairsOf(LinearRegressionMultiY& m)
+{
+    std::string text;
+    for (unsigned long i = 0; i < m.getSampleSize(); ++i) {
+        const data_pair p = m.getDataPair(i);
+        std::ostringstream one;
+        one << "(" << p.x << "," << p.y << ")";
+        text += one.str();
+    }
+    return text;
+}
+
+const std::vector<Group> kThreeGroups{{1, {2, 4}}, {2, {6, 8}}, {3, {8, 10}}};
+const std::vector<Group> kUnequal{{1, {3.1, 2.9, 3.4}}, {2, {5.2, 4.8}}, {4, {8.9, 9.4, 9.1, 8.7}}, {5, {11.2, 10.8}}};
+const std::vector<Group> kFalling{{1, {10, 11}}, {2, {8, 9}}, {3, {5, 7}}, {4, {3, 2}}};
+const std::vector<Group> kFlat{{1, {5, 9}}, {2, {8, 6}}, {3, {7, 7}}};
+
+} // namespace
+
+TEST(LinearRegressionMultiY, ReadSeriesFile)
+{
+    const std::string longComment = "# " + std::string(300, 'c');
+    struct Case {
+        const char* label;
+        std::string text;
+        const char* pairs;
+        std::string errors;  // with "FILE" for the file name
+    } cases[] = {
+        {"counts carry over", "1:2:3\n# a comment, with words\n\n2;4\n3|6|1\n",
+         "(1,2)(1,2)(1,2)(2,4)(2,4)(2,4)(3,6)", ""},
+        {"no count loads each pair once", "1:2\n2:4\n", "(1,2)(2,4)", ""},
+        {"blanks are no separators", "1 2\n", "(1,0)", ""},
+        {"runs and ends of separators", ":1::;2|\n", "(1,2)", ""},
+        {"fields after the count ignored", "1:2:2:9\n", "(1,2)(1,2)", ""},
+        {"text after a number ignored", "1.5kg:2cm\n", "(1.5,2)", ""},
+        {"zero and negative counts add nothing", "1:2:0\n2:3\n3:4:-2\n4:5:2\n", "(4,5)(4,5)", ""},
+        {"line ends of another system", "1:2:2\r\n3:4\r\n", "(1,2)(1,2)(3,4)(3,4)", ""},
+        {"a long line ends nothing", longComment + "\n1:2\n" + std::string(300, ' ') + "3:4\n", "(1,2)(3,4)", ""},
+        {"x not a number", "abc:2\n1:2\n", "(1,2)",
+         "ERROR: series file \"FILE\" line 1: \"abc\" is not a number; line skipped\n"},
+        {"y not a number", "1:2\n3:xyz:4\n5:6\n", "(1,2)(5,6)",
+         "ERROR: series file \"FILE\" line 2: \"xyz\" is not a number; line skipped\n"},
+        {"count not a number keeps the count", "1:2:2\n3:4:many\n5:6\n", "(1,2)(1,2)(5,6)(5,6)",
+         "ERROR: series file \"FILE\" line 2: \"many\" is not a number; line skipped\n"},
+        {"number out of range", "1e999:2\n7:8:99999999999\n", "",
+         "ERROR: series file \"FILE\" line 1: \"1e999\" is not a number; line skipped\n"
+         "ERROR: series file \"FILE\" line 2: \"99999999999\" is not a number; line skipped\n"},
+    };
+    VerboseGuard verbose(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        vek_test::TempDir dir;
+        const std::string file = dir.file("series.txt");
+        vek_test::writeFile(file, c.text);
+        LinearRegressionMultiY m;
+        bool ok = false;
+        const auto got = capture([&] { ok = m.readSeriesFile(file); });
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(pairsOf(m), c.pairs);
+        std::string errors = c.errors;
+        for (std::size_t at = errors.find("FILE"); at != std::string::npos; at = errors.find("FILE"))
+            errors.replace(at, 4, file);
+        EXPECT_EQ(got.err, errors);
+        EXPECT_EQ(got.out, "");
+    }
+}
+
+TEST(LinearRegressionMultiY, ReadSeriesFileReplacesOrRefuses)
+{
+    vek_test::TempDir dir;
+    const std::string file = dir.file("series.txt");
+    vek_test::writeFile(file, "4:5\n");
+    LinearRegressionMultiY m;
+    m.add(1, 1);
+    m.add(2, 2);
+    ASSERT_TRUE(m.readSeriesFile(file));
+    EXPECT_EQ(pairsOf(m), "(4,5)");
+    EXPECT_EQ(m.getSampleSize(), 1u);
+    EXPECT_EQ(m.getGroupCount(), 0u);  // groups are built by createSeries only
+
+    VerboseGuard verbose(true);
+    const std::string missing = dir.file("missing.txt");
+    bool ok = true;
+    const auto got = capture([&] { ok = m.readSeriesFile(missing); });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(got.err, "ERROR: cannot read series file \"" + missing + "\"\n");
+    EXPECT_EQ(pairsOf(m), "(4,5)");
+}
+
+// Slope and intercept from scipy.stats.linregress on the ungrouped pairs;
+// the sums, sb and t by hand (three groups: sb = 1/sqrt(3), t = 3 sqrt(3));
+// P[t] from 2 * scipy.stats.t.sf(|t|, groups - 2); the limits from the
+// library's rational two-tailed t point, computed apart.
+TEST(LinearRegressionMultiY, RegressionMatchesReference)
+{
+    struct Case {
+        const char* label;
+        std::vector<Group> groups;
+        double sumNX, sumNX2, sumXT, sumX2, sumXY, b, a, explained, unexplained;
+        unsigned long dfDeviations;
+        double Fregression, Fdeviations, sb, t, P, lower, upper;
+    } cases[] = {
+        {"three groups", kThreeGroups, 12, 28, 88, 4, 12, 3.0, 0.33333333333333304, 36, 4.0 / 3, 1, 27, 2.0 / 3,
+         1 / std::sqrt(3.0), 3 * std::sqrt(3.0), 0.12103771832367713, -7.173047869620822, 13.173047869620822},
+        {"unequal groups", kUnequal, 33, 125, 283.8, 26, 51.3, 1.9730769230769227, 1.1262237762237772,
+         101.21884615384599, 0.01425990675991784, 2, 14196.284429903128, 0.0900625690099877,
+         0.016559860390482347, 119.14816167236121, 7.04335247641936e-05, 1.8989154264413945,
+         2.0472384197124485},
+        {"falling", kFalling, 20, 60, 111, 10, -26.5, -2.65, 13.5, 70.225, 1.15, 2, 122.13043478260808,
+         0.6571428571428604, 0.23979157616563657, -11.051263945024935, 0.008088756018486987,
+         -3.7238799573006274, -1.5761200426993722},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        LinearRegressionMultiY m;
+        fill(m, c.groups);
+        ASSERT_TRUE(m.createSeries());
+        ASSERT_TRUE(m.analyse());
+        ASSERT_TRUE(m.isComputeRegression());
+        const regression_multi_y_stat& r = m.getRegressionResult();
+        const double eps = 1e-9;
+        EXPECT_NEAR(r.sumNX, c.sumNX, eps);
+        EXPECT_NEAR(r.sumNX2, c.sumNX2, eps);
+        EXPECT_NEAR(r.sumXT, c.sumXT, eps);
+        EXPECT_NEAR(r.sumX2, c.sumX2, eps);
+        EXPECT_NEAR(r.sumXY, c.sumXY, eps);
+        EXPECT_NEAR(r.b, c.b, eps);
+        EXPECT_NEAR(r.a, c.a, eps);
+        EXPECT_NEAR(r.explained, c.explained, eps);
+        EXPECT_NEAR(r.unexplained, c.unexplained, eps);
+        EXPECT_EQ(m.getDeviationsRow().df, c.dfDeviations);
+        EXPECT_EQ(m.getRegressionRow().df, 1u);
+        EXPECT_NEAR(m.getRegressionRow().F, c.Fregression, 1e-6 * c.Fregression);
+        EXPECT_NEAR(m.getDeviationsRow().F, c.Fdeviations, eps);
+        EXPECT_NEAR(r.stdErrorB, c.sb, eps);
+        EXPECT_NEAR(r.t, c.t, 1e-6 * std::abs(c.t));
+        EXPECT_NEAR(r.probabilityT, c.P, 1e-9);
+        EXPECT_NEAR(r.limitsB.getLower(), c.lower, eps);
+        EXPECT_NEAR(r.limitsB.getUpper(), c.upper, eps);
+    }
+}
+
+TEST(LinearRegressionMultiY, NoRegressionWhenAmongGroupsCannotReachSignificance)
+{
+    LinearRegressionMultiY m;
+    fill(m, kThreeGroups);
+    ASSERT_TRUE(m.createSeries());
+    ASSERT_TRUE(m.analyse());
+    ASSERT_TRUE(m.isComputeRegression());
+
+    // Equal group means: no among-groups sum of squares to split, and a
+    // second analysis of another object must not inherit the fit.
+    LinearRegressionMultiY flat;
+    fill(flat, kFlat);
+    ASSERT_TRUE(flat.createSeries());
+    ASSERT_TRUE(flat.analyse());
+    EXPECT_FALSE(flat.isComputeRegression());
+    EXPECT_EQ(flat.getRegressionResult().b, 0.0);
+    EXPECT_EQ(flat.getRegressionResult().explained, 0.0);
+    EXPECT_EQ(flat.getRegressionRow().df, 0u);
+    EXPECT_EQ(flat.getDeviationsRow().df, 0u);
+
+    // A stricter level raises the bar: 28/3 against F(0.999; 1, 3) / 2.
+    m.setSignificance(0.001);
+    ASSERT_TRUE(m.analyse());
+    EXPECT_FALSE(m.isComputeRegression());
+    EXPECT_EQ(m.getRegressionResult().b, 0.0);
+}
+
+TEST(LinearRegressionMultiY, EmptyTableIsRefusedAndOneGroupStaysBounded)
+{
+    VerboseGuard verbose(true);
+    LinearRegressionMultiY none;
+    bool ok = true;
+    auto got = capture([&] { ok = none.analyse(); });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(got.err, "ERROR: cannot analyse variance: no groups\n");
+
+    // One group: the deviations have no degree of freedom left.
+    LinearRegressionMultiY one;
+    fill(one, {{2, {1, 3, 8}}});
+    ASSERT_TRUE(one.createSeries());
+    ASSERT_TRUE(one.analyse());
+    EXPECT_EQ(one.getDeviationsRow().df, 0u);
+    EXPECT_EQ(one.getRegressionResult().probabilityT, 0.0);
+    EXPECT_TRUE(std::isnan(one.getRegressionResult().b));
+    got = capture([&] { one.reportConsole(); });
+    EXPECT_EQ(got.err, "");
+}
+
+TEST(LinearRegressionMultiY, ReportWithRegression)
+{
+    const std::string rule = std::string(70, '-') + "\n";
+    struct Case {
+        const char* label;
+        std::vector<Group> groups;
+        std::string rows, fLine, equation, results;
+    } cases[] = {
+        {"rising", kThreeGroups,
+         "Among groups       \t2\t37.333\t18.667\t10.333\t9.333\n"
+         "Linear regression  \t1\t36.000\t36.000\t0.000\t27.000\n"
+         "Deviations         \t1\t1.333\t1.333\t0.000\t0.667\n"
+         "Within groups       \t3\t6.000\t2.000\t2.000\n"
+         "Total groups         \t5\t43.333\t\n",
+         "F0.050[2, 3] = 9.552\tP[F] = 0.948\n\n", "regression               : y = 0.333 + 3.000x\n\n",
+         "constant a               : 0.333\n"
+         "regression coefficient b : 3.000\n"
+         "explained                : 36.000\n"
+         "unexplained              : 1.333\n"
+         "standard error of b      : 0.577\n"
+         "t value for b            : 5.196\n"
+         "P[t value]               : 0.121\n"
+         "lower limit b            : -7.173\n"
+         "upper limit b            : 13.173\n"},
+        {"falling", kFalling,
+         "Among groups       \t3\t71.375\t23.792\t12.333\t27.190\n"
+         "Linear regression  \t1\t70.225\t70.225\t0.000\t122.130\n"
+         "Deviations         \t2\t1.150\t0.575\t0.000\t0.657\n"
+         "Within groups       \t4\t3.500\t0.875\t0.875\n"
+         "Total groups         \t7\t74.875\t\n",
+         "F0.050[3, 4] = 6.591\tP[F] = 0.996\n\n", "regression               : y = 13.500-2.650x\n\n",
+         "constant a               : 13.500\n"
+         "regression coefficient b : -2.650\n"
+         "explained                : 70.225\n"
+         "unexplained              : 1.150\n"
+         "standard error of b      : 0.240\n"
+         "t value for b            : -11.051\n"
+         "P[t value]               : 0.008\n"
+         "lower limit b            : -3.724\n"
+         "upper limit b            : -1.576\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        LinearRegressionMultiY m;
+        fill(m, c.groups);
+        ASSERT_TRUE(m.createSeries());
+        ASSERT_TRUE(m.analyse());
+        const std::string expected = "\nLINEAR REGRESSION MULTI Y ANALYSIS\n" + std::string(70, '=') + "\n"
+                                     "\n\n"
+                                     "[Anova table]\n"
+                                     "Source of variation\tdf\tSS\t\tMS\texp MS\tFs\n" +
+                                     rule + c.rows + rule + c.fLine + c.equation + c.results;
+        {
+            VerboseGuard verbose(true);
+            const auto got = capture([&] { m.reportConsole(); });
+            EXPECT_EQ(got.out, expected);
+            EXPECT_EQ(got.err, "");
+        }
+        VerboseGuard quiet(false);
+        EXPECT_EQ(capture([&] { m.reportConsole(); }).out, "");
+    }
+}
+
+TEST(LinearRegressionMultiY, ReportWithoutRegression)
+{
+    LinearRegressionMultiY m;
+    fill(m, kFlat);
+    m.setComment("flat series");
+    ASSERT_TRUE(m.createSeries());
+    ASSERT_TRUE(m.analyse());
+    const std::string rule = std::string(70, '-') + "\n";
+    VerboseGuard verbose(true);
+    const auto got = capture([&] { m.reportConsole(); });
+    EXPECT_EQ(got.out, "\nLINEAR REGRESSION MULTI Y ANALYSIS\n" + std::string(70, '=') + "\n"
+                       "flat series\n\n"
+                       "[Anova table]\n"
+                       "Source of variation\tdf\tSS\t\tMS\texp MS\tFs\n" +
+                       rule +
+                       "Among groups       \t2\t0.000\t0.000\t1.667\t0.000\n"
+                       "Within groups       \t3\t10.000\t3.333\t3.333\n"
+                       "Total groups         \t5\t10.000\t\n" +
+                       rule +
+                       "F0.050[2, 3] = 9.552\tP[F] = 0.000\n\n"
+                       "No significant regression\n");
+    EXPECT_EQ(got.err, "");
+}
