@@ -51,10 +51,11 @@ public:
 
     // Reads the statistics data file named by getDataFile() and appends its
     // values and its comment lines ('#' removed) until a line beginning with
-    // "<<". Empty lines and a trailing carriage return are ignored; a value
-    // line that does not begin with a number is skipped with one error line
-    // naming the file and line. False, with one error line, only when the
-    // file cannot be opened or read.
+    // "<<". Lines may be of any length; empty lines and a trailing carriage
+    // return are ignored; a value line that does not begin with a number is
+    // skipped with one error line naming the file and line. False, with one
+    // error line, only when the file cannot be opened (missing, a folder) or
+    // a read fails; the values read before stay.
     virtual bool readDataFile();
     // setDataFile(fileName), then the reader above through the virtual slot.
     virtual bool readDataFile(const std::string& fileName);

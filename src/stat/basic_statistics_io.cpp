@@ -4,77 +4,31 @@
 // results and the one-sample t test.
 #include "stat/basic_statistics.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
+#include <algorithm>
 #include <sstream>
 
 #include "report/csv_report.h"
+#include "stat/data_file_internal.h"
 #include "stat/distributions.h"
 #include "udf/jx_console.h"
-#include "udf/jx_files.h"
 #include "udf/jx_strings.h"
 
 namespace jx_lib {
 
-namespace {
-
-// The number at the start of the line (white space skipped, the rest of the
-// line ignored). False when the line does not begin with a number or the
-// number lies beyond the range of a double.
-bool leadingNumber(const std::string& line, double& value)
-{
-    const char* begin = line.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const double v = std::strtod(begin, &end);
-    if (end == begin)
-        return false;
-    if (errno == ERANGE && std::isinf(v))
-        return false;
-    value = v;
-    return true;
-}
-
-} // namespace
-
 bool BasicStatistics::readDataFile()
 {
-    ReadFile file;
-    file.setFileName(dataFile);
-    if (!file.fileOpen()) {
-        errorMessage("cannot open data file \"" + dataFile + "\"");
+    DataFileReader reader;
+    if (!reader.open(dataFile))
         return false;
-    }
     std::string line;
-    unsigned long lineNumber = 0;
-    while (std::getline(file.fileStream, line)) {
-        ++lineNumber;
-        // Files written on other systems end their lines with "\r\n".
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.empty())
-            continue;
-        if (line.find('#') != std::string::npos) {
-            setComment(removeChar(line, '#'));
-            continue;
-        }
-        if (line.compare(0, 2, "<<") == 0)
-            break;
+    while (reader.nextValueLine(line, *this)) {
         double value = 0.0;
-        if (!leadingNumber(line, value)) {
-            errorMessage("skipped line " + std::to_string(lineNumber) + " of data file \"" + dataFile
-                         + "\": \"" + line + "\" is not a number");
-            continue;
-        }
-        add(value);
+        if (leadingNumber(line, value))
+            add(value);
+        else
+            reader.skipLine(line);
     }
-    if (file.fileStream.bad()) {
-        errorMessage("cannot read data file \"" + dataFile + "\"");
-        return false;
-    }
-    file.fileClose();
-    return true;
+    return !reader.failed();
 }
 
 bool BasicStatistics::readDataFile(const std::string& fileName)
@@ -86,13 +40,8 @@ bool BasicStatistics::readDataFile(const std::string& fileName)
 bool BasicStatistics::exportToR(const std::string& fileName, const std::string& comment)
 {
     CsvReport report;
-    report.setFileName(fileName);
-    report.setAppend(false);
-    if (!report.fileOpen()) {
-        errorMessage("cannot write R export \"" + fileName + "\"");
+    if (!openRExport(report, fileName))
         return false;
-    }
-    report.setSeparator('\t');
     report.setPrecision(12);
     report.writeComment(comment);
     report.cell(getColumnName(0), false);

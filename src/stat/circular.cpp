@@ -81,21 +81,9 @@ double computeAngle(double x, double y)
 
 Circular::Circular()
 {
+    // The bases and the member defaults set the rest: radians, not grouped,
+    // no trimming, significance 0.05, no bins, bin 0 = 0.
     setHypothesisInfo("Data are uniformely distributed around the circle");
-    resetSet(xyResult.x);
-    resetSet(xyResult.y);
-    dataType = CIRCULAR_RADIANS;
-    binName.clear();
-    grouped = false;
-    head = 0.0;
-    tail = 0.0;
-    sampleSize = 0;
-    dataStart = 0;
-    dataEnd = 0;
-    significance = 0.05;
-    circularResult.bins = 0;
-    circularResult.bin0 = 0.0;
-    circularResult.n = 0;
 }
 
 Circular::~Circular() = default;

@@ -20,16 +20,7 @@
 
 namespace jx_lib {
 
-Frequency::Frequency()
-{
-    classList.clear();
-    classes = 0;
-    startClass = 0.0;
-    sampleSize = 0;
-    dataStart = 0;
-    dataEnd = 0;
-}
-
+Frequency::Frequency() = default;
 Frequency::~Frequency() = default;
 
 unsigned long Frequency::usableClasses() const

@@ -30,18 +30,7 @@ unsigned long residualDf(std::uint64_t n)
 
 } // namespace
 
-Regression::Regression()
-{
-    resetSet(xyResult.x);
-    resetSet(xyResult.y);
-    head = 0.0;
-    tail = 0.0;
-    sampleSize = 0;
-    dataStart = 0;
-    dataEnd = 0;
-    significance = 0.05;
-}
-
+Regression::Regression() = default;
 Regression::~Regression() = default;
 
 void Regression::resetResult()

@@ -5,69 +5,17 @@
 #include "stat/xy_statistics.h"
 
 #include "report/csv_report.h"
+#include "stat/data_file_internal.h"
 #include "udf/jx_console.h"
-#include "udf/jx_files.h"
 #include "udf/jx_strings.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <filesystem>
 #include <cstdlib>
 #include <iomanip>
 #include <sstream>
-#include <system_error>
-#include <unistd.h>
 
 namespace jx_lib {
-
-namespace {
-
-// Longest line the data file reader takes whole, as in the single-value
-// reader: a longer line is cut to this length and ends the reading.
-constexpr std::size_t maxLineLength = 254;
-
-bool isCut(char c)
-{
-    return c == ':' || c == ';' || c == '|';
-}
-
-// The fields of a data line cut at runs of ':', ';' and '|'; cuts at the
-// start are skipped. Blanks and tabs stay inside the fields.
-std::vector<std::string> cutFields(const std::string& line)
-{
-    std::vector<std::string> fields;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && isCut(line[i]))
-            ++i;
-        if (i >= line.size())
-            break;
-        std::size_t end = i;
-        while (end < line.size() && !isCut(line[end]))
-            ++end;
-        fields.push_back(line.substr(i, end - i));
-        i = end;
-    }
-    return fields;
-}
-
-// The standard conversion of the leading number of a field (white space
-// skipped, the rest ignored, nan and inf accepted). False when the field
-// does not begin with a number or the number is out of range.
-bool leadingNumber(const std::string& field, double& value)
-{
-    const char* begin = field.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const double v = std::strtod(begin, &end);
-    if (end == begin || errno == ERANGE)
-        return false;
-    value = v;
-    return true;
-}
-
-} // namespace
 
 bool keyX(data_pair a, data_pair b)
 {
@@ -81,22 +29,11 @@ bool keyY(data_pair a, data_pair b)
 
 BasicXyStatistics::BasicXyStatistics()
 {
-    hypothesisInfo.clear();
-    resetSet(xyResult.x);
-    resetSet(xyResult.y);
-    xyResult.sumOfProducts = 0.0;
-    xyResult.covariance = 0.0;
-    tail = 0.0;
-    head = 0.0;
-    sampleSize = 0;
-    dataStart = 0;
-    dataEnd = 0;
-    significance = 0.05;
-    sorted = false;
+    // The base has set the trimming, range, significance and texts alike.
+    BasicXyStatistics::resetResult();
     clearColumnNames();
     addColumnName("X");
     addColumnName("Y");
-    dataFile.clear();
 }
 
 BasicXyStatistics::~BasicXyStatistics() = default;
@@ -210,67 +147,34 @@ double BasicXyStatistics::geometricMean(unsigned long first, unsigned long last)
 
 bool BasicXyStatistics::readDataFile()
 {
-    ReadFile file;
-    file.setFileName(dataFile);
-    const std::string name = file.getFileName();
-    // The pair file must also be writable: the reader takes it for reading
-    // and writing, so a file the user cannot change is refused as well.
-    std::error_code error;
-    if (std::filesystem::is_directory(name, error) || !file.fileOpen() || ::access(name.c_str(), W_OK) != 0) {
-        errorMessage("cannot open data file \"" + dataFile + "\" for reading and writing");
+    // The pair file must also be writable: a file the user cannot change is
+    // refused as well.
+    DataFileReader reader;
+    if (!reader.open(dataFile, true))
         return false;
-    }
     dataPairs.clear();
     sampleSize = 0;
     dataStart = 0;
     dataEnd = 0;
 
     std::string line;
-    unsigned long lineNumber = 0;
-    while (std::getline(file.fileStream, line)) {
-        ++lineNumber;
-        const bool cut = line.size() > maxLineLength;
-        if (cut)
-            line.resize(maxLineLength);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.empty()) {
-            if (cut)
-                break;
-            continue;
-        }
-        if (line.find('#') != std::string::npos) {
-            setComment(removeChar(line, '#'));
-        } else if (line.compare(0, 2, "<<") == 0) {
-            break;
-        } else {
-            const std::vector<std::string> fields = cutFields(line);
-            const double x = fields.empty() ? 0.0 : std::atof(fields[0].c_str());
-            double y = 0.0;
-            if (fields.size() > 1 && !leadingNumber(fields[1], y)) {
-                errorMessage("skipped line " + std::to_string(lineNumber) + " of data file \"" + dataFile +
-                             "\": \"" + fields[1] + "\" is not a number");
-            } else {
-                add(x, y);
-            }
-        }
-        if (cut)
-            break;
+    while (reader.nextValueLine(line, *this)) {
+        const std::vector<std::string> fields = cutFields(line);
+        const double x = fields.empty() ? 0.0 : std::atof(fields[0].c_str());
+        double y = 0.0;
+        if (fields.size() > 1 && !leadingNumber(fields[1], y))
+            reader.skipLine(fields[1]);
+        else
+            add(x, y);
     }
-    file.fileClose();
-    return true;
+    return !reader.failed();
 }
 
 bool BasicXyStatistics::exportToR(const std::string& fileName, const std::string& comment)
 {
     CsvReport report;
-    report.setFileName(fileName);
-    report.setAppend(false);
-    if (!report.fileOpen()) {
-        errorMessage("cannot write R export \"" + fileName + "\"");
+    if (!openRExport(report, fileName))
         return false;
-    }
-    report.setSeparator('\t');
     report.writeComment(comment);
     report.writeHeader(getColumnName(0) + "|" + getColumnName(1));
     for (unsigned long i = dataStart; i <= dataEnd && i < dataPairs.size(); ++i) {

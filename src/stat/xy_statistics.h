@@ -43,12 +43,14 @@ public:
     void resetResult() override;
 
     // Replaces the pairs by those of the statistics data file dataFile: one
-    // pair per line, the fields cut at ':', ';' or '|'. Lines starting with
-    // "<<" end the data, lines holding '#' grow the comment. A line whose
-    // second field is not a number is skipped with one error line; a
-    // trailing carriage return is ignored. False, with one error line and
-    // the pairs unchanged, when the file (not a folder) cannot be opened for
-    // reading and writing.
+    // pair per line of any length, the fields cut at ':', ';' or '|'; x is
+    // the first field read leniently (0 when it is no number), y the second
+    // (0 when missing). Lines starting with "<<" end the data, lines holding
+    // '#' grow the comment, empty lines and a trailing carriage return are
+    // ignored. A line whose second field is not a number is skipped with one
+    // error line. False, with one error line and the pairs unchanged, when
+    // the file is missing, a folder or not readable and writable; false,
+    // with the pairs read so far, after a read error.
     [[nodiscard]] bool readDataFile() override;
     using BasicStatistics::readDataFile;
 

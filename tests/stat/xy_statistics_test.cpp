@@ -241,10 +241,11 @@ TEST(XyStatistics, ReadsPairDataFiles)
          "skipped line 2 of data file \"%\": \"abc\" is not a number\n"},
         {"y out of range skipped", "1:1e999\n2:3\n", {{2, 3}}, "",
          "skipped line 1 of data file \"%\": \"1e999\" is not a number\n"},
-        {"long comment line cut and ends the data", "1:2\n# " + std::string(300, 'c') + "\n5:6\n", {{1, 2}},
-         " " + std::string(252, 'c'), ""},
-        {"long value line cut, then the data end", "1:2\n" + std::string(240, ' ') + "3:4" + std::string(20, ' ') + "\n5:6\n",
-         {{1, 2}, {3, 4}}, "", ""},
+        {"long comment line read whole", "1:2\n# " + std::string(300, 'c') + "\n5:6\n", {{1, 2}, {5, 6}},
+         " " + std::string(300, 'c'), ""},
+        {"long value line read whole", "1:2\n" + std::string(240, ' ') + "3:4" + std::string(20, ' ') + "\n5:6\n",
+         {{1, 2}, {3, 4}, {5, 6}}, "", ""},
+        {"y of a long line", "1:" + std::string(300, ' ') + "7\n", {{1, 7}}, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
