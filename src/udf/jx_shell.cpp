@@ -1,23 +1,33 @@
-// Shell commands, child processes and the platform's identity. Children are
-// started with fork and exec; a child that is not waited for is started
-// through a short-lived intermediate process, so the system adopts and reaps
-// it and no zombie is left behind without installing any signal handler.
+// Shell commands, child processes and the platform's identity. A shell
+// command is spawned rather than handed to system(), because system() reports
+// a shell that could not be started as an ordinary exit status 127, the same
+// as a command the shell did not find. Children are started with fork and
+// exec; a child that is not waited for is started through a short-lived
+// intermediate process, so the system adopts and reaps it and no zombie is
+// left behind without installing any signal handler.
 #include "udf/jx_shell.h"
 
 #include "udf/file_name.h"
 #include "udf/jx_console.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <spawn.h>
 #include <sys/types.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+extern char** environ;
+
 namespace jx_lib {
 namespace {
+
+// The command processor, the one system() uses.
+constexpr const char* shellPath = "/bin/sh";
 
 // Exit status of a child whose program could not be started; the shell's own
 // convention for "command not found".
@@ -45,6 +55,74 @@ bool waitForChild(pid_t pid, int& status)
     _exit(cannotExec);
 }
 
+// For as long as it lives, this process ignores interrupt and quit and holds
+// back the child-ended signal, as system() does: Ctrl-C while a command runs
+// stops the command, not the program that started it.
+class ShellSignals {
+public:
+    ShellSignals()
+    {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGINT, &ignore, &interrupt_);
+        sigaction(SIGQUIT, &ignore, &quit_);
+        sigset_t childEnded;
+        sigemptyset(&childEnded);
+        sigaddset(&childEnded, SIGCHLD);
+        sigprocmask(SIG_BLOCK, &childEnded, &mask_);
+    }
+    ~ShellSignals()
+    {
+        sigaction(SIGINT, &interrupt_, nullptr);
+        sigaction(SIGQUIT, &quit_, nullptr);
+        sigprocmask(SIG_SETMASK, &mask_, nullptr);
+    }
+    ShellSignals(const ShellSignals&) = delete;
+    ShellSignals& operator=(const ShellSignals&) = delete;
+
+    // The shell starts with this process's own mask and with default handling
+    // of interrupt and quit, unless they were ignored before.
+    void prepare(posix_spawnattr_t& attributes) const
+    {
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        if (interrupt_.sa_handler != SIG_IGN)
+            sigaddset(&defaults, SIGINT);
+        if (quit_.sa_handler != SIG_IGN)
+            sigaddset(&defaults, SIGQUIT);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setsigmask(&attributes, &mask_);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    }
+
+private:
+    struct sigaction interrupt_ {}; // disposition of SIGINT before
+    struct sigaction quit_ {};      // disposition of SIGQUIT before
+    sigset_t mask_ {};              // signal mask before
+};
+
+// Runs the command through the shell and waits for it. False when the shell
+// could not be started (a command too long to hand over, no process left) or
+// its end could not be waited for.
+bool runThroughShell(std::string& command)
+{
+    const ShellSignals signals;
+    posix_spawnattr_t attributes;
+    if (posix_spawnattr_init(&attributes) != 0)
+        return false;
+    signals.prepare(attributes);
+    char shellName[] = "sh";
+    char commandOption[] = "-c";
+    char endOfOptions[] = "--";
+    char* arguments[] = {shellName, commandOption, endOfOptions, command.data(), nullptr};
+    pid_t pid = 0;
+    const bool started = posix_spawn(&pid, shellPath, nullptr, &attributes, arguments, environ) == 0;
+    posix_spawnattr_destroy(&attributes);
+    int status = 0;
+    return started && waitForChild(pid, status);
+}
+
 bool readIdentity(utsname& identity) { return uname(&identity) == 0; }
 
 std::string identityOrUnknown(const char* text)
@@ -62,7 +140,7 @@ bool execShell(std::string command)
         std::cerr << "No command processor available" << std::endl;
         return false;
     }
-    if (std::system(command.c_str()) == -1) {
+    if (!runThroughShell(command)) {
         std::cerr << "Problem executing command" << std::endl;
         return false;
     }

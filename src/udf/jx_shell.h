@@ -8,11 +8,14 @@
 
 namespace jx_lib {
 
-// Runs the command line through the platform's command processor and waits
-// for it. True when it could be run, whatever its own exit status. False,
-// after "No command processor available" or "Problem executing command" on
-// standard error (whatever the verbose flag), when it could not.
-[[nodiscard]] bool execShell(std::string command);
+// Runs the command line through the platform's command processor (/bin/sh)
+// and waits for it; meanwhile Ctrl-C and Ctrl-\ reach the command only. True
+// when it could be run, whatever its own exit status. False, after one line on
+// standard error whatever the verbose flag, when it could not: "No command
+// processor available" when there is no shell to run, "Problem executing
+// command" when this command could not be handed to it (too long, for
+// instance) or not waited for.
+bool execShell(std::string command);
 
 // Starts the program (a leading "~" expanded; a name without '/' is looked up
 // in PATH) as a child process whose only argument is `argument`. With `wait`

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -167,6 +168,41 @@ TEST_F(Shell, ExecShellWithoutACommandProcessorSaysSoOnStandardError)
             bool ran = true;
             const auto captured = vek_test::capture([&] { ran = jx_lib::execShell("true"); });
             _exit(!ran && captured.out.empty() && captured.err == "No command processor available\n" ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(Shell, ExecShellOfACommandTheShellCannotTakeIsAProblem)
+{
+    // No system hands a single argument of 8 MiB to a new program, so the
+    // shell cannot even start; that is not the command's own exit status.
+    const std::string out = dir.file("out.txt");
+    const std::string command = "printf ran > '" + out + "'; : " + std::string(8u << 20, 'x');
+    for (const bool verbose : {false, true}) {
+        jx_lib::setVerbose(verbose);
+        bool ran = true;
+        const auto captured = vek_test::capture([&] { ran = jx_lib::execShell(command); });
+        EXPECT_FALSE(ran) << "verbose " << verbose;
+        EXPECT_EQ(captured.out, "") << "verbose " << verbose;
+        EXPECT_EQ(captured.err, "Problem executing command\n") << "verbose " << verbose;
+        EXPECT_FALSE(fs::exists(out));
+    }
+}
+
+TEST_F(Shell, ExecShellLeavesInterruptsToTheCommand)
+{
+    // The command interrupts the process that started it; that process rides
+    // it out while it waits and has its own handling back afterwards.
+    EXPECT_EXIT(
+        {
+            struct sigaction before {};
+            sigaction(SIGINT, nullptr, &before);
+            const bool ran = jx_lib::execShell("kill -INT $PPID; kill -QUIT $PPID; kill -INT $$");
+            struct sigaction after {};
+            sigaction(SIGINT, nullptr, &after);
+            sigset_t mask;
+            sigprocmask(SIG_SETMASK, nullptr, &mask);
+            _exit(ran && after.sa_handler == before.sa_handler && !sigismember(&mask, SIGCHLD) ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }
