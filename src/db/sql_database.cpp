@@ -69,6 +69,30 @@ std::string listingLine(const TableFields& fields, bool names)
     return line + '\n';
 }
 
+// SQL type names in the order they are tried, case-sensitive: a whole
+// name, or a part the type name contains. The first that holds decides.
+struct TypeRule {
+    const char* text;
+    bool whole;  // true: the type name equals text; false: it contains text
+    FIELD_TYPE type;
+};
+
+const TypeRule typeRules[] = {
+    {"SMALLINT", true, FIELD_SMALLINT},
+    {"INT", true, FIELD_INTEGER},
+    {"INTEGER", true, FIELD_INTEGER},
+    {"DEC", false, FIELD_DECIMAL},
+    {"NUM", false, FIELD_DECIMAL},
+    {"FLOAT", false, FIELD_FLOAT},
+    {"CHARACTER(", false, FIELD_CHAR},
+    {"CHARACTER VARYING", true, FIELD_VARCHAR},
+    {"BLOB", true, FIELD_BLOB},
+    {"DATE", true, FIELD_DATE},
+    {"TIME", true, FIELD_TIME},
+    {"TIMESTAMP", true, FIELD_TIMESTAMP},
+    {"BOOLEAN", true, FIELD_BOOLEAN},
+};
+
 bool startsWithSelect(const std::string& statement)
 {
     return statement.size() >= 6 && stringToUpper(statement.substr(0, 6)) == "SELECT";
@@ -141,29 +165,11 @@ void SqlDatabase::rollback()
 
 FIELD_TYPE SqlDatabase::convertSql2FieldType(std::string type)
 {
-    const auto contains = [&type](const char* part) { return type.find(part) != std::string::npos; };
-    if (type == "SMALLINT")
-        return FIELD_SMALLINT;
-    if (type == "INT" || type == "INTEGER")
-        return FIELD_INTEGER;
-    if (contains("DEC") || contains("NUM"))
-        return FIELD_DECIMAL;
-    if (contains("FLOAT"))
-        return FIELD_FLOAT;
-    if (contains("CHARACTER("))
-        return FIELD_CHAR;
-    if (type == "CHARACTER VARYING")
-        return FIELD_VARCHAR;
-    if (type == "BLOB")
-        return FIELD_BLOB;
-    if (type == "DATE")
-        return FIELD_DATE;
-    if (type == "TIME")
-        return FIELD_TIME;
-    if (type == "TIMESTAMP")
-        return FIELD_TIMESTAMP;
-    if (type == "BOOLEAN")
-        return FIELD_BOOLEAN;
+    for (const TypeRule& rule : typeRules) {
+        const bool holds = rule.whole ? type == rule.text : type.find(rule.text) != std::string::npos;
+        if (holds)
+            return rule.type;
+    }
     return FIELD_UNKNOWN;
 }
 

@@ -45,6 +45,22 @@ std::string backquotesToQuotes(std::string sql)
     return sql;
 }
 
+// Runs a catalogue query, hands every row to onRow and releases the
+// statement. False when the query cannot run or a row fails on the way.
+template <typename OnRow>
+bool forEachRow(SQLite3& db, const std::string& sql, OnRow onRow)
+{
+    if (!db.query(sql) || db.Results == 0) {
+        db.finalize();
+        return false;
+    }
+    while (db.fetchRow())
+        onRow();
+    const bool failed = !db.ErrorText.empty();
+    db.finalize();
+    return !failed;
+}
+
 } // namespace
 
 SQLite3::SQLite3()
@@ -241,43 +257,20 @@ void SQLite3::rollback()
 bool SQLite3::getDatabaseList()
 {
     Databases.clear();
-    if (!query("PRAGMA database_list;") || Results == 0) {
-        finalize();
-        return false;
-    }
-    while (fetchRow())
-        addDatabase(QueryFields.getData(1UL));
-    const bool failed = !ErrorText.empty();
-    finalize();
-    return !failed;
+    return forEachRow(*this, "PRAGMA database_list;", [this] { addDatabase(QueryFields.getData(1UL)); });
 }
 
 bool SQLite3::getTableList()
 {
     clearTableList();
-    if (!query("SELECT name FROM sqlite_master WHERE type == 'table';") || Results == 0) {
-        finalize();
-        return false;
-    }
-    while (fetchRow())
-        linkTable(QueryFields.getData(0UL));
-    const bool failed = !ErrorText.empty();
-    finalize();
-    return !failed;
+    return forEachRow(*this, "SELECT name FROM sqlite_master WHERE type == 'table';",
+                      [this] { linkTable(QueryFields.getData(0UL)); });
 }
 
 bool SQLite3::getColumnList(std::string table)
 {
     clearTableList();
-    if (!query("PRAGMA table_info(" + table + ");") || Results == 0) {
-        finalize();
-        return false;
-    }
-    while (fetchRow()) {
-    }
-    const bool failed = !ErrorText.empty();
-    finalize();
-    return !failed;
+    return forEachRow(*this, "PRAGMA table_info(" + table + ");", [] {});
 }
 
 bool SQLite3::prepare(std::string sql)

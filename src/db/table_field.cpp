@@ -30,6 +30,20 @@ std::string slice(const std::string& text, std::size_t start, std::size_t count)
     return text.substr(start, count);
 }
 
+// A date or time literal: NULL for a blank value; a value longer than its
+// packed form (YYYYMMDD, HHMMSS) is taken as already formatted; otherwise
+// the packed parts are joined by the separator. A value too short for all
+// parts gives only the parts that exist.
+std::string packedLiteral(const std::string& trimmed, std::size_t packed, std::size_t first, char separator)
+{
+    if (trimmed.empty())
+        return "NULL";
+    if (trimmed.size() > packed)
+        return sqlString(trimmed);
+    return sqlString(slice(trimmed, 0, first) + separator + slice(trimmed, first, 2) + separator +
+                     slice(trimmed, first + 2, 2));
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- TableFields
@@ -167,17 +181,9 @@ std::string convertValue2Sql(TableField field)
     case FIELD_BIGINT:
         return isSqlNumber(trimmed) ? trimmed : "NULL";
     case FIELD_DATE:
-        if (trimmed.empty())
-            return "NULL";
-        if (trimmed.size() > 8)
-            return sqlString(trimmed);
-        return sqlString(slice(trimmed, 0, 4) + '-' + slice(trimmed, 4, 2) + '-' + slice(trimmed, 6, 2));
+        return packedLiteral(trimmed, 8, 4, '-');
     case FIELD_TIME:
-        if (trimmed.empty())
-            return "NULL";
-        if (trimmed.size() > 6)
-            return sqlString(trimmed);
-        return sqlString(slice(trimmed, 0, 2) + ':' + slice(trimmed, 2, 2) + ':' + slice(trimmed, 4, 2));
+        return packedLiteral(trimmed, 6, 2, ':');
     case FIELD_TIMESTAMP:
         return trimmed.empty() ? "NULL" : sqlString(trimmed);
     case FIELD_CHAR:

@@ -167,7 +167,7 @@ void xBaseTable::showHeader()
             "Last update   : " + LastUpdate + "\n"
             "Records       : " + std::to_string(RecordCount) + "\n");
     Fields.show();
-    message("\n");
+    display("\n");
 }
 
 FIELD_TYPE xBaseTable::convertXbaseFieldType(unsigned char letter)

@@ -27,7 +27,8 @@ public:
     // (after "Table is not open"), at the end of the file or its end marker,
     // and after one error line for a record cut short by the end of the file.
     bool fetchRecord() override;
-    // Writes the header listing and the field listing through display.
+    // Writes the header listing ("Header information", the table's numbers),
+    // the field listing and one empty line through display.
     void showHeader() override;
     // Reads the 32-byte header and the field descriptors up to the 0x0D
     // terminator into Fields (emptied first), leaving the file after the

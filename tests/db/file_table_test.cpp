@@ -3,6 +3,7 @@
 // fixed-width cut and layouts built from end positions.
 #include "db/file_table.h"
 
+#include "db_test_support.h"
 #include "support/test_home.h"
 #include "udf/jx_console.h"
 
@@ -12,34 +13,10 @@
 #include <unistd.h>
 
 using namespace jx_lib;
+using db_test::joinValues;
+using db_test::openIn;
+using db_test::VerboseGuard;
 using vek_test::capture;
-
-namespace {
-
-struct VerboseGuard {
-    bool saved = isVerbose();
-    explicit VerboseGuard(bool on) { setVerbose(on); }
-    ~VerboseGuard() { setVerbose(saved); }
-};
-
-// A table over dir/name.txt, opened, its "Table: " line swallowed.
-void openIn(FileTable& table, const vek_test::TempDir& dir, const std::string& name)
-{
-    table.DatabaseName = dir.path().string();
-    bool ok = false;
-    capture([&] { ok = table.open(name); });
-    ASSERT_TRUE(ok) << name;
-}
-
-std::string values(const TableFields& fields)
-{
-    std::string row;
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        row += (i ? "|" : "") + fields[i]->getValue();
-    return row;
-}
-
-} // namespace
 
 TEST(DatabaseTable, PlainTableHasNothingToOpenOrRead)
 {
@@ -195,7 +172,7 @@ TEST(FileTable, LineRecords)
     for (const auto& c : cases) {
         ASSERT_TRUE(table.goRecord(c.n)) << c.n;
         ASSERT_TRUE(table.fetchRecord()) << c.n;
-        EXPECT_EQ(values(table.Fields), c.row) << c.n;
+        EXPECT_EQ(joinValues(table.Fields), c.row) << c.n;
     }
     EXPECT_FALSE(table.fetchRecord());  // the last line had no newline
     EXPECT_TRUE(table.goRecord(9));     // past the end: the fetch fails, nothing else
@@ -204,7 +181,7 @@ TEST(FileTable, LineRecords)
     table.TrimValues = false;
     table.firstRecord();
     ASSERT_TRUE(table.fetchRecord());
-    EXPECT_EQ(values(table.Fields), "Ann  |12");
+    EXPECT_EQ(joinValues(table.Fields), "Ann  |12");
 }
 
 TEST(FileTable, LineLengthLimit)
@@ -250,17 +227,17 @@ TEST(FileTable, FixedLengthRecords)
     ASSERT_TRUE(table.goRecord(3));
     EXPECT_EQ(table.TableFile.tellg(), 3 + 2 * 3);
     ASSERT_TRUE(table.fetchRecord());
-    EXPECT_EQ(values(table.Fields), "cc|3");
+    EXPECT_EQ(joinValues(table.Fields), "cc|3");
 
     ASSERT_TRUE(table.firstRecord());
     ASSERT_TRUE(table.nextRecord());
     ASSERT_TRUE(table.fetchRecord());
-    EXPECT_EQ(values(table.Fields), "bb|2");
+    EXPECT_EQ(joinValues(table.Fields), "bb|2");
 
     ASSERT_TRUE(table.lastRecord());  // RecordLength + 1 before the end
     EXPECT_EQ(table.TableFile.tellg(), 14 - 4);
     ASSERT_TRUE(table.fetchRecord());
-    EXPECT_EQ(values(table.Fields), "c3|d");
+    EXPECT_EQ(joinValues(table.Fields), "c3|d");
 
     // The last record is cut short by the end of the file.
     ASSERT_TRUE(table.goRecord(4));
@@ -289,7 +266,7 @@ TEST(FileTable, ShortRecordsGiveThePartThatExists)
     for (const auto& c : cases) {
         table.TrimValues = c.trim;
         EXPECT_TRUE(table.extractContent(c.record));
-        EXPECT_EQ(values(table.Fields), c.row) << '"' << c.record << '"' << c.trim;
+        EXPECT_EQ(joinValues(table.Fields), c.row) << '"' << c.record << '"' << c.trim;
     }
 }
 

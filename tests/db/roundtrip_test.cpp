@@ -7,9 +7,8 @@
 // blanks), and deleted records must not arrive at all.
 #include "db/sql_query.h"
 #include "db/sqlite3.h"
-#include "db/sqlkeyword.h"
-#include "db/xbase2sql.h"
 
+#include "db_test_support.h"
 #include "dbf_writer.h"
 #include "support/test_home.h"
 #include "udf/jx_console.h"
@@ -17,16 +16,11 @@
 #include <gtest/gtest.h>
 
 using namespace jx_lib;
+using db_test::VerboseGuard;
 using vek_test::capture;
 using vek_test::TempDir;
 
 namespace {
-
-struct VerboseGuard {
-    bool saved = isVerbose();
-    explicit VerboseGuard(bool on) { setVerbose(on); }
-    ~VerboseGuard() { setVerbose(saved); }
-};
 
 struct Animal {
     const char* label;
@@ -71,20 +65,7 @@ std::string convertTable(const TempDir& dir)
     for (const auto& a : animals)
         table.rows.push_back({a.dbase, a.deleted});
     table.write(dir.file("ANIMALS.DBF"));
-
-    xBase2Sql converter;
-    converter.DatabaseName = dir.path().string();
-    converter.extension = "DBF";
-    converter.TrimValues = false;
-    converter.WriteRecords = true;
-    converter.PrimaryKey = "pk_id";
-    std::string path;
-    capture([&] {
-        EXPECT_TRUE(converter.open("ANIMALS"));
-        EXPECT_TRUE(converter.readHeader());
-        SqlKeyword().checkReserved(converter.Fields);
-        path = converter.convert();
-    });
+    const std::string path = db_test::convertLikeTheImport(dir, "ANIMALS");
     EXPECT_EQ(path, dir.file("ANIMALS.sql"));
     return path;
 }
@@ -97,17 +78,7 @@ std::vector<std::string> readBack(SQLite3& db)
         query.setFields(column);
     query.setTables("animals");
     query.setOrder("pk_id");
-    std::vector<std::string> rows;
-    EXPECT_TRUE(db.query(query.selectQuery())) << db.ErrorText;
-    while (db.fetchRow()) {
-        std::string row;
-        for (std::size_t i = 0; i < db.QueryFields.size(); ++i)
-            row += (i ? "|" : "") + db.QueryFields.getData(i);
-        rows.push_back(row);
-    }
-    EXPECT_EQ(db.ErrorText, "");
-    db.finalize();
-    return rows;
+    return db_test::rowsOf(db, query.selectQuery());
 }
 
 std::vector<std::string> expectedRows()

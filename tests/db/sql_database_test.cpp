@@ -5,6 +5,7 @@
 #include "db/sql_database.h"
 
 #include "db/sqlite3.h"
+#include "db_test_support.h"
 #include "support/test_home.h"
 #include "udf/jx_console.h"
 
@@ -19,17 +20,12 @@
 #include <filesystem>
 
 using namespace jx_lib;
+using db_test::VerboseGuard;
 using vek_test::capture;
 using vek_test::TempDir;
 using vek_test::writeFile;
 
 namespace {
-
-struct VerboseGuard {
-    bool saved = isVerbose();
-    explicit VerboseGuard(bool on) { setVerbose(on); }
-    ~VerboseGuard() { setVerbose(saved); }
-};
 
 // Standard input read from another file for the life of the object, so no
 // test waits on the terminal it happens to be started from.
@@ -59,15 +55,7 @@ struct ScriptDb {
         EXPECT_TRUE(db.execute("CREATE TABLE t (v TEXT)"));
         db.finalize();
     }
-    std::vector<std::string> values()
-    {
-        std::vector<std::string> rows;
-        EXPECT_TRUE(db.query("SELECT v FROM t ORDER BY rowid"));
-        while (db.fetchRow())
-            rows.push_back(db.QueryFields.getData(0UL));
-        db.finalize();
-        return rows;
-    }
+    std::vector<std::string> values() { return db_test::rowsOf(db, "SELECT v FROM t ORDER BY rowid"); }
     std::string script(const std::string& text)
     {
         const std::string path = dir.file("script.sql");
@@ -280,6 +268,9 @@ TEST(SqlListing, HeaderAndRowLines)
         EXPECT_EQ(out.out, verbose ? "id   name\n-----\n7    Ann\n" : "");
     }
     EXPECT_EQ(SqlDatabase::rows, 2u);
+    VerboseGuard verbose(true);
+    EXPECT_EQ(capture([&] { db.showQueryColumns(); }).out,
+              "Fields:\n0\tid\tunknown\t0\t4\t0\t0\n1\tname\tunknown\t0\t0\t0\t0\n");
     db.Results = 0;
     auto none = capture([&] { EXPECT_FALSE(db.queryResults()); });
     EXPECT_EQ(none.out, "");
@@ -386,6 +377,42 @@ TEST(SqlConnection, ParametersAndLinkedTables)
     EXPECT_TRUE(db.Tables.empty());
     EXPECT_EQ(db.Host, "localhost");
     EXPECT_EQ(db.DatabaseName, "");
+}
+
+// A connection that records the statements given to it instead of running
+// them, answering each with `answer`.
+struct RecordingSql : SQLite3 {
+    std::vector<std::string> statements;
+    bool answer = true;
+    bool execute(const std::string& sql) override
+    {
+        statements.push_back(sql);
+        return answer;
+    }
+    using SQLite3::execute;
+};
+
+// What a server connection runs to choose or create a database; the name
+// is an identifier between backquotes, whatever it holds.
+TEST(SqlConnection, UseAndCreateDatabaseStatements)
+{
+    const struct {
+        const char* name;
+        bool answer;
+        Rows statements;
+    } cases[] = {
+        {"zoo", true, {"USE `zoo`", "CREATE DATABASE `zoo`"}},
+        {"my zoo", true, {"USE `my zoo`", "CREATE DATABASE `my zoo`"}},
+        {"a`b", true, {"USE `a``b`", "CREATE DATABASE `a``b`"}},
+        {"refused", false, {"USE `refused`", "CREATE DATABASE `refused`"}},
+    };
+    for (const auto& c : cases) {
+        RecordingSql db;
+        db.answer = c.answer;
+        EXPECT_EQ(db.SqlDatabase::useDatabase(c.name), c.answer) << c.name;
+        EXPECT_EQ(db.SqlDatabase::createDatabase(c.name), c.answer) << c.name;
+        EXPECT_EQ(db.statements, c.statements) << c.name;
+    }
 }
 
 // The transaction operations every connection inherits, run on SQLite.

@@ -4,6 +4,7 @@
 // SQLite's own messages as the library prints them, with its result codes.
 #include "db/sqlite3.h"
 
+#include "db_test_support.h"
 #include "support/test_home.h"
 #include "udf/jx_console.h"
 
@@ -16,32 +17,12 @@
 #include <limits>
 
 using namespace jx_lib;
+using db_test::rowsOf;
+using db_test::VerboseGuard;
 using vek_test::capture;
 using vek_test::TempDir;
 
 namespace {
-
-struct VerboseGuard {
-    bool saved = isVerbose();
-    explicit VerboseGuard(bool on) { setVerbose(on); }
-    ~VerboseGuard() { setVerbose(saved); }
-};
-
-// Every row of a query, columns joined by '|'; the statement is released.
-std::vector<std::string> rowsOf(SQLite3& db, const std::string& sql)
-{
-    std::vector<std::string> rows;
-    EXPECT_TRUE(db.query(sql)) << sql << ": " << db.ErrorText;
-    while (db.fetchRow()) {
-        std::string row;
-        for (std::size_t i = 0; i < db.QueryFields.size(); ++i)
-            row += (i ? "|" : "") + db.QueryFields.getData(i);
-        rows.push_back(row);
-    }
-    EXPECT_EQ(db.ErrorText, "") << sql;
-    db.finalize();
-    return rows;
-}
 
 void run(SQLite3& db, const std::string& sql)
 {
@@ -578,6 +559,7 @@ TEST(SQLite3Catalogue, AttachQuotesItsPathAndNamesMatchExactly)
     EXPECT_FALSE(attached);
     EXPECT_EQ(db.ErrorText, "No main database has been opened");
     EXPECT_EQ(out.out, "No main database has been opened\n");
+    EXPECT_FALSE(db.detach("sparks"));
 
     std::filesystem::create_directory(dir.file("it's here"));
     const std::string reference = dir.file("it's here") + "/ref.db";

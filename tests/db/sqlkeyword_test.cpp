@@ -2,6 +2,7 @@
 #include "db/sqlkeyword.h"
 
 #include "db/table_field.h"
+#include "db_test_support.h"
 #include "support/test_home.h"
 #include "udf/jx_console.h"
 #include "udf/jx_strings.h"
@@ -13,17 +14,8 @@
 #include <set>
 
 using namespace jx_lib;
+using db_test::VerboseGuard;
 using vek_test::capture;
-
-namespace {
-
-struct VerboseGuard {
-    bool saved = isVerbose();
-    explicit VerboseGuard(bool on) { setVerbose(on); }
-    ~VerboseGuard() { setVerbose(saved); }
-};
-
-} // namespace
 
 TEST(SqlKeyword, TableHoldsTheWordsSortedOnce)
 {

@@ -3,6 +3,7 @@
 // the library's own answer is checked by the database that will run it.
 #include "db/table_field.h"
 
+#include "db_test_support.h"
 #include "support/test_home.h"
 #include "udf/jx_console.h"
 
@@ -12,15 +13,10 @@
 #include <optional>
 
 using namespace jx_lib;
+using db_test::VerboseGuard;
 using vek_test::capture;
 
 namespace {
-
-struct VerboseGuard {
-    bool saved = isVerbose();
-    explicit VerboseGuard(bool on) { setVerbose(on); }
-    ~VerboseGuard() { setVerbose(saved); }
-};
 
 TableField valued(FIELD_TYPE type, const std::string& value)
 {

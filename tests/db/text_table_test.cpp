@@ -2,13 +2,14 @@
 // without quotes, the modes, and reading a file line by line.
 #include "db/text_table.h"
 
+#include "db_test_support.h"
 #include "support/test_home.h"
 #include "udf/jx_console.h"
 
 #include <gtest/gtest.h>
 
 using namespace jx_lib;
-using vek_test::capture;
+using db_test::openIn;
 
 namespace {
 
@@ -34,14 +35,6 @@ std::string values(const TableFields& fields)
     for (std::size_t i = 0; i < fields.size(); ++i)
         text += (i ? "," : "") + ("[" + fields[i]->getValue() + "]");
     return text;
-}
-
-void openIn(FileTable& table, const vek_test::TempDir& dir, const std::string& name)
-{
-    table.DatabaseName = dir.path().string();
-    bool ok = false;
-    capture([&] { ok = table.open(name); });
-    ASSERT_TRUE(ok) << name;
 }
 
 } // namespace

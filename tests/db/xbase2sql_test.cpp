@@ -4,7 +4,7 @@
 // show that every statement parses and every value arrives.
 #include "db/xbase2sql.h"
 
-#include "db/sqlkeyword.h"
+#include "db_test_support.h"
 #include "dbf_writer.h"
 #include "support/test_home.h"
 #include "udf/jx_console.h"
@@ -15,16 +15,12 @@
 #include <filesystem>
 
 using namespace jx_lib;
+using db_test::convertLikeTheImport;
+using db_test::VerboseGuard;
 using vek_test::capture;
 using vek_test::readFile;
 
 namespace {
-
-struct VerboseGuard {
-    bool saved = isVerbose();
-    explicit VerboseGuard(bool on) { setVerbose(on); }
-    ~VerboseGuard() { setVerbose(saved); }
-};
 
 // NAME C20, BORN D8; Ann born 17 May 2001.
 dbf_test::Table people()
@@ -48,27 +44,6 @@ dbf_test::Table master()
         {{"4", std::string("  Ren\xE9") + "e", "999", "19991231", "F", "-0.75", "1.5E+3", ""}},
     };
     return t;
-}
-
-// Converts name.dbf in dir as the studbook import does: untrimmed values,
-// reserved names quoted, records written, key column pk_id.
-std::string convertLikeTheImport(const vek_test::TempDir& dir, const std::string& name)
-{
-    xBase2Sql converter;
-    converter.DatabaseName = dir.path().string();
-    converter.extension = "DBF";
-    converter.TrimValues = false;
-    converter.WriteRecords = true;
-    converter.PrimaryKey = "pk_id";
-    std::string path;
-    capture([&] {
-        EXPECT_TRUE(converter.open(name));
-        EXPECT_TRUE(converter.readHeader());
-        SqlKeyword().checkReserved(converter.Fields);
-        path = converter.convert();
-    });
-    EXPECT_FALSE(converter.is_open());
-    return path;
 }
 
 // Runs the script in a fresh in-memory database and lists the query's rows,

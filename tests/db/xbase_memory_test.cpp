@@ -55,12 +55,14 @@ TEST(xBaseMemory, Defaults)
 
 TEST(xBaseMemory, ListsEveryVariable)
 {
-    struct { const char* label; std::string bytes; const char* listing; } cases[] = {
+    struct { const char* label; std::string bytes; std::string listing; } cases[] = {
         {"empty file", "", ""},
         {"text", variable("GREETING", 'C', 5, 0, "hello"), "GREETING C 5.0  hello|\n"},
         {"text ended by NUL", variable("S", 'C', 4, 0, std::string("ab\0c", 4)), "S C 4.0  ab|\n"},
         {"number", variable("COUNT", 'N', 8, 2, "1.2x3@"), "COUNT N 8.2 123|\n"},
         {"unknown type", variable("ODD", 'X', 3, 0, ""), "ODD X 3.0 |\n"},
+        {"NUL type byte, then a text", variable("Z", '\0', 0, 0, "") + variable("T", 'C', 1, 0, "x"),
+         std::string("Z \0 0.0 |\nT C 1.0  x|\n", 22)},
         {"date then logical", variable("BORN", 'D', 8, 0, "20010517") + variable("OK", 'L', 1, 0, "T"),
          "BORN D 8.0  20010517|\nOK L 1.0  T|\n"},
         {"eleven-letter name", variable("ABCDEFGHIJK", 'L', 1, 0, "F"), "ABCDEFGHIJK L 1.0  F|\n"},

@@ -4,6 +4,7 @@
 // independent dBase reader, when it is installed.
 #include "db/xbase.h"
 
+#include "db_test_support.h"
 #include "dbf_writer.h"
 #include "support/test_home.h"
 #include "udf/jx_console.h"
@@ -15,15 +16,11 @@
 #include <memory>
 
 using namespace jx_lib;
+using db_test::joinValues;
+using db_test::VerboseGuard;
 using vek_test::capture;
 
 namespace {
-
-struct VerboseGuard {
-    bool saved = isVerbose();
-    explicit VerboseGuard(bool on) { setVerbose(on); }
-    ~VerboseGuard() { setVerbose(saved); }
-};
 
 // NAME C10, BORN D8, ALIVE L1, WEIGHT N8.2 (indexed), NOTES M10.
 dbf_test::Table people()
@@ -43,10 +40,7 @@ dbf_test::Table people()
 std::unique_ptr<xBaseTable> openTable(const vek_test::TempDir& dir, const std::string& name)
 {
     auto table = std::make_unique<xBaseTable>();
-    table->DatabaseName = dir.path().string();
-    bool opened = false;
-    capture([&] { opened = table->open(name); });
-    EXPECT_TRUE(opened) << name;
+    db_test::openIn(*table, dir, name);
     return table;
 }
 
@@ -56,10 +50,7 @@ std::vector<std::string> readAll(xBaseTable& table)
     std::vector<std::string> rows;
     table.firstRecord();
     while (table.fetchRecord()) {
-        std::string row;
-        for (std::size_t i = 0; i < table.Fields.size(); ++i)
-            row += (i ? "|" : "") + table.Fields[i]->getValue();
-        rows.push_back(row);
+        rows.push_back(joinValues(table.Fields));
         if (rows.size() > 1000)
             break;  // a reader that never ends fails below instead of hanging
     }
@@ -386,7 +377,7 @@ TEST(xBaseTable, ShowHeader)
                            "Records       : 2\n"
                            "Fields:\n"
                            "0\tsex\tchar\t1\t1\t0\t0\n"
-                           "\n\n");
+                           "\n");
         EXPECT_EQ(out.err, "");
     }
     VerboseGuard quiet(false);
