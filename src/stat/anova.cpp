@@ -31,12 +31,7 @@ void resetRow(anova_row& row)
 
 } // namespace
 
-SingleAnova::SingleAnova()
-{
-    groupCounter = 0;
-    equal = true;
-    model = 2;
-}
+SingleAnova::SingleAnova() = default;
 
 SingleAnova::~SingleAnova() = default;
 
@@ -74,12 +69,6 @@ const anova_group& SingleAnova::getGroupAt(unsigned long i) const
 {
     assert(i < groupList.size());
     return groupList[i];
-}
-
-void SingleAnova::addToGroup(unsigned long i, double y)
-{
-    assert(i < groupList.size());
-    groupList[i].values.push_back(y);
 }
 
 void SingleAnova::resetResult()

@@ -66,8 +66,9 @@ public:
     SingleAnova();
     ~SingleAnova() override;
 
+    // The anova model number, stored only.
     void setModel(int m) { model = m; }
-    int getModel() const { return model; }
+    // Overwrites the group counter (not the group list).
     void setGroups(unsigned long n) { groupCounter = n; }
     unsigned long getGroupCounter() const { return groupCounter; }
     void setEqual(bool on) { equal = on; }
@@ -86,8 +87,6 @@ public:
     unsigned long getGroupCount() const { return groupList.size(); }
     // Group i; i must lie below getGroupCount().
     const anova_group& getGroupAt(unsigned long i) const;
-    // Appends y to group i; i must lie below getGroupCount().
-    void addToGroup(unsigned long i, double y);
 
     // resetAnova().
     void resetResult() override;

@@ -31,18 +31,11 @@ constexpr unsigned long kNormalDf = 4294967295UL;
 
 } // namespace
 
+// The pair sample's constructor has already reset both sets, the trimming,
+// the data range and the significance.
 Correlation::Correlation()
 {
     setHypothesisInfo("no correlation (rho=0)");
-    resetSet(xyResult.x);
-    resetSet(xyResult.y);
-    correlationResult.r = 0.0;
-    head = 0.0;
-    tail = 0.0;
-    sampleSize = 0;
-    dataStart = 0;
-    dataEnd = 0;
-    significance = 0.05;
 }
 
 Correlation::~Correlation() = default;

@@ -37,17 +37,11 @@ double upperTail(double statistic, unsigned long df)
 
 } // namespace
 
+// The pair sample's constructor has already reset both sets, the trimming,
+// the data range and the significance.
 GoodnessOfFit::GoodnessOfFit()
 {
     setHypothesisInfo("observed and expected distributions do not differ");
-    resetSet(xyResult.x);
-    resetSet(xyResult.y);
-    head = 0.0;
-    tail = 0.0;
-    sampleSize = 0;
-    dataStart = 0;
-    dataEnd = 0;
-    significance = 0.05;
 }
 
 GoodnessOfFit::~GoodnessOfFit() = default;

@@ -30,14 +30,6 @@ std::int64_t truncatedSize(double total)
 KolmogorovSmirnov2::KolmogorovSmirnov2()
 {
     setHypothesisInfo("both data samples drawn from same continuous distribution");
-    resetSet(xyResult.x);
-    resetSet(xyResult.y);
-    head = 0.0;
-    tail = 0.0;
-    sampleSize = 0;
-    dataStart = 0;
-    dataEnd = 0;
-    significance = 0.05;
 }
 
 KolmogorovSmirnov2::~KolmogorovSmirnov2() = default;

@@ -18,10 +18,13 @@ public:
     KolmogorovSmirnov2();
     ~KolmogorovSmirnov2() override;
 
+    // Empties the cumulative list; the pairs stay.
     void resetCumulativeFrequency() { cumulativeList.clear(); }
+    // Appends the entry (c1, c2) to the cumulative list.
     void addCumulativeFrequency(double c1, double c2) { cumulativeList.push_back({c1, c2}); }
     // Entry i of the cumulative list; i must lie below its length.
     data_pair getCumulativeFrequency(unsigned long i) const;
+    // Number of entries in the cumulative list.
     unsigned long getCumulativeCount() const { return cumulativeList.size(); }
 
     // Appends the running sums of both samples over the current data range

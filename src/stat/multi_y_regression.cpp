@@ -75,13 +75,7 @@ bool leadingCount(const std::string& field, int& value)
 
 } // namespace
 
-LinearRegressionMultiY::LinearRegressionMultiY()
-{
-    groupCounter = 0;
-    equal = true;
-    significance = 0.05;
-    computeRegression = true;
-}
+LinearRegressionMultiY::LinearRegressionMultiY() = default;
 
 LinearRegressionMultiY::~LinearRegressionMultiY() = default;
 
@@ -157,9 +151,12 @@ DataRange<double> LinearRegressionMultiY::getConfidenceLimits(double b, double t
 bool LinearRegressionMultiY::analyse()
 {
     // The anova resets through the virtual slot, so the regression record
-    // and its rows are zero from here on.
-    if (!SingleAnova::analyse())
+    // and its rows are zero from here on. A refused table fits no line, so
+    // a report after it does not show the zeroed record as a regression.
+    if (!SingleAnova::analyse()) {
+        computeRegression = false;
         return false;
+    }
     const anova_stat& s = anovaResult;
 
     const double Fc1 = F_PercentPoint(1.0 - significance, 1, s.within.df);

@@ -48,7 +48,8 @@ public:
 
     // The anova of the groups, then the regression when the among-groups
     // sum of squares could reach significance. False (after the anova's
-    // error line) when the anova refuses; true otherwise.
+    // error line), with no regression, when the anova refuses; true
+    // otherwise.
     bool analyse() override;
     // resetAnova, resetRegression, and both regression rows zeroed.
     void resetResult() override;

@@ -10,17 +10,12 @@
 
 namespace jx_lib {
 
+// The base has reset sample 1's set and starts untrimmed, empty and at
+// significance 0.05.
 TwoSamples::TwoSamples()
 {
     setHypothesisInfo("the sample variances do not differ");
-    resetSet(result);
     resetSet(sample2);
-    head = 0.0;
-    tail = 0.0;
-    sampleSize = 0;
-    dataStart = 0;
-    dataEnd = 0;
-    significance = 0.05;
 }
 
 TwoSamples::~TwoSamples() = default;
@@ -87,7 +82,7 @@ void TwoSamples::reportConsole()
 
 double computeCircleArea(double r)
 {
-    return 3.141592653589793 * r * r;
+    return 3.141592653589793 * (r * r);
 }
 
 } // namespace jx_lib

@@ -5,9 +5,8 @@
 #include "stat/anova.h"
 
 #include "stat/distributions.h"
-#include "udf/jx_console.h"
 
-#include "support/test_home.h"
+#include "stat_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -16,27 +15,15 @@
 #include <vector>
 
 using namespace jx_lib;
+using stat_test::addGroups;
+using stat_test::expectConsole;
+using stat_test::expectRefusal;
+using stat_test::Group;
+using stat_test::kDoubleRule;
+using stat_test::kSingleRule;
 using vek_test::capture;
 
 namespace {
-
-struct VerboseGuard {
-    bool saved = isVerbose();
-    explicit VerboseGuard(bool on) { setVerbose(on); }
-    ~VerboseGuard() { setVerbose(saved); }
-};
-
-struct Group {
-    double id;
-    std::vector<double> values;
-};
-
-void fill(SingleAnova& a, const std::vector<Group>& groups)
-{
-    for (const Group& g : groups)
-        for (double y : g.values)
-            a.add(g.id, y);
-}
 
 const std::vector<Group> kTwoByTwo{{1, {2, 4}}, {2, {6, 8}}};
 const std::vector<Group> kUnequal{{1, {10.2, 11.1, 9.8}},
@@ -79,7 +66,7 @@ TEST(SingleAnova, TableMatchesReference)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         SingleAnova a;
-        fill(a, c.groups);
+        addGroups(a, c.groups);
         ASSERT_TRUE(a.createSeries());
         ASSERT_TRUE(a.analyse());
         const anova_stat& s = a.getAnovaResult();
@@ -108,7 +95,7 @@ TEST(SingleAnova, TableMatchesReference)
 TEST(SingleAnova, GroupSumsByHand)
 {
     SingleAnova a;
-    fill(a, kTwoByTwo);
+    addGroups(a, kTwoByTwo);
     ASSERT_TRUE(a.createSeries());
     ASSERT_TRUE(a.analyse());
     ASSERT_TRUE(a.analyse());  // a second analysis must not accumulate
@@ -164,7 +151,7 @@ TEST(SingleAnova, GroupsFormByExactXInOrderOfArrival)
 TEST(SingleAnova, SingleObservationGroupHasVarianceZero)
 {
     SingleAnova a;
-    fill(a, {{1, {5}}, {2, {6, 8}}});
+    addGroups(a, {{1, {5}}, {2, {6, 8}}});
     ASSERT_TRUE(a.createSeries());
     ASSERT_TRUE(a.analyse());
     EXPECT_EQ(a.getGroupAt(0).variance, 0.0);
@@ -173,7 +160,6 @@ TEST(SingleAnova, SingleObservationGroupHasVarianceZero)
 
 TEST(SingleAnova, EmptyTablesAreRefused)
 {
-    VerboseGuard verbose(true);
     struct Case {
         const char* label;
         std::vector<double> groupIds;  // groups created by hand; the first gets an observation
@@ -187,18 +173,17 @@ TEST(SingleAnova, EmptyTablesAreRefused)
         SingleAnova a;
         for (double id : c.groupIds)
             a.createGroup(id);
-        if (!c.groupIds.empty())
-            a.addToGroup(0, 3.0);
-        bool ok = true;
-        const auto got = capture([&] { ok = a.analyse(); });
-        EXPECT_FALSE(ok);
-        EXPECT_EQ(got.err, c.error);
-        EXPECT_EQ(got.out, "");
+        if (!c.groupIds.empty()) {
+            a.add(c.groupIds[0], 3.0);
+            ASSERT_TRUE(a.createSeries());
+        }
+        expectRefusal([&] { return a.analyse(); }, c.error);
         const anova_stat& s = a.getAnovaResult();
         EXPECT_EQ(s.among.df, 0u);
         EXPECT_EQ(s.within.df, 0u);
         EXPECT_EQ(s.total.df, 0u);
         // The report after a refusal uses zero degrees of freedom and ends.
+        stat_test::VerboseGuard verbose(true);
         EXPECT_NE(capture([&] { a.reportConsole(); }).out.find("F0.050[0, 0] = 0.000\tP[F] =0.000"),
                   std::string::npos);
     }
@@ -207,7 +192,7 @@ TEST(SingleAnova, EmptyTablesAreRefused)
 TEST(SingleAnova, DegenerateTablesFollowTheArithmetic)
 {
     SingleAnova one;
-    fill(one, {{1, {2, 4, 9}}});
+    addGroups(one, {{1, {2, 4, 9}}});
     ASSERT_TRUE(one.createSeries());
     ASSERT_TRUE(one.analyse());
     EXPECT_EQ(one.getAnovaResult().among.df, 0u);
@@ -215,7 +200,7 @@ TEST(SingleAnova, DegenerateTablesFollowTheArithmetic)
     EXPECT_TRUE(std::isnan(one.getAnovaResult().n0));
 
     SingleAnova singles;
-    fill(singles, {{1, {2}}, {2, {4}}, {3, {9}}});
+    addGroups(singles, {{1, {2}}, {2, {4}}, {3, {9}}});
     ASSERT_TRUE(singles.createSeries());
     ASSERT_TRUE(singles.analyse());
     EXPECT_EQ(singles.getAnovaResult().within.df, 0u);
@@ -225,9 +210,8 @@ TEST(SingleAnova, DegenerateTablesFollowTheArithmetic)
 
 TEST(SingleAnova, ListData)
 {
-    VerboseGuard verbose(true);
     SingleAnova a;
-    fill(a, {{1, {2, 3}}, {2.5, {0.125}}, {3, {7, 8, 9}}});
+    addGroups(a, {{1, {2, 3}}, {2.5, {0.125}}, {3, {7, 8, 9}}});
     ASSERT_TRUE(a.createSeries());
     struct Case {
         unsigned long first, last;
@@ -239,21 +223,18 @@ TEST(SingleAnova, ListData)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const auto got = capture([&] { a.listData(c.first, c.last); });
-        EXPECT_EQ(got.out, c.text);
-        EXPECT_EQ(got.err, "");
+        expectConsole([&] { a.listData(c.first, c.last); }, c.text);
     }
 }
 
 TEST(SingleAnova, TestResults)
 {
     SingleAnova a;
-    fill(a, kTwoByTwo);
+    addGroups(a, kTwoByTwo);
     ASSERT_TRUE(a.createSeries());
     ASSERT_TRUE(a.analyse());
-    VerboseGuard verbose(true);
-    const auto got = capture([&] { a.testResults(); });
-    EXPECT_EQ(got.out, "Anova samples" + std::string(70, '-') + "\n"
+    // The title runs straight into the rule, with no line end between.
+    expectConsole([&] { a.testResults(); }, "Anova samples" + kSingleRule + "\n"
                        "Group                       : 1.000\n"
                        "n                           : 2\n"
                        "Sum                         : 6.000\n"
@@ -278,16 +259,15 @@ TEST(SingleAnova, TestResults)
                        "Correction term             : 100.000\n"
                        "arithmetic mean sample size : 2.000\n"
                        "mean sample size (n0)       : 2.000\n"
-                       "variance component (r)      : 7.000\n"
-                       "\n");
-    EXPECT_EQ(got.err, "");
+                                                "variance component (r)      : 7.000\n"
+                                                "\n");
 }
 
 // Critical F: scipy.stats.f.ppf(0.95, 1, 2) = 18.5128 and f.ppf(0.95, 3, 10)
 // = 3.708; P[F] is the lower probability, 1 - f_oneway's p.
 TEST(SingleAnova, Report)
 {
-    const std::string rule = std::string(70, '-') + "\n";
+    const std::string rule = kSingleRule + "\n";
     const std::string header = "Source of variation\tdf\tSS\t\tMS\texp MS\tFs\n";
     struct Case {
         const char* label;
@@ -310,20 +290,12 @@ TEST(SingleAnova, Report)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         SingleAnova a;
-        fill(a, c.groups);
+        addGroups(a, c.groups);
         a.setComment(c.comment);
         ASSERT_TRUE(a.createSeries());
         ASSERT_TRUE(a.analyse());
-        const std::string expected = "Single Classification Anova\n" + std::string(70, '=') + "\n" + c.comment +
-                                     "\n" + header + rule + c.table + rule + c.tail;
-        {
-            VerboseGuard verbose(true);
-            const auto got = capture([&] { a.reportConsole(); });
-            EXPECT_EQ(got.out, expected);
-            EXPECT_EQ(got.err, "");
-        }
-        VerboseGuard quiet(false);
-        EXPECT_EQ(capture([&] { a.reportConsole(); }).out, "");
+        expectConsole([&] { a.reportConsole(); }, "Single Classification Anova\n" + kDoubleRule + "\n" + c.comment +
+                                                      "\n" + header + rule + c.table + rule + c.tail);
     }
 }
 
@@ -333,7 +305,7 @@ TEST(SingleAnova, ExportToR)
     const std::string file = dir.file("groups.dat");
     vek_test::writeFile(file, "stale content\n");
     SingleAnova a;
-    fill(a, {{1, {2, 3.25}}, {5, {std::nan("")}}, {2, {1.0 / 3, 4, 5}}});
+    addGroups(a, {{1, {2, 3.25}}, {5, {std::nan("")}}, {2, {1.0 / 3, 4, 5}}});
     ASSERT_TRUE(a.createSeries());
     a.createGroup(9);  // a group without observations still gets its row
     ASSERT_TRUE(a.exportToR(file, "### enclosure weights\n"));
@@ -343,10 +315,6 @@ TEST(SingleAnova, ExportToR)
                                         "2\t0.3333\t4.0000\t5.0000\n"
                                         "3\t\n");
 
-    VerboseGuard verbose(true);
     const std::string missing = dir.file("no-such-folder/groups.dat");
-    bool ok = true;
-    const auto got = capture([&] { ok = a.exportToR(missing, ""); });
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(got.err, "ERROR: cannot write R export \"" + missing + "\"\n");
+    expectRefusal([&] { return a.exportToR(missing, ""); }, "ERROR: cannot write R export \"" + missing + "\"\n");
 }

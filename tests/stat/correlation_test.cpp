@@ -4,9 +4,7 @@
 // sample and the console report.
 #include "stat/correlation.h"
 
-#include "udf/jx_console.h"
-
-#include "support/test_home.h"
+#include "stat_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +13,10 @@
 #include <vector>
 
 using namespace jx_lib;
-using vek_test::capture;
+using stat_test::expectConsole;
+using stat_test::kDoubleRule;
 
 namespace {
-
-struct VerboseGuard {
-    bool saved = isVerbose();
-    explicit VerboseGuard(bool on) { setVerbose(on); }
-    ~VerboseGuard() { setVerbose(saved); }
-};
 
 struct Sample {
     std::vector<double> x, y;
@@ -96,6 +89,32 @@ TEST(Correlation, TestsOfRhoZeroMatchReference)
         EXPECT_NEAR(got.FProbability, c.FProbability, 1e-6);
         EXPECT_EQ(k.acceptH0_t(), c.acceptedT);
         EXPECT_EQ(k.acceptH0_F(), c.acceptedF);
+    }
+}
+
+// The tests called on their own with r and n: t and F by their formulas,
+// the probabilities from the regularised incomplete beta function of
+// mpmath (two-tailed t: I(df / (df + t^2); df/2, 1/2); upper F:
+// I(df / (df + df F); df/2, df/2)).
+TEST(Correlation, TestsOfRhoZeroFromRAndN)
+{
+    struct Case {
+        const char* label;
+        double r;
+        unsigned long n;
+        double t, tProbability, F, FProbability;
+    } cases[] = {
+        {"r 0.5, 100 pairs", 0.5, 100, 5.7154760664940822, 1.1804920270376269e-7, 3.0, 5.9024601351881345e-8},
+        {"r -0.3, 25 pairs", -0.3, 25, -1.5082192396085108, 0.14511308137364499, 1.8571428571428571,
+         0.072556540686822497},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Correlation k;
+        EXPECT_NEAR(k.significance_t0(c.r, c.n), c.tProbability, 1e-9);
+        EXPECT_NEAR(k.getCorrelationResult().tValue, c.t, 1e-12);
+        EXPECT_NEAR(k.significance_F(c.r, c.n), c.FProbability, 1e-6);
+        EXPECT_NEAR(k.getCorrelationResult().FValue, c.F, 1e-12);
     }
 }
 
@@ -196,6 +215,10 @@ TEST(Correlation, DegenerateSizesStayBounded)
     EXPECT_DOUBLE_EQ(k.getCorrelationResult().r, 1.0);
     EXPECT_EQ(k.getCorrelationResult().tProbability, 0.0);
     EXPECT_EQ(k.getCorrelationResult().FProbability, 1.0);
+    // Zero degrees of freedom: the t test's probability 0 rejects while the
+    // F test accepts, each following its distribution function's rule.
+    EXPECT_FALSE(k.acceptH0_t());
+    EXPECT_TRUE(k.acceptH0_F());
 
     // Fewer than two pairs given by hand must not wrap n - 2 into a number
     // of degrees of freedom the series would take forever over.
@@ -205,54 +228,53 @@ TEST(Correlation, DegenerateSizesStayBounded)
     EXPECT_DOUBLE_EQ(k.getCorrelationResult().FValue, 3.0);
 }
 
-TEST(Correlation, ReportWithoutLimits)
+TEST(Correlation, Report)
 {
+    struct Case {
+        const char* label;
+        Sample sample;
+        std::string comment, lines;
+    } cases[] = {
+        {"12 pairs, no limits", kTwelve, "",
+         "observations (n)           : 12\n"
+         "correlation coefficient    : 0.497\n"
+         "lower limit                : n/a\n"
+         "upper limit                : n/a\n"
+         "significance level         : 0.050\n"
+         "t value                    : 1.813 ( p = 0.100)\n"
+         "H0                         : accepted\n"
+         "F value                    : 2.979 ( p = 0.050)\n"
+         "H0                         : rejected\n"},
+        {"60 pairs, limits and a comment", strongNegative(), "weight against age",
+         "observations (n)           : 60\n"
+         "correlation coefficient    : -0.986\n"
+         "lower limit                : -0.992\n"
+         "upper limit                : -0.977\n"
+         "significance level         : 0.050\n"
+         "t value                    : -45.348 ( p = 0.000)\n"
+         "H0                         : rejected\n"
+         "F value                    : 143.819 ( p = 0.000)\n"
+         "H0                         : rejected\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Correlation k;
+        fill(k, c.sample);
+        k.setComment(c.comment);
+        ASSERT_TRUE(k.analyse());
+        expectConsole([&] { k.reportConsole(); }, "CORRELATION ANALYSIS\n" + kDoubleRule + "\n" + c.comment +
+                                                      "\n"
+                                                      "H0: no correlation (rho=0)\n" +
+                                                      c.lines + "\n\n");
+    }
+
+    // A rho0 test after the analysis puts its statistic on the t value line,
+    // beside the probability of the rho = 0 test.
     Correlation k;
     fill(k, kTwelve);
     ASSERT_TRUE(k.analyse());
-    const std::string expected = "CORRELATION ANALYSIS\n" + std::string(70, '=') + "\n"
-                                 "\n"
-                                 "H0: no correlation (rho=0)\n"
-                                 "observations (n)           : 12\n"
-                                 "correlation coefficient    : 0.497\n"
-                                 "lower limit                : n/a\n"
-                                 "upper limit                : n/a\n"
-                                 "significance level         : 0.050\n"
-                                 "t value                    : 1.813 ( p = 0.100)\n"
-                                 "H0                         : accepted\n"
-                                 "F value                    : 2.979 ( p = 0.050)\n"
-                                 "H0                         : rejected\n"
-                                 "\n\n";
-    {
-        VerboseGuard verbose(true);
-        const auto got = capture([&] { k.reportConsole(); });
-        EXPECT_EQ(got.out, expected);
-        EXPECT_EQ(got.err, "");
-    }
-    VerboseGuard quiet(false);
-    EXPECT_EQ(capture([&] { k.reportConsole(); }).out, "");
-}
-
-TEST(Correlation, ReportWithLimitsAndComment)
-{
-    Correlation k;
-    fill(k, strongNegative());
-    k.setComment("weight against age");
-    ASSERT_TRUE(k.analyse());
-    VerboseGuard verbose(true);
-    const auto got = capture([&] { k.reportConsole(); });
-    EXPECT_EQ(got.out, "CORRELATION ANALYSIS\n" + std::string(70, '=') + "\n"
-                       "weight against age\n"
-                       "H0: no correlation (rho=0)\n"
-                       "observations (n)           : 60\n"
-                       "correlation coefficient    : -0.986\n"
-                       "lower limit                : -0.992\n"
-                       "upper limit                : -0.977\n"
-                       "significance level         : 0.050\n"
-                       "t value                    : -45.348 ( p = 0.000)\n"
-                       "H0                         : rejected\n"
-                       "F value                    : 143.819 ( p = 0.000)\n"
-                       "H0                         : rejected\n"
-                       "\n\n");
-    EXPECT_EQ(got.err, "");
+    k.significance_t1(k.getCorrelationResult().r, 0.5, 12);
+    stat_test::VerboseGuard verbose(true);
+    EXPECT_NE(vek_test::capture([&] { k.reportConsole(); }).out.find("t value                    : -0.011 ( p = 0.100)\n"),
+              std::string::npos);
 }

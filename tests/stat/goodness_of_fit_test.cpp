@@ -3,9 +3,7 @@
 // decision against the chi-square critical value and the console report.
 #include "stat/goodness_of_fit.h"
 
-#include "udf/jx_console.h"
-
-#include "support/test_home.h"
+#include "stat_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +12,11 @@
 #include <vector>
 
 using namespace jx_lib;
-using vek_test::capture;
+using stat_test::expectConsole;
+using stat_test::expectRefusal;
+using stat_test::kDoubleRule;
 
 namespace {
-
-struct VerboseGuard {
-    bool saved = isVerbose();
-    explicit VerboseGuard(bool on) { setVerbose(on); }
-    ~VerboseGuard() { setVerbose(saved); }
-};
 
 struct Category {
     double observed;
@@ -34,8 +28,6 @@ void fill(GoodnessOfFit& g, const std::vector<Category>& categories)
     for (const Category& c : categories)
         g.add(c.observed, c.expected);
 }
-
-const std::string kRule70(70, '=');
 
 } // namespace
 
@@ -131,71 +123,75 @@ TEST(GoodnessOfFit, SignificanceMovesTheCriticalValue)
 
 TEST(GoodnessOfFit, EmptySampleIsRefused)
 {
-    VerboseGuard verbose(true);
     GoodnessOfFit g;
-    bool ok = true;
-    const auto got = capture([&] { ok = g.analyse(); });
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(got.out, "");
-    EXPECT_EQ(got.err, "ERROR: cannot test goodness of fit: no categories\n");
+    expectRefusal([&] { return g.analyse(); }, "ERROR: cannot test goodness of fit: no categories\n");
     EXPECT_EQ(g.getChiSquare(), 0.0);
     EXPECT_EQ(g.getG(), 0.0);
     EXPECT_EQ(g.degreesOfFreedom(), 0u);
 }
 
 // p values: 1 - the series chi-square probability (scipy.stats.chi2.sf
-// agrees to the three decimals shown).
-TEST(GoodnessOfFit, ReportWithWilliams)
+// agrees to the three decimals shown; chi2.sf(9.025, 1) = 0.00266).
+TEST(GoodnessOfFit, Report)
 {
-    GoodnessOfFit g;
-    fill(g, {{30, 20}, {10, 20}});
-    ASSERT_TRUE(g.analyse());
-    const std::string expected = "GOODNESS OF FIT STATISTICS\n" + kRule70 + "\n"
-                                 "\n"
-                                 "Ho: observed and expected distributions do not differ\n"
-                                 "[Chi-square]\n"
-                                 "X2    : 10.000  ( p=0.002)\n"
-                                 "\n"
-                                 "[G-test]\n"
-                                 "G     : 10.465  ( p=0.001)\n"
-                                 "\n"
-                                 "G adj : 10.336  ( p=0.001)\n"
-                                 "\n"
-                                 "X2 0.050,1: 3.746\n"
-                                 "Ho    : rejected\n"
-                                 "\n";
-    {
-        VerboseGuard verbose(true);
-        const auto got = capture([&] { g.reportConsole(); });
-        EXPECT_EQ(got.out, expected);
-        EXPECT_EQ(got.err, "");
+    struct Case {
+        const char* label;
+        std::vector<Category> categories;
+        bool yates, williams;
+        std::string comment, expected;
+    } cases[] = {
+        {"with Williams", {{30, 20}, {10, 20}}, false, true, "",
+         "GOODNESS OF FIT STATISTICS\n" + kDoubleRule + "\n"
+         "\n"
+         "Ho: observed and expected distributions do not differ\n"
+         "[Chi-square]\n"
+         "X2    : 10.000  ( p=0.002)\n"
+         "\n"
+         "[G-test]\n"
+         "G     : 10.465  ( p=0.001)\n"
+         "\n"
+         "G adj : 10.336  ( p=0.001)\n"
+         "\n"
+         "X2 0.050,1: 3.746\n"
+         "Ho    : rejected\n"
+         "\n"},
+        {"with Yates", {{30, 20}, {10, 20}}, true, true, "",
+         "GOODNESS OF FIT STATISTICS\n" + kDoubleRule + "\n"
+         "\n"
+         "Ho: observed and expected distributions do not differ\n"
+         "[Chi-square]\n"
+         "X2    : 9.025  ( p=0.003)\n"
+         "\n"
+         "[G-test]\n"
+         "G     : 10.465  ( p=0.001)\n"
+         "\n"
+         "G adj : 10.336  ( p=0.001)\n"
+         "\n"
+         "X2 0.050,1: 3.746\n"
+         "Ho    : rejected\n"
+         "\n"},
+        {"without Williams, with a comment", {{20, 25}, {30, 25}, {50, 50}}, false, false, "litters per season",
+         "GOODNESS OF FIT STATISTICS\n" + kDoubleRule + "\n"
+         "litters per season\n"
+         "Ho: observed and expected distributions do not differ\n"
+         "[Chi-square]\n"
+         "X2    : 2.000  ( p=0.368)\n"
+         "\n"
+         "[G-test]\n"
+         "G     : 2.014  ( p=0.365)\n"
+         "\n"
+         "X2 0.050,2: 5.935\n"
+         "Ho    : accepted\n"
+         "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        GoodnessOfFit g;
+        fill(g, c.categories);
+        g.setComment(c.comment);
+        g.setYatesCorrection(c.yates);
+        g.setWilliamsCorrection(c.williams);
+        ASSERT_TRUE(g.analyse());
+        expectConsole([&] { g.reportConsole(); }, c.expected);
     }
-    VerboseGuard quiet(false);
-    const auto got = capture([&] { g.reportConsole(); });
-    EXPECT_EQ(got.out, "");
-    EXPECT_EQ(got.err, "");
-}
-
-TEST(GoodnessOfFit, ReportWithoutWilliamsAndWithComment)
-{
-    GoodnessOfFit g;
-    fill(g, {{20, 25}, {30, 25}, {50, 50}});
-    g.setComment("litters per season");
-    g.setWilliamsCorrection(false);
-    ASSERT_TRUE(g.analyse());
-    VerboseGuard verbose(true);
-    const auto got = capture([&] { g.reportConsole(); });
-    EXPECT_EQ(got.out, "GOODNESS OF FIT STATISTICS\n" + kRule70 + "\n"
-                       "litters per season\n"
-                       "Ho: observed and expected distributions do not differ\n"
-                       "[Chi-square]\n"
-                       "X2    : 2.000  ( p=0.368)\n"
-                       "\n"
-                       "[G-test]\n"
-                       "G     : 2.014  ( p=0.365)\n"
-                       "\n"
-                       "X2 0.050,2: 5.935\n"
-                       "Ho    : accepted\n"
-                       "\n");
-    EXPECT_EQ(got.err, "");
 }

@@ -4,9 +4,7 @@
 // the frequency listing and the console report.
 #include "stat/ks_two_sample.h"
 
-#include "udf/jx_console.h"
-
-#include "support/test_home.h"
+#include "stat_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +13,12 @@
 #include <vector>
 
 using namespace jx_lib;
-using vek_test::capture;
+using stat_test::expectConsole;
+using stat_test::expectRefusal;
+using stat_test::kDoubleRule;
+using stat_test::kSingleRule;
 
 namespace {
-
-struct VerboseGuard {
-    bool saved = isVerbose();
-    explicit VerboseGuard(bool on) { setVerbose(on); }
-    ~VerboseGuard() { setVerbose(saved); }
-};
 
 void fill(KolmogorovSmirnov2& ks, const std::vector<double>& sample1, const std::vector<double>& sample2)
 {
@@ -128,7 +123,6 @@ TEST(KolmogorovSmirnov2, NewSamplesAfterResetDescribeOnlyThemselves)
 
 TEST(KolmogorovSmirnov2, EmptySamplesAreRefused)
 {
-    VerboseGuard verbose(true);
     struct Case {
         const char* label;
         std::vector<double> sample1, sample2;
@@ -146,11 +140,7 @@ TEST(KolmogorovSmirnov2, EmptySamplesAreRefused)
         KolmogorovSmirnov2 ks;
         fill(ks, c.sample1, c.sample2);
         ks.cumulative();
-        bool ok = true;
-        const auto got = capture([&] { ok = ks.analyse(); });
-        EXPECT_FALSE(ok);
-        EXPECT_EQ(got.err, c.error);
-        EXPECT_EQ(got.out, "");
+        expectRefusal([&] { return ks.analyse(); }, c.error);
         EXPECT_EQ(ks.getD(), 0.0);
         // No data must not pass as "same distribution".
         EXPECT_FALSE(ks.acceptH0());
@@ -159,7 +149,6 @@ TEST(KolmogorovSmirnov2, EmptySamplesAreRefused)
 
 TEST(KolmogorovSmirnov2, ListFrequencies)
 {
-    VerboseGuard verbose(true);
     KolmogorovSmirnov2 ks;
     fill(ks, {10, 10, 10}, {4, 10, 16});
     ks.cumulative();
@@ -168,41 +157,51 @@ TEST(KolmogorovSmirnov2, ListFrequencies)
                              "          20           14   0.6667   0.4667   0.2000\n"
                              "          30           30   1.0000   1.0000   0.0000\n"
                              "\n";
-    const std::string rule = std::string(70, '-') + "\n";
+    const std::string rule = kSingleRule + "\n";
 
     // Only the two names the class gives: the other three print as blanks.
-    auto got = capture([&] { ks.listFrequencies(); });
-    EXPECT_EQ(got.out, "           X            Y                           \n" + rule + rows);
+    expectConsole([&] { ks.listFrequencies(); },
+                  "           X            Y                           \n" + rule + rows);
 
     ks.addColumnName("F1");
     ks.addColumnName("F2");
     ks.addColumnName("|D|");
-    got = capture([&] { ks.listFrequencies(); });
-    EXPECT_EQ(got.out, "           X            Y       F1       F2      |D|\n" + rule + rows);
-    EXPECT_EQ(got.err, "");
+    expectConsole([&] { ks.listFrequencies(); }, "           X            Y       F1       F2      |D|\n" + rule + rows);
 }
 
+// The second case is halved to 15 per sample: the critical value then
+// comes from tables the library does not hold, so it reads 0 and rejects.
 TEST(KolmogorovSmirnov2, Report)
 {
-    KolmogorovSmirnov2 ks;
-    fill(ks, {10, 10, 10}, {4, 10, 16});
-    ks.cumulative();
-    ASSERT_TRUE(ks.analyse());
-    const std::string expected = "KOLMOGOROV-SMIRNOV TWO SAMPLE TEST\n" + std::string(70, '=') + "\n"
-                                 "\n"
-                                 "H0: both data samples drawn from same continuous distribution\n"
-                                 "n1      : 30\n"
-                                 "n2      : 30\n"
-                                 "D       : 0.200\n"
-                                 "D(0.050): 0.351\n"
-                                 "H0      : accepted\n"
-                                 "\n";
-    {
-        VerboseGuard verbose(true);
-        const auto got = capture([&] { ks.reportConsole(); });
-        EXPECT_EQ(got.out, expected);
-        EXPECT_EQ(got.err, "");
+    struct Case {
+        const char* label;
+        std::vector<double> sample1, sample2;
+        std::string comment, lines;
+    } cases[] = {
+        {"thirty each", {10, 10, 10}, {4, 10, 16}, "",
+         "n1      : 30\n"
+         "n2      : 30\n"
+         "D       : 0.200\n"
+         "D(0.050): 0.351\n"
+         "H0      : accepted\n"},
+        {"fifteen each", {5, 5, 5}, {2, 5, 8}, "litters by month",
+         "n1      : 15\n"
+         "n2      : 15\n"
+         "D       : 0.200\n"
+         "D(0.050): 0.000\n"
+         "H0      : rejected\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        KolmogorovSmirnov2 ks;
+        fill(ks, c.sample1, c.sample2);
+        ks.setComment(c.comment);
+        ks.cumulative();
+        ASSERT_TRUE(ks.analyse());
+        expectConsole([&] { ks.reportConsole(); },
+                      "KOLMOGOROV-SMIRNOV TWO SAMPLE TEST\n" + kDoubleRule + "\n" + c.comment +
+                          "\n"
+                          "H0: both data samples drawn from same continuous distribution\n" +
+                          c.lines + "\n");
     }
-    VerboseGuard quiet(false);
-    EXPECT_EQ(capture([&] { ks.reportConsole(); }).out, "");
 }

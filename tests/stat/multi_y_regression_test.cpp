@@ -3,9 +3,7 @@
 // an independent least-squares fit and hand values, and the console report.
 #include "stat/multi_y_regression.h"
 
-#include "udf/jx_console.h"
-
-#include "support/test_home.h"
+#include "stat_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -15,27 +13,16 @@
 #include <vector>
 
 using namespace jx_lib;
+using stat_test::addGroups;
+using stat_test::expectConsole;
+using stat_test::expectRefusal;
+using stat_test::Group;
+using stat_test::kDoubleRule;
+using stat_test::kSingleRule;
+using stat_test::VerboseGuard;
 using vek_test::capture;
 
 namespace {
-
-struct VerboseGuard {
-    bool saved = isVerbose();
-    explicit VerboseGuard(bool on) { setVerbose(on); }
-    ~VerboseGuard() { setVerbose(saved); }
-};
-
-struct Group {
-    double x;
-    std::vector<double> values;
-};
-
-void fill(LinearRegressionMultiY& m, const std::vector<Group>& groups)
-{
-    for (const Group& g : groups)
-        for (double y : g.values)
-            m.add(g.x, y);
-}
 
 std::string pairsOf(LinearRegressionMultiY& m)
 {
@@ -152,7 +139,7 @@ TEST(LinearRegressionMultiY, RegressionMatchesReference)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         LinearRegressionMultiY m;
-        fill(m, c.groups);
+        addGroups(m, c.groups);
         ASSERT_TRUE(m.createSeries());
         ASSERT_TRUE(m.analyse());
         ASSERT_TRUE(m.isComputeRegression());
@@ -182,7 +169,7 @@ TEST(LinearRegressionMultiY, RegressionMatchesReference)
 TEST(LinearRegressionMultiY, NoRegressionWhenAmongGroupsCannotReachSignificance)
 {
     LinearRegressionMultiY m;
-    fill(m, kThreeGroups);
+    addGroups(m, kThreeGroups);
     ASSERT_TRUE(m.createSeries());
     ASSERT_TRUE(m.analyse());
     ASSERT_TRUE(m.isComputeRegression());
@@ -190,7 +177,7 @@ TEST(LinearRegressionMultiY, NoRegressionWhenAmongGroupsCannotReachSignificance)
     // Equal group means: no among-groups sum of squares to split, and a
     // second analysis of another object must not inherit the fit.
     LinearRegressionMultiY flat;
-    fill(flat, kFlat);
+    addGroups(flat, kFlat);
     ASSERT_TRUE(flat.createSeries());
     ASSERT_TRUE(flat.analyse());
     EXPECT_FALSE(flat.isComputeRegression());
@@ -208,16 +195,20 @@ TEST(LinearRegressionMultiY, NoRegressionWhenAmongGroupsCannotReachSignificance)
 
 TEST(LinearRegressionMultiY, EmptyTableIsRefusedAndOneGroupStaysBounded)
 {
-    VerboseGuard verbose(true);
     LinearRegressionMultiY none;
-    bool ok = true;
-    auto got = capture([&] { ok = none.analyse(); });
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(got.err, "ERROR: cannot analyse variance: no groups\n");
+    expectRefusal([&] { return none.analyse(); }, "ERROR: cannot analyse variance: no groups\n");
+    // A refused table fits no line: its report must not show the zeroed
+    // record as a regression.
+    EXPECT_FALSE(none.isComputeRegression());
+    stat_test::VerboseGuard verbose(true);
+    auto got = capture([&] { none.reportConsole(); });
+    EXPECT_EQ(got.out.find("Linear regression"), std::string::npos);
+    EXPECT_EQ(got.out.find("y = "), std::string::npos);
+    EXPECT_TRUE(got.out.ends_with("\n\nNo significant regression\n")) << got.out;
 
     // One group: the deviations have no degree of freedom left.
     LinearRegressionMultiY one;
-    fill(one, {{2, {1, 3, 8}}});
+    addGroups(one, {{2, {1, 3, 8}}});
     ASSERT_TRUE(one.createSeries());
     ASSERT_TRUE(one.analyse());
     EXPECT_EQ(one.getDeviationsRow().df, 0u);
@@ -227,21 +218,24 @@ TEST(LinearRegressionMultiY, EmptyTableIsRefusedAndOneGroupStaysBounded)
     EXPECT_EQ(got.err, "");
 }
 
-TEST(LinearRegressionMultiY, ReportWithRegression)
+// The rising case is the three-group example worked by hand above; the
+// flat one has equal group means, so no regression is fitted.
+TEST(LinearRegressionMultiY, Report)
 {
-    const std::string rule = std::string(70, '-') + "\n";
+    const std::string rule = kSingleRule + "\n";
     struct Case {
         const char* label;
         std::vector<Group> groups;
-        std::string rows, fLine, equation, results;
+        std::string comment, rows, fLine, tail;
     } cases[] = {
-        {"rising", kThreeGroups,
+        {"rising", kThreeGroups, "",
          "Among groups       \t2\t37.333\t18.667\t10.333\t9.333\n"
          "Linear regression  \t1\t36.000\t36.000\t0.000\t27.000\n"
          "Deviations         \t1\t1.333\t1.333\t0.000\t0.667\n"
          "Within groups       \t3\t6.000\t2.000\t2.000\n"
          "Total groups         \t5\t43.333\t\n",
-         "F0.050[2, 3] = 9.552\tP[F] = 0.948\n\n", "regression               : y = 0.333 + 3.000x\n\n",
+         "F0.050[2, 3] = 9.552\tP[F] = 0.948\n\n",
+         "regression               : y = 0.333 + 3.000x\n\n"
          "constant a               : 0.333\n"
          "regression coefficient b : 3.000\n"
          "explained                : 36.000\n"
@@ -251,13 +245,14 @@ TEST(LinearRegressionMultiY, ReportWithRegression)
          "P[t value]               : 0.121\n"
          "lower limit b            : -7.173\n"
          "upper limit b            : 13.173\n"},
-        {"falling", kFalling,
+        {"falling", kFalling, "",
          "Among groups       \t3\t71.375\t23.792\t12.333\t27.190\n"
          "Linear regression  \t1\t70.225\t70.225\t0.000\t122.130\n"
          "Deviations         \t2\t1.150\t0.575\t0.000\t0.657\n"
          "Within groups       \t4\t3.500\t0.875\t0.875\n"
          "Total groups         \t7\t74.875\t\n",
-         "F0.050[3, 4] = 6.591\tP[F] = 0.996\n\n", "regression               : y = 13.500-2.650x\n\n",
+         "F0.050[3, 4] = 6.591\tP[F] = 0.996\n\n",
+         "regression               : y = 13.500-2.650x\n\n"
          "constant a               : 13.500\n"
          "regression coefficient b : -2.650\n"
          "explained                : 70.225\n"
@@ -267,49 +262,24 @@ TEST(LinearRegressionMultiY, ReportWithRegression)
          "P[t value]               : 0.008\n"
          "lower limit b            : -3.724\n"
          "upper limit b            : -1.576\n"},
+        {"flat, with a comment", kFlat, "flat series",
+         "Among groups       \t2\t0.000\t0.000\t1.667\t0.000\n"
+         "Within groups       \t3\t10.000\t3.333\t3.333\n"
+         "Total groups         \t5\t10.000\t\n",
+         "F0.050[2, 3] = 9.552\tP[F] = 0.000\n\n", "No significant regression\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         LinearRegressionMultiY m;
-        fill(m, c.groups);
+        addGroups(m, c.groups);
+        m.setComment(c.comment);
         ASSERT_TRUE(m.createSeries());
         ASSERT_TRUE(m.analyse());
-        const std::string expected = "\nLINEAR REGRESSION MULTI Y ANALYSIS\n" + std::string(70, '=') + "\n"
-                                     "\n\n"
-                                     "[Anova table]\n"
-                                     "Source of variation\tdf\tSS\t\tMS\texp MS\tFs\n" +
-                                     rule + c.rows + rule + c.fLine + c.equation + c.results;
-        {
-            VerboseGuard verbose(true);
-            const auto got = capture([&] { m.reportConsole(); });
-            EXPECT_EQ(got.out, expected);
-            EXPECT_EQ(got.err, "");
-        }
-        VerboseGuard quiet(false);
-        EXPECT_EQ(capture([&] { m.reportConsole(); }).out, "");
+        expectConsole([&] { m.reportConsole(); }, "\nLINEAR REGRESSION MULTI Y ANALYSIS\n" + kDoubleRule + "\n" +
+                                                      c.comment +
+                                                      "\n\n"
+                                                      "[Anova table]\n"
+                                                      "Source of variation\tdf\tSS\t\tMS\texp MS\tFs\n" +
+                                                      rule + c.rows + rule + c.fLine + c.tail);
     }
-}
-
-TEST(LinearRegressionMultiY, ReportWithoutRegression)
-{
-    LinearRegressionMultiY m;
-    fill(m, kFlat);
-    m.setComment("flat series");
-    ASSERT_TRUE(m.createSeries());
-    ASSERT_TRUE(m.analyse());
-    const std::string rule = std::string(70, '-') + "\n";
-    VerboseGuard verbose(true);
-    const auto got = capture([&] { m.reportConsole(); });
-    EXPECT_EQ(got.out, "\nLINEAR REGRESSION MULTI Y ANALYSIS\n" + std::string(70, '=') + "\n"
-                       "flat series\n\n"
-                       "[Anova table]\n"
-                       "Source of variation\tdf\tSS\t\tMS\texp MS\tFs\n" +
-                       rule +
-                       "Among groups       \t2\t0.000\t0.000\t1.667\t0.000\n"
-                       "Within groups       \t3\t10.000\t3.333\t3.333\n"
-                       "Total groups         \t5\t10.000\t\n" +
-                       rule +
-                       "F0.050[2, 3] = 9.552\tP[F] = 0.000\n\n"
-                       "No significant regression\n");
-    EXPECT_EQ(got.err, "");
 }

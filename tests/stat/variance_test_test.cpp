@@ -3,9 +3,7 @@
 // critical value, the refusal of empty samples and the console report.
 #include "stat/variance_test.h"
 
-#include "udf/jx_console.h"
-
-#include "support/test_home.h"
+#include "stat_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +12,11 @@
 #include <vector>
 
 using namespace jx_lib;
-using vek_test::capture;
+using stat_test::expectConsole;
+using stat_test::expectRefusal;
+using stat_test::kDoubleRule;
 
 namespace {
-
-struct VerboseGuard {
-    bool saved = isVerbose();
-    explicit VerboseGuard(bool on) { setVerbose(on); }
-    ~VerboseGuard() { setVerbose(saved); }
-};
 
 basic_stat set(unsigned long long count, double sampleVariance)
 {
@@ -121,7 +115,6 @@ TEST(TwoSamples, SignificanceSetsTheTwoTailedPoint)
 
 TEST(TwoSamples, EmptySampleIsRefused)
 {
-    VerboseGuard verbose(true);
     struct Case {
         const char* label;
         unsigned long long n1, n2;
@@ -136,11 +129,7 @@ TEST(TwoSamples, EmptySampleIsRefused)
         load(t, set(11, 4), set(21, 2));
         ASSERT_TRUE(t.analyse());  // earlier results must not survive a refusal
         load(t, set(c.n1, 4), set(c.n2, 2));
-        bool ok = true;
-        const auto got = capture([&] { ok = t.analyse(); });
-        EXPECT_FALSE(ok);
-        EXPECT_EQ(got.err, c.error);
-        EXPECT_EQ(got.out, "");
+        expectRefusal([&] { return t.analyse(); }, c.error);
         EXPECT_EQ(t.getDf1(), 0u);
         EXPECT_EQ(t.getDf2(), 0u);
         EXPECT_EQ(t.getCriticalF(), 0.0);
@@ -175,7 +164,7 @@ TEST(TwoSamples, Report)
     load(t, set(11, 4), set(21, 2));
     t.setComment("litter sizes, two regions");
     ASSERT_TRUE(t.analyse());
-    const std::string expected = "TEST VARIANCES OF TWO SAMPLES\n" + std::string(70, '=') + "\n"
+    const std::string expected = "TEST VARIANCES OF TWO SAMPLES\n" + kDoubleRule + "\n"
                                  "litter sizes, two regions\n"
                                  "Ho: the sample variances do not differ\n"
                                  "sample size 1  : 11\n"
@@ -186,12 +175,5 @@ TEST(TwoSamples, Report)
                                  "Critical value : F 0.05[10,20] = 2.77367\n"
                                  "H0             : accepted\n"
                                  "\n";
-    {
-        VerboseGuard verbose(true);
-        const auto got = capture([&] { t.reportConsole(); });
-        EXPECT_EQ(got.out, expected);
-        EXPECT_EQ(got.err, "");
-    }
-    VerboseGuard quiet(false);
-    EXPECT_EQ(capture([&] { t.reportConsole(); }).out, "");
+    expectConsole([&] { t.reportConsole(); }, expected);
 }

@@ -1,0 +1,76 @@
+// Shared fixtures of the statistical test classes' tests: the verbose flag
+// set for one scope, the check of a console report (its exact text when
+// verbose, silence otherwise) and of a refused operation (false and its one
+// error line), and pair samples written as groups of observations per x.
+#pragma once
+
+#include "stat/xy_statistics.h"
+#include "udf/jx_console.h"
+
+#include "support/test_home.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace stat_test {
+
+// Sets the verbose flag for the lifetime of the object, then restores it.
+struct VerboseGuard {
+    bool saved = jx_lib::isVerbose();
+    explicit VerboseGuard(bool on) { jx_lib::setVerbose(on); }
+    ~VerboseGuard() { jx_lib::setVerbose(saved); }
+    VerboseGuard(const VerboseGuard&) = delete;
+    VerboseGuard& operator=(const VerboseGuard&) = delete;
+};
+
+// The rules under the report titles.
+inline const std::string kDoubleRule(70, '=');
+inline const std::string kSingleRule(70, '-');
+
+// Runs print with verbose output on, expecting exactly `expected` on
+// standard output, then off, expecting nothing; never anything on the error
+// stream.
+inline void expectConsole(const std::function<void()>& print, const std::string& expected)
+{
+    {
+        VerboseGuard verbose(true);
+        const vek_test::Captured got = vek_test::capture(print);
+        EXPECT_EQ(got.out, expected);
+        EXPECT_EQ(got.err, "");
+    }
+    VerboseGuard quiet(false);
+    const vek_test::Captured got = vek_test::capture(print);
+    EXPECT_EQ(got.out, "");
+    EXPECT_EQ(got.err, "");
+}
+
+// Runs operation with verbose output on, expecting false, exactly `error`
+// on the error stream and nothing on standard output.
+inline void expectRefusal(const std::function<bool()>& operation, const std::string& error)
+{
+    VerboseGuard verbose(true);
+    bool ok = true;
+    const vek_test::Captured got = vek_test::capture([&] { ok = operation(); });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(got.err, error);
+    EXPECT_EQ(got.out, "");
+}
+
+// The observations of one x value.
+struct Group {
+    double x;                    // shared x of the observations
+    std::vector<double> values;  // the y observations in order
+};
+
+// Adds every observation of every group as a pair (x, y), groups in order.
+inline void addGroups(jx_lib::BasicXyStatistics& sample, const std::vector<Group>& groups)
+{
+    for (const Group& group : groups)
+        for (double y : group.values)
+            sample.add(group.x, y);
+}
+
+} // namespace stat_test
