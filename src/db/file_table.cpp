@@ -1,4 +1,7 @@
-// Opening, navigation and fixed-width reading of file tables.
+// Opening, navigation and fixed-width reading of file tables. Records are
+// read so that nothing passes unnoticed: a line longer than the read buffer
+// or a fixed-length record cut by the end of the file is reported, and the
+// fixed-width cut never reads past a short record.
 #include "db/file_table.h"
 
 #include "udf/jx_console.h"

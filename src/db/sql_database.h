@@ -95,7 +95,8 @@ public:
 
     std::vector<std::unique_ptr<T>> Tables;  // linked tables, owned; empty = none
     std::string ServerType;    // database system, "SQLITE3" for SQLite; "" = none
-    std::string Host;          // server host; for SQLite the folder of the database files; "" = current folder
+    std::string Host;          // server host, "localhost" by default; for SQLite the folder of the
+                               // database files, "" = names are paths as given
     std::string User;          // user name; "anonymous" by default
     std::string Password;      // password; "" = none
     std::string DatabaseName;  // open database; for SQLite the full path of the file; "" = none
@@ -179,6 +180,7 @@ public:
     bool queryResults();
     // Lists QueryFields (their names, types and sizes) on the console.
     void showQueryColumns();
+    // Appends the name to Databases.
     void addDatabase(std::string name);
 
     std::uint64_t RowCount = 0;    // rows fetched since the last prepare

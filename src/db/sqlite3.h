@@ -38,9 +38,11 @@ public:
     // Releases the statement and closes the database (retrying while busy);
     // false, with ErrorText, when SQLite refuses to close.
     bool disconnect() override;
-    // ATTACH DATABASE 'file' AS alias (the path quoted safely); false with
-    // "No main database has been opened" when disconnected.
+    // ATTACH DATABASE 'file' AS alias ('~' expanded, the path quoted
+    // safely); false with "No main database has been opened" when
+    // disconnected. Both release their statement.
     [[nodiscard]] bool attach(const std::string& file, const std::string& alias);
+    // DETACH DATABASE alias; false when disconnected or SQLite refuses.
     [[nodiscard]] bool detach(const std::string& alias);
     // Extensions are not offered: false ("Enable SQLite3 to load extensions").
     bool enableLoad();
@@ -50,11 +52,16 @@ public:
     // shown with message; nothing changes when the code is 0.
     void setError() override;
 
+    // The transactions of SqlDatabase; each also releases its statement.
     void beginTransaction() override;
     void endTransaction() override;
     void rollback() override;
 
+    // Databases = the names PRAGMA database_list gives ("main", then the
+    // attached ones); false when the list cannot be read.
     [[nodiscard]] bool getDatabaseList() override;
+    // Replaces the linked tables with one per table of the database, in the
+    // order SQLite lists them; false when the list cannot be read.
     [[nodiscard]] bool getTableList() override;
     // Reads the column rows of PRAGMA table_info and keeps none of them.
     [[nodiscard]] bool getColumnList(std::string table) override;

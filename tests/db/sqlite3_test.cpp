@@ -102,6 +102,9 @@ TEST(SQLite3Open, PathIsHostFolderAndName)
         {"leading blanks and end slash", "  ~/" + sub + "/", "b.db", home + "/" + sub + "/b.db"},
         {"empty host uses the name as given", "", dir.file("c.db"), dir.file("c.db")},
     };
+    // The default host is taken as a folder as well: callers set Host to
+    // the studbook folder, or clear it to give full paths.
+    EXPECT_EQ(SQLite3().databasePath("a.db"), "localhost/a.db");
     for (const auto& c : cases) {
         SQLite3 db;
         db.Host = c.host;
