@@ -10,6 +10,7 @@
 #include "stat/anova.h"
 
 #include "report/csv_report.h"
+#include "stat/data_file_internal.h"
 #include "stat/distributions.h"
 #include "udf/jx_console.h"
 #include "udf/jx_strings.h"
@@ -244,13 +245,8 @@ void SingleAnova::reportConsole()
 bool SingleAnova::exportToR(const std::string& fileName, const std::string& comment)
 {
     CsvReport report;
-    report.setFileName(fileName);
-    report.setAppend(false);
-    if (!report.fileOpen()) {
-        errorMessage("cannot write R export \"" + fileName + "\"");
+    if (!openRExport(report, fileName))
         return false;
-    }
-    report.setSeparator('\t');
     report.writeComment(comment);
     for (unsigned long i = 0; i < groupList.size(); ++i) {
         const std::vector<double>& values = groupList[i].values;

@@ -3,9 +3,9 @@
 // t test and limits) and its console report with the extended anova table.
 #include "stat/multi_y_regression.h"
 
+#include "stat/data_file_internal.h"
 #include "stat/distributions.h"
 #include "udf/jx_console.h"
-#include "udf/jx_files.h"
 #include "udf/jx_strings.h"
 
 #include <cerrno>
@@ -20,47 +20,9 @@ namespace jx_lib {
 
 namespace {
 
-bool isCut(char c)
-{
-    return c == ':' || c == ';' || c == '|';
-}
-
-// The fields of a line cut at runs of ':', ';' and '|', with no empty field
-// for cuts at either end. Blanks and tabs stay inside the fields.
-std::vector<std::string> cutFields(const std::string& line)
-{
-    std::vector<std::string> fields;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && isCut(line[i]))
-            ++i;
-        if (i >= line.size())
-            break;
-        std::size_t end = i;
-        while (end < line.size() && !isCut(line[end]))
-            ++end;
-        fields.push_back(line.substr(i, end - i));
-        i = end;
-    }
-    return fields;
-}
-
-// The leading decimal number of a field (blanks before it allowed, the rest
-// ignored). False when the field does not begin with one or it is out of
-// range.
-bool leadingReal(const std::string& field, double& value)
-{
-    const char* begin = field.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const double v = std::strtod(begin, &end);
-    if (end == begin || errno == ERANGE)
-        return false;
-    value = v;
-    return true;
-}
-
-// The leading base-10 integer of a field as a 32-bit signed value.
+// The leading base-10 integer of a field (blanks before it allowed, the
+// rest ignored) as a 32-bit signed value. False, value untouched, when the
+// field does not begin with one or it is out of that range.
 bool leadingCount(const std::string& field, int& value)
 {
     const char* begin = field.c_str();
@@ -81,12 +43,9 @@ LinearRegressionMultiY::~LinearRegressionMultiY() = default;
 
 bool LinearRegressionMultiY::readSeriesFile(const std::string& file)
 {
-    ReadFile input;
-    input.setFileName(file);
-    if (!input.fileOpen()) {
-        errorMessage("cannot read series file \"" + file + "\"");
+    DataFileReader reader;
+    if (!reader.open(file))
         return false;
-    }
     dataPairs.clear();
     sampleSize = 0;
     dataStart = 0;
@@ -96,12 +55,8 @@ bool LinearRegressionMultiY::readSeriesFile(const std::string& file)
     // for the lines after it until another is given.
     int count = 1;
     std::string line;
-    unsigned long lineNumber = 0;
-    while (std::getline(input.fileStream, line)) {
-        ++lineNumber;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.empty() || line.find('#') != std::string::npos)
+    while (reader.nextLine(line)) {
+        if (line.find('#') != std::string::npos)
             continue;
         const std::vector<std::string> fields = cutFields(line);
         if (fields.empty())
@@ -110,23 +65,21 @@ bool LinearRegressionMultiY::readSeriesFile(const std::string& file)
         double y = 0.0;
         int lineCount = count;
         std::string bad;
-        if (!leadingReal(fields[0], x))
+        if (!leadingNumber(fields[0], x))
             bad = fields[0];
-        else if (fields.size() > 1 && !leadingReal(fields[1], y))
+        else if (fields.size() > 1 && !leadingNumber(fields[1], y))
             bad = fields[1];
         else if (fields.size() > 2 && !leadingCount(fields[2], lineCount))
             bad = fields[2];
         if (!bad.empty()) {
-            errorMessage("series file \"" + file + "\" line " + std::to_string(lineNumber) + ": \"" + bad +
-                         "\" is not a number; line skipped");
+            reader.skipLine(bad);
             continue;
         }
         count = lineCount;
         for (int i = 0; i < count; ++i)
             add(x, y);
     }
-    input.fileClose();
-    return true;
+    return !reader.failed();
 }
 
 void LinearRegressionMultiY::resetRegression()

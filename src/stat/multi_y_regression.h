@@ -37,13 +37,15 @@ public:
     LinearRegressionMultiY();
     ~LinearRegressionMultiY() override;
 
-    // Replaces the pairs by those of a series file: lines "x:y:count" cut
-    // at runs of ':', ';' and '|'; lines that are empty or hold '#' are
-    // skipped; y is 0 when missing; a count holds for the following lines
-    // until another is given, and is 1 until the first. A line whose field
-    // is not a number is skipped with one error line naming file and line.
-    // Groups are not built (call createSeries). False, with one error line
-    // and the pairs unchanged, when the file cannot be opened.
+    // Replaces the pairs by those of a series file: lines "x:y:count" of
+    // any length cut at runs of ':', ';' and '|'; lines that are empty or
+    // hold '#' are skipped; y is 0 when missing; a count holds for the
+    // following lines until another is given, and is 1 until the first. A
+    // line whose field is not a number is skipped with one error line
+    // naming file and line. Groups are not built (call createSeries). False,
+    // with one error line, when the file cannot be opened (the pairs then
+    // stay as they were) or a read error cut it short (the pairs read
+    // before stay).
     [[nodiscard]] bool readSeriesFile(const std::string& file);
 
     // The anova of the groups, then the regression when the among-groups

@@ -63,14 +63,15 @@ TEST(LinearRegressionMultiY, ReadSeriesFile)
         {"line ends of another system", "1:2:2\r\n3:4\r\n", "(1,2)(1,2)(3,4)(3,4)", ""},
         {"a long line ends nothing", longComment + "\n1:2\n" + std::string(300, ' ') + "3:4\n", "(1,2)(3,4)", ""},
         {"x not a number", "abc:2\n1:2\n", "(1,2)",
-         "ERROR: series file \"FILE\" line 1: \"abc\" is not a number; line skipped\n"},
+         "ERROR: skipped line 1 of data file \"FILE\": \"abc\" is not a number\n"},
         {"y not a number", "1:2\n3:xyz:4\n5:6\n", "(1,2)(5,6)",
-         "ERROR: series file \"FILE\" line 2: \"xyz\" is not a number; line skipped\n"},
+         "ERROR: skipped line 2 of data file \"FILE\": \"xyz\" is not a number\n"},
         {"count not a number keeps the count", "1:2:2\n3:4:many\n5:6\n", "(1,2)(1,2)(5,6)(5,6)",
-         "ERROR: series file \"FILE\" line 2: \"many\" is not a number; line skipped\n"},
+         "ERROR: skipped line 2 of data file \"FILE\": \"many\" is not a number\n"},
+        {"a number too small for a double is no error", "1e-400:2\n", "(0,2)", ""},
         {"number out of range", "1e999:2\n7:8:99999999999\n", "",
-         "ERROR: series file \"FILE\" line 1: \"1e999\" is not a number; line skipped\n"
-         "ERROR: series file \"FILE\" line 2: \"99999999999\" is not a number; line skipped\n"},
+         "ERROR: skipped line 1 of data file \"FILE\": \"1e999\" is not a number\n"
+         "ERROR: skipped line 2 of data file \"FILE\": \"99999999999\" is not a number\n"},
     };
     VerboseGuard verbose(true);
     for (const Case& c : cases) {
@@ -104,13 +105,13 @@ TEST(LinearRegressionMultiY, ReadSeriesFileReplacesOrRefuses)
     EXPECT_EQ(m.getSampleSize(), 1u);
     EXPECT_EQ(m.getGroupCount(), 0u);  // groups are built by createSeries only
 
-    VerboseGuard verbose(true);
-    const std::string missing = dir.file("missing.txt");
-    bool ok = true;
-    const auto got = capture([&] { ok = m.readSeriesFile(missing); });
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(got.err, "ERROR: cannot read series file \"" + missing + "\"\n");
-    EXPECT_EQ(pairsOf(m), "(4,5)");
+    // A missing file and a folder are refused alike, the pairs kept.
+    for (const std::string& unreadable : {dir.file("missing.txt"), dir.path().string()}) {
+        SCOPED_TRACE(unreadable);
+        expectRefusal([&] { return m.readSeriesFile(unreadable); },
+                      "ERROR: cannot open data file \"" + unreadable + "\"\n");
+        EXPECT_EQ(pairsOf(m), "(4,5)");
+    }
 }
 
 // Slope and intercept from scipy.stats.linregress on the ungrouped pairs;
