@@ -27,17 +27,19 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-bool isTrimFraction(double f)
+// Stores a trim fraction of [0, 1) in field; another value (NaN included)
+// is refused with one error line naming the end of the sample.
+bool setTrimFraction(double& field, const char* end, double fraction)
 {
-    return f >= 0.0 && f < 1.0;  // false for NaN as well
-}
-
-void refuseTrim(const char* end, double fraction)
-{
-    std::ostringstream text;
-    text << "cannot trim the " << end << " of the sample by " << fraction
-         << ": the fraction must lie in [0, 1)";
-    errorMessage(text.str());
+    if (!(fraction >= 0.0 && fraction < 1.0)) {
+        std::ostringstream text;
+        text << "cannot trim the " << end << " of the sample by " << fraction
+             << ": the fraction must lie in [0, 1)";
+        errorMessage(text.str());
+        return false;
+    }
+    field = fraction;
+    return true;
 }
 
 } // namespace
@@ -95,22 +97,12 @@ double BasicStatistics::getDataPoint(unsigned long i) const
 
 bool BasicStatistics::setHead(double fraction)
 {
-    if (!isTrimFraction(fraction)) {
-        refuseTrim("head", fraction);
-        return false;
-    }
-    head = fraction;
-    return true;
+    return setTrimFraction(head, "head", fraction);
 }
 
 bool BasicStatistics::setTail(double fraction)
 {
-    if (!isTrimFraction(fraction)) {
-        refuseTrim("tail", fraction);
-        return false;
-    }
-    tail = fraction;
-    return true;
+    return setTrimFraction(tail, "tail", fraction);
 }
 
 std::string BasicStatistics::getColumnName(int i) const

@@ -157,57 +157,22 @@ void LinearRegression::reportConsole()
     reportModel("LINEAR REGRESSION ANALYSIS", eq.str(), true);
 }
 
+bool Regression::fitWithExponentialConstant()
+{
+    if (!Regression::analyse())
+        return false;
+    regressionResult.a = std::exp(regressionResult.a);
+    return true;
+}
+
 bool Regression::analyseTransformed(bool logX, bool logY)
 {
     resetResult();
     setDataRange();
-    if (dataPairs.empty() || sampleSize == 0)
-        return false;
-    const unsigned long last = std::min<unsigned long>(dataEnd, dataPairs.size() - 1);
-
-    // A pair is kept when the logarithms the model takes exist; a NaN has no
-    // sign to fail on and passes, making the sums NaN.
-    const auto kept = [logX, logY](const data_pair& p) {
-        return !(logX && p.x <= 0.0) && !(logY && p.y <= 0.0);
-    };
-    const auto u = [logX](double x) { return logX ? std::log(x) : x; };
-    const auto v = [logY](double y) { return logY ? std::log(y) : y; };
-
-    basic_stat& rx = xyResult.x;
-    basic_stat& ry = xyResult.y;
-    for (unsigned long i = dataStart; i <= last; ++i) {
-        const data_pair pair = getDataPair(i);
-        if (!kept(pair))
-            continue;
-        rx.count += 1;
-        rx.minimum = std::min(rx.minimum, pair.x);
-        rx.maximum = std::max(rx.maximum, pair.x);
-        ry.minimum = std::min(ry.minimum, pair.y);
-        ry.maximum = std::max(ry.maximum, pair.y);
-        rx.sum += u(pair.x);
-        ry.sum += v(pair.y);
-    }
-    if (rx.count < 2) {
+    if (accumulatePairs(logX, logY) < 2) {
         resetResult();
         return false;
     }
-    const double n = static_cast<double>(rx.count);
-    rx.mean = rx.sum / n;
-    ry.mean = ry.sum / n;
-    for (unsigned long i = dataStart; i <= last; ++i) {
-        const data_pair pair = getDataPair(i);
-        if (!kept(pair))
-            continue;
-        const double du = u(pair.x) - rx.mean;
-        const double dv = v(pair.y) - ry.mean;
-        rx.sumOfSquares += std::pow(du, 2.0);
-        ry.sumOfSquares += std::pow(dv, 2.0);
-        xyResult.sumOfProducts += du * dv;
-    }
-    rx.variance = rx.sumOfSquares / n;
-    rx.sampleVariance = rx.sumOfSquares / (n - 1);
-    ry.variance = ry.sumOfSquares / n;
-    ry.sampleVariance = ry.sumOfSquares / (n - 1);
     return true;
 }
 
@@ -238,10 +203,7 @@ bool ExponentialRegression::analyseDataPair()
 
 bool ExponentialRegression::analyse()
 {
-    if (!Regression::analyse())
-        return false;
-    regressionResult.a = std::exp(regressionResult.a);
-    return true;
+    return fitWithExponentialConstant();
 }
 
 void ExponentialRegression::reportConsole()
@@ -262,10 +224,7 @@ bool PowerRegression::analyseDataPair()
 
 bool PowerRegression::analyse()
 {
-    if (!Regression::analyse())
-        return false;
-    regressionResult.a = std::exp(regressionResult.a);
-    return true;
+    return fitWithExponentialConstant();
 }
 
 void PowerRegression::reportConsole()

@@ -72,6 +72,9 @@ protected:
     // ln y summed in place of x and y, pairs without the needed logarithm
     // left out. False, with the record reset, for fewer than two kept pairs.
     bool analyseTransformed(bool logX, bool logY);
+    // The fit of a model on ln y, then a = e^a, the constant back in the
+    // units of y; every other result stays in ln y units.
+    bool fitWithExponentialConstant();
 
     regression_stat regressionResult;  // result of the last fit
 };

@@ -80,45 +80,65 @@ void BasicXyStatistics::setDataPairX(unsigned long i, double x)
         dataPairs[i].x = x;
 }
 
-bool BasicXyStatistics::analyse()
+unsigned long BasicXyStatistics::accumulatePairs(bool logX, bool logY)
 {
-    resetResult();
-    setDataRange();
-    if (sampleSize == 0 || dataPairs.empty() || dataEnd < dataStart + 1)
-        return false;
+    if (dataPairs.empty() || sampleSize == 0)
+        return 0;
     const unsigned long last = std::min<unsigned long>(dataEnd, dataPairs.size() - 1);
-    if (last < dataStart + 1)
-        return false;
+    // A pair is kept when the logarithms asked for exist; a NaN has no sign
+    // to fail on and passes, making the sums NaN.
+    const auto kept = [logX, logY](const data_pair& p) { return !(logX && p.x <= 0.0) && !(logY && p.y <= 0.0); };
+    const auto u = [logX](double x) { return logX ? std::log(x) : x; };
+    const auto v = [logY](double y) { return logY ? std::log(y) : y; };
 
     basic_stat& rx = xyResult.x;
     basic_stat& ry = xyResult.y;
     for (unsigned long i = dataStart; i <= last; ++i) {
         const data_pair pair = getDataPair(i);
+        if (!kept(pair))
+            continue;
         rx.count += 1;
         rx.minimum = std::min(rx.minimum, pair.x);
         rx.maximum = std::max(rx.maximum, pair.x);
-        rx.sum += pair.x;
         ry.minimum = std::min(ry.minimum, pair.y);
         ry.maximum = std::max(ry.maximum, pair.y);
-        ry.sum += pair.y;
+        rx.sum += u(pair.x);
+        ry.sum += v(pair.y);
     }
+    if (rx.count == 0)
+        return 0;
     const double n = static_cast<double>(rx.count);
     rx.mean = rx.sum / n;
     ry.mean = ry.sum / n;
 
     for (unsigned long i = dataStart; i <= last; ++i) {
         const data_pair pair = getDataPair(i);
-        const double dx = pair.x - rx.mean;
-        const double dy = pair.y - ry.mean;
-        rx.sumOfSquares += std::pow(dx, 2.0);
-        ry.sumOfSquares += std::pow(dy, 2.0);
-        xyResult.sumOfProducts += dx * dy;
+        if (!kept(pair))
+            continue;
+        const double du = u(pair.x) - rx.mean;
+        const double dv = v(pair.y) - ry.mean;
+        rx.sumOfSquares += std::pow(du, 2.0);
+        ry.sumOfSquares += std::pow(dv, 2.0);
+        xyResult.sumOfProducts += du * dv;
     }
     rx.variance = rx.sumOfSquares / n;
     rx.sampleVariance = rx.sumOfSquares / (n - 1);
     ry.variance = ry.sumOfSquares / n;
     ry.sampleVariance = ry.sumOfSquares / (n - 1);
-    xyResult.covariance = xyResult.sumOfProducts / (n - 1);
+    return rx.count;
+}
+
+bool BasicXyStatistics::analyse()
+{
+    resetResult();
+    setDataRange();
+    // Every position of the range is kept, so this also refuses a range of
+    // fewer than two positions.
+    if (accumulatePairs(false, false) < 2) {
+        resetResult();
+        return false;
+    }
+    xyResult.covariance = xyResult.sumOfProducts / (static_cast<double>(xyResult.x.count) - 1);
     return true;
 }
 
@@ -203,28 +223,34 @@ void BasicXyStatistics::listData(unsigned long first, unsigned long last)
 
 void BasicXyStatistics::reportConsole()
 {
-    const basic_stat& rx = xyResult.x;
-    const basic_stat& ry = xyResult.y;
-    const unsigned long n = rx.count;
+    const unsigned long n = xyResult.x.count;
+    // The seven lines of one variable; every label is padded so that the
+    // colons stand in one column.
+    const auto variable = [this, n](std::ostringstream& text, const std::string& name, const basic_stat& r) {
+        const auto label = [&text, &name](const char* what) {
+            text << std::left << std::setw(19) << std::string(what) + " of " + name << std::right << ": ";
+        };
+        label("sum");
+        text << r.sum << '\n';
+        label("mean");
+        text << r.mean << '\n';
+        label("variance");
+        text << r.variance << '\n';
+        label("sample var");
+        text << r.sampleVariance << '\n';
+        label("sample stdev");
+        text << standardDeviation(r.sampleVariance) << '\n';
+        label("standard error");
+        text << standardError(r.sampleVariance, n) << '\n';
+        label("sum of squares");
+        text << r.sumOfSquares << '\n';
+        text << '\n';
+    };
     std::ostringstream text;
     text << "BASIC XY STATISTICS\n" << doubleLine(70) << '\n' << comment << '\n';
     text << "Data pairs         : " << n << '\n';
-    text << "sum of X           : " << rx.sum << '\n';
-    text << "mean of X          : " << rx.mean << '\n';
-    text << "variance of X      : " << rx.variance << '\n';
-    text << "sample var of X    : " << rx.sampleVariance << '\n';
-    text << "sample stdev of X  : " << standardDeviation(rx.sampleVariance) << '\n';
-    text << "standard error of X: " << standardError(rx.sampleVariance, n) << '\n';
-    text << "sum of squares of X: " << rx.sumOfSquares << '\n';
-    text << '\n';
-    text << "sum of Y           : " << ry.sum << '\n';
-    text << "mean of Y          : " << ry.mean << '\n';
-    text << "variance of Y      : " << ry.variance << '\n';
-    text << "sample var of Y    : " << ry.sampleVariance << '\n';
-    text << "sample stdev of Y  : " << standardDeviation(ry.sampleVariance) << '\n';
-    text << "standard error of Y: " << standardError(ry.sampleVariance, n) << '\n';
-    text << "sum of squares of Y: " << ry.sumOfSquares << '\n';
-    text << '\n';
+    variable(text, "X", xyResult.x);
+    variable(text, "Y", xyResult.y);
     text << "sum of products XY : " << xyResult.sumOfProducts << '\n';
     text << "covariance XY      : " << xyResult.covariance << '\n';
     text << "\n\n";

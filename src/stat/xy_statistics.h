@@ -92,6 +92,14 @@ public:
     const xy_stat& getXyResult() const { return xyResult; }
 
 protected:
+    // The two passes over the data range as set: the pairs kept give the
+    // count, extremes (raw values), sums, means, sums of squares, variances
+    // and the sum of products. With logX (logY) the natural logarithm of x
+    // (y) is summed instead and a pair whose x (y) is not above 0 is left
+    // out. Call resetResult first; the covariance is not computed. Returns
+    // the number of pairs kept; with none the record stays as it was.
+    unsigned long accumulatePairs(bool logX, bool logY);
+
     std::vector<data_pair> dataPairs;  // the pairs in the order added; never sorted here
     xy_stat xyResult;                  // result of the last analyse
 };
