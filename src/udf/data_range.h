@@ -14,6 +14,7 @@ public:
     DataRange() = default;
     DataRange(T lowerBound, T upperBound) : lower(lowerBound), upper(upperBound) {}
 
+    // Set one bound, or both (lower first).
     void setLower(T x) { lower = x; }
     void setUpper(T x) { upper = x; }
     void setRange(T lowerBound, T upperBound)
@@ -27,11 +28,9 @@ public:
     // True when value lies between the bounds under the bracket kind: "(" and
     // ")" exclude a bound, "[" and "]" include it. Any other kind text is
     // false, not an error. A range whose lower bound exceeds its upper bound
-    // holds no value.
+    // holds no value under any kind.
     bool isInRange(T value, std::string kind) const
     {
-        if (upper < lower)
-            return false;
         if (kind == "()")
             return lower < value && value < upper;
         if (kind == "(]")

@@ -45,17 +45,18 @@ std::string createFileName(std::string path, const std::string& name, const std:
 class FileName {
 public:
     FileName() = default;
-    // setFileName(fileName).
+    // setFileName(fileName); binary off.
     explicit FileName(std::string& fileName);
-    explicit FileName(const std::string& fileName);
     FileName(const FileName&) = default;
     FileName& operator=(const FileName&) = default;
     virtual ~FileName() = default;
 
     // Stores splitFileName(fileName); the caller's string gets '/' for '\'.
+    // The const form leaves the caller's string alone.
     void setFileName(std::string& fileName);
     void setFileName(const std::string& fileName);
-    // Stores the three parts as given, after addEndSlash on path (in place).
+    // Stores the three parts as given, after addEndSlash on folder (in place
+    // for the non-const form).
     void setFileName(std::string& folder, const std::string& baseName, const std::string& ext);
     void setFileName(const std::string& folder, const std::string& baseName, const std::string& ext);
 

@@ -7,6 +7,8 @@
 
 namespace jx_lib {
 
+// The process-wide verbose flag; false until set. Every output function
+// below but debugMessage writes only while it is on.
 void setVerbose(bool on);
 bool isVerbose();
 

@@ -24,7 +24,8 @@ public:
     // Closes the stream when it is open. Prints nothing.
     void fileClose();
     // Writes every remaining line of the open file to standard output, each
-    // followed by a newline, whatever the verbose flag. False when not open.
+    // followed by a newline, whatever the verbose flag; a line of any length
+    // is written whole (no line cuts the listing short). False when not open.
     bool cat();
 
     std::ifstream fileStream;  // the input stream; closed when no file is open

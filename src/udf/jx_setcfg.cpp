@@ -7,6 +7,13 @@
 //   (invalid UTF-8, control characters), so a saved file always loads again,
 //   and the reader takes a value's text exactly (runs joined, nothing
 //   trimmed), so loading gives back every byte that was saved.
+// - One exception keeps hand-written files readable: a value typed on a line
+//   of its own between its tags is text that starts with a line end. That
+//   line end with the indentation after it, and a last line end with the
+//   blanks after it, are layout, not value. The reader cannot tell a written
+//   line end (a reference) from a typed one, so the writer puts a value that
+//   itself starts with a line end into such layout, which the reader then
+//   takes off again.
 // - A file that was broken when loaded may hold settings after the error
 //   that were never read. Before the store rewrites it, the broken file is
 //   moved to the backup name, whatever the backup switch says, and that
@@ -148,13 +155,43 @@ std::string unwritableText(const config_map& elements, const std::string& type)
     return std::string();
 }
 
+bool isBlankOrTab(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// The value of a key element's text: the text itself, unless it starts with
+// a line end (see the design notes).
+std::string withoutLayout(const std::string& text)
+{
+    if (text.empty() || text.front() != '\n')
+        return text;
+    std::size_t begin = 1;
+    while (begin < text.size() && isBlankOrTab(text[begin]))
+        ++begin;
+    std::size_t end = text.size();
+    std::size_t last = end;
+    while (last > begin && isBlankOrTab(text[last - 1]))
+        --last;
+    if (last > begin && text[last - 1] == '\n')
+        end = last - 1;
+    return text.substr(begin, end - begin);
+}
+
+// A value as element content that withoutLayout turns back into the value.
+std::string valueText(const std::string& value)
+{
+    const std::string escaped = escapeXml(value, false);
+    return !value.empty() && value.front() == '\n' ? "\n" + escaped + "\n" : escaped;
+}
+
 std::string composeFile(const config_map& elements, const std::string& type)
 {
     std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     text += "<CONFIGURATION type='" + escapeXml(type, true) + "'>\n";
     for (const auto& [key, element] : elements) {
         text += "<" + key + " data_type='" + escapeXml(element.type, true) + "' describe='" +
-                escapeXml(element.description, true) + "'>" + escapeXml(element.value, false) + "</" + key + ">\n";
+                escapeXml(element.description, true) + "'>" + valueText(element.value) + "</" + key + ">\n";
     }
     text += "</CONFIGURATION>\n";
     return text;
@@ -199,7 +236,7 @@ void ConfigEvent::OnEndElement(const char* name)
     // element is "" when a child element ended in between: the enclosing
     // element's remaining text is layout too.
     if (!element.empty() && element != rootElement && element == name && (m_hasKey || !m_text.empty()))
-        data[element].value = m_text;
+        data[element].value = withoutLayout(m_text);
     element.clear();
     previous.clear();
     m_text.clear();

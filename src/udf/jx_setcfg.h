@@ -10,7 +10,13 @@
 //   </CONFIGURATION>
 // Texts are escaped on writing (& < > ' " and the line-end and tab
 // characters become references) and a value is read back exactly as it was
-// written, so save, load and save again gives the same bytes.
+// written, blanks at either end included, so save, load and save again gives
+// the same bytes. A hand-written file may put a value on a line of its own:
+//   <KEY data_type='TEXT' describe='Some text'>
+//       value
+//   </KEY>
+// reads as "value" (a text that starts with a line end loses that line end
+// with its indentation, and a last line end with the blanks after it).
 #pragma once
 
 #include "udf/jx_xmlparser.h"
@@ -39,9 +45,10 @@ using config_map = std::map<std::string, ConfigElement, map_key<std::string>>;
 
 // The reader of a settings file: every element other than CONFIGURATION, at
 // any depth, names a key; its first attribute's value is the type, its
-// second the description, its own text (exactly, runs joined) the value. An
-// element with neither attribute nor text defines no key; an element that
-// holds other elements takes no value from its text (that is layout).
+// second the description, its own text (runs joined, exactly but for the
+// layout of a value on its own line) the value. An element with neither
+// attribute nor text defines no key; an element that holds other elements
+// takes no value from its text (that is layout).
 class ConfigEvent : public XmlEvent<config_map> {
 public:
     void OnStartElement(const char* name, const char** attributes) override;

@@ -1,7 +1,9 @@
 // A console progress bar for a loop of known length: a percentage ruler,
-// one star per 2 % of the steps under it, and the processor time the loop
-// used. Everything but the closing newline of end() is shown only when the
-// verbose flag is on, so scripts run silently.
+// one star per 2 % of the steps under it (at most one per step, so a loop of
+// 51 steps or more draws 51 stars and a shorter one a star per step), and
+// the processor time the loop used in seconds. Everything but the closing
+// newline of end() is shown only when the verbose flag is on, so scripts
+// run silently.
 #pragma once
 
 #include "udf/jx_console.h"

@@ -1,11 +1,12 @@
 // Day length from the sun's declination, and the moon's phase from the
 // longitudes of sun and moon.
 //
-// The solar formulae are low-precision ones counted from J2000.0. The moon works from the epoch 1980
-// January 0.0 with the sun's Kepler equation solved by Newton's method and
-// the moon's main periodic terms (evection, annual equation, equation of the
-// centre, variation). Angles in the formulae are in degrees unless a name
-// says radians.
+// The solar formulae are low-precision ones counted from J2000.0. The moon
+// works from the epoch 1980 January 0.0 with the sun's Kepler equation
+// solved by Newton's method and the moon's main periodic terms (evection,
+// annual equation, equation of the centre, variation). Angles in the
+// formulae are in degrees unless a name says radians. Where the sun never
+// rises the day length is 0 hours, not the arc sine's NaN.
 #include "udf/sun_moon.h"
 
 #include "udf/jx_datetime.h"

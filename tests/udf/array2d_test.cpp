@@ -4,6 +4,7 @@
 #include "udf/jx_console.h"
 
 #include "support/test_home.h"
+#include "udf_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +14,10 @@
 #include <vector>
 
 using namespace jx_lib;
+using udf_test::VerboseGuard;
 using vek_test::capture;
 
 namespace {
-
-struct VerboseGuard {
-    bool saved = isVerbose();
-    ~VerboseGuard() { setVerbose(saved); }
-};
 
 template <typename T>
 std::string shown(const Array2D<T>& a, std::uint64_t row, std::uint64_t column)

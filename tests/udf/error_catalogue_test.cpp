@@ -6,6 +6,7 @@
 #include "udf/jx_console.h"
 
 #include "support/test_home.h"
+#include "udf_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +14,10 @@
 #include <string>
 
 using namespace jx_lib;
+using udf_test::VerboseGuard;
 using vek_test::capture;
 
 namespace {
-
-struct VerboseGuard {
-    bool saved = isVerbose();
-    explicit VerboseGuard(bool on) { setVerbose(on); }
-    ~VerboseGuard() { setVerbose(saved); }
-};
 
 error_map readCatalogue(const std::string& text, error_map errors = {})
 {

@@ -5,6 +5,7 @@
 #include "udf/jx_console.h"
 
 #include "support/test_home.h"
+#include "udf_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include <unistd.h>
 
 using namespace jx_lib;
+using udf_test::VerboseGuard;
 using vek_test::capture;
 using vek_test::readFile;
 using vek_test::TempDir;
@@ -26,11 +28,6 @@ using vek_test::writeFile;
 namespace fs = std::filesystem;
 
 namespace {
-
-struct VerboseGuard {
-    bool saved = isVerbose();
-    ~VerboseGuard() { setVerbose(saved); }
-};
 
 std::string home() { return std::getenv("HOME"); }
 

@@ -1,6 +1,10 @@
+// Tests of the console functions: what each writes, where, and when under
+// the verbose flag, and how the prompts read only the first character of an
+// answer (standard input fed from a file).
 #include "udf/jx_console.h"
 
 #include "support/test_home.h"
+#include "udf_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -8,14 +12,10 @@
 #include <unistd.h>
 
 using namespace jx_lib;
+using udf_test::VerboseGuard;
 using vek_test::capture;
 
 namespace {
-
-struct VerboseGuard {
-    bool saved = isVerbose();
-    ~VerboseGuard() { setVerbose(saved); }
-};
 
 // Runs a prompt with standard input fed from the given text.
 template <typename Fn>

@@ -5,6 +5,7 @@
 #include "udf/jx_console.h"
 
 #include "support/test_home.h"
+#include "udf_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -13,17 +14,13 @@
 #include <string>
 
 using namespace jx_lib;
+using udf_test::VerboseGuard;
 using vek_test::capture;
 using vek_test::readFile;
 using vek_test::TempDir;
 using vek_test::writeFile;
 
 namespace {
-
-struct VerboseGuard {
-    bool saved = isVerbose();
-    ~VerboseGuard() { setVerbose(saved); }
-};
 
 bool haveFullDevice() { return std::filesystem::exists("/dev/full"); }
 

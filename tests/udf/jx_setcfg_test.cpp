@@ -7,6 +7,7 @@
 #include "udf/jx_datetime.h"
 
 #include "support/test_home.h"
+#include "udf_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -16,17 +17,12 @@
 #include <vector>
 
 using namespace jx_lib;
+using udf_test::VerboseGuard;
 using vek_test::capture;
 using vek_test::readFile;
 using vek_test::writeFile;
 
 namespace {
-
-struct VerboseGuard {
-    bool saved = isVerbose();
-    explicit VerboseGuard(bool on) { setVerbose(on); }
-    ~VerboseGuard() { setVerbose(saved); }
-};
 
 const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 
@@ -248,6 +244,9 @@ TEST(Configuration, EveryTextComesBackExactlyAndTheRewriteIsByteIdentical)
         {"leading and trailing blanks", "BLANKS", {"   padded   ", "TEXT", "  desc  "}},
         {"white space only", "WHITE", {" \t ", "TEXT", " "}},
         {"line ends and tabs", "LINES", {"one\ntwo\r\nthree\rfour\tfive\n", "TEXT", "a\tb\nc\rd"}},
+        {"starts with a line end", "NEWLINE_FIRST", {"\n  indented\n  ", "TEXT", "\nd"}},
+        {"only a line end", "NEWLINE_ONLY", {"\n", "TEXT", "\n"}},
+        {"line ends at both ends", "NEWLINES_AROUND", {"\n\nx\n\n", "TEXT", ""}},
         {"empty everything", "EMPTY", {"", "", ""}},
         {"non-ASCII UTF-8", "UTF8", {"Z\xC3\xBCrich \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\xA6\x81", "TEXT", "\xC3\xA9t\xC3\xA9"}},
         {"integer", "COUNT", {"-42", "INTEGER", "A count"}},
@@ -362,6 +361,19 @@ TEST(Configuration, LoadFollowsTheReadingRules)
          {{"work_path", {"/w", "TEXT", "w"}}}},
         {"references and CDATA are decoded", "<R data_type='TEXT' describe='a&amp;b'>x &lt; y<![CDATA[ & z]]></R>",
          {{"R", {"x < y & z", "TEXT", "a&b"}}}},
+        {"a value on a line of its own loses the layout around it",
+         "\n  <PATH data_type='TEXT' describe='p'>\n      ~/data &amp; more\n  </PATH>\n",
+         {{"PATH", {"~/data & more", "TEXT", "p"}}}},
+        {"line ends written as CRLF count as line ends",
+         "\r\n<PATH data_type='TEXT' describe='p'>\r\n\t/data\r\n</PATH>\r\n", {{"PATH", {"/data", "TEXT", "p"}}}},
+        {"only the outer layout goes; inner lines and trailing blanks stay",
+         "<K data_type='TEXT' describe='k'>\n    one\n    two  \n    </K>", {{"K", {"one\n    two  ", "TEXT", "k"}}}},
+        {"end tag on the value's line: trailing blanks stay", "<K data_type='TEXT' describe='k'>\n  v  </K>",
+         {{"K", {"v  ", "TEXT", "k"}}}},
+        {"layout only gives an empty value", "<OLD data_type='INTEGER' describe='Was set'>\n  \n  </OLD>",
+         {{"OLD", {"", "INTEGER", "Was set"}}}},
+        {"blanks on the tag's own line are value", "<K data_type='TEXT' describe='k'>  v </K>",
+         {{"K", {"  v ", "TEXT", "k"}}}},
     };
     vek_test::TempDir dir;
     for (const auto& c : cases) {

@@ -1,8 +1,14 @@
+// Tests of the text utilities: trimming, padding, case, the number and
+// truth conversions, editing helpers, the string output operator with its
+// NUL stop, the base manipulators and the map listing.
 #include "udf/jx_strings.h"
+
+#include "support/test_home.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 using namespace jx_lib;
 
@@ -44,6 +50,21 @@ TEST(Strings, NumberConversions)
     EXPECT_EQ(realToString(std::nan(""), 2), "nan");
     EXPECT_EQ(percentString(1, 4, 1), "25.0%");
     EXPECT_EQ(percent<long>(1, 8, 2), "12.50%");
+    EXPECT_EQ(percent<unsigned long>(2, 3, 0), "67%");
+    EXPECT_TRUE(std::isnan(stringToDouble("NAN")));
+    EXPECT_TRUE(std::isnan(String("1e999").real())) << "out of range";
+}
+
+TEST(Strings, ListMapWritesKeyTabValueLinesInMapOrder)
+{
+    const std::map<std::string, int> counts{{"b", 2}, {"a", 1}, {"", 0}};
+    auto out = vek_test::capture([&] { listMap(counts); });
+    EXPECT_EQ(out.out, "\t0\na\t1\nb\t2\n");
+    EXPECT_EQ(out.err, "");
+
+    const std::map<int, std::string> names;
+    out = vek_test::capture([&] { listMap(names); });
+    EXPECT_EQ(out.out, "");
 }
 
 TEST(Strings, StringToIntReportsFailureOnStandardError)

@@ -5,6 +5,7 @@
 #include "udf/jx_console.h"
 
 #include "support/test_home.h"
+#include "udf_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +16,10 @@
 #include <string>
 
 using namespace jx_lib;
+using udf_test::VerboseGuard;
 using vek_test::capture;
 
 namespace {
-
-struct VerboseGuard {
-    bool saved = isVerbose();
-    ~VerboseGuard() { setVerbose(saved); }
-};
 
 const std::string ruler = "0%   10   20   30   40   50   60   70   80   90   100%\n"
                           "|----|----|----|----|----|----|----|----|----|----|\n";

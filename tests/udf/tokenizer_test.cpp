@@ -6,6 +6,7 @@
 #include "udf/jx_console.h"
 
 #include "support/test_home.h"
+#include "udf_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +14,9 @@
 #include <vector>
 
 using namespace jx_lib;
+using udf_test::VerboseGuard;
 
 namespace {
-
-struct VerboseGuard {
-    bool saved = isVerbose();
-    ~VerboseGuard() { setVerbose(saved); }
-};
 
 using Tokens = std::vector<std::string>;
 
