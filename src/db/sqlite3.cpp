@@ -61,6 +61,17 @@ bool forEachRow(SQLite3& db, const std::string& sql, OnRow onRow)
     return !failed;
 }
 
+// Runs the held statement to its end and rewinds it for the next run; a
+// rewind that fails is kept in ErrorText but does not fail the run.
+bool runAndRewind(SQLite3& db)
+{
+    if (!db.execute())
+        return false;
+    if (sqlite3_reset(db.Statement) != SQLITE_OK)
+        db.setError();
+    return true;
+}
+
 } // namespace
 
 SQLite3::SQLite3()
@@ -315,13 +326,11 @@ bool SQLite3::preparedRecord(const TableFields& record)
         return false;
     for (const TableField* field : record)
         (void)bind(":" + field->getName(), field->getValue());
-    if (!execute()) {
+    if (!runAndRewind(*this)) {
         // execute() kept the step's error text; say it once more as an error.
         errorMessage(ErrorText);
         return false;
     }
-    if (sqlite3_reset(Statement) != SQLITE_OK)
-        setError();
     return true;
 }
 
@@ -343,13 +352,7 @@ bool SQLite3::execute()
 
 bool SQLite3::execute(const std::string& sql)
 {
-    if (!prepare(sql))
-        return false;
-    if (!execute())
-        return false;
-    if (sqlite3_reset(Statement) != SQLITE_OK)
-        setError();
-    return true;
+    return prepare(sql) && runAndRewind(*this);
 }
 
 bool SQLite3::resetResults()
