@@ -138,51 +138,33 @@ TEST(GoodnessOfFit, Report)
         const char* label;
         std::vector<Category> categories;
         bool yates, williams;
-        std::string comment, expected;
+        std::string comment, statistics, decision;
     } cases[] = {
         {"with Williams", {{30, 20}, {10, 20}}, false, true, "",
-         "GOODNESS OF FIT STATISTICS\n" + kDoubleRule + "\n"
-         "\n"
-         "Ho: observed and expected distributions do not differ\n"
-         "[Chi-square]\n"
          "X2    : 10.000  ( p=0.002)\n"
          "\n"
          "[G-test]\n"
          "G     : 10.465  ( p=0.001)\n"
          "\n"
-         "G adj : 10.336  ( p=0.001)\n"
-         "\n"
+         "G adj : 10.336  ( p=0.001)\n",
          "X2 0.050,1: 3.746\n"
-         "Ho    : rejected\n"
-         "\n"},
+         "Ho    : rejected\n"},
         {"with Yates", {{30, 20}, {10, 20}}, true, true, "",
-         "GOODNESS OF FIT STATISTICS\n" + kDoubleRule + "\n"
-         "\n"
-         "Ho: observed and expected distributions do not differ\n"
-         "[Chi-square]\n"
          "X2    : 9.025  ( p=0.003)\n"
          "\n"
          "[G-test]\n"
          "G     : 10.465  ( p=0.001)\n"
          "\n"
-         "G adj : 10.336  ( p=0.001)\n"
-         "\n"
+         "G adj : 10.336  ( p=0.001)\n",
          "X2 0.050,1: 3.746\n"
-         "Ho    : rejected\n"
-         "\n"},
+         "Ho    : rejected\n"},
         {"without Williams, with a comment", {{20, 25}, {30, 25}, {50, 50}}, false, false, "litters per season",
-         "GOODNESS OF FIT STATISTICS\n" + kDoubleRule + "\n"
-         "litters per season\n"
-         "Ho: observed and expected distributions do not differ\n"
-         "[Chi-square]\n"
          "X2    : 2.000  ( p=0.368)\n"
          "\n"
          "[G-test]\n"
-         "G     : 2.014  ( p=0.365)\n"
-         "\n"
+         "G     : 2.014  ( p=0.365)\n",
          "X2 0.050,2: 5.935\n"
-         "Ho    : accepted\n"
-         "\n"},
+         "Ho    : accepted\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -192,6 +174,10 @@ TEST(GoodnessOfFit, Report)
         g.setYatesCorrection(c.yates);
         g.setWilliamsCorrection(c.williams);
         ASSERT_TRUE(g.analyse());
-        expectConsole([&] { g.reportConsole(); }, c.expected);
+        expectConsole([&] { g.reportConsole(); }, "GOODNESS OF FIT STATISTICS\n" + kDoubleRule + "\n" + c.comment +
+                                                      "\n"
+                                                      "Ho: observed and expected distributions do not differ\n"
+                                                      "[Chi-square]\n" +
+                                                      c.statistics + "\n" + c.decision + "\n");
     }
 }
