@@ -10,23 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "stat_test_support.h"
 #include "support/test_home.h"
-#include "udf/jx_console.h"
 
 namespace {
 
 using jx_lib::BasicStatistics;
+using stat_test::VerboseGuard;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-// Turns verbose output on for one test and off again afterwards.
-class Verbose {
-public:
-    explicit Verbose(bool on) { jx_lib::setVerbose(on); }
-    ~Verbose() { jx_lib::setVerbose(false); }
-    Verbose(const Verbose&) = delete;
-    Verbose& operator=(const Verbose&) = delete;
-};
 
 std::vector<double> valuesOf(const BasicStatistics& s)
 {
@@ -83,7 +75,7 @@ TEST(StatisticsDataFile, NanIsReadAsAValue)
 
 TEST(StatisticsDataFile, LinesThatAreNoNumbersAreSkippedWithOneLineEach)
 {
-    Verbose verbose(true);
+    VerboseGuard verbose(true);
     vek_test::TempDir dir;
     const std::string file = dir.file("bad.dat");
     vek_test::writeFile(file, "1\nabc\n   \n2\n1e999\n\r\n3\n");
@@ -101,7 +93,7 @@ TEST(StatisticsDataFile, LinesThatAreNoNumbersAreSkippedWithOneLineEach)
 
 TEST(StatisticsDataFile, QuietWhenNotVerbose)
 {
-    Verbose verbose(false);
+    VerboseGuard verbose(false);
     vek_test::TempDir dir;
     const std::string file = dir.file("bad.dat");
     vek_test::writeFile(file, "word\n4\n");
@@ -136,19 +128,26 @@ TEST(StatisticsDataFile, ReadingTwiceAppends)
     EXPECT_EQ(s.getComment(), " w w");
 }
 
-TEST(StatisticsDataFile, MissingFileLeavesTheSampleAlone)
+TEST(StatisticsDataFile, UnreadableFileLeavesTheSampleAlone)
 {
-    Verbose verbose(true);
     vek_test::TempDir dir;
-    const std::string file = dir.file("absent.dat");
-    BasicStatistics s;
-    s.add(7);
-    bool ok = true;
-    const vek_test::Captured out = vek_test::capture([&] { ok = s.readDataFile(file); });
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(valuesOf(s), (std::vector<double>{7}));
-    EXPECT_EQ(out.err, "ERROR: cannot open data file \"" + file + "\"\n");
-    EXPECT_EQ(out.out, "");
+    struct Case {
+        const char* label;
+        std::string file;
+    } cases[] = {
+        {"missing file", dir.file("absent.dat")},
+        // A folder opens like a file on some systems but holds no lines.
+        {"folder", dir.path().string()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        BasicStatistics s;
+        s.add(7);
+        stat_test::expectRefusal([&] { return s.readDataFile(c.file); },
+                                 "ERROR: cannot open data file \"" + c.file + "\"\n");
+        EXPECT_EQ(valuesOf(s), (std::vector<double>{7}));
+        EXPECT_EQ(s.getComment(), "");
+    }
 }
 
 TEST(StatisticsDataFile, NamedReaderGoesThroughTheVirtualSlot)
@@ -227,20 +226,17 @@ TEST(RExport, TrimmedRangeColumnNameAndOverwrite)
 
 TEST(RExport, UnwritableFileIsReported)
 {
-    Verbose verbose(true);
     vek_test::TempDir dir;
     const std::string file = dir.file("missing-folder/sample.txt");
     BasicStatistics s;
     s.add(1);
-    bool ok = true;
-    const vek_test::Captured out = vek_test::capture([&] { ok = s.exportToR(file, ""); });
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(out.err, "ERROR: cannot write R export \"" + file + "\"\n");
+    stat_test::expectRefusal([&] { return s.exportToR(file, ""); },
+                             "ERROR: cannot write R export \"" + file + "\"\n");
 }
 
 TEST(Listing, ValuesInTheirCurrentOrder)
 {
-    Verbose verbose(true);
+    VerboseGuard verbose(true);
     BasicStatistics s;
     s.copyFrom({3, 1.5, -2});
     struct Case { unsigned long first, last; const char* expected; };
@@ -262,12 +258,12 @@ TEST(Listing, EmptySampleAndQuietMode)
     BasicStatistics full;
     full.add(1);
     {
-        Verbose verbose(true);
+        VerboseGuard verbose(true);
         const vek_test::Captured out = vek_test::capture([&] { empty.listData(0, 10); });
         EXPECT_EQ(out.out, "");
         EXPECT_EQ(out.err, "ERROR: No data\n");
     }
-    Verbose verbose(false);
+    VerboseGuard verbose(false);
     const vek_test::Captured out = vek_test::capture([&] {
         empty.listData(0, 10);
         full.listData(0, 10);
@@ -278,7 +274,7 @@ TEST(Listing, EmptySampleAndQuietMode)
 
 TEST(ConsoleReport, OneToFive)
 {
-    Verbose verbose(true);
+    VerboseGuard verbose(true);
     BasicStatistics s;
     s.copyFrom({4, 2, 5, 1, 3});
     s.setComment("sample one");
@@ -287,7 +283,7 @@ TEST(ConsoleReport, OneToFive)
     // Numbers as printf's %g prints them (numpy/scipy values; t from the
     // percent-point formula with 4 df).
     EXPECT_EQ(out.out,
-              "BASIC STATISTICS\n" + std::string(70, '=') + "\n"
+              "BASIC STATISTICS\n" + stat_test::kDoubleRule + "\n"
               "sample one\n"
               "sample size     : 5\n"
               "minimum value   : 1\n"
@@ -310,7 +306,7 @@ TEST(ConsoleReport, OneToFive)
               "median          : 3\n"
               "25th percentile : 2\n"
               "75th percentile : 4\n"
-              + std::string(70, '-') + "\n"
+              + stat_test::kSingleRule + "\n"
               "Hypothesis testing H0: u = 0\n"
               "t statistic     : 4.24264\n"
               "t0.05(2),4     : 2.7908\n"
@@ -321,7 +317,7 @@ TEST(ConsoleReport, OneToFive)
 
 TEST(ConsoleReport, NegativeValuesAcceptedHypothesis)
 {
-    Verbose verbose(true);
+    VerboseGuard verbose(true);
     BasicStatistics s;
     s.copyFrom({-1, -3, -2});
     s.setSignificance(0.1);
@@ -329,7 +325,7 @@ TEST(ConsoleReport, NegativeValuesAcceptedHypothesis)
     ASSERT_TRUE(s.analyse());
     const vek_test::Captured out = vek_test::capture([&] { s.reportConsole(); });
     EXPECT_EQ(out.out,
-              "BASIC STATISTICS\n" + std::string(70, '=') + "\n"
+              "BASIC STATISTICS\n" + stat_test::kDoubleRule + "\n"
               "\n"
               "sample size     : 3\n"
               "minimum value   : -3\n"
@@ -352,7 +348,7 @@ TEST(ConsoleReport, NegativeValuesAcceptedHypothesis)
               "median          : -2\n"
               "25th percentile : -3\n"
               "75th percentile : -1\n"
-              + std::string(70, '-') + "\n"
+              + stat_test::kSingleRule + "\n"
               "Hypothesis testing H0: u = -2\n"
               "t statistic     : 0\n"
               "t0.1(2),2     : 2.97131\n"
@@ -364,13 +360,13 @@ TEST(ConsoleReport, BeforeAnyAnalysisAndQuietMode)
 {
     BasicStatistics s;
     {
-        Verbose verbose(true);
+        VerboseGuard verbose(true);
         const vek_test::Captured out = vek_test::capture([&] { s.reportConsole(); });
         // No count, so no degrees of freedom: never a wrapped count.
         EXPECT_NE(out.out.find("t0.05(2),0     : 0\n"), std::string::npos) << out.out;
         EXPECT_NE(out.out.find("H0              : rejected\n"), std::string::npos);
     }
-    Verbose verbose(false);
+    VerboseGuard verbose(false);
     s.copyFrom({1, 2, 3});
     ASSERT_TRUE(s.analyse());
     const vek_test::Captured out = vek_test::capture([&] { s.reportConsole(); });

@@ -4,8 +4,7 @@
 // console report.
 #include "stat/circular.h"
 
-#include "udf/jx_console.h"
-
+#include "stat_test_support.h"
 #include "support/test_home.h"
 
 #include <gtest/gtest.h>
@@ -16,18 +15,11 @@
 #include <vector>
 
 using namespace jx_lib;
-using vek_test::capture;
 
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kPi = 3.141592653589793;
-
-struct VerboseGuard {
-    bool saved = isVerbose();
-    explicit VerboseGuard(bool on) { setVerbose(on); }
-    ~VerboseGuard() { setVerbose(saved); }
-};
 
 // A month-by-month sample as the seasonality analysis builds it: twelve
 // bins, the first numbered 1, one (bin, count) pair per month.
@@ -349,7 +341,7 @@ TEST(Circular, SignificanceDecidesAcceptance)
 
 TEST(Circular, ConsoleReport)
 {
-    const std::string rule = std::string(70, '=') + "\n";
+    const std::string rule = stat_test::kDoubleRule + "\n";
     Circular ungrouped;
     ungrouped.setDataType(CIRCULAR_DEGREES);
     ungrouped.add(0, 0);
@@ -422,13 +414,6 @@ TEST(Circular, ConsoleReport)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        {
-            VerboseGuard verbose(true);
-            auto got = capture([&] { c.sample->reportConsole(); });
-            EXPECT_EQ(got.out, c.expected);
-            EXPECT_EQ(got.err, "");
-        }
-        VerboseGuard quiet(false);
-        EXPECT_EQ(capture([&] { c.sample->reportConsole(); }).out, "");
+        stat_test::expectConsole([&] { c.sample->reportConsole(); }, c.expected);
     }
 }

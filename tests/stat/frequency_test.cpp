@@ -3,8 +3,7 @@
 // trimmed sample, automatic class widths, the console table and the export.
 #include "stat/frequency.h"
 
-#include "udf/jx_console.h"
-
+#include "stat_test_support.h"
 #include "support/test_home.h"
 
 #include <gtest/gtest.h>
@@ -16,17 +15,10 @@
 #include <vector>
 
 using namespace jx_lib;
-using vek_test::capture;
 
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-struct VerboseGuard {
-    bool saved = isVerbose();
-    explicit VerboseGuard(bool on) { setVerbose(on); }
-    ~VerboseGuard() { setVerbose(saved); }
-};
 
 // The usual order of the callers: values, classes, start and width, count.
 void build(Frequency& f, const std::vector<double>& values, unsigned long classes, double start, double width)
@@ -223,7 +215,7 @@ TEST(Frequency, TableAfterAutomaticWidthCountsEveryValue)
 
 TEST(Frequency, ConsoleTable)
 {
-    const std::string head = "FREQUENCY CLASSES\n" + std::string(70, '=') + "\n";
+    const std::string head = "FREQUENCY CLASSES\n" + stat_test::kDoubleRule + "\n";
     Frequency three;
     build(three, {0, 1, 2.5, 3, 7}, 3, 0, 1);
     three.setComment("litters");
@@ -255,14 +247,7 @@ TEST(Frequency, ConsoleTable)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        {
-            VerboseGuard verbose(true);
-            auto got = capture([&] { c.table->reportConsole(); });
-            EXPECT_EQ(got.out, c.expected);
-            EXPECT_EQ(got.err, "");
-        }
-        VerboseGuard quiet(false);
-        EXPECT_EQ(capture([&] { c.table->reportConsole(); }).out, "");
+        stat_test::expectConsole([&] { c.table->reportConsole(); }, c.expected);
     }
 }
 
@@ -289,13 +274,10 @@ TEST(Frequency, ExportsTheTable)
 
 TEST(Frequency, ExportToAFolderThatDoesNotExistFails)
 {
-    VerboseGuard verbose(true);
     vek_test::TempDir dir;
     const std::string file = dir.file("missing/classes.csv");
     Frequency f;
     build(f, {1}, 1, 0, 1);
-    bool ok = true;
-    auto got = capture([&] { ok = f.exportTable(file, ""); });
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(got.err, "ERROR: cannot write frequency table \"" + file + "\"\n");
+    stat_test::expectRefusal([&] { return f.exportTable(file, ""); },
+                             "ERROR: cannot write frequency table \"" + file + "\"\n");
 }

@@ -3,8 +3,7 @@
 // too few pairs, the reset, the result block and the console reports.
 #include "stat/regression.h"
 
-#include "udf/jx_console.h"
-
+#include "stat_test_support.h"
 #include "support/test_home.h"
 
 #include <gtest/gtest.h>
@@ -16,15 +15,8 @@
 #include <vector>
 
 using namespace jx_lib;
-using vek_test::capture;
 
 namespace {
-
-struct VerboseGuard {
-    bool saved = isVerbose();
-    explicit VerboseGuard(bool on) { setVerbose(on); }
-    ~VerboseGuard() { setVerbose(saved); }
-};
 
 // The two-tailed critical t of the library's approximation (A&S 26.2.22
 // normal quantile, then the Wilson-style t correction) at alpha 0.05 and
@@ -246,7 +238,7 @@ TEST(Regression, ConsoleReportsOfTheModels)
         "standard error of Y at X : 0.4\n"
         "upper limit Y            : 5.48801\n"
         "lower limit Y            : 2.91199\n";
-    const std::string rule = std::string(70, '=') + "\n";
+    const std::string rule = stat_test::kDoubleRule + "\n";
 
     LinearRegression linear;
     fill(linear, {{1, 2}, {2, 4}, {3, 5}, {4, 4}, {5, 6}});
@@ -286,17 +278,9 @@ TEST(Regression, ConsoleReportsOfTheModels)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        {
-            VerboseGuard verbose(true);
-            auto got = capture([&] { c.fit->reportConsole(); });
-            EXPECT_EQ(got.out, c.head + c.fit->writeRegressionResult());
-            EXPECT_EQ(got.err, "");
-        }
-        VerboseGuard quiet(false);
-        EXPECT_EQ(capture([&] { c.fit->reportConsole(); }).out, "");
+        stat_test::expectConsole([&] { c.fit->reportConsole(); }, c.head + c.fit->writeRegressionResult());
     }
 
-    VerboseGuard verbose(true);
     Regression plain;
-    EXPECT_EQ(capture([&] { plain.reportConsole(); }).out, "");
+    stat_test::expectConsole([&] { plain.reportConsole(); }, "");
 }

@@ -3,8 +3,7 @@
 // reader, the R export, the listing and the console report.
 #include "stat/xy_statistics.h"
 
-#include "udf/jx_console.h"
-
+#include "stat_test_support.h"
 #include "support/test_home.h"
 
 #include <gtest/gtest.h>
@@ -18,17 +17,12 @@
 #include <vector>
 
 using namespace jx_lib;
+using stat_test::VerboseGuard;
 using vek_test::capture;
 
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-struct VerboseGuard {
-    bool saved = isVerbose();
-    explicit VerboseGuard(bool on) { setVerbose(on); }
-    ~VerboseGuard() { setVerbose(saved); }
-};
 
 BasicXyStatistics sampleOf(const std::vector<data_pair>& pairs)
 {
@@ -285,21 +279,24 @@ TEST(XyStatistics, ReadingAgainReplacesPairsAndGrowsTheComment)
 
 TEST(XyStatistics, UnreadableDataFileLeavesThePairs)
 {
-    VerboseGuard verbose(true);
     vek_test::TempDir dir;
-    const std::string missing = dir.file("missing.dat");
-    BasicXyStatistics s;
-    s.add(1, 2);
-    bool ok = true;
-    auto got = capture([&] { ok = s.readDataFile(missing); });
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(got.err, "ERROR: cannot open data file \"" + missing + "\" for reading and writing\n");
-    EXPECT_EQ(show(pairsOf(s)), show({{1, 2}}));
-
-    // A folder opens like a file on some systems but holds no lines.
-    got = capture([&] { ok = s.readDataFile(dir.path().string()); });
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(show(pairsOf(s)), show({{1, 2}}));
+    struct Case {
+        const char* label;
+        std::string file;
+    } cases[] = {
+        {"missing file", dir.file("missing.dat")},
+        // A folder opens like a file on some systems but holds no lines.
+        {"folder", dir.path().string()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        BasicXyStatistics s;
+        s.add(1, 2);
+        stat_test::expectRefusal([&] { return s.readDataFile(c.file); },
+                                 "ERROR: cannot open data file \"" + c.file + "\" for reading and writing\n");
+        EXPECT_EQ(show(pairsOf(s)), show({{1, 2}}));
+        EXPECT_EQ(s.getSampleSize(), 1u);
+    }
 }
 
 TEST(XyStatistics, DataFileWithoutWritePermissionIsRefused)
@@ -312,7 +309,8 @@ TEST(XyStatistics, DataFileWithoutWritePermissionIsRefused)
     const std::string locked = dir.file("locked.dat");
     vek_test::writeFile(locked, "3:4\n");
     ASSERT_EQ(chmod(locked.c_str(), 0444), 0);
-    EXPECT_FALSE(s.readDataFile(locked));
+    stat_test::expectRefusal([&] { return s.readDataFile(locked); },
+                             "ERROR: cannot open data file \"" + locked + "\" for reading and writing\n");
     EXPECT_EQ(show(pairsOf(s)), show({{1, 2}}));
 }
 
@@ -352,14 +350,11 @@ TEST(XyStatistics, ExportsPairsForR)
 
 TEST(XyStatistics, ExportToAFolderThatDoesNotExistFails)
 {
-    VerboseGuard verbose(true);
     vek_test::TempDir dir;
     const std::string file = dir.file("no/such/folder/pairs.csv");
     BasicXyStatistics s = sampleOf({{1, 2}});
-    bool ok = true;
-    auto got = capture([&] { ok = s.exportToR(file, ""); });
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(got.err, "ERROR: cannot write R export \"" + file + "\"\n");
+    stat_test::expectRefusal([&] { return s.exportToR(file, ""); },
+                             "ERROR: cannot write R export \"" + file + "\"\n");
 }
 
 TEST(XyStatistics, ListsPairsUnderTheColumnNames)
@@ -379,14 +374,7 @@ TEST(XyStatistics, ListsPairsUnderTheColumnNames)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         BasicXyStatistics s = sampleOf(c.pairs);
-        {
-            VerboseGuard verbose(true);
-            auto got = capture([&] { s.listData(c.first, c.last); });
-            EXPECT_EQ(got.out, c.expected);
-            EXPECT_EQ(got.err, "");
-        }
-        VerboseGuard quiet(false);
-        EXPECT_EQ(capture([&] { s.listData(c.first, c.last); }).out, "");
+        stat_test::expectConsole([&] { s.listData(c.first, c.last); }, c.expected);
     }
 }
 
@@ -396,7 +384,7 @@ TEST(XyStatistics, ConsoleReport)
     s.setComment("three pairs");
     ASSERT_TRUE(s.analyse());
     const std::string expected =
-        "BASIC XY STATISTICS\n" + std::string(70, '=') + "\n"
+        "BASIC XY STATISTICS\n" + stat_test::kDoubleRule + "\n"
         "three pairs\n"
         "Data pairs         : 3\n"
         "sum of X           : 6\n"
@@ -418,12 +406,5 @@ TEST(XyStatistics, ConsoleReport)
         "sum of products XY : 4\n"
         "covariance XY      : 2\n"
         "\n\n";
-    {
-        VerboseGuard verbose(true);
-        auto got = capture([&] { s.reportConsole(); });
-        EXPECT_EQ(got.out, expected);
-        EXPECT_EQ(got.err, "");
-    }
-    VerboseGuard quiet(false);
-    EXPECT_EQ(capture([&] { s.reportConsole(); }).out, "");
+    stat_test::expectConsole([&] { s.reportConsole(); }, expected);
 }
