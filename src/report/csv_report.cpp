@@ -20,11 +20,6 @@ CsvReport::CsvReport(char quote, char separator, const std::string& fileExtensio
     extension = fileExtension;
 }
 
-CsvReport::~CsvReport()
-{
-    fileClose();
-}
-
 void CsvReport::cell(const std::string& text, bool separator)
 {
     // A text ends at an embedded NUL, as every text the writers take does.

@@ -17,7 +17,6 @@ public:
     CsvReport();
     // The given quote, separator and file extension.
     CsvReport(char quote, char separator, const std::string& extension);
-    ~CsvReport() override;
 
     // The quote, the text with every quote character in it doubled, the
     // quote; then the separator when asked.

@@ -50,8 +50,6 @@ ViewHelp::ViewHelp()
     setViewer(defaultDocumentOpener());
 }
 
-ViewHelp::~ViewHelp() = default;
-
 bool ViewHelp::setViewer(std::string program)
 {
     checkHomePath(program);

@@ -18,7 +18,6 @@ public:
     // Page help.html in the current working folder; the platform's
     // document opener as viewer.
     ViewHelp();
-    ~ViewHelp() override;
 
     // viewer := program with a leading "~" expanded; true.
     bool setViewer(std::string program);

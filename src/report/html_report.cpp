@@ -15,11 +15,6 @@ HtmlReport::HtmlReport()
     extension = "html";
 }
 
-HtmlReport::~HtmlReport()
-{
-    fileClose();
-}
-
 void HtmlReport::script(const std::string& source)
 {
     if (source.empty())

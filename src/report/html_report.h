@@ -16,7 +16,6 @@ public:
     // report.html in the current working folder; page unit PIXELS, 600 x
     // 800; table settings as resetTable() leaves them, but width 0.
     HtmlReport();
-    ~HtmlReport() override;
 
     unsigned long border = 1; // table border in pixels
     char widthUnit = '%';     // unit of tableWidth ('%' or a CSS unit letter)

@@ -75,11 +75,6 @@ Report::Report()
     setFileName(workingFolder(), "report", "txt");
 }
 
-Report::~Report()
-{
-    fileClose();
-}
-
 void Report::setPageUnit(PAGE_UNIT unit)
 {
     pageUnit_ = unit;
@@ -114,11 +109,6 @@ std::string Report::createReportFile() const
 LogFile::LogFile()
 {
     extension = "log";
-}
-
-LogFile::~LogFile()
-{
-    fileClose();
 }
 
 } // namespace jx_lib

@@ -10,7 +10,9 @@
 
 namespace jx_lib {
 
-// The form of a report. Any value other than 0 to 3 names no format.
+// The form of a report. Any value other than 0 to 3 names no format. Both
+// vocabularies are scoped: bare, their names would clash with each other
+// (UNKNOWN) and with C's FILE everywhere in jx_lib.
 enum class REPORT_FORMAT : int {
     ASCII = 0,
     CSV = 1,
@@ -49,14 +51,15 @@ public:
     };
 
     // Names the file report.txt in the current working folder; page 25 x 80
-    // characters.
+    // characters. The file is closed by the destructor.
     Report();
-    ~Report() override;
 
     std::string title;    // the report's title as the report frame writes it; "" none
-    std::string subtitle; // a second title line; "" none
-    std::string author;   // who the report is for or by; "" none
-    std::string keywords; // free words describing the report; "" none
+    // Three more texts a caller may keep with its report; nothing in the
+    // system reads them.
+    std::string subtitle; // "" none
+    std::string author;   // "" none
+    std::string keywords; // "" none
 
     // Stores the unit; in CHARACTERS and PIXELS also rounds the stored height
     // and width down to whole units.
@@ -84,7 +87,6 @@ private:
 class LogFile : public Report {
 public:
     LogFile();
-    ~LogFile() override;
 };
 
 } // namespace jx_lib

@@ -17,6 +17,8 @@ struct table_column {
 
 class Table {
 public:
+    // Named for the table: the writers that inherit it hold a report title
+    // and a page width of their own as well.
     double tableWidth = 0;  // in the writer's width unit; 0 leaves the width open
     std::string tableTitle; // title over the whole table; "" none
 

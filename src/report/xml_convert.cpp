@@ -21,9 +21,6 @@ bool openFresh(WriteFile& file, const std::string& name, const std::string& exte
 
 } // namespace
 
-TextEvent::TextEvent() = default;
-TextEvent::~TextEvent() = default;
-
 void TextEvent::OnStartElement(const char* name, const char** /*attributes*/)
 {
     ++level;

@@ -17,9 +17,6 @@ namespace jx_lib {
 
 class TextEvent : public XmlEvent<std::vector<std::string>> {
 public:
-    TextEvent();
-    virtual ~TextEvent();
-
     // One line part per element: the indentation of its depth (two blanks
     // per level, the root at level 1), its name and ": "; attributes are
     // left out.

@@ -10,6 +10,7 @@
 #include "udf/jx_strings.h"
 
 #include <cstring>
+#include <ostream>
 
 namespace jx_lib {
 namespace {
@@ -89,6 +90,23 @@ std::string escape(const std::string& text, bool attribute)
     return out;
 }
 
+// " attribute="value", the value escaped.
+void writeAttribute(std::ostream& out, const std::string& attribute, const std::string& value)
+{
+    out << ' ' << attribute << "=\"" << xmlAttribute(value) << '"';
+}
+
+// The rest of a one-line element after its name and attribute: its text and
+// end tag, or the empty-element close when there is no text.
+void finishElement(std::ostream& out, const std::string& name, const std::string& value)
+{
+    const std::string text = xmlText(value);
+    if (!text.empty())
+        out << '>' << text << "</" << name << ">\n";
+    else
+        out << "/>\n";
+}
+
 } // namespace
 
 std::string xmlText(const std::string& text)
@@ -107,11 +125,6 @@ XmlReport::XmlReport()
     setPageHeight(600);
     setPageWidth(800);
     extension = "xml";
-}
-
-XmlReport::~XmlReport()
-{
-    fileClose();
 }
 
 void XmlReport::indent()
@@ -141,7 +154,9 @@ void XmlReport::openTag(const std::string& name)
 void XmlReport::openTag(const std::string& name, const std::string& attribute, const std::string& value)
 {
     indent();
-    fileStream << '<' << name << ' ' << attribute << "=\"" << xmlAttribute(value) << "\">\n";
+    fileStream << '<' << name;
+    writeAttribute(fileStream, attribute, value);
+    fileStream << ">\n";
     ++level;
 }
 
@@ -157,23 +172,16 @@ void XmlReport::createTag(const std::string& name, const std::string& value)
 {
     indent();
     fileStream << '<' << name;
-    const std::string text = xmlText(value);
-    if (!text.empty())
-        fileStream << '>' << text << "</" << name << ">\n";
-    else
-        fileStream << "/>\n";
+    finishElement(fileStream, name, value);
 }
 
 void XmlReport::createTag(const std::string& name, const std::string& attribute, const std::string& attributeValue,
                           const std::string& value)
 {
     indent();
-    fileStream << '<' << name << ' ' << attribute << "=\"" << xmlAttribute(attributeValue) << '"';
-    const std::string text = xmlText(value);
-    if (!text.empty())
-        fileStream << '>' << text << "</" << name << ">\n";
-    else
-        fileStream << "/>\n";
+    fileStream << '<' << name;
+    writeAttribute(fileStream, attribute, attributeValue);
+    finishElement(fileStream, name, value);
 }
 
 } // namespace jx_lib

@@ -24,7 +24,6 @@ class XmlReport : public Report {
 public:
     // report.xml in the current working folder; page unit PIXELS, 600 x 800.
     XmlReport();
-    ~XmlReport() override;
 
     std::string root; // name of the document's root element, for the caller's own use; "" none
 

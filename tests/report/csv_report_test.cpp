@@ -3,6 +3,7 @@
 // csv module and R's read.delim read back unchanged.
 #include "report/csv_report.h"
 
+#include "report_fixture.h"
 #include "support/test_home.h"
 
 #include <gtest/gtest.h>
@@ -21,13 +22,8 @@ const double inf = std::numeric_limits<double>::infinity();
 // What fn writes through a fresh default CsvReport.
 std::string written(const std::function<void(jx_lib::CsvReport&)>& fn)
 {
-    vek_test::TempDir dir;
-    jx_lib::CsvReport report;
-    report.setFileName(dir.file("data.csv"));
-    EXPECT_TRUE(report.fileOpen());
-    fn(report);
-    report.fileClose();
-    return vek_test::readFile(dir.file("data.csv"));
+    const vek_test::TempDir dir;
+    return report_test::writtenThrough(dir.file("data.csv"), fn);
 }
 
 TEST(CsvReport, Cells)

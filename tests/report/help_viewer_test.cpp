@@ -153,6 +153,21 @@ TEST_F(ViewHelpStarted, ShowHelpStartsTheViewerWithOneFileUrl)
     jx_lib::setVerbose(false);
 }
 
+TEST_F(ViewHelpStarted, HelpFolderBelowTheHomeIsExpandedInTheUrl)
+{
+    const std::string home = vek_test::homeDir().string();
+    ASSERT_EQ(home.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~/"),
+              std::string::npos)
+        << "the expected URL below assumes a home path that needs no encoding";
+    jx_lib::ViewHelp help;
+    help.setViewer(stub);
+    help.setFileName("~/vek help/index.html");
+    EXPECT_TRUE(help.showHelp("syntax", "Age Classes"));
+    EXPECT_EQ(viewerArguments(), "1\nfile:" + home + "/vek%20help/syntax.html#age_classes\n");
+    EXPECT_EQ(help.path, "~/vek help/");
+    EXPECT_EQ(help.name, "index");
+}
+
 TEST_F(ViewHelpStarted, ViewerThatCannotBeStartedIsNotNoticed)
 {
     jx_lib::ViewHelp help;

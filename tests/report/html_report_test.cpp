@@ -2,6 +2,7 @@
 // from '|'-separated lists, and escaping of texts and attribute values.
 #include "report/html_report.h"
 
+#include "report_fixture.h"
 #include "support/test_home.h"
 
 #include <gtest/gtest.h>
@@ -14,13 +15,8 @@ namespace {
 // What fn writes through a fresh HtmlReport.
 std::string written(const std::function<void(jx_lib::HtmlReport&)>& fn)
 {
-    vek_test::TempDir dir;
-    jx_lib::HtmlReport report;
-    report.setFileName(dir.file("page.html"));
-    EXPECT_TRUE(report.fileOpen());
-    fn(report);
-    report.fileClose();
-    return vek_test::readFile(dir.file("page.html"));
+    const vek_test::TempDir dir;
+    return report_test::writtenThrough(dir.file("page.html"), fn);
 }
 
 TEST(HtmlReport, Constructs)

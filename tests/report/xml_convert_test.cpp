@@ -72,6 +72,19 @@ TEST(TextEvent, OutlineOfAWrittenReport)
                                                 "      EMPTY: "}));
 }
 
+TEST(TextEvent, ExportFileTakesTheExtensionItHas)
+{
+    vek_test::TempDir dir;
+    vek_test::writeFile(dir.file("outline.md"), "old text that must go");
+    jx_lib::TextEvent event;
+    event.exportFile.extension = "md";
+    ASSERT_TRUE(event.openExportFile(dir.file("outline")));
+    event.OnStartElement("R", nullptr);
+    event.OnCharacterData(" 5", 2);
+    EXPECT_TRUE(event.closeExportFile());
+    EXPECT_EQ(vek_test::readFile(dir.file("outline.md")), "  R: 5\n");
+}
+
 TEST(TextEvent, ExportFileThatCannotBeOpened)
 {
     vek_test::TempDir dir;

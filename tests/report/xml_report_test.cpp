@@ -3,6 +3,7 @@
 // through the system's own XML reader, to exactly the texts written.
 #include "report/xml_report.h"
 
+#include "report_fixture.h"
 #include "support/test_home.h"
 #include "udf/jx_xmlparser.h"
 
@@ -15,15 +16,10 @@
 
 namespace {
 
-// Writes a document through fn into a fresh file and returns its bytes.
+// Writes a document through fn into doc.xml of the folder and returns its bytes.
 std::string writeXml(const vek_test::TempDir& dir, const std::function<void(jx_lib::XmlReport&)>& fn)
 {
-    jx_lib::XmlReport report;
-    report.setFileName(dir.file("doc.xml"));
-    EXPECT_TRUE(report.fileOpen());
-    fn(report);
-    report.fileClose();
-    return vek_test::readFile(dir.file("doc.xml"));
+    return report_test::writtenThrough(dir.file("doc.xml"), fn);
 }
 
 TEST(XmlReport, SmallDocumentExactBytes)
