@@ -453,6 +453,9 @@ TEST(XMLParser, CreateAgainStartsAFreshParser)
 
 TEST(XMLParserDeathTest, UsingItWithoutAParserIsAProgrammingError)
 {
+#ifdef NDEBUG
+    GTEST_SKIP() << "assertions are compiled out of release builds";
+#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     Silent handler;
     XMLParser parser(&handler);
