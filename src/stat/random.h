@@ -85,7 +85,6 @@ public:
     // A word the application start-up may keep (it stores the start time);
     // the generator never reads it, so it has no effect on the numbers.
     void setSeed(long long value) { seed = value; }
-    long long getSeed() const { return seed; }
 
 protected:
     std::string generatorName;     // name of the generator; empty when unset

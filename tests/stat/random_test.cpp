@@ -69,6 +69,11 @@ TEST(Random, ConstructionAndInitializeLeaveTheSameState)
     EXPECT_EQ(generator.getDraws(), 2000u);  // the counter runs on
     EXPECT_EQ(generator.getInteger(), first);
     EXPECT_EQ(generator.getDraws(), 2001u);
+
+    // The start-up stores the clock in the seed word; it changes nothing.
+    generator.setSeed(1700000000);
+    generator.initialize();
+    EXPECT_EQ(generator.getInteger(), first);
 }
 
 TEST(Random, ProcessWideGeneratorIsBuiltAtLoad)
