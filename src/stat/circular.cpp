@@ -12,6 +12,7 @@
 #include "udf/jx_console.h"
 #include "udf/jx_strings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -200,10 +201,6 @@ bool Circular::analyse()
     // No observations (or frequencies that sum below one) leave nothing to
     // test; the count is never handed on below zero.
     circularResult.p = n > 0 ? rayleighsProb(circularResult.rayleighZ, static_cast<unsigned long>(n)) : 0.0;
-    if (circularResult.p < 0.0)
-        circularResult.p = 0.0;
-    else if (circularResult.p > 1.0)
-        circularResult.p = 1.0;
 
     circularResult.significance = significance;
     circularResult.accepted = acceptH0();
