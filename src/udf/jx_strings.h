@@ -17,6 +17,9 @@
 
 namespace jx_lib {
 
+// Copies without the leading, trailing or both kinds of white space (blank,
+// tab, line feed, vertical tab, form feed, carriage return), and with the
+// ASCII letters upper- or lower-cased.
 std::string leftTrim(const std::string& text);
 std::string rightTrim(const std::string& text);
 std::string allTrim(const std::string& text);
@@ -41,15 +44,23 @@ int stringToInt(const std::string& text);
 // exponent: "" and "-" are no numbers.
 bool isNumber(const std::string& text);
 
+// part / total x 100 in fixed notation with the decimals, then "%".
 std::string percentString(double part, double total, int decimals);
 
+// count copies of ch ("" for a count below 1).
 std::string replicateChar(int ch, int count);
+// The text count times ("" for a count below 1).
 std::string replicateString(const std::string& text, int count);
+// Every byte equal to from replaced by to.
 std::string replaceChar(const std::string& text, int from, int to);
+// Every byte equal to ch removed.
 std::string removeChar(const std::string& text, int ch);
+// Every back quote, single quote and double quote removed.
 std::string removeQuotes(const std::string& text);
+// quote, the text, quote.
 std::string inQuotes(const std::string& text, char quote);
-// Replaces the first occurrence of find only.
+// Replaces the first occurrence of find only (an empty find inserts the
+// replacement in front of a non-empty text).
 std::string replaceString(const std::string& text, const std::string& find, const std::string& replacement);
 // True when some string of the list occurs in the text before its end.
 bool findStrings(const std::string& text, const std::vector<std::string>& list);
@@ -58,6 +69,8 @@ bool findStrings(const std::string& text, const std::vector<std::string>& list);
 // fill and adjustment like any string output.
 std::ostream& operator<<(std::ostream& out, const std::string& text);
 
+// Manipulators: show the base, upper-case digits, and base 10, 16 or 8
+// (31 prints as 31, 0X1F, 037).
 std::ostream& setDecimal(std::ostream& out);
 std::ostream& setHexadecimal(std::ostream& out);
 std::ostream& setOctal(std::ostream& out);
@@ -70,7 +83,6 @@ public:
     const std::string& str() const { return text_; }
     operator const std::string&() const { return text_; }
     bool empty() const { return text_.empty(); }
-    bool operator==(const String& other) const = default;
 
     // The held text read as a double; NaN when it holds no number in range.
     double real() const
@@ -84,7 +96,7 @@ public:
     }
 
 private:
-    std::string text_;
+    std::string text_;  // the token as cut from the line; "" for none
 };
 
 // The value in fixed notation with the given decimals; integer types print
@@ -103,6 +115,7 @@ std::string realToString(T value, int decimals)
     return s.str();
 }
 
+// percentString of two whole numbers.
 template <typename T>
 std::string percent(T part, T whole, int decimals)
 {

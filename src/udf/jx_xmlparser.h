@@ -84,6 +84,8 @@ public:
     // until the next Parse); null when expat cannot provide it.
     void* GetBuffer(std::uint64_t length);
 
+    // expat's error code, its message, and its position and context
+    // queries, passed through unchanged.
     XML_Error GetErrorCode() const;
     const char* GetErrorString() const;
     XML_Index GetCurrentByteIndex() const;
@@ -92,6 +94,7 @@ public:
     int GetCurrentByteCount() const;
     const char* GetInputContext(int* offset, int* size) const;
 
+    // expat's message for a code, and its version text.
     static const char* GetErrorString(XML_Error code);
     static const char* GetExpatVersion();
 
