@@ -3,6 +3,7 @@
 // window or browser is ever opened.
 #include "report/help_viewer.h"
 
+#include "support/child_process.h"
 #include "support/test_home.h"
 #include "udf/jx_console.h"
 
@@ -12,7 +13,6 @@
 #include <functional>
 #include <filesystem>
 #include <string>
-#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 
@@ -80,26 +80,13 @@ TEST(ViewHelp, SetViewerExpandsTheHome)
     EXPECT_EQ(help.viewer(), "/usr/bin/firefox");
 }
 
-// Makes every later fork of this process fail: as root by becoming nobody
-// first, since the process limit does not bind root. Only for death-test
-// children.
-bool forbidNewProcesses()
-{
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-        return false;
-    const rlimit none {0, 0};
-    return setrlimit(RLIMIT_NPROC, &none) == 0;
-}
-
 class ViewHelpStarted : public ::testing::Test {
 protected:
     void SetUp() override
     {
         record = dir.file("argument.txt");
         stub = dir.file("viewer.sh");
-        vek_test::writeFile(stub, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + record + ".tmp' && mv '" + record +
-                                      ".tmp' '" + record + "'\n");
-        fs::permissions(stub, fs::perms::owner_all);
+        vek_test::writeRecordingScript(stub, record);
         // A help folder with a blank in its name, as the settings folder has.
         folder = dir.path() / "Application Support" / "help";
         fs::create_directories(folder);
@@ -186,7 +173,7 @@ TEST_F(ViewHelpStarted, NoProcessMeansFalseAndOneErrorLine)
 {
     EXPECT_EXIT(
         {
-            if (!forbidNewProcesses())
+            if (!vek_test::forbidNewProcesses())
                 _exit(2);
             jx_lib::ViewHelp help;
             help.setViewer(stub);

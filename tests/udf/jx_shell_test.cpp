@@ -3,6 +3,7 @@
 // record their arguments; nothing here opens a window.
 #include "udf/jx_shell.h"
 
+#include "support/child_process.h"
 #include "support/test_home.h"
 #include "udf/jx_console.h"
 
@@ -19,7 +20,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -48,18 +48,12 @@ void markExitHandlerInChild()
     return std::atexit(markExitHandlerInChild) == 0;
 }();
 
-// A script that writes its argument count and arguments, one per line, into
-// `record` (after an optional pause in seconds), replacing it in one step.
+// The recording stand-in program `name` in `folder`; returns its path.
 std::string writeStub(const fs::path& folder, const std::string& name, const std::string& record,
                       const std::string& pause = "")
 {
     const std::string script = (folder / name).string();
-    std::string body = "#!/bin/sh\n";
-    if (!pause.empty())
-        body += "sleep " + pause + "\n";
-    body += "printf '%s\\n' \"$#\" \"$@\" > '" + record + ".tmp' && mv '" + record + ".tmp' '" + record + "'\n";
-    vek_test::writeFile(script, body);
-    fs::permissions(script, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+    vek_test::writeRecordingScript(script, record, pause);
     return script;
 }
 
@@ -111,17 +105,6 @@ std::set<pid_t> childrenOfThisProcess()
     return children;
 }
 
-// Makes every later fork of this process fail: as root by becoming nobody
-// first, since the process limit does not bind root. Only for death-test
-// children.
-bool forbidNewProcesses()
-{
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-        return false;
-    const rlimit none {0, 0};
-    return setrlimit(RLIMIT_NPROC, &none) == 0;
-}
-
 class Shell : public ::testing::Test {
 protected:
     void TearDown() override
@@ -163,7 +146,7 @@ TEST_F(Shell, ExecShellWithoutACommandProcessorSaysSoOnStandardError)
     // Without any new process the command processor cannot be reached.
     EXPECT_EXIT(
         {
-            if (!forbidNewProcesses())
+            if (!vek_test::forbidNewProcesses())
                 _exit(2);
             bool ran = true;
             const auto captured = vek_test::capture([&] { ran = jx_lib::execShell("true"); });
@@ -307,7 +290,7 @@ TEST_F(Shell, FailedProcessCreationIsAnErrorNotTheEndOfTheProgram)
     for (const bool wait : {true, false}) {
         EXPECT_EXIT(
             {
-                if (!forbidNewProcesses())
+                if (!vek_test::forbidNewProcesses())
                     _exit(2);
                 jx_lib::setVerbose(true);
                 int result = 0;
