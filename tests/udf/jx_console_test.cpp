@@ -1,6 +1,8 @@
 // Tests of the console functions: what each writes, where, and when under
-// the verbose flag, and how the prompts read only the first character of an
-// answer (standard input fed from a file).
+// the verbose flag, how the prompts read only the first character of an
+// answer (standard input fed from a file), and the prompt texts a user sees
+// on a terminal (a pseudo-terminal, since the line reader shows no prompt
+// when its input is not a terminal).
 #include "udf/jx_console.h"
 
 #include "support/test_home.h"
@@ -8,7 +10,17 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace jx_lib;
@@ -35,7 +47,78 @@ auto withInput(const std::string& input, Fn fn)
     return result;
 }
 
+// Appends what the terminal shows next; false after 5 seconds of silence or
+// once the other side has closed.
+bool readSome(int fd, std::string& shown)
+{
+    pollfd watch{fd, POLLIN, 0};
+    if (poll(&watch, 1, 5000) <= 0)
+        return false;
+    char buffer[256];
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0)
+        return false;
+    shown.append(buffer, static_cast<std::size_t>(n));
+    return true;
+}
+
+// Runs fn in a child process on a pseudo-terminal and types each answer once
+// its prompt has appeared. Returns everything the terminal showed, with
+// "<no prompt>" added when a prompt never came.
+std::string onTerminal(void (*fn)(), const std::vector<std::pair<std::string, std::string>>& dialogue)
+{
+    int terminal = -1;
+    const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (child < 0)
+        return "<no terminal>";
+    if (child == 0) {
+        setenv("TERM", "dumb", 1);
+        fn();
+        std::cout.flush();
+        _exit(0);
+    }
+    std::string shown;
+    std::size_t seen = 0;
+    for (const auto& [prompt, answer] : dialogue) {
+        while (shown.find(prompt, seen) == std::string::npos) {
+            if (!readSome(terminal, shown)) {
+                kill(child, SIGKILL);
+                waitpid(child, nullptr, 0);
+                close(terminal);
+                return shown + "<no prompt>";
+            }
+        }
+        seen = shown.find(prompt, seen) + prompt.size();
+        if (write(terminal, answer.data(), answer.size()) != static_cast<ssize_t>(answer.size()))
+            break;
+    }
+    while (readSome(terminal, shown)) {
+    }
+    waitpid(child, nullptr, 0);
+    close(terminal);
+    return shown;
+}
+
+void askAllThree()
+{
+    pauseKey();
+    const bool goOn = more();
+    const bool yes = yesOrNo("Delete the view? ");
+    std::cout << "more=" << goOn << " yes=" << yes << '\n';
+}
+
 } // namespace
+
+TEST(Console, PromptsShowTheirTextOnATerminalWhateverTheVerboseFlag)
+{
+    for (const bool verbose : {false, true}) {
+        VerboseGuard guard(verbose);
+        const std::string shown = onTerminal(askAllThree, {{"Press <Enter> to continue ", "\n"},
+                                                           {"Press Q to quit, any other key to continue ", "q\n"},
+                                                           {"Delete the view? ", "yes\n"}});
+        EXPECT_NE(shown.find("more=0 yes=1"), std::string::npos) << shown;
+    }
+}
 
 TEST(Console, OutputFollowsTheVerboseFlag)
 {
