@@ -209,7 +209,6 @@ void ConfigEvent::OnStartElement(const char* name, const char** attributes)
 {
     // A new element starts: text collected for an enclosing one was layout.
     element = name;
-    previous.clear();
     m_text.clear();
     m_hasKey = false;
     if (element.empty() || element == rootElement)
@@ -228,17 +227,17 @@ void ConfigEvent::OnCharacterData(const char* text, int length)
     if (length < 1 || element.empty() || element == rootElement)
         return;
     m_text.append(text, static_cast<std::size_t>(length));
-    previous = element;
 }
 
 void ConfigEvent::OnEndElement(const char* name)
 {
     // element is "" when a child element ended in between: the enclosing
-    // element's remaining text is layout too.
-    if (!element.empty() && element != rootElement && element == name && (m_hasKey || !m_text.empty()))
-        data[element].value = withoutLayout(m_text);
+    // element's remaining text is layout too. Without attributes, an element
+    // holding only layout has no text and so names no key.
+    const std::string value = withoutLayout(m_text);
+    if (!element.empty() && element != rootElement && element == name && (m_hasKey || !value.empty()))
+        data[element].value = value;
     element.clear();
-    previous.clear();
     m_text.clear();
     m_hasKey = false;
 }

@@ -61,7 +61,6 @@ public:
 
 private:
     std::string m_text;       // text of the open key element so far
-    bool m_hasChild = false;  // the open element got a child element
     bool m_hasKey = false;    // the open element had attributes (so it is a key)
 };
 

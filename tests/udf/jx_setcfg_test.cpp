@@ -354,7 +354,7 @@ TEST(Configuration, LoadFollowsTheReadingRules)
         {"keys at any depth; layout around them is ignored",
          "\n  <GROUP>\n    <INNER data_type='TEXT' describe='d'>v</INNER>\n  </GROUP>\n",
          {{"INNER", {"v", "TEXT", "d"}}}},
-        {"an element with neither attributes nor text defines no key", "<NOTHING/>", {}},
+        {"an element with neither attributes nor text defines no key", "<NOTHING/><NOTHING>\n    \n  </NOTHING>", {}},
         {"the later of two occurrences wins", "<D data_type='TEXT' describe='x'>1</D><D data_type='TEXT' describe='y'>2</D>",
          {{"D", {"2", "TEXT", "y"}}}},
         {"keys are taken as the file spells them", "<work_path data_type='TEXT' describe='w'>/w</work_path>",
