@@ -378,6 +378,14 @@ bool Configuration::save()
         return false;
     }
 
+    // A folder in the file's place is the user's, not a settings file: it is
+    // neither moved aside as a backup nor written over.
+    std::error_code folderCheck;
+    if (std::filesystem::is_directory(file, folderCheck)) {
+        errorMessage("cannot write \"" + file + "\": it is a folder");
+        return false;
+    }
+
     const std::string backupFile = file + "~";
     bool madeBackup = false;
     if (m_brokenFile && !m_keepBackup) {

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <sys/stat.h>
+
 namespace {
 
 XMLEvtHandler* handlerOf(void* userData)
@@ -346,6 +348,11 @@ xml_file_status parseXmlFile(const std::string& fileName, XMLEvtHandler& handler
     // not even through OnPostCreate.
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName.c_str(), "r"));
     if (!file)
+        return status;
+    // A folder opens like a file but reads as an error; it is no document at
+    // all, so it must not pass for a broken one (whose owner may replace it).
+    struct stat info {};
+    if (fstat(fileno(file.get()), &info) != 0 || S_ISDIR(info.st_mode))
         return status;
     XMLParser parser(&handler);
     // Every file is read as UTF-8, whatever its declaration names.

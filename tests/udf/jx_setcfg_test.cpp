@@ -525,6 +525,31 @@ TEST(Configuration, SaveIntoAMissingFolderFailsWithOneLine)
     config.modified = false;
 }
 
+TEST(Configuration, AFolderInThePlaceOfTheFileIsNeitherReadNorMovedAside)
+{
+    vek_test::TempDir dir;
+    VerboseGuard guard(true);
+    Configuration config;
+    placeIn(config, dir, "taken");
+    const std::string file = config.getConfigurationFile();
+    std::filesystem::create_directory(file);
+    writeFile(file + "/keep.txt", "mine");
+
+    bool loaded = false;
+    const auto read = capture([&] { loaded = config.load(); });
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(read.err, "");
+
+    config.set("A", "1");
+    bool saved = true;
+    const auto written = capture([&] { saved = config.save(); });
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(written.err, "ERROR: cannot write \"" + file + "\": it is a folder\n");
+    EXPECT_EQ(readFile(file + "/keep.txt"), "mine");
+    EXPECT_FALSE(std::filesystem::exists(file + "~"));
+    config.modified = false;
+}
+
 TEST(Configuration, ListConfigurationPrintsDescriptionsAndValues)
 {
     struct Case {
