@@ -9,6 +9,7 @@
 #include "db/sqlkeyword.h"
 #include "db/xbase2sql.h"
 #include "support/test_home.h"
+#include "support/verbose_guard.h"
 #include "udf/jx_console.h"
 
 #include <gtest/gtest.h>
@@ -18,14 +19,7 @@
 
 namespace db_test {
 
-// The verbose flag set for the life of the object, restored afterwards.
-struct VerboseGuard {
-    bool saved = jx_lib::isVerbose();
-    explicit VerboseGuard(bool on) { jx_lib::setVerbose(on); }
-    ~VerboseGuard() { jx_lib::setVerbose(saved); }
-    VerboseGuard(const VerboseGuard&) = delete;
-    VerboseGuard& operator=(const VerboseGuard&) = delete;
-};
+using vek_test::VerboseGuard;
 
 // Opens the table file name (with the table's extension) in dir; the
 // "Table: " line it always prints is swallowed.

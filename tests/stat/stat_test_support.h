@@ -5,6 +5,7 @@
 #pragma once
 
 #include "stat/xy_statistics.h"
+#include "support/verbose_guard.h"
 #include "udf/jx_console.h"
 
 #include "support/test_home.h"
@@ -17,14 +18,7 @@
 
 namespace stat_test {
 
-// Sets the verbose flag for the lifetime of the object, then restores it.
-struct VerboseGuard {
-    bool saved = jx_lib::isVerbose();
-    explicit VerboseGuard(bool on) { jx_lib::setVerbose(on); }
-    ~VerboseGuard() { jx_lib::setVerbose(saved); }
-    VerboseGuard(const VerboseGuard&) = delete;
-    VerboseGuard& operator=(const VerboseGuard&) = delete;
-};
+using vek_test::VerboseGuard;
 
 // The rules under the report titles.
 inline const std::string kDoubleRule(70, '=');
