@@ -27,22 +27,57 @@ namespace {
 // The step and close calls retry a busy database this many times in all.
 constexpr int busyTries = 6;
 
-// Backquotes outside string literals and quoted identifiers become double
-// quotes, so `name` reads as an identifier while data stays untouched.
-std::string backquotesToQuotes(std::string sql)
+// Backquoted identifiers become double-quoted ones, so `name` reads as an
+// identifier while data stays untouched: string literals, double-quoted and
+// bracketed identifiers and comments are copied as they are. Inside a
+// backquoted identifier a doubled backquote stands for one backquote and a
+// double quote must be doubled, or the name would change or end early.
+std::string backquotesToQuotes(const std::string& sql)
 {
-    char quote = 0;
-    for (char& c : sql) {
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-        } else if (c == '\'' || c == '"') {
-            quote = c;
+    std::string out;
+    out.reserve(sql.size());
+    const std::size_t n = sql.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = sql[i];
+        const char next = i + 1 < n ? sql[i + 1] : '\0';
+        std::size_t end = std::string::npos;  // last byte of a piece copied whole
+        if (c == '\'' || c == '"')
+            end = sql.find(c, i + 1);
+        else if (c == '[')
+            end = sql.find(']', i + 1);
+        else if (c == '-' && next == '-')
+            end = sql.find('\n', i + 2);
+        else if (c == '/' && next == '*') {
+            end = sql.find("*/", i + 2);
+            if (end != std::string::npos)
+                ++end;
         } else if (c == '`') {
-            c = '"';
+            out += '"';
+            for (++i; i < n; ++i) {
+                if (sql[i] == '`' && i + 1 < n && sql[i + 1] == '`') {
+                    out += '`';
+                    ++i;
+                } else if (sql[i] == '`') {
+                    out += '"';
+                    break;
+                } else {
+                    out += sql[i];
+                    if (sql[i] == '"')
+                        out += '"';
+                }
+            }
+            continue;
+        } else {
+            out += c;
+            continue;
         }
+        // An unclosed piece runs to the end of the text, as SQLite reads it.
+        if (end == std::string::npos)
+            end = n - 1;
+        out.append(sql, i, end - i + 1);
+        i = end;
     }
-    return sql;
+    return out;
 }
 
 // Runs a catalogue query, hands every row to onRow and releases the
@@ -293,7 +328,7 @@ bool SQLite3::prepare(std::string sql)
     if (!Connection)
         return false;
     releaseStatement();
-    const std::string text = backquotesToQuotes(std::move(sql));
+    const std::string text = backquotesToQuotes(sql);
     const int code = sqlite3_prepare_v2(Connection, text.c_str(), static_cast<int>(text.size()), &Statement, nullptr);
     if (code == SQLITE_OK)
         return true;

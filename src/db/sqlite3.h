@@ -66,8 +66,9 @@ public:
     // Reads the column rows of PRAGMA table_info and keeps none of them.
     [[nodiscard]] bool getColumnList(std::string table) override;
 
-    // Releases a held statement, turns backquotes outside string literals
-    // into double quotes and prepares the first statement of the text.
+    // Releases a held statement, turns backquoted identifiers into
+    // double-quoted ones (literals, other quoted names and comments stay as
+    // written) and prepares the first statement of the text.
     // False when disconnected (no error text) or when SQLite refuses it.
     [[nodiscard]] bool prepare(std::string sql) override;
     [[nodiscard]] bool prepareInsert(const std::string& table) override;

@@ -140,18 +140,31 @@ TEST(SQLite3Open, FailedOpenLeavesConnectionDisconnected)
     EXPECT_FALSE(db.openDatabase("", true, ""));
 }
 
+// An encoding SQLite refuses is reported but does not fail the open.
 TEST(SQLite3Open, EncodingOfANewDatabase)
 {
     const struct {
         const char* given;
         const char* stored;
-    } cases[] = {{"UTF-8", "UTF-8"}, {"UTF-16le", "UTF-16le"}, {"", "UTF-8"}};
+        const char* error;
+    } cases[] = {
+        {"UTF-8", "UTF-8", ""},
+        {"UTF-16le", "UTF-16le", ""},
+        {"", "UTF-8", ""},
+        {"bogus", "UTF-8", "unsupported encoding: bogus [#1]"},
+    };
+    VerboseGuard verbose(true);
     TempDir dir;
     int n = 0;
     for (const auto& c : cases) {
         SQLite3 db;
         db.Host = dir.path().string();
-        ASSERT_TRUE(db.openDatabase("e" + std::to_string(n++) + ".db", true, c.given)) << c.given;
+        bool opened = false;
+        auto out = capture([&] { opened = db.openDatabase("e" + std::to_string(n++) + ".db", true, c.given); });
+        ASSERT_TRUE(opened) << c.given;
+        EXPECT_EQ(db.ErrorText, c.error) << c.given;
+        EXPECT_EQ(out.out, *c.error ? std::string(c.error) + "\n" : "") << c.given;
+        EXPECT_TRUE(db.isConnected()) << c.given;
         EXPECT_EQ(db.Statement, nullptr);
         EXPECT_EQ(rowsOf(db, "PRAGMA encoding"), std::vector<std::string>{c.stored}) << c.given;
     }
@@ -241,6 +254,38 @@ TEST(SQLite3Execute, BackquotesQuoteIdentifiersButNotData)
     run(db, "INSERT INTO `odd table` VALUES ('it''s `x` and \"y\"', 2)");
     EXPECT_EQ(rowsOf(db, "SELECT `my col` FROM `odd table` ORDER BY `order`"),
               (std::vector<std::string>{"a`b", "it's `x` and \"y\""}));
+}
+
+// Each backquoted name must reach SQLite as the same name, whatever quote
+// or comment characters stand in or around it; the names expected are
+// those SQLite itself gives the backquoted forms.
+TEST(SQLite3Execute, BackquotedNamesKeepTheirSpelling)
+{
+    const struct {
+        const char* label;
+        const char* sql;
+        const char* name;
+    } cases[] = {
+        {"a doubled backquote is one backquote", "CREATE TABLE `a``b` (x)", "a`b"},
+        {"a double quote inside", "CREATE TABLE `say \"hi\"` (x)", "say \"hi\""},
+        {"an apostrophe inside", "CREATE TABLE `it's` (x DEFAULT 'y`z')", "it's"},
+        {"a line comment holding quote characters", "CREATE TABLE -- don't `x \"y\n`c1` (x)", "c1"},
+        {"a block comment holding quote characters", "CREATE TABLE /* it's \"`\" */ `c2` (x)", "c2"},
+        {"a double-quoted name keeps its backquotes", "CREATE TABLE \"q``\" (x)", "q``"},
+        {"a bracketed name keeps its backquote and apostrophe", "CREATE TABLE [it's`] (x)", "it's`"},
+    };
+    for (const auto& c : cases) {
+        SQLite3 db;
+        ASSERT_TRUE(db.createDatabase(":memory:"));
+        EXPECT_TRUE(db.execute(c.sql)) << c.label << ": " << db.ErrorText;
+        db.finalize();
+        EXPECT_EQ(rowsOf(db, "SELECT name FROM sqlite_master"), std::vector<std::string>{c.name}) << c.label;
+    }
+    VerboseGuard verbose(false);
+    SQLite3 db;
+    ASSERT_TRUE(db.createDatabase(":memory:"));
+    EXPECT_FALSE(db.execute("CREATE TABLE `open (x)"));
+    EXPECT_EQ(db.ErrorText, "unrecognized token: \"\"open (x)\" [#1]");
 }
 
 TEST(SQLite3Fetch, NullsAreEmptyAndTheEndCountsTheRows)
