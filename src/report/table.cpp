@@ -6,16 +6,23 @@
 #include "udf/tokenizer.h"
 
 #include <cassert>
+#include <exception>
 
 namespace jx_lib {
 
 void Table::setColumns(unsigned long n)
 {
     count_ = n;
-    if (n == 0)
+    if (n == 0) {
         columns_.clear();
-    else
+        return;
+    }
+    // The room is only a hint; a count too large to reserve must not throw
+    // out of the library, and setColumn still grows the list one by one.
+    try {
         columns_.reserve(n);
+    } catch (const std::exception&) {
+    }
 }
 
 void Table::clearColumns()

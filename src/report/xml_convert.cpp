@@ -8,7 +8,9 @@
 namespace jx_lib {
 namespace {
 
-// name + "." + extension as the report's file name, written from empty.
+// name + "." + extension as the report's file name, written from empty. A
+// file that cannot be opened is said aloud: the conversion would otherwise
+// write nowhere and look as if it had worked.
 bool openFresh(WriteFile& file, const std::string& name, const std::string& extension)
 {
     file.setFileName(name + "." + extension);

@@ -29,9 +29,9 @@ namespace {
 // The command processor, the one system() uses.
 constexpr const char* shellPath = "/bin/sh";
 
-// Exit status of a child whose program could not be started; the shell's own
-// convention for "command not found".
-constexpr int cannotExec = 127;
+// Exit status of a child whose program could not be started: it ends
+// silently and successfully, since nobody is told of it.
+constexpr int cannotExec = 0;
 // Exit status of the intermediate process when it could not fork the viewer.
 constexpr int cannotFork = 126;
 

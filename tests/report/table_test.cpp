@@ -69,6 +69,11 @@ TEST(Table, SetColumnsAnnouncesWithoutAddingAndZeroClears)
     EXPECT_EQ(table.columns()[1].width, 0);
     EXPECT_EQ(table.columns()[1].format, "%5.2f");
 
+    // A count beyond what a list can hold is only announced, never thrown.
+    table.setColumns(static_cast<unsigned long>(-1));
+    EXPECT_EQ(table.columnCount(), static_cast<unsigned long>(-1));
+    EXPECT_EQ(table.columns().size(), 2u);
+
     table.setColumns(0);
     EXPECT_EQ(table.columnCount(), 0u);
     EXPECT_TRUE(table.columns().empty());

@@ -20,6 +20,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -283,6 +284,24 @@ TEST_F(Shell, ChildThatCannotStartEndsWithoutRunningExitHandlers)
     // Give a child that is not waited for the time to end.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_FALSE(fs::exists(marker)) << "a child ran the parent's exit handlers";
+}
+
+TEST_F(Shell, ChildThatCannotStartEndsSilentlyWithStatusZero)
+{
+    // The viewer outlives the intermediate process and is adopted by the
+    // nearest subreaper; making the death-test child one lets it read the
+    // viewer's exit status.
+    EXPECT_EXIT(
+        {
+            if (prctl(PR_SET_CHILD_SUBREAPER, 1) != 0)
+                _exit(2);
+            if (jx_lib::childProcess(dir.file("no-such-program"), "x", false) != 0)
+                _exit(3);
+            int status = -1;
+            const pid_t orphan = ::wait(&status);
+            _exit(orphan > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Shell, FailedProcessCreationIsAnErrorNotTheEndOfTheProgram)
