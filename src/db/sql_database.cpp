@@ -306,7 +306,11 @@ bool SqlDatabase::importSqlFile(const std::string& path)
             const bool isQuery = startsWithSelect(sql);
             if (!runScriptStatement(sql)) {
                 std::cerr << (isQuery ? "Error executing query" : "Error executing statement") << std::endl;
+                // The rollback runs a statement of its own, which would wipe
+                // the cause the caller reads in ErrorText.
+                const std::string error = ErrorText;
                 rollback();
+                ErrorText = error;
                 return false;
             }
         }

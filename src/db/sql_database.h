@@ -170,7 +170,8 @@ public:
     // after the last ';' is not run. A statement starting with SELECT is run
     // as a query and its rows are listed. Stops at the first failing
     // statement with "Error executing query" or "Error executing statement"
-    // on standard error and a rollback of the open transaction; a missing
+    // on standard error and a rollback of the open transaction, ErrorText
+    // keeping that statement's error; a missing
     // file gives "SQL file <path> does not exist" on standard error. True
     // when every statement ran.
     [[nodiscard]] bool importSqlFile(const std::string& path);

@@ -67,6 +67,8 @@ void SqlQuery::setSubFilter(const std::string& condition, const std::string& con
         SubFilter += " " + connective + "(" + condition + ")\n";
 }
 
+// Values go in as proper literals, apostrophes doubled: an undoubled one
+// would end the literal early and let a value rewrite the statement.
 std::string SqlQuery::setInClause(const std::vector<std::string>& values) const
 {
     for (const auto& value : values)

@@ -176,25 +176,39 @@ TEST(SqlScript, AQueryFailingOnARowStopsTheScript)
     EXPECT_EQ(s.values(), Rows{});
 }
 
+// The statement's own error stays in ErrorText after the rollback, whether
+// the statement failed to run, to prepare, or on a row of its listing.
 TEST(SqlScript, AFailureRollsBackTheCallersTransaction)
 {
     VerboseGuard verbose(false);
+    const char* statement = "Error executing statement\n";
+    const char* query = "Error executing query\n";
     const struct {
         bool transaction;
+        const char* failing;
+        const char* line;
+        const char* error;
         Rows rows;
-    } cases[] = {{true, {}}, {false, {"first"}}};
+    } cases[] = {
+        {true, "INSERT INTO nope VALUES ('second');", statement, "no such table: nope [#1]", {}},
+        {false, "INSERT INTO nope VALUES ('second');", statement, "no such table: nope [#1]", {"first"}},
+        {true, "SELECT * FROM nope;", query, "no such table: nope [#1]", {}},
+        {false, "SELECT * FROM nope;", query, "no such table: nope [#1]", {"first"}},
+        {true, "SELECT abs(-9223372036854775807 - 1);", query, "integer overflow [#1]", {}},
+    };
     for (const auto& c : cases) {
         ScriptDb s;
-        const std::string path = s.script(
-            "INSERT INTO t VALUES ('first');\nINSERT INTO nope VALUES ('second');\nINSERT INTO t VALUES ('third');\n");
+        const std::string path = s.script(std::string("INSERT INTO t VALUES ('first');\n") + c.failing +
+                                          "\nINSERT INTO t VALUES ('third');\n");
         if (c.transaction)
             s.db.beginTransaction();
         bool result = true;
         auto out = capture([&] { result = s.db.importSqlFile(path); });
-        EXPECT_FALSE(result);
-        EXPECT_EQ(out.err, "Error executing statement\n");
-        EXPECT_FALSE(s.db.InTransaction);
-        EXPECT_EQ(s.values(), c.rows) << "transaction " << c.transaction;
+        EXPECT_FALSE(result) << c.failing;
+        EXPECT_EQ(out.err, c.line) << c.failing;
+        EXPECT_FALSE(s.db.InTransaction) << c.failing;
+        EXPECT_EQ(s.db.ErrorText, c.error) << c.failing << ", transaction " << c.transaction;
+        EXPECT_EQ(s.values(), c.rows) << c.failing << ", transaction " << c.transaction;
     }
 }
 
