@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <locale>
 #include <regex>
 #include <sstream>
 
@@ -88,6 +89,7 @@ std::string zeroFill(unsigned long long number, int width)
 std::string secondText(double second)
 {
     std::ostringstream s;
+    s.imbue(std::locale::classic());  // a decimal comma would change stored texts
     s << second;
     std::string text = s.str();
     if (text.size() < 2)

@@ -86,7 +86,9 @@ double DayLength::hourAngle(double declination) const
 
 double DayLength::compute()
 {
-    if (date == 0) {
+    // No date, a value that names no calendar date (month 0) or a latitude
+    // off the globe would still give a plausible-looking number of hours.
+    if (date == 0 || julianToDate(date).month == 0 || !(latitude >= -90.0 && latitude <= 90.0)) {
         dayLength = std::numeric_limits<double>::quiet_NaN();
         return dayLength;
     }

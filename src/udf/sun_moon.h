@@ -26,8 +26,9 @@ public:
     // does not set, 0 when it does not rise.
     double hourAngle(double declination) const;
     // Hours of daylight for date and latitude, also stored in dayLength:
-    // 24 when the sun does not set, 0 when it does not rise, NaN for a NaN
-    // latitude or no date (0).
+    // 24 when the sun does not set, 0 when it does not rise, NaN for a
+    // latitude that is NaN or beyond 90 degrees either way, and for no date
+    // (0 or a value outside the calendar years 0 to 65535).
     double compute();
     // The day lengths of the date and of the n following days (n > 0) or the
     // -n preceding days (n < 0), summed; date is restored afterwards.

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <locale>
 #include <string>
 
 using namespace jx_lib;
@@ -151,6 +152,15 @@ TEST_F(DateTime, J2000AtNoonAndMidnight)
     EXPECT_EQ(r.hour, 14);
     EXPECT_EQ(r.minute, 30);
     EXPECT_NEAR(r.second, 15.25, 1e-9);
+
+    // The second's milliseconds are truncated toward zero, never rounded.
+    const unsigned long long start = j2000 - 43200000ULL;
+    struct { double second; unsigned long long expected; } cases[] = {
+        {0.9999, start + 999}, {0.0004, start}, {59.9996, start + 59999},
+        {-0.0009, start}, {-1.5009, start - 1500},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(dateToJulian(2000, 1, 1, 0, 0, c.second), c.expected) << c.second;
 }
 
 TEST_F(DateTime, InvalidDatesConvertToNoDate)
@@ -399,6 +409,23 @@ TEST_F(DateTime, IsoAndEightDigitTexts)
     // An unset (NUL) separator is left out rather than written into the text.
     setDateTimeSeparator('\0');
     EXPECT_EQ(julianToISO(march5), "2019-03-0512:00:00");
+}
+
+// A program-wide locale with a decimal comma must not reach the stored
+// texts: the seconds keep their point.
+TEST_F(DateTime, SecondsKeepTheDecimalPointUnderAnyLocale)
+{
+    struct DecimalComma : std::numpunct<char> {
+        char do_decimal_point() const override { return ','; }
+    };
+    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new DecimalComma));
+    setUseTime(true);
+    const unsigned long long value = dateToJulian(2019, 3, 5, 9, 5, 7.5);
+    const std::string iso = julianToISO(value);
+    const std::string formatted = formatJulianDate(value);
+    std::locale::global(previous);
+    EXPECT_EQ(iso, "2019-03-05 09:05:7.5");
+    EXPECT_EQ(formatted, "2019-03-05 09:05:7.5");
 }
 
 TEST_F(DateTime, FormatJulianDateInEveryOrderAndMonthStyle)

@@ -141,6 +141,69 @@ TEST(DayLength, HoursOfDaylightAgreeWithTheSunriseEquation)
     }
 }
 
+// Source: the solar formulae evaluated step by step in Python doubles from
+// their written description (day count, solar longitude, obliquity,
+// declination, hour angle), independently of this code.
+TEST(DayLength, HoursFollowTheSolarFormulaeExactly)
+{
+    struct { const char* label; int y; unsigned m, d; double latitude, dayCount, hours; } cases[] = {
+        {"52N 2019-06-21", 2019, 6, 21, 52.0, 7111.0, 16.69909411516361},
+        {"52N 2019-12-21", 2019, 12, 21, 52.0, 7294.0, 7.706833910802553},
+        {"33.9S 2019-03-05", 2019, 3, 5, -33.9, 7003.0, 12.620689447300938},
+        {"65N 1985-08-15", 1985, 8, 15, 65.0, -5252.0, 16.606867995528308},
+        {"45.5S 2050-02-01", 2050, 2, 1, -45.5, 18294.0, 14.541359128498563},
+    };
+    for (const auto& c : cases) {
+        DayLength sun;
+        sun.latitude = c.latitude;
+        sun.date = noon(c.y, c.m, c.d);
+        EXPECT_EQ(sun.FNday(), c.dayCount) << c.label;
+        EXPECT_NEAR(sun.compute(), c.hours, 1e-9) << c.label;
+    }
+}
+
+// Source: the 2019 March equinox (20 March 21:58 UTC, apparent longitude 0)
+// and June solstice (21 June 15:54 UTC, 90 degrees); the low-precision
+// formula is good to about a hundredth of a degree.
+TEST(DayLength, SolarLongitudeAtTheEquinoxAndSolstice)
+{
+    struct { const char* label; double julianDate, degrees; } cases[] = {
+        {"March equinox 2019", 2458563.415278, 0.0},
+        {"June solstice 2019", 2458656.1625, 90.0},
+    };
+    for (const auto& c : cases) {
+        DayLength sun;
+        const double lambda = sun.FNsun(c.julianDate - 2451545.0) * 180.0 / PI;
+        EXPECT_LT(angleGap(lambda, c.degrees), 0.02) << c.label << ": " << lambda;
+    }
+}
+
+// A missing or impossible input gives no value rather than a number of hours
+// that looks real (a latitude of 100 degrees would read as polar night in
+// June).
+TEST(DayLength, NoValueWithoutAUsableDateOrLatitude)
+{
+    struct { const char* label; unsigned long long date; double latitude; } cases[] = {
+        {"no date", 0, 52.0},
+        {"value before year 0", 1, 52.0},
+        {"value after year 65535", std::numeric_limits<unsigned long long>::max(), 52.0},
+        {"NaN latitude", noon(2019, 6, 21), std::nan("")},
+        {"latitude 100", noon(2019, 6, 21), 100.0},
+        {"latitude -90.5", noon(2019, 6, 21), -90.5},
+        {"infinite latitude", noon(2019, 6, 21), std::numeric_limits<double>::infinity()},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(std::isnan(dayLength(c.latitude, c.date))) << c.label;
+
+    // Stepping back before the first calendar day sums no made-up hours.
+    DayLength sun;
+    sun.latitude = 52.0;
+    sun.date = noon(0, 1, 2);
+    EXPECT_FALSE(std::isnan(sun.compute()));
+    EXPECT_TRUE(std::isnan(sun.cumulative(-3)));
+    EXPECT_EQ(sun.date, noon(0, 1, 2));
+}
+
 TEST(DayLength, StoresItsResultAndReportsNoValueWithoutInputs)
 {
     DayLength sun;
@@ -210,6 +273,35 @@ TEST(MoonPhase, PhasesAtKnownNewAndFullMoons)
     }
 }
 
+// Source: the moon method evaluated step by step in Python doubles from its
+// written description, independently of this code. 15786.75 days is a new
+// moon at the March equinox of 2023, where the moon's unreduced longitude
+// passes 360 degrees; 15017.0 lies just past 337.5 degrees, which is the new
+// moon's eighth again.
+TEST(MoonPhase, LongitudesAndPhaseFollowTheMethodExactly)
+{
+    struct { double days, sun, moon, age, illumination; int phase; } cases[] = {
+        {0.0, 278.70514029138985, 69.8505823912206, 151.14544209983075, 0.9379237748816514, 3},
+        {7000.3, 340.2685204400872, 148.53796656089932, 168.26944612081215, 0.989557265933721, 4},
+        {-3000.7, 199.30182248476672, 133.1168561198672, 293.81503363510046, 0.2981073222699675, 7},
+        {15000.0, 304.2420150486291, 68.03947797646725, 123.79746292783813, 0.7781294093722184, 3},
+        {-20000.25, 7.54659992188914, 57.93203588982557, 50.38543596793643, 0.18119008692239064, 1},
+        {15016.5, 320.9847437188995, 292.5662850587913, 331.5815413398918, 0.06025235098266213, 7},
+        {15017.0, 321.49073400285505, 299.3988306588949, 337.90809665603985, 0.03670910644247016, 0},
+        {15786.75, 0.8724839113743315, 361.07862958655255, 0.20614567517822024, 3.2362549767794846e-06, 0},
+    };
+    for (const auto& c : cases) {
+        MoonPhase moon;
+        moon.days = c.days;
+        EXPECT_NEAR(moon.sunPosition(), c.sun, 1e-9) << c.days;
+        EXPECT_NEAR(moon.moonPosition(), c.moon, 1e-9) << c.days;
+        moon.compute();
+        EXPECT_NEAR(moon.age, c.age, 1e-9) << c.days;
+        EXPECT_NEAR(moon.illumination, c.illumination, 1e-9) << c.days;
+        EXPECT_EQ(moon.phase, c.phase) << c.days;
+    }
+}
+
 // Over two centuries around the epoch every result stays in its range, also
 // for new moons near the March equinox, where the moon's unreduced
 // longitude runs past 360 degrees.
@@ -220,8 +312,9 @@ TEST(MoonPhase, ResultsStayInRange)
         MoonPhase moon;
         moon.days = days;
         moon.compute();
+        // The phase is the eighth of the cycle nearest the age.
         if (!(moon.age >= 0.0 && moon.age < 360.0 && moon.illumination >= 0.0 && moon.illumination <= 1.0 &&
-              moon.phase >= 0 && moon.phase <= 7)) {
+              moon.phase >= 0 && moon.phase <= 7 && angleGap(moon.age, 45.0 * moon.phase) <= 22.5)) {
             ++failures;
             ADD_FAILURE() << "days " << days << ": age " << moon.age << " phase " << moon.phase << " illumination "
                           << moon.illumination;
