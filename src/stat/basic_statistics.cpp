@@ -223,7 +223,9 @@ double BasicStatistics::quantile(double p, unsigned long q)
     if (!sorted)
         sortData();
     const long long n = static_cast<long long>(result.count);
-    if (n == 0 || q == 0 || std::isnan(p))
+    // A fraction outside 0..q names no position, and its product with the
+    // count could not be converted to a position at all.
+    if (n == 0 || q == 0 || !(p >= 0.0 && p <= static_cast<double>(q)))
         return kNaN;
     const long long qq = static_cast<long long>(q);
     const long long start = static_cast<long long>(dataStart);

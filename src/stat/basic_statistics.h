@@ -62,8 +62,9 @@ public:
     // Writes the comment, the quoted first column name and one value per
     // line (12 decimals, "NaN" for NaN) of the data range, replacing the
     // file: every value in the order added before an analysis, the sorted
-    // and trimmed range after one. False, with one error line, when the file
-    // cannot be opened or a write failed.
+    // and trimmed range after one. The data range is left as it was, so a
+    // frequency table built afterwards still counts every value. False,
+    // with one error line, when the file cannot be opened or a write failed.
     virtual bool exportToR(const std::string& fileName, const std::string& comment);
 
     // Geometric mean over positions first..last (last lowered to the last
@@ -140,8 +141,8 @@ public:
 
     // p-th of q quantiles of the sorted data range over the count of the
     // last analysis; the median of an even count is the mean of the two
-    // middle values. NaN before an analysis, for an empty range, or for a
-    // position outside the list.
+    // middle values. NaN before an analysis, for an empty range, for p
+    // outside 0..q (NaN included), or for a position outside the list.
     double quantile(double p, unsigned long q);
     double quartile(double p) { return quantile(p, 4); }
     double median() { return quantile(1, 2); }

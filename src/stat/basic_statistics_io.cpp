@@ -46,10 +46,14 @@ bool BasicStatistics::exportToR(const std::string& fileName, const std::string& 
     report.writeComment(comment);
     report.cell(getColumnName(0), false);
     report.writeEol();
-    if (sampleSize > 0 && dataEnd >= sampleSize)
-        dataEnd = sampleSize - 1;
     if (!dataList.empty()) {
-        const unsigned long last = std::min<unsigned long>(dataEnd, dataList.size() - 1);
+        // The end one past the last value (as add leaves it) is read as the
+        // last value but not stored: a table counted after the export up to
+        // the stored end would otherwise lose the last value.
+        unsigned long last = dataEnd;
+        if (sampleSize > 0 && last >= sampleSize)
+            last = sampleSize - 1;
+        last = std::min<unsigned long>(last, dataList.size() - 1);
         for (unsigned long i = dataStart; i <= last; ++i) {
             report.cell(dataList[i], 12, false);
             report.writeEol();

@@ -43,6 +43,16 @@ std::int64_t wholePart(double y)
     return static_cast<std::int64_t>(t);
 }
 
+// a + b held within the range of the count: frequencies that sum past it
+// would otherwise wrap the count around.
+std::int64_t addCount(std::int64_t a, std::int64_t b)
+{
+    std::int64_t sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum))
+        return sum;
+    return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+}
+
 } // namespace
 
 double degreeToRadian(double x)
@@ -176,7 +186,7 @@ bool Circular::analyse()
                 const double theta = x - binSize / 2.0;
                 sumSin += std::sin(theta) * pair.y;
                 sumCos += std::cos(theta) * pair.y;
-                n += wholePart(pair.y);
+                n = addCount(n, wholePart(pair.y));
             } else {
                 sumSin += std::sin(x);
                 sumCos += std::cos(x);

@@ -25,7 +25,7 @@ enum CIRCULAR_DATA : std::uint32_t {
 
 // Result of one circular analysis, complete in itself (bins and bin 0 included).
 struct circular_stat {
-    std::int64_t n = 0;          // observations: pairs visited, or the whole parts of the frequencies; 0 when none
+    std::int64_t n = 0;          // observations: pairs visited, or the whole parts of the frequencies (held within int64); 0 when none
     std::uint64_t bins = 0;      // number of bins; 0 when not set
     double bin0 = 0.0;           // number the first bin bears
     double a = 0.0;              // mean direction, radians, 0 <= a < 2*pi

@@ -44,7 +44,8 @@ public:
     // (forWriting) not writable.
     [[nodiscard]] bool open(const std::string& fileName, bool forWriting = false);
 
-    // The next non-empty line, whole whatever its length, its trailing
+    // The next non-empty line, whole whatever its length (a fixed buffer
+    // would cut a long line and lose the rest of the file), its trailing
     // carriage return removed. False at the end of the file; after a read
     // error it prints `cannot read data file "<fileName>"` once and failed()
     // turns true.

@@ -180,7 +180,9 @@ bool BasicXyStatistics::readDataFile()
     std::string line;
     while (reader.nextValueLine(line, *this)) {
         const std::vector<std::string> fields = cutFields(line);
-        const double x = fields.empty() ? 0.0 : std::atof(fields[0].c_str());
+        // Lenient as atof, but defined for a number beyond the range of a
+        // double (an infinity) as atof is not.
+        const double x = fields.empty() ? 0.0 : std::strtod(fields[0].c_str(), nullptr);
         double y = 0.0;
         if (fields.size() > 1 && !leadingNumber(fields[1], y))
             reader.skipLine(fields[1]);

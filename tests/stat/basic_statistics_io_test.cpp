@@ -179,6 +179,8 @@ TEST(RExport, ValuesInOrderAddedThenSortedAfterAnalysis)
     ASSERT_TRUE(s.exportToR(file, "# three values\n"));
     EXPECT_EQ(vek_test::readFile(file),
               "# three values\n\"DATA\"\n3.000000000000\n1.000000000000\n2.000000000000\n");
+    // The export reads the range; it leaves the end one past the last value.
+    EXPECT_EQ(s.getDataEnd(), 3u);
     ASSERT_TRUE(s.analyse());
     ASSERT_TRUE(s.exportToR(file, "# three values\n"));
     EXPECT_EQ(vek_test::readFile(file),

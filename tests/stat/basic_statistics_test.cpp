@@ -141,6 +141,25 @@ TEST(BasicStatistics, QuantilePositionsWithoutInterpolation)
     }
 }
 
+TEST(BasicStatistics, QuantileOutsideZeroToQIsNaN)
+{
+    BasicStatistics s = sampleOf({5, 1, 4, 2, 3});
+    ASSERT_TRUE(s.analyse());
+    struct Case { const char* label; double p; unsigned long q; };
+    const Case cases[] = {
+        {"negative", -1, 4},
+        {"past q", 5, 4},
+        {"far past q", 1e300, 100},
+        {"infinite", INFINITY, 4},
+        {"not a number", kNaN, 2},
+        {"no quantiles", 1, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(std::isnan(s.quantile(c.p, c.q))) << c.label;
+    // The bounds themselves stay usable.
+    EXPECT_EQ(s.quantile(0, 4), 1);
+}
+
 TEST(BasicStatistics, TooFewValuesAreRefused)
 {
     struct Case { std::vector<double> values; bool ok; };
@@ -236,14 +255,23 @@ TEST(BasicStatistics, PositionalGeometricMeanStopsAtANegativeValue)
 
 TEST(BasicStatistics, TrimmingDropsValuesAtBothEnds)
 {
-    struct Case { double head, tail; unsigned long start, end, count; double minimum, maximum; };
-    // Ten values 1..10: the head product is rounded up, the tail product down.
+    struct Case {
+        double head, tail;
+        unsigned long start, end, count;
+        double minimum, maximum;
+        double quartile1, median, quartile3;
+    };
+    // Ten values 1..10: the head product is rounded up, the tail product
+    // down. Quartiles by hand: entry trunc(p n) / 4 of the trimmed run
+    // (n = 7: entries 1, 3, 5; n = 8: 2, mean of 3 and 4, 6; n = 9: 2, 4, 6;
+    // n = 10: 2, mean of 4 and 5, 7), so a quantile that ignored the trimmed
+    // start would read values below the range.
     const Case cases[] = {
-        {0, 0, 0, 9, 10, 1, 10},
-        {0.05, 0.05, 1, 9, 9, 2, 10},
-        {0.1, 0.1, 1, 8, 8, 2, 9},
-        {0.25, 0, 3, 9, 7, 4, 10},
-        {0, 0.35, 0, 6, 7, 1, 7},
+        {0, 0, 0, 9, 10, 1, 10, 3, 5.5, 8},
+        {0.05, 0.05, 1, 9, 9, 2, 10, 4, 6, 8},
+        {0.1, 0.1, 1, 8, 8, 2, 9, 4, 5.5, 8},
+        {0.25, 0, 3, 9, 7, 4, 10, 5, 7, 9},
+        {0, 0.35, 0, 6, 7, 1, 7, 2, 4, 6},
     };
     for (const Case& c : cases) {
         BasicStatistics s;
@@ -257,6 +285,10 @@ TEST(BasicStatistics, TrimmingDropsValuesAtBothEnds)
         EXPECT_EQ(s.result.count, c.count) << c.head << " / " << c.tail;
         EXPECT_EQ(s.result.minimum, c.minimum) << c.head << " / " << c.tail;
         EXPECT_EQ(s.result.maximum, c.maximum) << c.head << " / " << c.tail;
+        EXPECT_EQ(s.result.quartile1, c.quartile1) << c.head << " / " << c.tail;
+        EXPECT_EQ(s.result.medianValue, c.median) << c.head << " / " << c.tail;
+        EXPECT_EQ(s.result.quartile3, c.quartile3) << c.head << " / " << c.tail;
+        EXPECT_EQ(s.quantile(50, 100), c.median) << c.head << " / " << c.tail;
     }
     // Fractions that together take the whole sample leave too few values.
     BasicStatistics s = sampleOf({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});

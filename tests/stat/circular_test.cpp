@@ -208,6 +208,28 @@ TEST(Circular, FrequenciesWeightUnroundedButCountWhole)
     EXPECT_FALSE(half.getCircularResult().accepted);
 }
 
+TEST(Circular, CountOfHugeFrequenciesStaysInRange)
+{
+    // Frequencies whose whole parts sum past the largest count must not
+    // wrap it around to a negative number of observations.
+    struct Case { const char* label; std::vector<data_pair> pairs; std::int64_t n; };
+    const Case cases[] = {
+        {"two beyond the count", {{1, 1e19}, {3, 1e19}}, std::numeric_limits<std::int64_t>::max()},
+        {"summing past it", {{1, 9e18}, {2, 9e18}, {3, 5}}, std::numeric_limits<std::int64_t>::max()},
+        {"negative ones below it", {{1, 1}, {2, -1e19}, {3, -1e19}}, std::numeric_limits<std::int64_t>::min()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Circular s;
+        s.setBins(4);
+        s.setDataType(CIRCULAR_BINS);
+        s.copyFrom(c.pairs);
+        ASSERT_TRUE(s.analyse());
+        EXPECT_TRUE(s.isGrouped());
+        EXPECT_EQ(s.getCircularResult().n, c.n);
+    }
+}
+
 TEST(Circular, NoPositiveYMeansNotGrouped)
 {
     // Each pair counts once at its own direction, without a half-bin shift.

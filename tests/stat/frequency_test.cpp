@@ -213,6 +213,24 @@ TEST(Frequency, TableAfterAutomaticWidthCountsEveryValue)
     EXPECT_EQ(counts(equal), (std::vector<std::uint64_t>{0, 3}));
 }
 
+TEST(Frequency, ExportingTheSampleFirstLosesNoValue)
+{
+    // Sizes are exported for R before the table is counted; the last size
+    // added must still be counted, or the rates no longer add up to 1.
+    vek_test::TempDir dir;
+    Frequency f;
+    for (double v : {2.0, 1.0, 3.0, 3.0})
+        f.add(v);
+    ASSERT_TRUE(f.exportToR(dir.file("sizes.csv"), ""));
+    f.initFrequency(3);
+    f.setStartClass(1);
+    f.classWidth = 1;
+    f.buildTable();
+    EXPECT_EQ(counts(f), (std::vector<std::uint64_t>{1, 1, 2}));
+    EXPECT_TRUE(f.analyse());
+    EXPECT_DOUBLE_EQ(f.classList[2].rate, 0.5);
+}
+
 TEST(Frequency, ConsoleTable)
 {
     const std::string head = "FREQUENCY CLASSES\n" + stat_test::kDoubleRule + "\n";
