@@ -133,8 +133,14 @@ bool FileTable::goRecord(unsigned long n)
         return false;
     if (n <= 1)
         return true;
-    if (binary || RecordDelimiter != 10)
+    if (binary || RecordDelimiter != 10) {
+        // A record number past any file goes to the end rather than wrap
+        // round to some record in the middle.
+        const std::uint64_t limit = static_cast<std::uint64_t>(std::numeric_limits<std::streamoff>::max());
+        if (RecordLength > 0 && (n - 1 > (limit - FirstRecord) / RecordLength))
+            return endFile();
         return seekTo(static_cast<std::streamoff>(FirstRecord + (n - 1) * RecordLength), std::ios::beg);
+    }
     std::string line;
     for (unsigned long i = 1; i < n && std::getline(TableFile, line); ++i) {
     }
@@ -152,12 +158,21 @@ bool FileTable::readRecord(std::string& record)
         const std::uint64_t limit = RecordLength > 0 ? RecordLength - 1 : 0;
         std::uint64_t length = 0;
         int c = 0;
+        int last = 0;
         while ((c = TableFile.get()) != std::char_traits<char>::eof() && c != '\n') {
-            if (length++ < limit)
+            if (length++ < limit + 1)
                 record += static_cast<char>(c);
+            last = c;
         }
         if (length == 0 && c != '\n')
             return false;
+        // A line ended by CR LF (a file from Windows) ends at the CR, which
+        // would otherwise stick to the last value or field name.
+        if (last == '\r') {
+            --length;
+            if (record.size() > length)
+                record.pop_back();
+        }
         if (length > limit) {
             errorMessage("Line longer than " + std::to_string(limit) + " characters in table " + TableName);
             return false;

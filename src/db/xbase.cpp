@@ -131,20 +131,26 @@ bool xBaseTable::fetchRecord()
         errorMessage("Table is not open");
         return false;
     }
+    readFailed_ = false;
     std::string record(RecordLength, ' ');
     for (;;) {
         TableFile.read(record.data(), static_cast<std::streamsize>(RecordLength));
         const auto got = static_cast<std::uint64_t>(TableFile.gcount());
+        if (TableFile.bad()) {
+            readFailed_ = true;
+            errorMessage("Cannot read a record of table " + TableName);
+            return false;
+        }
+        if (got == 0)
+            return false;
+        if (static_cast<unsigned char>(record[0]) == fileEnd && (got < RecordLength || pastCount()))
+            return false;
         if (got < RecordLength) {
-            // Nothing left, or the end marker and whatever follows it.
-            if (got == 0 || static_cast<unsigned char>(record[0]) == fileEnd)
-                return false;
+            readFailed_ = true;
             errorMessage("Record cut short by the end of table " + TableName + ": " + std::to_string(got) + " of " +
                          std::to_string(RecordLength) + " bytes");
             return false;
         }
-        if (RecordLength == 0)
-            return false;
         for (char& c : record)
             if (!isPrintable(static_cast<unsigned char>(c)))
                 c = ' ';
@@ -153,6 +159,13 @@ bool xBaseTable::fetchRecord()
     }
     extractContent(record);
     return true;
+}
+
+bool xBaseTable::pastCount()
+{
+    // Called just after a record was read, so the stream is good.
+    const auto end = static_cast<std::uint64_t>(TableFile.tellg());
+    return end >= FirstRecord + RecordLength && (end - FirstRecord) / RecordLength > RecordCount;
 }
 
 void xBaseTable::showHeader()
@@ -167,7 +180,7 @@ void xBaseTable::showHeader()
             "Last update   : " + LastUpdate + "\n"
             "Records       : " + std::to_string(RecordCount) + "\n");
     Fields.show();
-    display("\n");
+    message("\n");
 }
 
 FIELD_TYPE xBaseTable::convertXbaseFieldType(unsigned char letter)

@@ -24,11 +24,14 @@ public:
     bool skipHeader() override;
     // Reads the next record that is not flagged deleted (or any record with
     // IncludeDeleted) into the field values. False when the table is not open
-    // (after "Table is not open"), at the end of the file or its end marker,
-    // and after one error line for a record cut short by the end of the file.
+    // (after "Table is not open"), at the end of the file or its end marker
+    // (also with padding after the counted records), and after one error line for a record
+    // cut short by the end of the file or a failed read; those two leave
+    // readFailed() true until the next fetch.
     bool fetchRecord() override;
-    // Writes the header listing ("Header information", the table's numbers),
-    // the field listing and one empty line through display.
+    // Writes the header listing ("Header information", the table's numbers)
+    // and the field listing through display, then message of a newline, so
+    // the listing ends in a newline and a line end of its own.
     void showHeader() override;
     // Reads the 32-byte header and the field descriptors up to the 0x0D
     // terminator into Fields (emptied first), leaving the file after the
@@ -43,12 +46,23 @@ public:
     // False when the text starts with N, n, F or f; true otherwise.
     static bool convertBoolean(const std::string& text);
 
+    // True when the last fetchRecord stopped at a damaged record (cut short
+    // or unreadable) rather than at the end of the table.
+    bool readFailed() const { return readFailed_; }
+
     std::uint32_t Version = 0;     // version byte of the header; 0 until read
     std::string LastUpdate;        // year, month, day of the last update in decimal, run together; "" until read
     bool IncludeDeleted = false;   // true: records flagged deleted are read too
 
 private:
     void setDefaults();
+    // Whether the record just read lies beyond the number of records the
+    // header counts. The end marker in a record's flag byte ends the table
+    // there (padding may follow it), while before that count it is taken as
+    // a damaged flag of a record that must not be lost.
+    bool pastCount();
+
+    bool readFailed_ = false;  // the last fetch met a damaged record; false = clean end or a record read
 };
 
 } // namespace jx_lib

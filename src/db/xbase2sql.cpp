@@ -8,6 +8,7 @@
 #include "udf/jx_console.h"
 #include "udf/jx_strings.h"
 
+#include <filesystem>
 #include <fstream>
 
 namespace jx_lib {
@@ -104,10 +105,16 @@ std::string xBase2Sql::convert()
         while (fetchRecord())
             script << insert();
     }
+    // A damaged record has had its line; a script without the records after
+    // it would load an incomplete table as if it were whole, so none is left.
+    const bool damaged = WriteRecords && readFailed();
     close();
     script.close();
-    if (script.fail()) {
-        errorMessage("Cannot write the table script " + path);
+    if (damaged || script.fail()) {
+        if (!damaged)
+            errorMessage("Cannot write the table script " + path);
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
         return "";
     }
     return path;

@@ -212,6 +212,25 @@ TEST(FileTable, LineLengthLimit)
     EXPECT_FALSE(table.fetchRecord());
 }
 
+TEST(FileTable, LinesEndedByCrLf)
+{
+    // A file from Windows: the CR before each newline belongs to no value,
+    // and does not count against the line length limit.
+    vek_test::TempDir dir;
+    const std::string fits(254, 'a');
+    vek_test::writeFile(dir.file("crlf.txt"), "Ann  12\r\nBob   7\r\n\r\n" + fits + "\r\nCy   40\r");
+    FileTable table;
+    openIn(table, dir, "crlf");
+    table.TrimValues = false;
+    std::string layout = "5|1000";
+    ASSERT_TRUE(table.setFieldOffsets(layout));
+    std::vector<std::string> rows;
+    while (table.fetchRecord())
+        rows.push_back(joinValues(table.Fields));
+    EXPECT_EQ(rows, (std::vector<std::string>{"Ann  |12", "Bob  | 7", "|", fits.substr(0, 5) + "|" + fits.substr(5),
+                                              "Cy   |40"}));
+}
+
 TEST(FileTable, FixedLengthRecords)
 {
     vek_test::TempDir dir;
@@ -238,6 +257,13 @@ TEST(FileTable, FixedLengthRecords)
     EXPECT_EQ(table.TableFile.tellg(), 14 - 4);
     ASSERT_TRUE(table.fetchRecord());
     EXPECT_EQ(joinValues(table.Fields), "c3|d");
+
+    // A record number far past the file goes to its end, never round to a
+    // record in the middle.
+    for (unsigned long n : {6ul, 0x5555555555555556ul, ~0ul}) {
+        ASSERT_TRUE(table.goRecord(n)) << n;
+        EXPECT_FALSE(table.fetchRecord()) << n;
+    }
 
     // The last record is cut short by the end of the file.
     ASSERT_TRUE(table.goRecord(4));

@@ -147,6 +147,21 @@ TEST(DelimitedTable, ReadsHeaderAndRecords)
     EXPECT_EQ(table.Fields.getData("stud id"), "13");
 }
 
+TEST(DelimitedTable, ReadsAFileWithCrLfLineEnds)
+{
+    vek_test::TempDir dir;
+    vek_test::writeFile(dir.file("excel.csv"), "id,name\r\n1,\"Smith, John\"\r\n2,\r\n");
+    DelimitedTable table;
+    table.setExcelMode();
+    openIn(table, dir, "excel");
+    ASSERT_TRUE(table.readHeader());
+    EXPECT_EQ(names(table.Fields), "id,name");
+    std::vector<std::string> rows;
+    while (table.fetchRecord())
+        rows.push_back(values(table.Fields));
+    EXPECT_EQ(rows, (std::vector<std::string>{"[1],[Smith, John]", "[2],[]"}));
+}
+
 TEST(DelimitedTable, SkipHeaderWithFieldsDefinedByTheCaller)
 {
     vek_test::TempDir dir;

@@ -280,6 +280,33 @@ TEST(xBase2Sql, Failures)
         EXPECT_TRUE(converter.is_open());
     }
     {
+        // A record cut short by the end of the file: a script without the
+        // records from there on would load an incomplete table as whole.
+        vek_test::TempDir dir;
+        dbf_test::Table t = people();
+        t.rows.push_back({{"Bob", "19991231"}});
+        t.endMarker = false;
+        std::string bytes = t.bytes();
+        bytes.resize(bytes.size() - 5);
+        vek_test::writeFile(dir.file("people.dbf"), bytes);
+        vek_test::writeFile(dir.file("people.sql"), "older script");
+        xBase2Sql converter("people");
+        converter.DatabaseName = dir.path().string();
+        converter.WriteRecords = true;
+        std::string path = "x";
+        auto out = capture([&] { path = converter.convert(); });
+        EXPECT_EQ(path, "");
+        EXPECT_EQ(out.err, "ERROR: Record cut short by the end of table people: 24 of 29 bytes\n");
+        EXPECT_FALSE(std::filesystem::exists(dir.file("people.sql")));
+        EXPECT_FALSE(converter.is_open());
+
+        // Without records the damage is never read: the table's statements stand.
+        converter.WriteRecords = false;
+        out = capture([&] { path = converter.convert(); });
+        EXPECT_EQ(path, dir.file("people.sql"));
+        EXPECT_EQ(out.err, "");
+    }
+    {
         // A damaged header gives no script with an empty CREATE statement.
         vek_test::TempDir dir;
         vek_test::writeFile(dir.file("bad.dbf"), std::string(20, '\0'));

@@ -196,6 +196,8 @@ TEST(xBaseTable, TheEndOfTheFileEndsTheTableQuietly)
         {"end marker", true, ""},
         {"no end marker", false, ""},
         {"bytes after the end marker", true, "junk"},
+        {"a record's length of padding after the end marker", true, std::string(20, '\0')},
+        {"blanks after the end marker", true, std::string(7, ' ')},
     };
     VerboseGuard verbose(true);
     for (const auto& c : cases) {
@@ -212,6 +214,23 @@ TEST(xBaseTable, TheEndOfTheFileEndsTheTableQuietly)
         EXPECT_EQ(rows, (std::vector<std::string>{"one", "two"})) << c.label;
         EXPECT_EQ(out.err, "") << c.label;
     }
+}
+
+TEST(xBaseTable, AnEndMarkerBeforeTheCountedRecordsIsADamagedFlag)
+{
+    // The header counts three records: the second's flag byte was damaged
+    // into the end marker, and the third must not be lost behind it.
+    vek_test::TempDir dir;
+    dbf_test::Table t;
+    t.columns = {{"A", 'C', 6}};
+    t.rows = {{{"one"}}, {{"two"}}, {{"three"}}};
+    std::string bytes = t.bytes();
+    bytes[32 + 32 + 1 + 7] = '\x1A';
+    vek_test::writeFile(dir.file("t.dbf"), bytes);
+    auto table = openTable(dir, "t");
+    ASSERT_TRUE(table->readHeader());
+    EXPECT_EQ(readAll(*table), (std::vector<std::string>{"one", "two", "three"}));
+    EXPECT_FALSE(table->readFailed());
 }
 
 TEST(xBaseTable, ACutRecordIsReported)
@@ -232,6 +251,10 @@ TEST(xBaseTable, ACutRecordIsReported)
     EXPECT_EQ(rows, std::vector<std::string>{"one"});
     EXPECT_EQ(out.err, "ERROR: Record cut short by the end of table t: 4 of 7 bytes\n");
     EXPECT_EQ(out.out, "");
+    EXPECT_TRUE(table->readFailed());
+    table->firstRecord();
+    ASSERT_TRUE(table->fetchRecord());
+    EXPECT_FALSE(table->readFailed());  // each fetch starts afresh
 }
 
 TEST(xBaseTable, LengthsAbove32767AreReadUnsigned)
@@ -377,7 +400,7 @@ TEST(xBaseTable, ShowHeader)
                            "Records       : 2\n"
                            "Fields:\n"
                            "0\tsex\tchar\t1\t1\t0\t0\n"
-                           "\n");
+                           "\n\n");  // message of a newline: the newline, then its own line end
         EXPECT_EQ(out.err, "");
     }
     VerboseGuard quiet(false);
