@@ -33,7 +33,10 @@ constexpr unsigned long kMaxSeriesTerms = 10000000;
 constexpr int kMaxNewtonSteps = 1000;
 constexpr int kMaxStepHalvings = 2100;  // enough to take any finite step to 0
 constexpr int kMaxSimpsonHalvings = 22;
-constexpr unsigned long kMaxQuadratureSteps = 1UL << 23;
+// A pole such as 1 / |x - 0.3| on [0, 1] takes about 2e7 steps to reach the
+// depth limit everywhere it must; the budget lets that run end as it would
+// without one.
+constexpr unsigned long kMaxQuadratureSteps = 1UL << 25;
 constexpr unsigned long kMaxBinomialTrials = 100000000;
 
 bool anyNaN(double a, double b, double c, double d)
@@ -72,8 +75,11 @@ double quadratureStep(const Integrand& f, double a, double b, double m, double f
     double s = left + right;
     // A NaN difference fails the comparison and counts as converged.
     if (std::fabs(s - whole) > eps) {
-        s = quadratureStep(f, a, m, a + h, fa, fm, flm, left, eps / 2, depth + 1, budget)
-            + quadratureStep(f, m, b, b - h, fm, fb, frm, right, eps / 2, depth + 1, budget);
+        // Two statements: the operands of + may be evaluated in either
+        // order, and the integrand must see the left half first.
+        const double leftHalf =
+            quadratureStep(f, a, m, a + h, fa, fm, flm, left, eps / 2, depth + 1, budget);
+        s = leftHalf + quadratureStep(f, m, b, b - h, fm, fb, frm, right, eps / 2, depth + 1, budget);
     }
     return s;
 }
@@ -382,9 +388,11 @@ double t_PercentPoint(double alpha, unsigned long df)
 
 double chiSquareProb(double x, unsigned long df)
 {
+    if (df == 0)
+        return 0;
     if (std::isnan(x) || x < 0)
         return kNaN;
-    if (x == 0 || df == 0)
+    if (x == 0)
         return 0;
     if (std::isinf(x))
         return 1;
@@ -483,7 +491,11 @@ double D_TwoSamples(double alpha, unsigned long m, unsigned long n)
     const double c = std::sqrt(-0.5 * std::log(alpha / 2));
     if (m == n)
         return c * std::sqrt(2 / static_cast<double>(m));
-    return c * std::sqrt(static_cast<double>(m + n) / static_cast<double>(m * n));
+    // Sum and product in double: equal to the integer ones wherever those
+    // fit in 64 bits, and no wrap to a wrong size beyond.
+    const double dm = static_cast<double>(m);
+    const double dn = static_cast<double>(n);
+    return c * std::sqrt((dm + dn) / (dm * dn));
 }
 
 double D_Prob(double lambda)
@@ -497,7 +509,10 @@ double D_Prob(double lambda)
     for (unsigned long j = 1; j <= 100; ++j) {
         const double term = f * std::exp(a2 * static_cast<double>(j * j));
         sum += term;
-        if (std::fabs(term) < 0.001 * previous || std::fabs(term) < 1e-8 * sum)
+        // A term that underflowed to 0 ends the series as well: for large
+        // lambda both relative tests underflow too and would run out the
+        // terms into the 1.0 meant for lambda near 0.
+        if (term == 0 || std::fabs(term) < 0.001 * previous || std::fabs(term) < 1e-8 * sum)
             return sum;
         f = -f;
         previous = std::fabs(term);

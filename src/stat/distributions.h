@@ -70,8 +70,8 @@ double t_Prob(double t, unsigned long df, bool upper);
 // Positive two-tailed critical value of t at significance alpha; 0 for df 0.
 double t_PercentPoint(double alpha, unsigned long df);
 
-// Chi-square lower probability P(X <= x), always within [0, 1]; 0 for x 0
-// or df 0, NaN for NaN or negative x.
+// Chi-square lower probability P(X <= x), always within [0, 1]; 0 for df 0
+// (whatever x) or x 0, else NaN for NaN or negative x.
 double chiSquareProb(double x, unsigned long df);
 // Lower-tail quantile of chi-square (Wilson-Hilferty); 0 for df 0.
 double chiSquarePoint(double p, unsigned long df);
@@ -97,7 +97,8 @@ double D_GoodnessOfFit(double alpha, unsigned long n);
 // (both sizes at most 40 and not both above 26) and for a zero argument.
 double D_TwoSamples(double alpha, unsigned long m, unsigned long n);
 // Probability that the scaled Kolmogorov statistic exceeds lambda; 1.0 when
-// the series does not settle within 100 terms; NaN for NaN lambda.
+// the series does not settle within 100 terms (lambda near 0), 0 once its
+// terms underflow (lambda beyond about 19); NaN for NaN lambda.
 double D_Prob(double lambda);
 
 // Probability of Rayleigh's statistic Z for n angles, clamped to [0, 1];

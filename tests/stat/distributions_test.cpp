@@ -47,12 +47,12 @@ double noise(double x)
     return mix(bits);
 }
 
-// Straight between pseudo-random values at the points k / 2^24 of [0, 1]:
+// Straight between pseudo-random values at the points k / 2^26 of [0, 1]:
 // Simpson's rule is exact only inside one piece, so adaptive halving must go
-// 24 levels down everywhere (2^24 steps) but never to the depth limit.
+// 26 levels down everywhere (2^26 steps) but never to the depth limit.
 double zigzag(double x)
 {
-    const double scaled = x * 0x1p24;
+    const double scaled = x * 0x1p26;
     const double k = std::floor(scaled);
     const double y0 = mix(static_cast<std::uint64_t>(k));
     const double y1 = mix(static_cast<std::uint64_t>(k) + 1);
@@ -117,6 +117,31 @@ TEST(BetaRatio, AgreesWithIncompleteBeta)
     }
 }
 
+// The reference replicas below are the published methods step by step in
+// Python (same libm), so they pin each formula far below the methods' own
+// error: a truncated reduction count, another stopping rule or an added
+// correction term shows up at the 1e-9 level, which scipy's tolerance hides.
+TEST(BetaRatio, FollowsTheReductionSeries)
+{
+    struct Case { double x, p, q, expected; };
+    // AS 63 as specified above (ceiling of the reduction count), in Python;
+    // truncating the count instead moves the half-integer cases by 5e-9 to 3e-8.
+    const Case cases[] = {
+        {0.3, 2, 3, 0.3482999999999999},
+        {0.5, 0.5, 0.5, 0.4999999768834249},
+        {0.7, 3.5, 0.5, 0.12687037976640622},
+        {0.2, 0.5, 15, 0.9897201775829547},
+        {0.4, 2.5, 3.5, 0.4869041829151044},
+        {0.6, 7.5, 2.5, 0.1370366664787156},
+        {0.3, 1.5, 9.5, 0.9263632386291047},
+        {0.25, 0.5, 0.5, 0.3333333364965319},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(betaRatio(c.x, c.p, c.q, lnBeta(c.p, c.q)), c.expected, 1e-15)
+            << "x = " << c.x << ", p = " << c.p << ", q = " << c.q;
+    }
+}
+
 TEST(BetaRatio, EndsAndArgumentsOutsideTheDomain)
 {
     struct Case { const char* label; double x, p, q; double expected; };
@@ -155,6 +180,25 @@ TEST(InverseBetaRatio, AgreesWithInverseIncompleteBeta)
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(inverseBetaRatio(c.alpha, c.p, c.q, lnBeta(c.p, c.q)), c.expected, 1e-5)
+            << "alpha = " << c.alpha << ", p = " << c.p << ", q = " << c.q;
+    }
+}
+
+TEST(InverseBetaRatio, FollowsTheNewtonIteration)
+{
+    struct Case { double alpha, p, q, expected; };
+    // AS 109 start and the Newton steps as specified, in Python.
+    const Case cases[] = {
+        {0.3, 2, 3, 0.27238394207510536},
+        {0.5, 0.5, 0.5, 0.4999999689164174},
+        {0.95, 5, 1.5, 0.9669804431160145},
+        {0.05, 10, 20, 0.20049569775450468},
+        {0.7, 3.5, 0.5, 0.977485308302788},
+        {0.2, 0.5, 15, 0.0021730708920425015},
+        {0.9, 1.5, 0.5, 0.9938187560618646},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(inverseBetaRatio(c.alpha, c.p, c.q, lnBeta(c.p, c.q)), c.expected, 1e-15)
             << "alpha = " << c.alpha << ", p = " << c.p << ", q = " << c.q;
     }
 }
@@ -221,13 +265,26 @@ TEST(Quadrature, IntegratesSmoothFunctionsSilently)
     }
 }
 
+TEST(Quadrature, CallsTheIntegrandInTheDocumentedOrder)
+{
+    std::vector<double> calls;
+    // Straight on each half, so one split settles it: the ends and the
+    // midpoint, the quarter points, then the left half before the right.
+    const double v = quadratureIntegral(
+        [&](double x) { calls.push_back(x); return std::fabs(x - 0.5); }, 0, 1);
+    EXPECT_DOUBLE_EQ(v, 0.25);
+    EXPECT_EQ(calls, (std::vector<double>{0, 1, 0.5, 0.25, 0.75, 0.125, 0.375, 0.625, 0.875}));
+}
+
 TEST(Quadrature, PoleReachesTheRecursionLimit)
 {
     double v = 0;
     const vek_test::Captured out = vek_test::capture(
         [&] { v = quadratureIntegral([](double x) { return 1 / std::fabs(x - 0.3); }, 0, 1); });
     EXPECT_TRUE(std::isnan(v));
-    EXPECT_GT(countLines(out.out, "recursion limit reached: singularity likely\n"), 1);
+    // The count from the recursion replayed without any step budget.
+    EXPECT_EQ(countLines(out.out, "recursion limit reached: singularity likely\n"), 2018376);
+    EXPECT_EQ(out.out.find("step limit"), std::string::npos);
     EXPECT_EQ(out.err, "");
 }
 
@@ -285,6 +342,21 @@ TEST(Normal, DensityAndQuadratureProbability)
     };
     for (const Case& c : cases)
         EXPECT_NEAR(normalProb(c.z), c.expected, 1e-9) << "z = " << c.z;
+}
+
+TEST(Normal, QuadratureProbabilityIsThePlainAdaptiveSum)
+{
+    struct Case { double z, expected; };
+    // The adaptive Simpson recursion as specified (no extrapolation term),
+    // in Python; it passes 1 and 0 by 9e-12 at z = 8 and -8.
+    const Case cases[] = {
+        {8, 1.0000000000090346}, {-8, -9.034661907492136e-12}, {1.96, 0.9750021048505109},
+        {-2.5, 0.006209665332424286}, {5, 0.9999997133595272}, {0.3, 0.6179114222032421},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(normalProb(c.z), c.expected, 1e-15) << "z = " << c.z;
+    EXPECT_GT(normalProb(8), 1.0);
+    EXPECT_LT(normalProb(-8), 0.0);
 }
 
 TEST(Normal, ApproximationsFollowTheirFormulas)
@@ -394,6 +466,21 @@ TEST(ChiSquare, ProbabilitiesAgreeWithTheDistribution)
     EXPECT_NEAR(chiSquareProb(7, 2), 1 - std::exp(-3.5), 1e-6);
 }
 
+TEST(ChiSquare, ProbabilitiesFollowThePowerSeries)
+{
+    struct Case { double x; unsigned long df; double expected; };
+    // The power series with its 1e-6 stopping rule, in Python.
+    const Case cases[] = {
+        {3.84, 1, 0.9499564299632762}, {2, 2, 0.6321205487807914}, {10, 5, 0.9247645855689538},
+        {18.307, 10, 0.949998987431193}, {0.5, 3, 0.08110858660068404},
+        {100, 50, 0.9999646966114026}, {0.001, 1, 0.02522712062979941},
+        {30, 4, 0.9999946426941682}, {200, 300, 1.8842080636056565e-06},
+        {1400, 1, 0.999995078242577}, {1416, 3, 0.9999945074064365},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(chiSquareProb(c.x, c.df), c.expected, 1e-15) << "x = " << c.x << ", df = " << c.df;
+}
+
 TEST(ChiSquare, FarUpperTailStaysAProbability)
 {
     // Around x / 2 = 709 the series overflows and its factor underflows.
@@ -415,6 +502,8 @@ TEST(ChiSquare, EdgesAndArgumentsOutsideTheDomain)
 {
     EXPECT_EQ(chiSquareProb(0, 4), 0);
     EXPECT_EQ(chiSquareProb(3, 0), 0);
+    EXPECT_EQ(chiSquareProb(-1, 0), 0);  // no degrees of freedom decides first
+    EXPECT_EQ(chiSquareProb(kNaN, 0), 0);
     EXPECT_TRUE(std::isnan(chiSquareProb(kNaN, 4)));
     EXPECT_TRUE(std::isnan(chiSquareProb(-1, 4)));
     const double huge = chiSquareProb(1e19, ULONG_MAX);
@@ -485,6 +574,30 @@ TEST(FDistribution, PercentPointsAgreeWithTheDistribution)
     EXPECT_TRUE(std::isnan(F_PercentPoint(kNaN, 3, 7)));
 }
 
+TEST(FDistribution, FollowsTheBetaFormulas)
+{
+    struct Case { double v; unsigned long df1, df2; double expected; };
+    // F_Prob and F_PercentPoint through the beta replicas, in Python.
+    const Case probs[] = {
+        {1, 1, 1, 0.5000000231165751}, {3, 2, 10, 0.904632568359375},
+        {1, 1, 10, 0.659106649110178}, {2, 3, 7, 0.7973063652429698},
+        {0.5, 30, 1, 0.1675942779259697}, {0.2, 5, 3, 0.05766888595923747},
+        {3.2, 5, 9, 0.9380756843390329},
+    };
+    for (const Case& c : probs)
+        EXPECT_NEAR(F_Prob(c.v, c.df1, c.df2), c.expected, 1e-15)
+            << "F = " << c.v << ", df = " << c.df1 << ", " << c.df2;
+    const Case points[] = {
+        {0.95, 2, 10, 4.102821015129518}, {0.95, 1, 1, 161.44763881266147},
+        {0.95, 3, 7, 4.346831433680401}, {0.99, 4, 20, 4.430690161437533},
+        {0.5, 10, 15, 0.9773160533427351}, {0.9, 1, 30, 2.880695787880629},
+        {0.95, 5, 9, 3.4816586359695445},
+    };
+    for (const Case& c : points)
+        EXPECT_NEAR(F_PercentPoint(c.v, c.df1, c.df2), c.expected, 1e-14 * c.expected)
+            << "p = " << c.v << ", df = " << c.df1 << ", " << c.df2;
+}
+
 TEST(FisherZ, TransformsAndInverse)
 {
     // atanh(0.5) and the small-sample correction with n = 10, in Python
@@ -509,9 +622,13 @@ TEST(Kolmogorov, CriticalValues)
         {0.05, 30, 30, 0.3506603035281646}, {0.05, 20, 30, 0.0}, {0.05, 20, 50, 0.3593198865829552},
         {0.05, 27, 40, 0.3382655401604125}, {0.05, 26, 40, 0.0}, {0.05, 41, 10, 0.4789888386089642},
         {0.0, 50, 50, 0.0}, {0.05, 0, 50, 0.0}, {0.05, 50, 0, 0.0},
+        // Sizes whose product passes 2^64, with exact integers in Python.
+        {0.05, 1UL << 32, (1UL << 32) + 1, 2.930672580761788e-05},
+        {0.05, 3000000000, 7000000000, 2.963620474912214e-05},
     };
     for (const Case& c : cases)
-        EXPECT_NEAR(D_TwoSamples(c.alpha, c.m, c.n), c.expected, 1e-15) << "m = " << c.m << ", n = " << c.n;
+        EXPECT_NEAR(D_TwoSamples(c.alpha, c.m, c.n), c.expected, 1e-15 + 1e-15 * c.expected)
+            << "m = " << c.m << ", n = " << c.n;
     EXPECT_EQ(D_GoodnessOfFit(0.05, 100), 0);
     EXPECT_NEAR(D_GoodnessOfFit(0.05, 200), 0.09603227913199208, 1e-15);
 }
@@ -528,6 +645,15 @@ TEST(Kolmogorov, ProbabilitiesAgreeWithTheDistribution)
         EXPECT_NEAR(D_Prob(c.lambda), c.expected, 1e-6) << "lambda = " << c.lambda;
     EXPECT_EQ(D_Prob(0), 1.0);
     EXPECT_EQ(D_Prob(0.01), 1.0);
+    // Far out the series is its first term until that underflows to 0; it
+    // never turns back into the 1.0 of lambda near 0.
+    // scipy.special.kolmogorov(lambda)
+    const Case farOut[] = {
+        {5, 3.8574996959278356e-22}, {10, 2.767793053473475e-87}, {19, 5.500650625e-314},
+        {19.25, 2.77e-322}, {20, 0.0}, {25, 0.0}, {-25, 0.0}, {kInf, 0.0},
+    };
+    for (const Case& c : farOut)
+        EXPECT_NEAR(D_Prob(c.lambda), c.expected, 1e-3 * c.expected + 1e-323) << "lambda = " << c.lambda;
     EXPECT_TRUE(std::isnan(D_Prob(kNaN)));
 }
 
