@@ -26,7 +26,8 @@ bool readNumber(const std::string& text, std::int32_t& number)
 {
     const char* first = text.data();
     const char* last = text.data() + text.size();
-    if (first != last && *first == '+')
+    // One sign at most: "+-5" has no digits after its sign, so it is 0.
+    if (first != last && *first == '+' && (last - first < 2 || first[1] != '-'))
         ++first;
     const auto [end, error] = std::from_chars(first, last, number);
     if (error == std::errc::invalid_argument) {
@@ -61,7 +62,10 @@ void ErrorEvent::OnEndElement(const char* name)
     const std::string ended = name;
     if (ended == tag) {
         if (tag == "ID") {
-            m_hasId = readNumber(allTrim(m_text), id);
+            const std::string number = allTrim(m_text);
+            m_hasId = readNumber(number, id);
+            if (!m_hasId)
+                errorMessage("cannot read error number \"" + number + "\": it does not fit in 32 bits; entry skipped");
         } else if (tag == "MESSAGE") {
             message = allTrim(m_text);
         }

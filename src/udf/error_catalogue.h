@@ -25,8 +25,9 @@ using error_map = std::map<std::int32_t, std::string, error_order>;
 
 // The reader of a catalogue. The ID and MESSAGE texts are taken whole (runs
 // joined, white space at both ends removed); an ERROR without an ID adds
-// nothing, one without a MESSAGE gives an empty message; a later entry of
-// the same number wins.
+// nothing, nor does one whose ID does not fit in 32 bits (after one error
+// line), one without a MESSAGE gives an empty message; a later entry of the
+// same number wins.
 class ErrorEvent : public XmlEvent<error_map> {
 public:
     void OnStartElement(const char* name, const char** attributes) override;

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -201,6 +202,31 @@ bool fileExists(const std::string& file)
 {
     std::error_code error;
     return std::filesystem::exists(file, error);
+}
+
+void removeQuietly(const std::string& file)
+{
+    std::error_code error;
+    std::filesystem::remove(file, error);
+}
+
+// Writes text as the whole content of file. False, with the system's error
+// number in error, when the file cannot be created or not every byte lands.
+bool writeWholeFile(const std::string& file, const std::string& text, int& error)
+{
+    errno = 0;
+    std::ofstream out(file, std::ios::out | std::ios::trunc | std::ios::binary);
+    if (!out.is_open()) {
+        error = errno != 0 ? errno : EIO;
+        return false;
+    }
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.close();
+    if (!out) {
+        error = errno != 0 ? errno : EIO;
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -386,11 +412,36 @@ bool Configuration::save()
         return false;
     }
 
+    const bool addUpdate = elements.find(updateKey) == elements.end();
+    if (addUpdate) {
+        // The update stamp always carries the time, whatever the display says.
+        const bool useTime = isUseTime();
+        setUseTime(true);
+        elements[updateKey] = ConfigElement{getTodayAsISO(), "DATE", "Date of update in ISO9601"};
+        setUseTime(useTime);
+    }
+
+    // The new text goes into a file of its own first and replaces the old
+    // file only when complete, so a full disk never leaves the settings
+    // half-written, with or without a backup.
+    const std::string temporary = file + "~new";
+    int error = 0;
+    if (!writeWholeFile(temporary, composeFile(elements, type), error)) {
+        removeQuietly(temporary);
+        if (addUpdate)
+            elements.erase(updateKey);
+        errorMessage("cannot write \"" + file + "\": " + std::strerror(error));
+        return false;
+    }
+
     const std::string backupFile = file + "~";
     bool madeBackup = false;
     if (m_brokenFile && !m_keepBackup) {
         if (fileExists(file)) {
             if (!createBackup(file)) {
+                removeQuietly(temporary);
+                if (addUpdate)
+                    elements.erase(updateKey);
                 errorMessage("cannot save \"" + file + "\": the unreadable file cannot be kept as \"" + backupFile +
                              "\"");
                 return false;
@@ -401,30 +452,13 @@ bool Configuration::save()
         madeBackup = createBackup(file);  // no file yet is no failure
     }
 
-    std::ofstream out(file, std::ios::out | std::ios::trunc | std::ios::binary);
-    if (!out.is_open()) {
-        const int error = errno;
+    if (std::rename(temporary.c_str(), file.c_str()) != 0) {
+        error = errno;
+        removeQuietly(temporary);
         if (madeBackup)
             (void)fileRename(backupFile, file, true);
-        errorMessage("cannot write \"" + file + "\": " + std::strerror(error));
-        return false;
-    }
-
-    if (elements.find(updateKey) == elements.end()) {
-        // The update stamp always carries the time, whatever the display says.
-        const bool useTime = isUseTime();
-        setUseTime(true);
-        elements[updateKey] = ConfigElement{getTodayAsISO(), "DATE", "Date of update in ISO9601"};
-        setUseTime(useTime);
-    }
-
-    const std::string text = composeFile(elements, type);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out) {
-        const int error = errno;
-        if (madeBackup)
-            (void)fileRename(backupFile, file, true);
+        if (addUpdate)
+            elements.erase(updateKey);
         errorMessage("cannot write \"" + file + "\": " + std::strerror(error));
         return false;
     }

@@ -113,7 +113,8 @@ public:
     // old file first becomes its name + "~". False when there is no file name
     // (silently) or, after one error line, when a text holds bytes a settings
     // file cannot carry (nothing is written) or the file cannot be written
-    // (the old file is put back).
+    // (the old file stays as it was; the new text is written beside it as
+    // name + "~new" and replaces it only when complete).
     virtual bool save();
     // Prints a table of descriptions and values to standard output.
     void listConfiguration() const;

@@ -66,6 +66,11 @@ TEST(ErrorCatalogue, ReadsEveryEntryWhateverTheLayout)
         {"an ID without digits is 0, trailing text after digits is ignored",
          "<E><ERROR><ID>abc</ID><MESSAGE>zero</MESSAGE></ERROR><ERROR><ID>+12x</ID><MESSAGE>twelve</MESSAGE></ERROR></E>",
          {{0, "zero"}, {12, "twelve"}}},
+        {"one sign at most: +-5, a bare sign and -0 are 0; 32-bit bounds fit",
+         "<E><ERROR><ID>+-5</ID><MESSAGE>a</MESSAGE></ERROR><ERROR><ID>-</ID><MESSAGE>b</MESSAGE></ERROR>"
+         "<ERROR><ID>2147483647</ID><MESSAGE>max</MESSAGE></ERROR>"
+         "<ERROR><ID>-2147483648</ID><MESSAGE>min</MESSAGE></ERROR></E>",
+         {{0, "b"}, {2147483647, "max"}, {-2147483648, "min"}}},
         {"an ID beyond 32 bits adds nothing",
          "<E><ERROR><ID>99999999999</ID><MESSAGE>huge</MESSAGE></ERROR></E>", {}},
         {"entries before a syntax error stand",
@@ -74,6 +79,22 @@ TEST(ErrorCatalogue, ReadsEveryEntryWhateverTheLayout)
     };
     for (const auto& c : cases)
         EXPECT_EQ(readCatalogue(c.document), c.expected) << c.label;
+}
+
+TEST(ErrorCatalogue, AnIdBeyond32BitsIsSkippedWithOneLine)
+{
+    const std::string document = "<E><ERROR><ID>1</ID><MESSAGE>one</MESSAGE></ERROR>"
+                                 "<ERROR><ID> 2147483648 </ID><MESSAGE>huge</MESSAGE></ERROR></E>";
+    for (const bool verbose : {true, false}) {
+        VerboseGuard guard(verbose);
+        error_map errors;
+        const auto out = capture([&] { errors = readCatalogue(document); });
+        EXPECT_EQ(errors, (error_map{{1, "one"}}));
+        EXPECT_EQ(out.out, "");
+        EXPECT_EQ(out.err, verbose ? "ERROR: cannot read error number \"2147483648\": it does not fit in 32 bits; "
+                                     "entry skipped\n"
+                                   : "");
+    }
 }
 
 TEST(ErrorCatalogue, ReadingMergesIntoTheCallersMap)

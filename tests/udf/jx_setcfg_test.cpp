@@ -11,10 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 using namespace jx_lib;
 using udf_test::VerboseGuard;
@@ -44,6 +47,31 @@ bool sameElement(const ConfigElement& a, const ConfigElement& b)
 {
     return a.value == b.value && a.type == b.type && a.description == b.description;
 }
+
+// Lowers the file-size limit for its lifetime, so that writing past it fails
+// the way a full disk does (EFBIG instead of a signal).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &saved_), 0);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = SIG_DFL;
+};
 
 } // namespace
 
@@ -197,6 +225,7 @@ TEST(Configuration, SaveWritesOneLinePerKeyInByteOrder)
     config.set("PROJECT", "TEXT", "lion", "");
     EXPECT_TRUE(config.save());
     EXPECT_FALSE(config.modified);
+    EXPECT_FALSE(std::filesystem::exists(config.getConfigurationFile() + "~new"));
     EXPECT_EQ(readFile(config.getConfigurationFile()),
               declaration +
                   "<CONFIGURATION type='SYSTEM'>\n"
@@ -229,6 +258,16 @@ TEST(Configuration, FirstSaveStampsTheUpdateWithDateAndTime)
     EXPECT_TRUE(config.save());
     EXPECT_EQ(config.get("UPDATE").value, "2001-02-03 04:05:06");
     EXPECT_NE(readFile(config.getConfigurationFile()).find(">2001-02-03 04:05:06</UPDATE>"), std::string::npos);
+
+    // With the flag on before, it is on after, and the stamp is the same form.
+    setUseTime(true);
+    Configuration timed;
+    placeIn(timed, dir, "timed");
+    timed.set("KEY", "v");
+    EXPECT_TRUE(timed.save());
+    EXPECT_TRUE(isUseTime());
+    EXPECT_TRUE(std::regex_match(timed.get("UPDATE").value, std::regex(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2})")));
+    setUseTime(savedFlag);
 }
 
 TEST(Configuration, EveryTextComesBackExactlyAndTheRewriteIsByteIdentical)
@@ -522,7 +561,45 @@ TEST(Configuration, SaveIntoAMissingFolderFailsWithOneLine)
     EXPECT_TRUE(config.modified);
     EXPECT_EQ(out.err, "ERROR: cannot write \"" + config.getConfigurationFile() + "\": No such file or directory\n");
     EXPECT_EQ(out.out, "");
+    // A failed save leaves no update stamp behind.
+    EXPECT_EQ(config.elements.count("UPDATE"), 0U);
     config.modified = false;
+}
+
+TEST(Configuration, AFullDiskLeavesTheOldFileWhole)
+{
+    vek_test::TempDir dir;
+    VerboseGuard guard(true);
+    for (const bool backup : {true, false}) {
+        Configuration config;
+        placeIn(config, dir, backup ? "full-with" : "full-without");
+        config.backup = backup;
+        pinUpdate(config);
+        config.set("SMALL", "old value");
+        ASSERT_TRUE(config.save());
+        const std::string file = config.getConfigurationFile();
+        const std::string oldText = readFile(file);
+        std::filesystem::remove(file + "~");
+
+        config.set("BIG", std::string(4096, 'x'));
+        bool saved = true;
+        vek_test::Captured out;
+        {
+            FileSizeLimit limit(1024);
+            out = capture([&] { saved = config.save(); });
+        }
+        EXPECT_FALSE(saved) << backup;
+        EXPECT_TRUE(config.modified) << backup;
+        EXPECT_EQ(out.err, "ERROR: cannot write \"" + file + "\": File too large\n") << backup;
+        EXPECT_EQ(readFile(file), oldText) << backup;
+        EXPECT_FALSE(std::filesystem::exists(file + "~")) << backup;
+        EXPECT_FALSE(std::filesystem::exists(file + "~new")) << backup;
+
+        // With room again the same save goes through.
+        EXPECT_TRUE(config.save()) << backup;
+        EXPECT_NE(readFile(file).find(std::string(4096, 'x')), std::string::npos) << backup;
+        EXPECT_EQ(std::filesystem::exists(file + "~"), backup) << backup;
+    }
 }
 
 TEST(Configuration, AFolderInThePlaceOfTheFileIsNeitherReadNorMovedAside)

@@ -300,6 +300,39 @@ TEST(XMLParser, SwitchesInstallAndRemoveTheirCallbacks)
     }
 }
 
+TEST(XMLParser, AHandlerThatOverridesNothingTakesEveryEventWithoutEffect)
+{
+    const std::string document =
+        "<?xml version='1.0' standalone='no'?><!DOCTYPE r [<!ENTITY e 'xyz'>]>"
+        "<r xmlns:p='urn:p'><!--c--><?pi d?><![CDATA[t]]>&e;<p:e a='1'>x</p:e></r>";
+    Silent handler;
+    XMLParser parser(&handler);
+    ASSERT_TRUE(parser.Create("UTF-8", "|"));
+    parser.EnableElementHandler(true);
+    parser.EnableCharacterDataHandler(true);
+    parser.EnableProcessingInstructionHandler(true);
+    parser.EnableCommentHandler(true);
+    parser.EnableCdataSectionHandler(true);
+    parser.EnableDefaultHandler(true, false);
+    parser.EnableUnknownEncodingHandler(true);
+    parser.EnableNamespaceDeclHandler(true);
+    parser.EnableXmlDeclHandler(true);
+    parser.EnableDoctypeDeclHandler(true);
+    EXPECT_TRUE(parser.Parse(document.c_str(), true));
+
+    // Through the file reader, the base template's result stays as built.
+    vek_test::TempDir dir;
+    const std::string file = dir.file("plain.xml");
+    vek_test::writeFile(file, document);
+    ReadXml<XmlEvent<int>> reader;
+    reader.setFileName(file);
+    EXPECT_TRUE(reader.parseFile());
+    EXPECT_FALSE(reader.parseFailed());
+    EXPECT_EQ(reader.event->data, 0);
+    EXPECT_EQ(reader.event->level, 0);
+    EXPECT_EQ(reader.event->element, "");
+}
+
 TEST(XMLParser, StandaloneIsFalseOnlyWhenTheDeclarationSaysNo)
 {
     struct Case {
