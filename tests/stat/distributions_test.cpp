@@ -415,6 +415,24 @@ TEST(StudentT, ProbabilitiesAgreeWithTheTDistribution)
     }
 }
 
+TEST(StudentT, ManyDegreesOfFreedomKeepTheWholeSeries)
+{
+    struct Case { double t; unsigned long df; double twoTailed, upper; };
+    // The finite series summed to its last term, in Python: stopping once a
+    // term no longer changes the sum must not move a single bit.
+    const Case cases[] = {
+        {2, 10001, 0.045527257961992085, 0.022763628980996042},
+        {0.01, 200001, 0.9920212973447626, 0.4960106486723813},
+        {3, 1000000, 0.002699862544929932, 0.001349931272464966},
+        {0.5, 99999, 0.6170761776660441, 0.30853808883302203},
+        {1e-3, 2000000, 0.9992021156719253, 0.49960105783596265},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(t_Prob(c.t, c.df, false), c.twoTailed) << "t = " << c.t << ", df = " << c.df;
+        EXPECT_EQ(t_Prob(c.t, c.df, true), c.upper) << "t = " << c.t << ", df = " << c.df;
+    }
+}
+
 TEST(StudentT, DegenerateArgumentsEndAtOnce)
 {
     EXPECT_EQ(t_Prob(2, 0, false), 0);
