@@ -6,6 +6,7 @@
 #include "udf/jx_strings.h"
 #include "udf/tokenizer.h"
 
+#include <locale>
 #include <sstream>
 
 namespace jx_lib {
@@ -64,6 +65,7 @@ void HtmlReport::beginTable()
     {
         // Default notation whatever the page's own number format: 80, 62.5.
         std::ostringstream width;
+        width.imbue(std::locale::classic());
         width << tableWidth;
         fileStream << " style='width:" << width.str() << widthUnit << '\'';
     }

@@ -4,6 +4,7 @@
 #include "report/report.h"
 
 #include <cmath>
+#include <locale>
 #include <limits.h>
 #include <unistd.h>
 
@@ -73,6 +74,9 @@ std::string getEnumName(REPORT_DEVICE device)
 Report::Report()
 {
     setFileName(workingFolder(), "report", "txt");
+    // Report files are read by programs: numbers keep a point and no digit
+    // grouping whatever locale the process has made its global one.
+    fileStream.imbue(std::locale::classic());
 }
 
 void Report::setPageUnit(PAGE_UNIT unit)

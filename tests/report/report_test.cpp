@@ -6,12 +6,14 @@
 #include "report/report.h"
 #include "report/xml_report.h"
 
+#include "report_fixture.h"
 #include "support/test_home.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
+#include <locale>
 #include <memory>
 #include <string>
 
@@ -148,6 +150,50 @@ TEST(Report, UnnamedReportsOpenTheirDefaultFileInTheWorkingFolder)
         report.reset(); // the destructor closes the file
         EXPECT_EQ(vek_test::readFile(dir.file(kind.file)), "text") << kind.file;
     }
+}
+
+// Numbers as a continental locale writes them: decimal comma, grouped by dots.
+class CommaDecimals : public std::numpunct<char> {
+protected:
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
+// Makes such a locale the process's global one for the life of the object.
+class GlobalLocale {
+public:
+    GlobalLocale() : previous_(std::locale::global(std::locale(std::locale::classic(), new CommaDecimals))) {}
+    ~GlobalLocale() { std::locale::global(previous_); }
+    GlobalLocale(const GlobalLocale&) = delete;
+    GlobalLocale& operator=(const GlobalLocale&) = delete;
+
+private:
+    std::locale previous_;
+};
+
+TEST(Report, NumbersIgnoreTheProcessLocale)
+{
+    vek_test::TempDir dir;
+    std::string page;
+    std::string log;
+    {
+        const GlobalLocale comma;
+        page = report_test::writtenThrough<jx_lib::HtmlReport>(dir.file("page.html"), [](jx_lib::HtmlReport& r) {
+            r.border = 1000;
+            r.tableWidth = 62.5;
+            r.beginTable();
+            r.cell("x", 2500);
+            r.textHeader("T", 1234);
+            r.horzLine(1500, false);
+        });
+        log = report_test::writtenThrough<jx_lib::LogFile>(dir.file("run.log"), [](jx_lib::LogFile& r) {
+            r.fileStream << 1234567 << ' ' << 2.5;
+        });
+    }
+    EXPECT_EQ(page, "<table border ='1000' style='width:62.5%'>\n"
+                    "<td colspan = '2500'>x</td><h1234>T</h1234><hr style='height:1500px'/>\n");
+    EXPECT_EQ(log, "1234567 2.5");
 }
 
 TEST(Report, CsvExtensionFromTheSecondConstructor)
