@@ -325,6 +325,23 @@ TEST(SQLite3Fetch, ARowThatFailsIsNotTheEndOfTheRows)
     EXPECT_TRUE(db.finalize());
 }
 
+// Rewinding a statement whose last row failed reports that failure; the
+// rewound statement runs again and fails the same way.
+TEST(SQLite3Fetch, RewindAfterAFailedRowReportsIt)
+{
+    VerboseGuard verbose(false);
+    SQLite3 db;
+    ASSERT_TRUE(db.createDatabase(":memory:"));
+    ASSERT_TRUE(db.query("SELECT abs(-9223372036854775807 - 1)"));
+    EXPECT_FALSE(db.fetchRow());
+    db.ErrorText.clear();
+    EXPECT_FALSE(db.resetResults());
+    EXPECT_EQ(db.ErrorText, "integer overflow [#1]");
+    db.ErrorText.clear();
+    EXPECT_FALSE(db.fetchRow());
+    EXPECT_EQ(db.ErrorText, "integer overflow [#1]");
+}
+
 TEST(SQLite3Fetch, CorruptDatabaseIsNotTheEndOfTheRows)
 {
     VerboseGuard verbose(false);
@@ -443,6 +460,11 @@ TEST(SQLite3Bind, NamedParametersThroughOnePreparedStatement)
     EXPECT_FALSE(db.bind("stud_id", std::string("no prefix")));
     EXPECT_EQ(db.ErrorText, "column index out of range [#25]");
     EXPECT_FALSE(db.bind(9, 1.5));
+    EXPECT_FALSE(db.bind(9, 1));
+    EXPECT_FALSE(db.bind(9, std::string("x")));
+    db.ErrorText.clear();
+    EXPECT_FALSE(db.bindNULL(9));
+    EXPECT_EQ(db.ErrorText, "");
     db.finalize();
     EXPECT_EQ(rowsOf(db, "SELECT stud_id, f, g, note IS NULL, f IS NULL FROM genetic ORDER BY stud_id"),
               (std::vector<std::string>{"A'1|0.25|3|1|0", "B2||0|1|1"}));
@@ -638,6 +660,12 @@ TEST(SQLite3Catalogue, RecordCountOfATable)
     run(db, "INSERT INTO t VALUES (1), (2), (3)");
     EXPECT_EQ(db.getRecords("t"), 3);
     EXPECT_EQ(db.Statement, nullptr);
+    // The shared version leaves its statement for the caller to release.
+    EXPECT_EQ(db.SqlDatabase::getRecords("t"), 3);
+    EXPECT_NE(db.Statement, nullptr);
+    EXPECT_TRUE(db.finalize());
+    EXPECT_EQ(db.getRecords("t WHERE a > 9"), 0);
+    EXPECT_EQ(db.getRecords("t GROUP BY a HAVING 0"), 0);
     EXPECT_EQ(db.getRecords("nope"), 0);
     EXPECT_EQ(db.ErrorText, "no such table: nope [#1]");
     SQLite3 closed;
