@@ -194,8 +194,9 @@ bool fileCopy(const std::string& source, const std::string& target, bool overwri
     if (!in.is_open())
         return false;
     if (pathExists(target)) {
-        // Copying a file onto itself would remove the only copy first.
-        if (!overwrite || fs::equivalent(fs::path(source), fs::path(target), ec) || ec)
+        // Copying a file onto itself would remove the only copy first, and
+        // an empty folder in the target's place would be removed silently.
+        if (!overwrite || isFolder(target) || fs::equivalent(fs::path(source), fs::path(target), ec) || ec)
             return false;
         if (!fs::remove(fs::path(target), ec))
             return false;
@@ -228,7 +229,10 @@ bool hexDump(const std::string& fileName, int bytesPerLine)
         errorMessage("cannot dump \"" + fileName + "\": bytes per line must be at least 1");
         return false;
     }
-    std::ifstream in(fileName, std::ios::in | std::ios::binary);
+    // A folder opens like a file on this platform but has no bytes to show.
+    std::ifstream in;
+    if (!isFolder(fileName))
+        in.open(fileName, std::ios::in | std::ios::binary);
     if (!in.is_open()) {
         errorMessage("cannot open \"" + fileName + "\" for a dump");
         return false;
@@ -258,6 +262,10 @@ bool hexDump(const std::string& fileName, int bytesPerLine)
         }
     }
     display(line + "\n");
+    if (in.bad()) {
+        errorMessage("cannot read \"" + fileName + "\" to the end of its dump");
+        return false;
+    }
     return true;
 }
 
@@ -334,7 +342,8 @@ bool copyDir(std::string& source, std::string& target)
         errorMessage(source + " does not exist");
         return false;
     }
-    if (!pathExists(target) && !createDir(target)) {
+    // A file in the target's place would make every copy fail silently.
+    if (pathExists(target) ? !isFolder(target) : !createDir(target)) {
         errorMessage("Cannot create " + target);
         return false;
     }

@@ -71,8 +71,8 @@ public:
 
 // Byte-for-byte copy of source into target. False, leaving the target as it
 // was, when the source is missing or no regular file, when source and target
-// are the same file, or when the target exists and overwrite is off or cannot
-// be removed. False, removing the incomplete copy, when reading or writing
+// are the same file, when the target is a folder, or when the target exists
+// and overwrite is off or cannot be removed. False, removing the incomplete copy, when reading or writing
 // fails. Prints nothing.
 [[nodiscard]] bool fileCopy(const std::string& source, const std::string& target, bool overwrite);
 
@@ -87,8 +87,8 @@ bool createBackup(const std::string& fileName);
 
 // Prints a column header on standard output, then (only when verbose) the
 // bytes of the file in hexadecimal with a character column, bytesPerLine to
-// a line. False, after one error line, when the file cannot be opened or
-// bytesPerLine is below 1.
+// a line. False, after one error line, when the file cannot be opened (a
+// folder included), when reading it fails, or when bytesPerLine is below 1.
 bool hexDump(const std::string& fileName, int bytesPerLine);
 
 // Makes path the working folder; true on success. Prints nothing.
@@ -111,7 +111,7 @@ bool listDir(const std::string& folder, const std::string& pattern, bool skipHid
 // missing), never replacing a file already in target and not descending into
 // subfolders. Both arguments are home-expanded in place. False, after one
 // error line, when an argument is empty, the source is missing, the target
-// cannot be created or the source cannot be listed.
+// cannot be created (or is a file) or the source cannot be listed.
 bool copyDir(std::string& source, std::string& target);
 
 // Rewrites fileName into path + base + "-" + n + "." + extension, where base

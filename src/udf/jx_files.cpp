@@ -21,10 +21,16 @@ bool ReadFile::fileOpen()
     if (fileStream.is_open())
         fileClose();
     fileStream.clear();
+    const std::string fileName = getFileName();
+    // A folder opens like a file on this platform, then yields no bytes: a
+    // reader would take it for an empty file.
+    std::error_code ec;
+    if (std::filesystem::is_directory(std::filesystem::path(fileName), ec))
+        return false;
     std::ios::openmode mode = std::ios::in;
     if (binary)
         mode |= std::ios::binary;
-    fileStream.open(getFileName(), mode);
+    fileStream.open(fileName, mode);
     return fileStream.is_open();
 }
 
@@ -44,6 +50,10 @@ bool ReadFile::cat()
         std::cout << '\n';
     }
     std::cout.flush();
+    if (fileStream.bad()) {
+        errorMessage("cannot read file \"" + getFileName() + "\"");
+        return false;
+    }
     return true;
 }
 

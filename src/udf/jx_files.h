@@ -19,13 +19,15 @@ public:
     ~ReadFile() override;  // closes an open file
 
     // Opens getFileName() for reading, binary when `binary` is set. True when
-    // the stream is open. Prints nothing. An open file is closed first.
+    // the stream is open; false for a folder. Prints nothing. An open file is
+    // closed first.
     [[nodiscard]] bool fileOpen();
     // Closes the stream when it is open. Prints nothing.
     void fileClose();
     // Writes every remaining line of the open file to standard output, each
     // followed by a newline, whatever the verbose flag; a line of any length
-    // is written whole (no line cuts the listing short). False when not open.
+    // is written whole (no line cuts the listing short). False when not open,
+    // and after one error line when reading fails on the way.
     bool cat();
 
     std::ifstream fileStream;  // the input stream; closed when no file is open

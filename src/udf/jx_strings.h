@@ -100,14 +100,20 @@ private:
 };
 
 // The value in fixed notation with the given decimals; integer types print
-// as plain integers.
+// as plain integers (character types too); NaN prints as "nan" whatever its
+// sign bit, infinities as "inf" and "-inf".
 template <typename T>
 std::string realToString(T value, int decimals)
 {
     std::ostringstream s;
     if constexpr (std::is_integral_v<T>) {
-        s << value;
+        // Promotion makes a one-byte integer print as a number, not a character.
+        s << +value;
     } else {
+        // The processor's 0/0 carries the sign bit, which the stream would show
+        // as "-nan" in a report.
+        if (std::isnan(value))
+            return "nan";
         s.setf(std::ios::fixed, std::ios::floatfield);
         s.precision(decimals);
         s << value;

@@ -10,6 +10,20 @@
 #include <regex>
 
 namespace jx_lib {
+namespace {
+
+// The default matcher of the standard library recurses once per character
+// that a repetition covers, so a long run of separators (" +" over many
+// thousand blanks) would overflow the stack. Its polynomial matcher walks
+// the text step by step instead; it refuses back-references, which then
+// count as a pattern the matcher cannot run.
+#if defined(__GLIBCXX__)
+constexpr std::regex::flag_type iterativeMatcher = std::regex_constants::__polynomial;
+#else
+constexpr std::regex::flag_type iterativeMatcher{};
+#endif
+
+} // namespace
 
 Tokenizer::Tokenizer(const std::string& text, const std::string& delimiters)
 {
@@ -37,15 +51,19 @@ std::size_t Tokenizer::splitMulti(const std::string& text, const std::string& pa
 {
     tokens.clear();
     try {
-        const std::regex separator(pattern, std::regex::ECMAScript);
+        const std::regex separator(pattern, std::regex::ECMAScript | iterativeMatcher);
         // Submatch -1 yields the text between matches, the whole text when
         // nothing matches, and the tail only when it is not empty.
         std::sregex_token_iterator it(text.begin(), text.end(), separator, -1);
         for (const std::sregex_token_iterator end; it != end; ++it)
             tokens.push_back(it->str());
-    } catch (const std::regex_error&) {
+    } catch (const std::regex_error& error) {
         tokens.clear();
-        errorMessage("cannot split text: invalid regular expression \"" + pattern + "\"");
+        // The step-by-step matcher reports a back-reference as too complex.
+        const bool unsupported = error.code() == std::regex_constants::error_complexity;
+        errorMessage(std::string("cannot split text: ") +
+                     (unsupported ? "unsupported back-reference in" : "invalid") + " regular expression \"" + pattern +
+                     "\"");
         return 0;
     }
     return tokens.size();

@@ -26,8 +26,9 @@ public:
 
     // Replaces the tokens by the pieces of text between matches of the
     // pattern (ECMAScript grammar, case-sensitive). Returns the token count.
-    // An invalid pattern, or one the matcher cannot run, prints one error
-    // line and leaves no tokens (0).
+    // Any length of text is safe. An invalid pattern, or one with a
+    // back-reference (which the matcher cannot run in bounded memory),
+    // prints one error line and leaves no tokens (0).
     std::size_t splitMulti(const std::string& text, const std::string& pattern);
 
     // Sorts the tokens in byte order (vector_key). False, list untouched,

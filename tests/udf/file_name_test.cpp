@@ -219,6 +219,9 @@ TEST(FileCopy, CopiesBytesAndRefusesWhatWouldLoseData)
     fs::create_directory(dir.path() / "folder");
     EXPECT_FALSE(fileCopy(dir.file("folder"), dir.file("folder.copy"), true));
     EXPECT_FALSE(exists(dir.file("folder.copy")));
+
+    EXPECT_FALSE(fileCopy(source, dir.file("folder"), true)) << "an empty folder is not replaced by a file";
+    EXPECT_TRUE(fs::is_directory(dir.path() / "folder"));
 }
 
 TEST(FileRename, RenameAndBackup)
@@ -295,6 +298,11 @@ TEST(HexDump, Failures)
     EXPECT_FALSE(ok);
     EXPECT_EQ(out.out, "");
     EXPECT_EQ(out.err, "ERROR: cannot open \"" + missing + "\" for a dump\n");
+
+    out = capture([&] { ok = hexDump(dir.path().string(), 16); });
+    EXPECT_FALSE(ok) << "a folder has no bytes to dump";
+    EXPECT_EQ(out.out, "") << "not even the header";
+    EXPECT_EQ(out.err, "ERROR: cannot open \"" + dir.path().string() + "\" for a dump\n");
 
     writeFile(dir.file("f"), "x");
     out = capture([&] { ok = hexDump(dir.file("f"), 0); });
@@ -450,6 +458,8 @@ TEST(Folders, CopyDirFailures)
     VerboseGuard guard;
     TempDir dir;
     fs::create_directory(dir.path() / "src");
+    writeFile(dir.file("src/a.txt"), "a");
+    writeFile(dir.file("plain"), "keep");
     struct {
         const char* label;
         std::string source;
@@ -460,6 +470,7 @@ TEST(Folders, CopyDirFailures)
         {"no target", dir.file("src"), "", "ERROR: No target and/or destination provided\n"},
         {"missing source", dir.file("nope"), dir.file("t"), "ERROR: " + dir.file("nope") + " does not exist\n"},
         {"target not creatable", dir.file("src"), dir.file("x/y"), "ERROR: Cannot create " + dir.file("x/y") + "\n"},
+        {"target is a file", dir.file("src"), dir.file("plain"), "ERROR: Cannot create " + dir.file("plain") + "\n"},
     };
     for (const auto& c : cases) {
         for (bool verbose : {true, false}) {
@@ -474,6 +485,7 @@ TEST(Folders, CopyDirFailures)
         }
     }
     EXPECT_FALSE(exists(dir.file("t")));
+    EXPECT_EQ(readFile(dir.file("plain")), "keep");
 }
 
 TEST(Folders, SequentialFileTakesTheFirstFreeNumber)

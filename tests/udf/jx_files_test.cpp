@@ -91,6 +91,29 @@ TEST(ReadFile, OpenFailureAndReopening)
     EXPECT_EQ(line, "2\r");
 }
 
+TEST(ReadFile, AFolderIsNoFileToRead)
+{
+    VerboseGuard guard;
+    setVerbose(true);
+    TempDir dir;
+    ReadFile f;
+    f.setFileName(dir.path().string());
+    bool ok = true;
+    auto out = capture([&] { ok = f.fileOpen(); });
+    EXPECT_FALSE(ok) << "a folder must not pass for an empty file";
+    EXPECT_FALSE(f.fileStream.is_open());
+    EXPECT_EQ(out.err, "");
+
+    // Reading that fails half-way (here a folder's stream, opened behind the
+    // class's back) is a failed listing, not a complete one.
+    f.fileStream.open(dir.path().string());
+    ASSERT_TRUE(f.fileStream.is_open());
+    out = capture([&] { ok = f.cat(); });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(out.out, "");
+    EXPECT_EQ(out.err, "ERROR: cannot read file \"" + dir.path().string() + "\"\n");
+}
+
 TEST(WriteFile, AppendAndTruncate)
 {
     TempDir dir;

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <map>
 
 using namespace jx_lib;
@@ -53,6 +55,32 @@ TEST(Strings, NumberConversions)
     EXPECT_EQ(percent<unsigned long>(2, 3, 0), "67%");
     EXPECT_TRUE(std::isnan(stringToDouble("NAN")));
     EXPECT_TRUE(std::isnan(String("1e999").real())) << "out of range";
+}
+
+TEST(Strings, RealToStringOfSpecialValuesAndSmallIntegers)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct {
+        const char* label;
+        std::string got;
+        std::string expected;
+    } cases[] = {
+        {"nan", realToString(nan, 2), "nan"},
+        {"nan with the sign bit", realToString(std::copysign(nan, -1.0), 2), "nan"},
+        {"float nan with the sign bit", realToString(std::copysign(std::nanf(""), -1.0f), 1), "nan"},
+        {"inf", realToString(inf, 3), "inf"},
+        {"-inf", realToString(-inf, 0), "-inf"},
+        {"float", realToString(2.5f, 3), "2.500"},
+        {"one-byte unsigned", realToString<std::uint8_t>(200, 2), "200"},
+        {"one-byte signed", realToString<signed char>(-5, 0), "-5"},
+        {"64-bit", realToString<unsigned long long>(18446744073709551615ull, 1), "18446744073709551615"},
+        // 0 / 0 as the processor computes it carries the sign bit.
+        {"percent of nothing", percentString(0, 0, 1), "nan%"},
+        {"percent of zero whole", percent<long>(0, 0, 2), "nan%"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.got, c.expected) << c.label;
 }
 
 TEST(Strings, ListMapWritesKeyTabValueLinesInMapOrder)

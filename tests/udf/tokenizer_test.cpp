@@ -72,6 +72,11 @@ TEST(Tokenizer, SplitMultiCutsAtEveryMatchOfThePattern)
         {"empty text", "", ",", {""}},
         {"alternation", "1;2, 3", "; |, |;|,", {"1", "2", "3"}},
         {"case-sensitive", "aXbxc", "X", {"a", "bxc"}},
+        {"lazy repetition", "axxxbxc", "x+?", {"a", "", "", "b", "c"}},
+        {"greedy repetition", "axxxbxc", "x+", {"a", "b", "c"}},
+        // A separator run far longer than any line once overflowed the stack.
+        {"long separator run", "a" + std::string(100000, ' ') + "b", " +", {"a", "b"}},
+        {"long text", std::string(100000, 'x') + ",y", ",", {std::string(100000, 'x'), "y"}},
     };
     for (const auto& c : cases) {
         Tokenizer t;
@@ -83,15 +88,24 @@ TEST(Tokenizer, SplitMultiCutsAtEveryMatchOfThePattern)
 TEST(Tokenizer, InvalidPatternGivesOneErrorLineAndNoTokens)
 {
     VerboseGuard guard;
-    for (bool verbose : {true, false}) {
-        setVerbose(verbose);
-        Tokenizer t("x|y", "|");
-        std::size_t n = 99;
-        const auto out = vek_test::capture([&] { n = t.splitMulti("a[b", "["); });
-        EXPECT_EQ(n, 0u);
-        EXPECT_TRUE(t.tokens.empty()) << "earlier tokens must not survive";
-        EXPECT_EQ(out.out, "");
-        EXPECT_EQ(out.err, verbose ? "ERROR: cannot split text: invalid regular expression \"[\"\n" : "");
+    struct {
+        const char* pattern;
+        const char* err;
+    } cases[] = {
+        {"[", "ERROR: cannot split text: invalid regular expression \"[\"\n"},
+        {"(a)\\1", "ERROR: cannot split text: unsupported back-reference in regular expression \"(a)\\1\"\n"},
+    };
+    for (const auto& c : cases) {
+        for (bool verbose : {true, false}) {
+            setVerbose(verbose);
+            Tokenizer t("x|y", "|");
+            std::size_t n = 99;
+            const auto out = vek_test::capture([&] { n = t.splitMulti("a[b", c.pattern); });
+            EXPECT_EQ(n, 0u) << c.pattern;
+            EXPECT_TRUE(t.tokens.empty()) << c.pattern << ": earlier tokens must not survive";
+            EXPECT_EQ(out.out, "") << c.pattern;
+            EXPECT_EQ(out.err, verbose ? c.err : "") << c.pattern;
+        }
     }
 }
 
