@@ -211,7 +211,8 @@ void removeQuietly(const std::string& file)
 }
 
 // Writes text as the whole content of file. False, with the system's error
-// number in error, when the file cannot be created or not every byte lands.
+// number in error, when the file cannot be created or not every byte lands
+// (what was written is then removed again).
 bool writeWholeFile(const std::string& file, const std::string& text, int& error)
 {
     errno = 0;
@@ -224,6 +225,7 @@ bool writeWholeFile(const std::string& file, const std::string& text, int& error
     out.close();
     if (!out) {
         error = errno != 0 ? errno : EIO;
+        removeQuietly(file);
         return false;
     }
     return true;
@@ -427,7 +429,6 @@ bool Configuration::save()
     const std::string temporary = file + "~new";
     int error = 0;
     if (!writeWholeFile(temporary, composeFile(elements, type), error)) {
-        removeQuietly(temporary);
         if (addUpdate)
             elements.erase(updateKey);
         errorMessage("cannot write \"" + file + "\": " + std::strerror(error));
