@@ -41,13 +41,13 @@ std::string backquotesToQuotes(const std::string& sql)
         const char c = sql[i];
         const char next = i + 1 < n ? sql[i + 1] : '\0';
         std::size_t end = std::string::npos;  // last byte of a piece copied whole
-        if (c == '\'' || c == '"')
+        if (c == '\'' || c == '"') {
             end = sql.find(c, i + 1);
-        else if (c == '[')
+        } else if (c == '[') {
             end = sql.find(']', i + 1);
-        else if (c == '-' && next == '-')
+        } else if (c == '-' && next == '-') {
             end = sql.find('\n', i + 2);
-        else if (c == '/' && next == '*') {
+        } else if (c == '/' && next == '*') {
             end = sql.find("*/", i + 2);
             if (end != std::string::npos)
                 ++end;
