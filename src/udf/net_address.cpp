@@ -110,6 +110,10 @@ int IPv4::getLevel() const
 
 bool IPv6::set(const std::string& text)
 {
+    // The platform reads only up to a NUL; whatever follows it must not be
+    // accepted unseen.
+    if (text.find('\0') != std::string::npos)
+        return false;
     in6_addr binary{};
     if (::inet_pton(AF_INET6, text.c_str(), &binary) != 1)
         return false;

@@ -45,7 +45,7 @@ public:
 class IPv6 {
 public:
     // Stores the address of IPv6 text; false, storing nothing, when the
-    // platform rejects the text. Prints nothing.
+    // platform rejects the text or it holds a NUL. Prints nothing.
     bool set(const std::string& text);
     // The address in the platform's canonical text form.
     std::string text() const;

@@ -103,7 +103,7 @@ TEST(IPv4, BinaryValueAndBlocks)
 TEST(IPv6, SetAndText)
 {
     struct {
-        const char* text;
+        std::string text;
         bool ok;
         const char* canonical;
     } cases[] = {
@@ -114,6 +114,7 @@ TEST(IPv6, SetAndText)
         {"1::2::3", false, "::1"},
         {"10.0.0.1", false, "::1"},
         {"", false, "::1"},
+        {std::string("::2\0junk", 8), false, "::1"},
     };
     for (const auto& c : cases) {
         IPv6 ip;
