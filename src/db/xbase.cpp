@@ -12,6 +12,7 @@
 
 #include "udf/jx_console.h"
 
+#include <algorithm>
 #include <array>
 
 namespace jx_lib {
@@ -132,6 +133,8 @@ bool xBaseTable::fetchRecord()
         return false;
     }
     readFailed_ = false;
+    if (RecordLength == 0)
+        return false;  // no header read, or a malformed one
     std::string record(RecordLength, ' ');
     for (;;) {
         TableFile.read(record.data(), static_cast<std::streamsize>(RecordLength));
@@ -142,9 +145,13 @@ bool xBaseTable::fetchRecord()
             return false;
         }
         if (got == 0)
-            return false;
-        if (static_cast<unsigned char>(record[0]) == fileEnd && (got < RecordLength || pastCount()))
-            return false;
+            return endOfRecords(0);
+        if (static_cast<unsigned char>(record[0]) == fileEnd) {
+            if (got < RecordLength)
+                return endOfRecords(got);
+            if (pastCount())
+                return false;
+        }
         if (got < RecordLength) {
             readFailed_ = true;
             errorMessage("Record cut short by the end of table " + TableName + ": " + std::to_string(got) + " of " +
@@ -161,11 +168,30 @@ bool xBaseTable::fetchRecord()
     return true;
 }
 
+std::uint64_t xBaseTable::recordsBefore(std::uint64_t position) const
+{
+    return position > FirstRecord ? (position - FirstRecord) / RecordLength : 0;
+}
+
 bool xBaseTable::pastCount()
 {
-    // Called just after a record was read, so the stream is good.
-    const auto end = static_cast<std::uint64_t>(TableFile.tellg());
-    return end >= FirstRecord + RecordLength && (end - FirstRecord) / RecordLength > RecordCount;
+    // Called just after a whole record was read, so the stream is good.
+    const std::streamoff end = TableFile.tellg();
+    return end < 0 || recordsBefore(static_cast<std::uint64_t>(end)) > RecordCount;
+}
+
+bool xBaseTable::endOfRecords(std::uint64_t got)
+{
+    TableFile.clear();
+    const std::streamoff end = TableFile.tellg();
+    const std::uint64_t present =
+        end < 0 ? RecordCount : recordsBefore(static_cast<std::uint64_t>(end) - std::min<std::uint64_t>(got, end));
+    if (present < RecordCount) {
+        readFailed_ = true;
+        errorMessage("Table " + TableName + " ends after " + std::to_string(present) + " of the " +
+                     std::to_string(RecordCount) + " records its header counts");
+    }
+    return false;
 }
 
 void xBaseTable::showHeader()

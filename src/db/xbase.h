@@ -24,10 +24,12 @@ public:
     bool skipHeader() override;
     // Reads the next record that is not flagged deleted (or any record with
     // IncludeDeleted) into the field values. False when the table is not open
-    // (after "Table is not open"), at the end of the file or its end marker
-    // (also with padding after the counted records), and after one error line for a record
-    // cut short by the end of the file or a failed read; those two leave
-    // readFailed() true until the next fetch.
+    // (after "Table is not open") or has no header read, and at the end of
+    // the records: the end of the file or the end marker (padding may follow
+    // the counted records). The end is damage, with one error line and
+    // readFailed() true until the next fetch, when a record is cut short by
+    // the end of the file, a read fails, or the file holds fewer records
+    // than the header counts.
     bool fetchRecord() override;
     // Writes the header listing ("Header information", the table's numbers)
     // and the field listing through display, then message of a newline, so
@@ -46,8 +48,8 @@ public:
     // False when the text starts with N, n, F or f; true otherwise.
     static bool convertBoolean(const std::string& text);
 
-    // True when the last fetchRecord stopped at a damaged record (cut short
-    // or unreadable) rather than at the end of the table.
+    // True when the last fetchRecord stopped at damage (a cut or unreadable
+    // record, records missing) rather than at the end of the table.
     bool readFailed() const { return readFailed_; }
 
     std::uint32_t Version = 0;     // version byte of the header; 0 until read
@@ -61,8 +63,14 @@ private:
     // there (padding may follow it), while before that count it is taken as
     // a damaged flag of a record that must not be lost.
     bool pastCount();
+    // Whole records between FirstRecord and the byte position.
+    std::uint64_t recordsBefore(std::uint64_t position) const;
+    // The end of the records, found by a read of got bytes: false. When the
+    // file holds fewer records than the header counts (a file cut short at a
+    // record boundary), also one error line and readFailed() true.
+    bool endOfRecords(std::uint64_t got);
 
-    bool readFailed_ = false;  // the last fetch met a damaged record; false = clean end or a record read
+    bool readFailed_ = false;  // the last fetch met damage; false = a record read or a clean end
 };
 
 } // namespace jx_lib

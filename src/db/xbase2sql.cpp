@@ -105,8 +105,8 @@ std::string xBase2Sql::convert()
         while (fetchRecord())
             script << insert();
     }
-    // A damaged record has had its line; a script without the records after
-    // it would load an incomplete table as if it were whole, so none is left.
+    // Damage has had its line; a script that lacks records would load an
+    // incomplete table as if it were whole, so none is left.
     const bool damaged = WriteRecords && readFailed();
     close();
     script.close();

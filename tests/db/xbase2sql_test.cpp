@@ -307,6 +307,21 @@ TEST(xBase2Sql, Failures)
         EXPECT_EQ(out.err, "");
     }
     {
+        // A file that holds fewer records than its header counts.
+        vek_test::TempDir dir;
+        dbf_test::Table t = people();
+        t.recordCount = 2;
+        t.write(dir.file("people.dbf"));
+        xBase2Sql converter("people");
+        converter.DatabaseName = dir.path().string();
+        converter.WriteRecords = true;
+        std::string path = "x";
+        auto out = capture([&] { path = converter.convert(); });
+        EXPECT_EQ(path, "");
+        EXPECT_EQ(out.err, "ERROR: Table people ends after 1 of the 2 records its header counts\n");
+        EXPECT_FALSE(std::filesystem::exists(dir.file("people.sql")));
+    }
+    {
         // A damaged header gives no script with an empty CREATE statement.
         vek_test::TempDir dir;
         vek_test::writeFile(dir.file("bad.dbf"), std::string(20, '\0'));

@@ -233,6 +233,36 @@ TEST(xBaseTable, AnEndMarkerBeforeTheCountedRecordsIsADamagedFlag)
     EXPECT_FALSE(table->readFailed());
 }
 
+TEST(xBaseTable, RecordsMissingAtTheEndAreReported)
+{
+    // A file cut at a record boundary reads like a whole one; only the
+    // record count of the header tells. More records than counted are read.
+    struct { const char* label; std::uint32_t count; bool marker; const char* err; } cases[] = {
+        {"one record missing, end marker", 3, true, "ERROR: Table t ends after 2 of the 3 records its header counts\n"},
+        {"one record missing, no end marker", 3, false,
+         "ERROR: Table t ends after 2 of the 3 records its header counts\n"},
+        {"all counted", 2, true, ""},
+        {"more than counted", 1, false, ""},
+    };
+    VerboseGuard verbose(true);
+    for (const auto& c : cases) {
+        vek_test::TempDir dir;
+        dbf_test::Table t;
+        t.columns = {{"A", 'C', 6}};
+        t.rows = {{{"one"}}, {{"two"}, true}};
+        t.recordCount = c.count;
+        t.endMarker = c.marker;
+        t.write(dir.file("t.dbf"));
+        auto table = openTable(dir, "t");
+        ASSERT_TRUE(table->readHeader());
+        std::vector<std::string> rows;
+        auto out = capture([&] { rows = readAll(*table); });
+        EXPECT_EQ(rows, std::vector<std::string>{"one"}) << c.label;
+        EXPECT_EQ(out.err, c.err) << c.label;
+        EXPECT_EQ(table->readFailed(), *c.err != '\0') << c.label;
+    }
+}
+
 TEST(xBaseTable, ACutRecordIsReported)
 {
     vek_test::TempDir dir;
