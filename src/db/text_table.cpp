@@ -67,6 +67,9 @@ bool DelimitedTable::readHeader()
     std::string line;
     if (!readRecord(line) || isCommentLine(line))
         return false;
+    // A header line without a newline leaves the stream at the end, where
+    // the position can only be told once that state is cleared.
+    TableFile.clear();
     FirstRecord = static_cast<std::uint64_t>(TableFile.tellg());
     return extractFieldNames(line);
 }

@@ -162,6 +162,19 @@ TEST(DelimitedTable, ReadsAFileWithCrLfLineEnds)
     EXPECT_EQ(rows, (std::vector<std::string>{"[1],[Smith, John]", "[2],[]"}));
 }
 
+TEST(DelimitedTable, AHeaderWithoutNewlineEndsTheFile)
+{
+    vek_test::TempDir dir;
+    vek_test::writeFile(dir.file("head.csv"), "id|name");
+    DelimitedTable table;
+    openIn(table, dir, "head");
+    ASSERT_TRUE(table.readHeader());
+    EXPECT_EQ(names(table.Fields), "id,name");
+    EXPECT_EQ(table.FirstRecord, 7u);
+    EXPECT_TRUE(table.firstRecord());
+    EXPECT_FALSE(table.fetchRecord());
+}
+
 TEST(DelimitedTable, SkipHeaderWithFieldsDefinedByTheCaller)
 {
     vek_test::TempDir dir;
