@@ -15,6 +15,7 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <locale>
 #include <sstream>
 
 #include "stat/distributions.h"
@@ -32,7 +33,9 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 bool setTrimFraction(double& field, const char* end, double fraction)
 {
     if (!(fraction >= 0.0 && fraction < 1.0)) {
+        // Numbers read alike whatever locale the process has made its global one.
         std::ostringstream text;
+        text.imbue(std::locale::classic());
         text << "cannot trim the " << end << " of the sample by " << fraction
              << ": the fraction must lie in [0, 1)";
         errorMessage(text.str());

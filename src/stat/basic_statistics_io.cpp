@@ -5,6 +5,7 @@
 #include "stat/basic_statistics.h"
 
 #include <algorithm>
+#include <locale>
 #include <sstream>
 
 #include "report/csv_report.h"
@@ -71,7 +72,9 @@ void BasicStatistics::listData(unsigned long first, unsigned long last) const
     if (last >= sampleSize)
         last = sampleSize - 1;
     last = std::min<unsigned long>(last, dataList.size() - 1);
+    // Numbers read alike whatever locale the process has made its global one.
     std::ostringstream text;
+    text.imbue(std::locale::classic());
     text.setf(std::ios::fixed, std::ios::floatfield);
     text << getColumnName(0) << '\n';
     for (unsigned long i = first; i <= last; ++i)
@@ -88,6 +91,8 @@ void BasicStatistics::reportConsole()
     const double c = t_PercentPoint(significance, df);
 
     std::ostringstream text;
+
+    text.imbue(std::locale::classic());
     text << "BASIC STATISTICS\n";
     text << doubleLine(70) << '\n';
     text << comment << '\n';

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <locale>
 #include <sstream>
 
 double sqr(double x)
@@ -236,7 +237,9 @@ bool Circular::acceptH0()
 void Circular::reportConsole()
 {
     const circular_stat& c = circularResult;
+    // Numbers read alike whatever locale the process has made its global one.
     std::ostringstream text;
+    text.imbue(std::locale::classic());
     text << "RAYLEIGH'S STATISTICS\n";
     text << doubleLine(70) << '\n';
     text << comment << '\n';

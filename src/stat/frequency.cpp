@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iomanip>
+#include <locale>
 #include <sstream>
 
 namespace jx_lib {
@@ -91,7 +92,9 @@ bool Frequency::analyse()
 
 void Frequency::reportConsole()
 {
+    // Numbers read alike whatever locale the process has made its global one.
     std::ostringstream text;
+    text.imbue(std::locale::classic());
     text << "FREQUENCY CLASSES\n" << doubleLine(70) << '\n' << comment << '\n';
     text << "Class [low  - high] Frequency rate\n";
     text << std::fixed;

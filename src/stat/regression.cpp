@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <locale>
 #include <sstream>
 
 namespace jx_lib {
@@ -108,7 +109,9 @@ std::string Regression::writeRegressionResult()
 {
     const regression_stat& r = regressionResult;
     const unsigned long df = residualDf(r.n);
+    // Numbers read alike whatever locale the process has made its global one.
     std::ostringstream text;
+    text.imbue(std::locale::classic());
     text << "n                        : " << r.n << '\n';
     text << "constant a               : " << r.a << '\n';
     text << "regression coefficient b : " << r.b << '\n';
@@ -129,6 +132,7 @@ std::string Regression::writeRegressionResult()
 void Regression::reportModel(const std::string& title, const std::string& equation, bool withComment)
 {
     std::ostringstream text;
+    text.imbue(std::locale::classic());
     text << '\n' << title << '\n' << doubleLine(70) << '\n';
     if (withComment)
         text << getComment() << '\n';
@@ -153,6 +157,7 @@ bool LinearRegression::analyseDataPair()
 void LinearRegression::reportConsole()
 {
     std::ostringstream eq;
+    eq.imbue(std::locale::classic());
     eq << "y = " << regressionResult.a << " + " << regressionResult.b << "x";
     reportModel("LINEAR REGRESSION ANALYSIS", eq.str(), true);
 }
@@ -188,6 +193,7 @@ bool LogarithmicRegression::analyseDataPair()
 void LogarithmicRegression::reportConsole()
 {
     std::ostringstream eq;
+    eq.imbue(std::locale::classic());
     eq << "y = " << regressionResult.a << " + " << regressionResult.b << "ln(x)";
     reportModel("LOGARITHMIC REGRESSION ANALYSIS", eq.str(), false);
 }
@@ -209,6 +215,7 @@ bool ExponentialRegression::analyse()
 void ExponentialRegression::reportConsole()
 {
     std::ostringstream eq;
+    eq.imbue(std::locale::classic());
     eq << "y = " << regressionResult.a << "e^(" << regressionResult.b << "x)";
     reportModel("EXPONENTIAL REGRESSION ANALYSIS", eq.str(), true);
 }
@@ -230,6 +237,7 @@ bool PowerRegression::analyse()
 void PowerRegression::reportConsole()
 {
     std::ostringstream eq;
+    eq.imbue(std::locale::classic());
     eq << "y = " << regressionResult.a << "x^" << regressionResult.b;
     reportModel("POWER REGRESSION ANALYSIS", eq.str(), true);
 }

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iomanip>
+#include <locale>
 #include <sstream>
 
 namespace jx_lib {
@@ -209,7 +210,9 @@ bool BasicXyStatistics::exportToR(const std::string& fileName, const std::string
 
 void BasicXyStatistics::listData(unsigned long first, unsigned long last)
 {
+    // Numbers read alike whatever locale the process has made its global one.
     std::ostringstream text;
+    text.imbue(std::locale::classic());
     text << std::fixed << std::setprecision(6);
     text << std::left << std::setw(15) << getColumnName(0) << ' ' << std::setw(15) << getColumnName(1) << '\n';
     text << std::right;
@@ -249,6 +252,7 @@ void BasicXyStatistics::reportConsole()
         text << '\n';
     };
     std::ostringstream text;
+    text.imbue(std::locale::classic());
     text << "BASIC XY STATISTICS\n" << doubleLine(70) << '\n' << comment << '\n';
     text << "Data pairs         : " << n << '\n';
     variable(text, "X", xyResult.x);

@@ -6,9 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <locale>
 #include <string>
 #include <vector>
+
+#include "stat/circular.h"
+#include "stat/frequency.h"
+#include "stat/regression.h"
 
 #include "stat_test_support.h"
 #include "support/test_home.h"
@@ -358,6 +364,51 @@ TEST(ConsoleReport, NegativeValuesAcceptedHypothesis)
               "\n\n");
 }
 
+TEST(ConsoleReport, LevelChangedAfterTheAnalysis)
+{
+    // The percentage and the limits are those of the analysis (0.05); the
+    // critical value and the test use the level now set (0.1; 2.13485 is the
+    // library's t approximation at 4 df, pinned in the distribution tests).
+    VerboseGuard verbose(true);
+    BasicStatistics s;
+    s.copyFrom({4, 2, 5, 1, 3});
+    ASSERT_TRUE(s.analyse());
+    s.setSignificance(0.1);
+    s.setNullHypothesis(3);
+    const vek_test::Captured out = vek_test::capture([&] { s.reportConsole(); });
+    EXPECT_EQ(out.out,
+              "BASIC STATISTICS\n" + stat_test::kDoubleRule + "\n"
+              "\n"
+              "sample size     : 5\n"
+              "minimum value   : 1\n"
+              "maximum value   : 5\n"
+              "sum             : 15\n"
+              "arithmetic mean : 3\n"
+              "variance        : 2\n"
+              "sample var      : 2.5\n"
+              "sample stdev    : 1.58114\n"
+              "standard error  : 0.707107\n"
+              "CV              : 0.527046\n"
+              "\n"
+              "95% confidence interval\n"
+              "Student t       : 2.13485\n"
+              "lower limit     : 1.02661\n"
+              "upper limit     : 4.97339\n"
+              "\n"
+              "geometric mean  : 2.60517\n"
+              "harmonic mean   : 2.18978\n"
+              "median          : 3\n"
+              "25th percentile : 2\n"
+              "75th percentile : 4\n"
+              + stat_test::kSingleRule + "\n"
+              "Hypothesis testing H0: u = 3\n"
+              "t statistic     : 0\n"
+              "t0.1(2),4     : 2.13485\n"
+              "H0              : accepted\n"
+              "\n\n");
+    EXPECT_EQ(out.err, "");
+}
+
 TEST(ConsoleReport, BeforeAnyAnalysisAndQuietMode)
 {
     BasicStatistics s;
@@ -374,6 +425,81 @@ TEST(ConsoleReport, BeforeAnyAnalysisAndQuietMode)
     const vek_test::Captured out = vek_test::capture([&] { s.reportConsole(); });
     EXPECT_EQ(out.out, "");
     EXPECT_EQ(out.err, "");
+}
+
+// Numbers as a continental locale writes them: decimal comma, grouped by dots.
+class CommaDecimals : public std::numpunct<char> {
+protected:
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
+// The console texts of every statistics class read the same whatever locale
+// the process has made its global one.
+TEST(ConsoleTexts, NumbersIgnoreTheProcessLocale)
+{
+    VerboseGuard verbose(true);
+    const std::vector<double> values = {1234.5, 2000, 3000.25, 4500};
+    BasicStatistics sample;
+    sample.copyFrom(values);
+    ASSERT_TRUE(sample.analyse());
+
+    jx_lib::BasicXyStatistics pairs;
+    jx_lib::LinearRegression linear;
+    jx_lib::LogarithmicRegression logarithmic;
+    jx_lib::ExponentialRegression exponential;
+    jx_lib::PowerRegression power;
+    jx_lib::BasicXyStatistics* const pairSamples[] = {&pairs, &linear, &logarithmic, &exponential, &power};
+    for (jx_lib::BasicXyStatistics* s : pairSamples) {
+        for (double v : values)
+            s->add(v, v / 1000 + 1);
+        ASSERT_TRUE(s->analyse());
+    }
+
+    jx_lib::Frequency table;
+    table.copyFrom(values);
+    table.initFrequency(2);
+    table.setStartClass(1000.5);
+    table.classWidth = 1750.25;
+    table.buildTable();
+    ASSERT_TRUE(table.analyse());
+
+    jx_lib::Circular months;
+    months.setBins(12);
+    months.setBin0(1);
+    months.setDataType(jx_lib::CIRCULAR_BINS);
+    months.add(1, 1500);
+    months.add(2, 2500);
+    ASSERT_TRUE(months.analyse());
+
+    struct Case {
+        const char* label;
+        std::function<void()> print;
+    };
+    const Case cases[] = {
+        {"sample report", [&] { sample.reportConsole(); }},
+        {"sample listing", [&] { sample.listData(0, 9); }},
+        {"refused trim fraction", [&] { BasicStatistics().setHead(1234.5); }},
+        {"pair report", [&] { pairs.reportConsole(); }},
+        {"pair listing", [&] { pairs.listData(0, 9); }},
+        {"linear regression", [&] { linear.reportConsole(); }},
+        {"logarithmic regression", [&] { logarithmic.reportConsole(); }},
+        {"exponential regression", [&] { exponential.reportConsole(); }},
+        {"power regression", [&] { power.reportConsole(); }},
+        {"frequency table", [&] { table.reportConsole(); }},
+        {"circular statistics", [&] { months.reportConsole(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const vek_test::Captured classic = vek_test::capture(c.print);
+        ASSERT_NE(classic.out + classic.err, "");
+        const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaDecimals));
+        const vek_test::Captured comma = vek_test::capture(c.print);
+        std::locale::global(previous);
+        EXPECT_EQ(comma.out, classic.out);
+        EXPECT_EQ(comma.err, classic.err);
+    }
 }
 
 } // namespace

@@ -168,6 +168,26 @@ TEST(XyStatistics, AddCopyFromAndPairAccess)
     EXPECT_TRUE(std::isnan(outside.y));
 }
 
+TEST(XyStatistics, AnalysisAndGeometricMeanReadPairsThroughTheVirtualSlot)
+{
+    // A derived sample that serves every y doubled: the sums and the
+    // geometric mean must see the doubled values.
+    struct Doubling : BasicXyStatistics {
+        data_pair getDataPair(unsigned long i) override
+        {
+            data_pair p = BasicXyStatistics::getDataPair(i);
+            p.y *= 2;
+            return p;
+        }
+    };
+    Doubling s;
+    s.copyFrom({{1, 1}, {2, 2}, {3, 3}});
+    ASSERT_TRUE(s.analyse());
+    EXPECT_DOUBLE_EQ(s.getXyResult().y.sum, 12.0);
+    EXPECT_DOUBLE_EQ(s.getXyResult().sumOfProducts, 4.0);
+    EXPECT_DOUBLE_EQ(s.geometricMean(0, 1), 2.0 * std::sqrt(2.0));  // sqrt(2 * 4)
+}
+
 TEST(XyStatistics, ComparatorsOrderByOneVariable)
 {
     std::vector<data_pair> pairs = {{3, 1}, {1, 3}, {2, 2}};
