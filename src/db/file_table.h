@@ -40,9 +40,9 @@ public:
     // When open: moves to byte 0; true. False when not open.
     bool skipHeader() override;
     // Reads the record at the current position into the field values.
-    // Line records: one line of at most RecordLength - 1 characters; a
-    // longer line gives false after one error line, leaving the position
-    // after that line. Fixed-length records: RecordLength bytes; false at
+    // Line records: one line of at most RecordLength - 1 characters, a CR
+    // before its newline not counted nor kept; a longer line gives false
+    // after one error line, leaving the position after that line. Fixed-length records: RecordLength bytes; false at
     // the end of the file, and after one error line for a record cut short
     // by the end of the file.
     bool fetchRecord() override;
@@ -63,7 +63,8 @@ public:
     // record when a one-byte end marker follows it.
     bool lastRecord();
     // Record n counted from 1 (0 and 1 both give the first record). Line
-    // records are found by reading n - 1 lines after FirstRecord.
+    // records are found by reading n - 1 lines after FirstRecord; a
+    // fixed-length record past the largest file position goes to the end.
     bool goRecord(unsigned long n);
 
     // Appends one field per end position of a '|', ':' or ';' separated
