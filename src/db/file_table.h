@@ -42,9 +42,9 @@ public:
     // Reads the record at the current position into the field values.
     // Line records: one line of at most RecordLength - 1 characters, a CR
     // before its newline not counted nor kept; a longer line gives false
-    // after one error line, leaving the position after that line. Fixed-length records: RecordLength bytes; false at
-    // the end of the file, and after one error line for a record cut short
-    // by the end of the file.
+    // after one error line, leaving the position after that line.
+    // Fixed-length records: RecordLength bytes; false at the end of the
+    // file, and after one error line for a record cut short by it.
     bool fetchRecord() override;
     // True: a plain file table has no header.
     virtual bool readHeader();

@@ -7,7 +7,9 @@
 // records start at the header length, each a deletion flag ('*' = deleted)
 // followed by the fields without gaps, and a 0x1A byte ends the file.
 // Lengths are unsigned; every count read from the file is checked against
-// the file before it drives a loop.
+// the file before it drives a loop. The records end at the end of the file
+// or at the end marker; a record cut short, or fewer records than the header
+// counts, is damage that the reader reports and the converter refuses.
 #include "db/xbase.h"
 
 #include "udf/jx_console.h"
