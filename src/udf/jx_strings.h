@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <limits>
+#include <locale>
 #include <map>
 #include <ostream>
 #include <sstream>
@@ -106,6 +107,9 @@ template <typename T>
 std::string realToString(T value, int decimals)
 {
     std::ostringstream s;
+    // Numbers land in reports and R exports: a point and no grouping, whatever
+    // locale the process may have set globally.
+    s.imbue(std::locale::classic());
     if constexpr (std::is_integral_v<T>) {
         // Promotion makes a one-byte integer print as a number, not a character.
         s << +value;

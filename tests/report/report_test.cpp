@@ -7,6 +7,7 @@
 #include "report/xml_report.h"
 
 #include "report_fixture.h"
+#include "support/comma_locale.h"
 #include "support/test_home.h"
 
 #include <gtest/gtest.h>
@@ -152,25 +153,7 @@ TEST(Report, UnnamedReportsOpenTheirDefaultFileInTheWorkingFolder)
     }
 }
 
-// Numbers as a continental locale writes them: decimal comma, grouped by dots.
-class CommaDecimals : public std::numpunct<char> {
-protected:
-    char do_decimal_point() const override { return ','; }
-    char do_thousands_sep() const override { return '.'; }
-    std::string do_grouping() const override { return "\3"; }
-};
-
-// Makes such a locale the process's global one for the life of the object.
-class GlobalLocale {
-public:
-    GlobalLocale() : previous_(std::locale::global(std::locale(std::locale::classic(), new CommaDecimals))) {}
-    ~GlobalLocale() { std::locale::global(previous_); }
-    GlobalLocale(const GlobalLocale&) = delete;
-    GlobalLocale& operator=(const GlobalLocale&) = delete;
-
-private:
-    std::locale previous_;
-};
+using vek_test::GlobalLocale;
 
 TEST(Report, NumbersIgnoreTheProcessLocale)
 {

@@ -5,6 +5,8 @@
 
 #include "support/test_home.h"
 
+#include "support/comma_locale.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -163,4 +165,12 @@ TEST(Strings, BaseManipulators)
     EXPECT_EQ(h.str(), "0X1F");
     EXPECT_EQ(o.str(), "037");
     EXPECT_EQ(d.str(), "31");
+}
+
+TEST(Strings, NumbersIgnoreTheGlobalLocale)
+{
+    vek_test::GlobalLocale comma;
+    EXPECT_EQ(realToString(1234.5, 2), "1234.50");
+    EXPECT_EQ(realToString(1234567, 0), "1234567");
+    EXPECT_EQ(percentString(1, 3, 1), "33.3%");
 }
