@@ -64,8 +64,7 @@ void HtmlReport::beginTable()
     if (tableWidth > 0)
     {
         // Default notation whatever the page's own number format: 80, 62.5.
-        std::ostringstream width;
-        width.imbue(std::locale::classic());
+        TextStream width;
         width << tableWidth;
         fileStream << " style='width:" << width.str() << widthUnit << '\'';
     }

@@ -102,7 +102,7 @@ bool SingleAnova::analyse()
     }
     for (const anova_group& group : groupList) {
         if (group.values.empty()) {
-            std::ostringstream text;
+            TextStream text;
             text << "cannot analyse variance: group " << group.id << " has no observations";
             errorMessage(text.str());
             return false;
@@ -168,7 +168,7 @@ void SingleAnova::listData(unsigned long first, unsigned long last)
 {
     if (last > groupList.size())
         last = groupList.size();
-    std::ostringstream text;
+    TextStream text;
     for (unsigned long i = first; i < last; ++i) {
         const anova_group& group = groupList[i];
         text << "Series " << i << ": id =" << group.id << '\n';
@@ -183,7 +183,7 @@ void SingleAnova::listData(unsigned long first, unsigned long last)
 void SingleAnova::testResults() const
 {
     const anova_stat& s = anovaResult;
-    std::ostringstream text;
+    TextStream text;
     text << std::fixed << std::setprecision(3);
     text << "Anova samples" << singleLine(70) << '\n';
     for (const anova_group& group : groupList) {
@@ -212,7 +212,7 @@ void SingleAnova::testResults() const
 std::string SingleAnova::anovaTable(const std::string& extraRows) const
 {
     const anova_stat& s = anovaResult;
-    std::ostringstream text;
+    TextStream text;
     text << std::fixed << std::setprecision(3);
     text << "Source of variation\tdf\tSS\t\tMS\texp MS\tFs\n";
     text << singleLine(70) << '\n';
@@ -230,7 +230,7 @@ void SingleAnova::reportConsole()
 {
     const anova_stat& s = anovaResult;
     const double Fc = F_PercentPoint(1.0 - significance, s.among.df, s.within.df);
-    std::ostringstream text;
+    TextStream text;
     text << std::fixed << std::setprecision(3);
     text << "Single Classification Anova\n" << doubleLine(70) << '\n' << comment << '\n';
     text << anovaTable("");

@@ -33,9 +33,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 bool setTrimFraction(double& field, const char* end, double fraction)
 {
     if (!(fraction >= 0.0 && fraction < 1.0)) {
-        // Numbers read alike whatever locale the process has made its global one.
-        std::ostringstream text;
-        text.imbue(std::locale::classic());
+        TextStream text;
         text << "cannot trim the " << end << " of the sample by " << fraction
              << ": the fraction must lie in [0, 1)";
         errorMessage(text.str());

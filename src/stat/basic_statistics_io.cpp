@@ -72,9 +72,7 @@ void BasicStatistics::listData(unsigned long first, unsigned long last) const
     if (last >= sampleSize)
         last = sampleSize - 1;
     last = std::min<unsigned long>(last, dataList.size() - 1);
-    // Numbers read alike whatever locale the process has made its global one.
-    std::ostringstream text;
-    text.imbue(std::locale::classic());
+    TextStream text;
     text.setf(std::ios::fixed, std::ios::floatfield);
     text << getColumnName(0) << '\n';
     for (unsigned long i = first; i <= last; ++i)
@@ -90,9 +88,7 @@ void BasicStatistics::reportConsole()
     const double t = StudentOfMeans(result.mean, result.sampleVariance, nullHypothesis, result.count);
     const double c = t_PercentPoint(significance, df);
 
-    std::ostringstream text;
-
-    text.imbue(std::locale::classic());
+    TextStream text;
     text << "BASIC STATISTICS\n";
     text << doubleLine(70) << '\n';
     text << comment << '\n';

@@ -237,9 +237,7 @@ bool Circular::acceptH0()
 void Circular::reportConsole()
 {
     const circular_stat& c = circularResult;
-    // Numbers read alike whatever locale the process has made its global one.
-    std::ostringstream text;
-    text.imbue(std::locale::classic());
+    TextStream text;
     text << "RAYLEIGH'S STATISTICS\n";
     text << doubleLine(70) << '\n';
     text << comment << '\n';

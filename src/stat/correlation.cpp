@@ -127,7 +127,7 @@ void Correlation::reportConsole()
 {
     const correlation_stat& c = correlationResult;
     const unsigned long n = xyResult.x.count;
-    std::ostringstream text;
+    TextStream text;
     text << std::fixed << std::setprecision(3);
     text << "CORRELATION ANALYSIS\n" << doubleLine(70) << '\n' << comment << '\n';
     text << "H0: " << hypothesisInfo << '\n';

@@ -92,9 +92,7 @@ bool Frequency::analyse()
 
 void Frequency::reportConsole()
 {
-    // Numbers read alike whatever locale the process has made its global one.
-    std::ostringstream text;
-    text.imbue(std::locale::classic());
+    TextStream text;
     text << "FREQUENCY CLASSES\n" << doubleLine(70) << '\n' << comment << '\n';
     text << "Class [low  - high] Frequency rate\n";
     text << std::fixed;

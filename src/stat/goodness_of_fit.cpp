@@ -106,7 +106,7 @@ bool GoodnessOfFit::acceptH0()
 void GoodnessOfFit::reportConsole()
 {
     const unsigned long df = degreesOfFreedom();
-    std::ostringstream text;
+    TextStream text;
     text << std::fixed << std::setprecision(3);
     text << "GOODNESS OF FIT STATISTICS\n" << doubleLine(70) << '\n' << comment << '\n';
     text << "Ho: " << hypothesisInfo << '\n';

@@ -106,7 +106,7 @@ void KolmogorovSmirnov2::listFrequencies() const
     };
     const double total1 = static_cast<double>(n1);
     const double total2 = static_cast<double>(n2);
-    std::ostringstream text;
+    TextStream text;
     text << std::fixed << std::right;
     text << std::setw(12) << name(0) << ' ' << std::setw(12) << name(1) << ' ' << std::setw(8) << name(2)
          << ' ' << std::setw(8) << name(3) << ' ' << std::setw(8) << name(4) << '\n';
@@ -124,7 +124,7 @@ void KolmogorovSmirnov2::listFrequencies() const
 
 void KolmogorovSmirnov2::reportConsole()
 {
-    std::ostringstream text;
+    TextStream text;
     text << std::fixed << std::setprecision(3);
     text << "KOLMOGOROV-SMIRNOV TWO SAMPLE TEST\n" << doubleLine(70) << '\n' << comment << '\n';
     text << "H0: " << hypothesisInfo << '\n';

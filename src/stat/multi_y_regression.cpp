@@ -158,7 +158,7 @@ void LinearRegressionMultiY::reportConsole()
 {
     const anova_stat& s = anovaResult;
     const regression_multi_y_stat& r = regressionResult;
-    std::ostringstream rows;
+    TextStream rows;
     rows << std::fixed << std::setprecision(3);
     if (computeRegression) {
         rows << "Linear regression  \t" << regressionRow.df << '\t' << regressionRow.SS << '\t' << regressionRow.MS
@@ -167,7 +167,7 @@ void LinearRegressionMultiY::reportConsole()
              << '\t' << deviationsRow.expectedMS << '\t' << deviationsRow.F << '\n';
     }
 
-    std::ostringstream text;
+    TextStream text;
     text << std::fixed << std::setprecision(3);
     text << "\nLINEAR REGRESSION MULTI Y ANALYSIS\n" << doubleLine(70) << '\n' << comment << "\n\n";
     text << "[Anova table]\n";

@@ -109,9 +109,7 @@ std::string Regression::writeRegressionResult()
 {
     const regression_stat& r = regressionResult;
     const unsigned long df = residualDf(r.n);
-    // Numbers read alike whatever locale the process has made its global one.
-    std::ostringstream text;
-    text.imbue(std::locale::classic());
+    TextStream text;
     text << "n                        : " << r.n << '\n';
     text << "constant a               : " << r.a << '\n';
     text << "regression coefficient b : " << r.b << '\n';
@@ -131,8 +129,7 @@ std::string Regression::writeRegressionResult()
 
 void Regression::reportModel(const std::string& title, const std::string& equation, bool withComment)
 {
-    std::ostringstream text;
-    text.imbue(std::locale::classic());
+    TextStream text;
     text << '\n' << title << '\n' << doubleLine(70) << '\n';
     if (withComment)
         text << getComment() << '\n';
@@ -156,8 +153,7 @@ bool LinearRegression::analyseDataPair()
 
 void LinearRegression::reportConsole()
 {
-    std::ostringstream eq;
-    eq.imbue(std::locale::classic());
+    TextStream eq;
     eq << "y = " << regressionResult.a << " + " << regressionResult.b << "x";
     reportModel("LINEAR REGRESSION ANALYSIS", eq.str(), true);
 }
@@ -192,8 +188,7 @@ bool LogarithmicRegression::analyseDataPair()
 
 void LogarithmicRegression::reportConsole()
 {
-    std::ostringstream eq;
-    eq.imbue(std::locale::classic());
+    TextStream eq;
     eq << "y = " << regressionResult.a << " + " << regressionResult.b << "ln(x)";
     reportModel("LOGARITHMIC REGRESSION ANALYSIS", eq.str(), false);
 }
@@ -214,8 +209,7 @@ bool ExponentialRegression::analyse()
 
 void ExponentialRegression::reportConsole()
 {
-    std::ostringstream eq;
-    eq.imbue(std::locale::classic());
+    TextStream eq;
     eq << "y = " << regressionResult.a << "e^(" << regressionResult.b << "x)";
     reportModel("EXPONENTIAL REGRESSION ANALYSIS", eq.str(), true);
 }
@@ -236,8 +230,7 @@ bool PowerRegression::analyse()
 
 void PowerRegression::reportConsole()
 {
-    std::ostringstream eq;
-    eq.imbue(std::locale::classic());
+    TextStream eq;
     eq << "y = " << regressionResult.a << "x^" << regressionResult.b;
     reportModel("POWER REGRESSION ANALYSIS", eq.str(), true);
 }

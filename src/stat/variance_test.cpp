@@ -67,7 +67,7 @@ bool TwoSamples::acceptH0()
 
 void TwoSamples::reportConsole()
 {
-    std::ostringstream text;
+    TextStream text;
     text << "TEST VARIANCES OF TWO SAMPLES\n" << doubleLine(70) << '\n' << comment << '\n';
     text << "Ho: " << hypothesisInfo << '\n';
     text << "sample size 1  : " << result.count << '\n';

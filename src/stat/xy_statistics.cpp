@@ -210,9 +210,7 @@ bool BasicXyStatistics::exportToR(const std::string& fileName, const std::string
 
 void BasicXyStatistics::listData(unsigned long first, unsigned long last)
 {
-    // Numbers read alike whatever locale the process has made its global one.
-    std::ostringstream text;
-    text.imbue(std::locale::classic());
+    TextStream text;
     text << std::fixed << std::setprecision(6);
     text << std::left << std::setw(15) << getColumnName(0) << ' ' << std::setw(15) << getColumnName(1) << '\n';
     text << std::right;
@@ -231,7 +229,7 @@ void BasicXyStatistics::reportConsole()
     const unsigned long n = xyResult.x.count;
     // The seven lines of one variable; every label is padded so that the
     // colons stand in one column.
-    const auto variable = [this, n](std::ostringstream& text, const std::string& name, const basic_stat& r) {
+    const auto variable = [this, n](TextStream& text, const std::string& name, const basic_stat& r) {
         const auto label = [&text, &name](const char* what) {
             text << std::left << std::setw(19) << std::string(what) + " of " + name << std::right << ": ";
         };
@@ -251,8 +249,7 @@ void BasicXyStatistics::reportConsole()
         text << r.sumOfSquares << '\n';
         text << '\n';
     };
-    std::ostringstream text;
-    text.imbue(std::locale::classic());
+    TextStream text;
     text << "BASIC XY STATISTICS\n" << doubleLine(70) << '\n' << comment << '\n';
     text << "Data pairs         : " << n << '\n';
     variable(text, "X", xyResult.x);

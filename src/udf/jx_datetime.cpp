@@ -88,8 +88,7 @@ std::string zeroFill(unsigned long long number, int width)
 // characters: 0 -> "00", 7 -> "07", 7.5 -> "7.5".
 std::string secondText(double second)
 {
-    std::ostringstream s;
-    s.imbue(std::locale::classic());  // a decimal comma would change stored texts
+    TextStream s;
     s << second;
     std::string text = s.str();
     if (text.size() < 2)

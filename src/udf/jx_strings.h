@@ -100,16 +100,21 @@ private:
     std::string text_;  // the token as cut from the line; "" for none
 };
 
+// A string stream for texts that hold numbers: reports, exports and stored
+// texts are read by programs, so numbers keep a point and no digit grouping
+// whatever locale the process has made its global one.
+class TextStream : public std::ostringstream {
+public:
+    TextStream() { imbue(std::locale::classic()); }
+};
+
 // The value in fixed notation with the given decimals; integer types print
 // as plain integers (character types too); NaN prints as "nan" whatever its
 // sign bit, infinities as "inf" and "-inf".
 template <typename T>
 std::string realToString(T value, int decimals)
 {
-    std::ostringstream s;
-    // Numbers land in reports and R exports: a point and no grouping, whatever
-    // locale the process may have set globally.
-    s.imbue(std::locale::classic());
+    TextStream s;
     if constexpr (std::is_integral_v<T>) {
         // Promotion makes a one-byte integer print as a number, not a character.
         s << +value;

@@ -17,6 +17,7 @@
 #include "stat/regression.h"
 
 #include "stat_test_support.h"
+#include "support/comma_locale.h"
 #include "support/test_home.h"
 
 namespace {
@@ -427,14 +428,6 @@ TEST(ConsoleReport, BeforeAnyAnalysisAndQuietMode)
     EXPECT_EQ(out.err, "");
 }
 
-// Numbers as a continental locale writes them: decimal comma, grouped by dots.
-class CommaDecimals : public std::numpunct<char> {
-protected:
-    char do_decimal_point() const override { return ','; }
-    char do_thousands_sep() const override { return '.'; }
-    std::string do_grouping() const override { return "\3"; }
-};
-
 // The console texts of every statistics class read the same whatever locale
 // the process has made its global one.
 TEST(ConsoleTexts, NumbersIgnoreTheProcessLocale)
@@ -494,9 +487,11 @@ TEST(ConsoleTexts, NumbersIgnoreTheProcessLocale)
         SCOPED_TRACE(c.label);
         const vek_test::Captured classic = vek_test::capture(c.print);
         ASSERT_NE(classic.out + classic.err, "");
-        const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaDecimals));
-        const vek_test::Captured comma = vek_test::capture(c.print);
-        std::locale::global(previous);
+        vek_test::Captured comma;
+        {
+            vek_test::GlobalLocale continental;
+            comma = vek_test::capture(c.print);
+        }
         EXPECT_EQ(comma.out, classic.out);
         EXPECT_EQ(comma.err, classic.err);
     }

@@ -4,6 +4,8 @@
 // month style. Every test restores the process-wide date settings.
 #include "udf/jx_datetime.h"
 
+#include "support/comma_locale.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -415,15 +417,14 @@ TEST_F(DateTime, IsoAndEightDigitTexts)
 // texts: the seconds keep their point.
 TEST_F(DateTime, SecondsKeepTheDecimalPointUnderAnyLocale)
 {
-    struct DecimalComma : std::numpunct<char> {
-        char do_decimal_point() const override { return ','; }
-    };
-    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new DecimalComma));
     setUseTime(true);
     const unsigned long long value = dateToJulian(2019, 3, 5, 9, 5, 7.5);
-    const std::string iso = julianToISO(value);
-    const std::string formatted = formatJulianDate(value);
-    std::locale::global(previous);
+    std::string iso, formatted;
+    {
+        vek_test::GlobalLocale continental;
+        iso = julianToISO(value);
+        formatted = formatJulianDate(value);
+    }
     EXPECT_EQ(iso, "2019-03-05 09:05:7.5");
     EXPECT_EQ(formatted, "2019-03-05 09:05:7.5");
 }
