@@ -18,21 +18,47 @@ std::filesystem::path& homeSlot()
     return home;
 }
 
+const char* const homePrefix = "vek-test-";
+
+// True when HOME is already the temporary home of a test run: the child of a
+// "threadsafe" death test runs the test program again with the parent's
+// environment, and must share the parent's home rather than leave one behind.
+bool inheritedHome()
+{
+    const char* home = std::getenv("HOME");
+    if (!home)
+        return false;
+    const std::filesystem::path path(home);
+    std::error_code ec;
+    return path.parent_path() == std::filesystem::temp_directory_path() &&
+           path.filename().string().rfind(homePrefix, 0) == 0 && std::filesystem::is_directory(path, ec);
+}
+
 class TempHome : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vek-test-XXXXXX").string();
+        if (inheritedHome()) {
+            homeSlot() = std::getenv("HOME");
+            return;
+        }
+        std::string pattern = (std::filesystem::temp_directory_path() / (std::string(homePrefix) + "XXXXXX")).string();
         if (!mkdtemp(pattern.data()))
             std::abort();
         homeSlot() = pattern;
+        owned_ = true;
         setenv("HOME", pattern.c_str(), 1);
     }
     void TearDown() override
     {
+        if (!owned_)
+            return;
         std::error_code ec;
         std::filesystem::remove_all(homeSlot(), ec);
     }
+
+private:
+    bool owned_ = false;  // this process made the home and removes it
 };
 
 [[maybe_unused]] ::testing::Environment* const temp_home = ::testing::AddGlobalTestEnvironment(new TempHome);
