@@ -150,6 +150,8 @@ std::string createFileName(std::string path, const std::string& name, const std:
 
 FileName::FileName(std::string& fileName) { setFileName(fileName); }
 
+FileName::FileName(const std::string& fileName) { setFileName(fileName); }
+
 void FileName::setFileName(std::string& fileName)
 {
     name_of_file parts = splitFileName(fileName);

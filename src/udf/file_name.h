@@ -45,8 +45,10 @@ std::string createFileName(std::string path, const std::string& name, const std:
 class FileName {
 public:
     FileName() = default;
-    // setFileName(fileName); binary off.
+    // setFileName(fileName); binary off. The const form leaves the caller's
+    // string alone.
     explicit FileName(std::string& fileName);
+    explicit FileName(const std::string& fileName);
     FileName(const FileName&) = default;
     FileName& operator=(const FileName&) = default;
     virtual ~FileName() = default;

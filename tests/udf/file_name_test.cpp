@@ -163,6 +163,15 @@ TEST(FileName, SetAndGetFileName)
     EXPECT_FALSE(f.binary);
     EXPECT_EQ(f.getFileName(), h + "/reports/census.xml");
 
+    // A name the caller cannot change is split the same way and left alone.
+    const std::string fixed = "~\\projects\\lions\\lions.project";
+    const FileName named(fixed);
+    EXPECT_EQ(fixed, "~\\projects\\lions\\lions.project");
+    EXPECT_EQ(named.path, "~/projects/lions/");
+    EXPECT_EQ(named.name, "lions");
+    EXPECT_EQ(named.extension, "project");
+    EXPECT_FALSE(named.binary);
+
     std::string folder = "~/tmp";
     f.setFileName(folder, "results", "resample");
     EXPECT_EQ(folder, "~/tmp/");
