@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -86,6 +87,63 @@ TEST(XmlReport, CloseTagWithoutOpenTagStaysAtLevelZero)
     });
     EXPECT_EQ(level, 0u);
     EXPECT_EQ(doc, "</X>\n</Y>\n<Z>\n  <Q>1</Q>\n");
+}
+
+// A report frame that finds its file closed (never opened, or closed during
+// the run) opens it again for appending to write its footer. Lines written
+// while the file was closed are lost, but the nesting level they moved is
+// kept, so the appended footer sits at its level and the root closes at 0.
+TEST(XmlReport, AppendingAfterTheFileWasClosedKeepsTheNestingLevel)
+{
+    const std::string footer = "  <FOOTER>\n"
+                               "    <TIMEUSED>0.5000</TIMEUSED>\n"
+                               "  </FOOTER>\n"
+                               "</ANALYSIS>\n";
+    const struct {
+        const char* label;
+        bool openedAtStart;
+        std::string expected;
+    } cases[] = {
+        {"closed during the run", true,
+         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
+         "<ANALYSIS>\n"
+         "  <TITLE>Census</TITLE>\n" + footer},
+        {"never opened until the footer", false, footer},
+    };
+    for (const auto& c : cases) {
+        vek_test::TempDir dir;
+        const std::filesystem::path folder = dir.path() / "reports";
+        if (c.openedAtStart)
+            std::filesystem::create_directory(folder);
+        jx_lib::XmlReport r;
+        r.setFileName((folder / "census-female.xml").string());
+        bool closed = false;
+        const auto out = vek_test::capture([&] {
+            EXPECT_EQ(r.fileOpen(), c.openedAtStart) << c.label;
+            r.declaration("UTF-8", "yes");
+            r.openTag("ANALYSIS");
+            r.createTag("TITLE", "Census");
+            r.fileClose();
+            r.openTag("VIEW", "system", "system");
+            r.createTag("FILTER", "set", "Sex", "female");
+            r.closeTag("VIEW");
+            r.createTag("RECORDS", "12");
+
+            std::filesystem::create_directories(folder);
+            r.setAppend(true);
+            EXPECT_TRUE(r.fileOpen()) << c.label;
+            r.openTag("FOOTER");
+            r.createTag("TIMEUSED", "0.5000");
+            r.closeTag("FOOTER");
+            r.closeTag("ANALYSIS");
+            closed = r.fileClose();
+        });
+        EXPECT_TRUE(closed) << c.label;
+        EXPECT_EQ(r.nestingLevel(), 0u) << c.label;
+        EXPECT_EQ(out.out, "") << c.label;
+        EXPECT_EQ(out.err, "") << c.label;
+        EXPECT_EQ(vek_test::readFile((folder / "census-female.xml").string()), c.expected) << c.label;
+    }
 }
 
 TEST(XmlReport, TextsAndAttributeValuesAreEscaped)
