@@ -23,15 +23,6 @@
 
 namespace jx_lib {
 
-namespace {
-
-void resetRow(anova_row& row)
-{
-    row = anova_row{};
-}
-
-} // namespace
-
 SingleAnova::SingleAnova() = default;
 
 SingleAnova::~SingleAnova() = default;
@@ -79,18 +70,13 @@ void SingleAnova::resetResult()
 
 void SingleAnova::resetAnova()
 {
-    anova_stat& s = anovaResult;
-    s.groups = 0;
-    s.N = 0;
-    s.grandTotal = 0.0;
-    s.correctionTerm = 0.0;
-    s.sumOfSquaredObservations = 0.0;
-    s.sumOfSquaredGroupTotals = 0.0;
-    s.sumOfSquaredSampleSizes = 0.0;
-    resetRow(s.total);
-    resetRow(s.among);
-    resetRow(s.within);
-    s.intraclassCorrelation = 0.0;
+    // A reset keeps the sample-size figures and the variance component, which
+    // only a later analysis replaces.
+    anova_stat fresh;
+    fresh.meanSampleSize = anovaResult.meanSampleSize;
+    fresh.n0 = anovaResult.n0;
+    fresh.addedVariance = anovaResult.addedVariance;
+    anovaResult = fresh;
 }
 
 bool SingleAnova::analyse()

@@ -114,24 +114,13 @@ std::string BasicStatistics::getColumnName(int i) const
 
 void BasicStatistics::resetSet(basic_stat& record)
 {
-    record.count = 0;
-    record.minimum = DBL_MAX;
-    record.maximum = -DBL_MAX;
-    record.mean = 0.0;
-    record.geoMean = 0.0;
-    record.harmMean = 0.0;
-    record.medianValue = 0.0;
-    record.quartile1 = 0.0;
-    record.quartile3 = 0.0;
-    record.sum = 0.0;
-    record.variance = 0.0;
-    record.sampleVariance = 0.0;
-    record.stdDev = 0.0;
-    record.sampleStdDev = 0.0;
-    record.stdError = 0.0;
-    record.cv = 0.0;
-    record.sumOfSquares = 0.0;
-    record.confidence.setRange(0.0, 0.0);
+    // Everything starts afresh but the significance level in force; the
+    // extremes start where any value replaces them.
+    basic_stat fresh;
+    fresh.minimum = DBL_MAX;
+    fresh.maximum = -DBL_MAX;
+    fresh.significance = record.significance;
+    record = fresh;
 }
 
 void BasicStatistics::sortData()

@@ -85,7 +85,6 @@ bool LinearRegressionMultiY::readSeriesFile(const std::string& file)
 void LinearRegressionMultiY::resetRegression()
 {
     regressionResult = regression_multi_y_stat{};
-    regressionResult.limitsB.setRange(0.0, 0.0);
 }
 
 void LinearRegressionMultiY::resetResult()

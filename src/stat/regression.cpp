@@ -42,19 +42,11 @@ void Regression::resetResult()
 
 void Regression::resetRegression()
 {
-    regression_stat& r = regressionResult;
-    r.a = 0.0;
-    r.b = 0.0;
-    r.explained = 0.0;
-    r.unexplained = 0.0;
-    r.residualVariance = 0.0;
-    r.stdErrorB = 0.0;
-    r.tValueB = 0.0;
-    r.probabilityB = 0.0;
-    r.limitsB.setRange(0.0, 0.0);
-    r.stdErrorY = 0.0;
-    r.limitsY.setRange(0.0, 0.0);
-    r.n = 0;
+    // A reset keeps the means of the (transformed) variables.
+    regression_stat fresh;
+    fresh.meanX = regressionResult.meanX;
+    fresh.meanY = regressionResult.meanY;
+    regressionResult = fresh;
 }
 
 DataRange<double> Regression::getConfidenceLimits(double v, double t, double s)
