@@ -5,6 +5,7 @@
 #pragma once
 
 #include "stat/xy_statistics.h"
+#include "support/console_checks.h"
 #include "support/verbose_guard.h"
 #include "udf/jx_console.h"
 
@@ -12,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,34 +24,8 @@ using vek_test::VerboseGuard;
 inline const std::string kDoubleRule(70, '=');
 inline const std::string kSingleRule(70, '-');
 
-// Runs print with verbose output on, expecting exactly `expected` on
-// standard output, then off, expecting nothing; never anything on the error
-// stream.
-inline void expectConsole(const std::function<void()>& print, const std::string& expected)
-{
-    {
-        VerboseGuard verbose(true);
-        const vek_test::Captured got = vek_test::capture(print);
-        EXPECT_EQ(got.out, expected);
-        EXPECT_EQ(got.err, "");
-    }
-    VerboseGuard quiet(false);
-    const vek_test::Captured got = vek_test::capture(print);
-    EXPECT_EQ(got.out, "");
-    EXPECT_EQ(got.err, "");
-}
-
-// Runs operation with verbose output on, expecting false, exactly `error`
-// on the error stream and nothing on standard output.
-inline void expectRefusal(const std::function<bool()>& operation, const std::string& error)
-{
-    VerboseGuard verbose(true);
-    bool ok = true;
-    const vek_test::Captured got = vek_test::capture([&] { ok = operation(); });
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(got.err, error);
-    EXPECT_EQ(got.out, "");
-}
+using vek_test::expectConsole;
+using vek_test::expectRefusal;
 
 // The observations of one x value.
 struct Group {
