@@ -1,0 +1,60 @@
+// The report index of the open project and the project index, the two
+// files the report page reads. Each lists bare names in the order the
+// folder listing gives them; the XML writer escapes them, so any file or
+// folder name keeps the index well-formed.
+#include "app/vek_engine.h"
+
+#include "report/xml_report.h"
+#include "udf/file_name.h"
+
+#include <string>
+#include <vector>
+
+namespace vek {
+namespace {
+
+bool writeIndex(const std::string& folder, const std::string& file, const std::string& stylesheet,
+                const std::string& root, const std::string& entry, const std::vector<std::string>& names)
+{
+    jx_lib::XmlReport index;
+    index.setFileName(folder, file, "xml");
+    if (!index.fileOpen())
+        return false;
+    std::string sheet = stylesheet;
+    jx_lib::checkHomePath(sheet);
+    index.declaration("UTF-8", "yes");
+    index.styleSheet(sheet);
+    index.openTag(root);
+    for (const std::string& name : names)
+        index.createTag(entry, name);
+    index.closeTag(root);
+    return index.fileClose();
+}
+
+} // namespace
+
+bool VekEngine::reportList()
+{
+    std::string reportFolder = project.get("REPORT_PATH").value;
+    jx_lib::checkHomePath(reportFolder);
+    std::vector<std::string> reports;
+    if (!jx_lib::listDir(reportFolder, "([\\.]xml)$", true, reports))
+        return true;
+    if (reports.empty())
+        return false;
+    return writeIndex("~/vek/projects/" + projectName(), "reports", "~/vek/report/xsl/reports.xsl", "REPORTS",
+                      "REPORT", reports);
+}
+
+bool VekEngine::projectList()
+{
+    std::vector<std::string> projects;
+    if (!jx_lib::listDir("~/vek/projects", "<dir>", true, projects))
+        return true;
+    if (projects.empty())
+        return false;
+    return writeIndex("~/vek/projects", "projects", "~/vek/report/xsl/projects.xsl", "PROJECTS", "PROJECT",
+                      projects);
+}
+
+} // namespace vek

@@ -1,0 +1,100 @@
+// The engine object: its construction from HOME, the program defaults,
+// the start-up displays and what it does at exit.
+//
+// The work folder is made with its four folders on a first start only: a
+// user who removed one of them later gets no surprise copy back. Nothing is
+// made without HOME, so a broken environment never scatters folders into
+// the root or the working folder.
+#include "app/vek_engine.h"
+
+#include "platform/bundle.h"
+#include "udf/file_name.h"
+#include "udf/jx_console.h"
+#include "udf/jx_datetime.h"
+#include "udf/jx_shell.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include <unistd.h>
+
+namespace vek {
+
+VekEngine::VekEngine()
+{
+    appName = "VEK - demographic and genetic analysis of studbook populations";
+    version = "1.0.2";
+    buildDate = __DATE__;
+    buildTime = __TIME__;
+    const char* home = std::getenv("HOME");
+    home_ = home ? home : "";
+    if (hasHome()) {
+        paths.set("WORK", home_ + "/vek");
+        const std::string work = home_ + "/vek";
+        if (access(work.c_str(), F_OK) != 0 && jx_lib::createDir(work)) {
+            for (const char* folder : {"/studbooks", "/projects", "/report", "/scripts"})
+                (void)jx_lib::createDir(work + folder);
+        }
+        reportFormat = jx_lib::REPORT_FORMAT::XML;
+        config.path = home_ + "/Library/Application Support/vek";
+        std::error_code ignored;
+        std::filesystem::create_directories(config.path, ignored);
+        config.name = "config";
+    } else {
+        // No file name: the settings can never be written anywhere.
+        config.name.clear();
+    }
+    config.extension = "xml";
+    config.backup = true;
+    jx_lib::defaultDateTimeFormat();
+    bootstrap = true;
+    resamples = 999;
+}
+
+VekEngine::~VekEngine()
+{
+    if (!hasHome())
+        return;
+    if (!projectName().empty())
+        (void)reportList();
+    (void)projectList();
+}
+
+void VekEngine::showBanner() { jx_lib::Application::showBanner(); }
+
+void VekEngine::showStudbook()
+{
+    jx_lib::display("\nProject  : " + config.get("PROJECT").value + "\nStudbook : " + project.get("STUDBOOK").value +
+                    " [" + project.get("DB_SYSTEM").value + "]\n");
+}
+
+bool VekEngine::defaultSettings()
+{
+    paths.set("APP", jx_lib::bundleFolder());
+    const std::string opener = jx_lib::defaultDocumentOpener();
+    const std::string app = paths["APP"];
+    const std::string work = paths["WORK"];
+    config.set("SPARKS_PATH", "TEXT", "~/ISISdosbox/SPARKS", "SPARKS path");
+    config.set("BROWSER", "TEXT", opener, "Web browser");
+    config.set("EDITOR", "TEXT", opener, "Text editor");
+    config.set("HELP_PATH", "TEXT", app + "Resources/doc/html", "Path to help pages");
+    config.set("HELP_PAGE", "TEXT", "syntax", "First html help page");
+    config.set("PDFVIEW", "TEXT", opener, "PDF viewer");
+    config.set("PROJECT_PATH", "TEXT", work + "/projects", "Project path");
+    config.set("TIMESTAMP", "BOOLEAN", "FALSE", "Use time in dates");
+    config.set("WORK_PATH", "TEXT", work, "Work path");
+    return true;
+}
+
+bool VekEngine::setResamples(std::int64_t count)
+{
+    if (count < 0) {
+        jx_lib::errorMessage("cannot set \"resamples\": " + std::to_string(count) + " is negative");
+        return false;
+    }
+    resamples = static_cast<std::uint64_t>(count);
+    return true;
+}
+
+} // namespace vek

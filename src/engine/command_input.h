@@ -1,0 +1,48 @@
+// Where the command text comes from: the console or a script file. The
+// scanner owns the script input (run lines, the return to the console when a
+// script ends, the prompt and the script line count); the start-up code
+// chooses the mode and the folder scripts are read from.
+#pragma once
+
+#include <string>
+
+// True while commands come from the console: a prompt follows each line and
+// a syntax error is followed by "Enter another command". Cleared whenever a
+// script file is opened, set again when the input returns to the console.
+extern bool interactive;
+
+// Shown inside the prompt "vek <promptText> "; "#" at start.
+extern std::string promptText;
+
+// Writes "vek " + promptText + " " without a line end when interactive
+// (an empty promptText becomes "#"); nothing otherwise.
+void showPrompt();
+
+// Opens scriptPath + "/" + name and goes on scanning from its first line,
+// dropping unread console text; interactive := false. False for an empty
+// name, or, after the path and the system's reason on standard error, when
+// the file cannot be opened.
+bool openScript(const std::string& name);
+
+// Closes the open script file, if any, and forgets it.
+void closeScript();
+
+// The folder from which run lines and the script option open files.
+void setScriptPath(const std::string& path);
+
+// True: the end of a script returns the input to the console; false: it
+// ends the command input.
+void setInteractiveAfterScript(bool value);
+
+// Ends the command input before the parser starts: its first token is the
+// end of input (a script option whose file cannot be opened).
+void endCommandInput();
+
+// Writes a syntax error: "%s at %s\n" with the message and the text of the
+// token read last, or in a script "Line #%d: %s at %s\n" with the script
+// line number first. The text is empty after the end of input.
+void vekerror(const char* message);
+
+// The scanner and the parser.
+int veklex();
+int vekparse();

@@ -1,0 +1,112 @@
+// The entry of the program: the one engine object, the command-line
+// options, the start-up question of an interactive run and the hand-over to
+// the command parser, which reads commands until the input ends.
+//
+// The engine is a global so that it is built before main and destroyed at
+// process exit however the run ends (end of input, the help option, or a
+// command that exits at once), writing the indexes and saving changed
+// settings on the way out.
+#include "engine/command_input.h"
+#include "engine/vekengine.h"
+
+#include "stat/random.h"
+#include "udf/jx_console.h"
+
+#include <cstdlib>
+#include <iostream>
+
+#include <getopt.h>
+
+vek::VekEngine engine;
+bool interactive = true;
+
+namespace {
+
+void printUsage()
+{
+    std::cout << "Usage: vekengine [options]\n"
+                 "  -h, --help              Show this help message\n"
+                 "  -p, --project <name>    Name of project (studbook)\n"
+                 "  -s, --script <file>     Execute file with script commands\n"
+                 "  -v, --verbose           Switch verbose mode on (default: off)\n"
+              << std::endl;
+}
+
+// The interactive welcome: banner, the last project and, unless a project
+// was named on the command line, whether to go on with it.
+void welcome(bool projectGiven)
+{
+    jx_lib::setVerbose(true);
+    engine.showBanner();
+    std::cout << "Previous project:\n";
+    engine.showStudbook();
+    if (!projectGiven) {
+        if (jx_lib::yesOrNo("Use previous project (yes/no)?")) {
+            std::cout << "\n";
+            if (!engine.project.get("STUDBOOK").value.empty())
+                (void)engine.loadStudbook();
+        } else {
+            engine.startFreshProject();
+        }
+    }
+    engine.showScriptInfo();
+    showPrompt();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (!engine.hasHome()) {
+        std::cerr << "cannot start \"vekengine\": HOME is not set" << std::endl;
+        return 1;
+    }
+    interactive = true;
+    jx_lib::setVerbose(false);
+    setInteractiveAfterScript(true);
+    engine.defaultSettings();
+    (void)engine.config.load();
+    engine.clearScreen();
+    engine.programSettings();
+    for (int i = 0; i < 999; ++i)
+        (void)jx_lib::Random.getInteger();
+
+    static const option longOptions[] = {
+        {"help", no_argument, nullptr, 'h'},
+        {"project", required_argument, nullptr, 'p'},
+        {"script", required_argument, nullptr, 's'},
+        {"verbose", no_argument, nullptr, 'v'},
+        {nullptr, 0, nullptr, 0},
+    };
+    bool projectGiven = false;
+    int option;
+    while ((option = getopt_long(argc, argv, "ghp:s:v", longOptions, nullptr)) != -1) {
+        switch (option) {
+        case 'h':
+            printUsage();
+            std::exit(0);
+        case 'p':
+            (void)engine.openProject(optarg);
+            projectGiven = true;
+            break;
+        case 's':
+            interactive = false;
+            setInteractiveAfterScript(false);
+            setScriptPath(engine.paths["WORK"] + "scripts");
+            if (!openScript(optarg))
+                endCommandInput();
+            break;
+        case 'v':
+            jx_lib::setVerbose(true);
+            break;
+        default:
+            break;
+        }
+    }
+    if (interactive)
+        welcome(projectGiven);
+    setScriptPath(engine.paths["WORK"] + "scripts");
+    (void)vekparse();
+    jx_lib::message("Bye");
+    return 0;
+}

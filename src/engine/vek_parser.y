@@ -1,0 +1,188 @@
+/* The grammar of the command language. The input is a sequence of commands
+ * without separators; each command rule's action performs the command the
+ * moment the rule is reduced, which bison does without reading a further
+ * token wherever a reduction is the only move, so a command runs as soon as
+ * its last word is typed.
+ *
+ * Error recovery: the command level and every group (the first word of a
+ * command followed by a sub-command) take the error token. The error rule
+ * drops the token that caused the error, re-arms error reporting at once so
+ * every error is reported, and at the console asks for another command.
+ * Parsing then goes on between commands.
+ *
+ * Adding a command: its keywords are tokens already (the scanner knows every
+ * word of the language); add the form under its group below, with a comment
+ * giving the form, and let the action call one operation.
+ */
+%code top {
+#define YYINITDEPTH 200
+#define YYMAXDEPTH 10000
+}
+
+%code requires {
+#include <cstdint>
+}
+
+%code {
+#include "engine/command_input.h"
+#include "engine/settings_commands.h"
+#include "engine/vekengine.h"
+
+#include "udf/jx_console.h"
+#include "udf/jx_datetime.h"
+
+#include <iostream>
+
+#define RECOVER_FROM_ERROR \
+    do { \
+        yyclearin; \
+        yyerrok; \
+        if (interactive) \
+            std::cout << "Enter another command" << std::endl; \
+    } while (0)
+}
+
+%define api.prefix {vek}
+%define api.token.prefix {TOK_}
+%define parse.error simple
+%expect 0
+
+%union {
+    char character;       /* CHAR_LITERAL */
+    const char* text;     /* DATE_LITERAL, STRING_LITERAL: kept by the scanner until exit */
+    std::int64_t integer; /* INTEGER_LITERAL */
+    double real;          /* REAL_LITERAL */
+}
+
+/* Literals: a character in single quotes; a date written year first or day
+ * first (the text as typed); a text in single, double or back quotes; a
+ * whole number; a number with a decimal point. */
+%token <character> CHAR_LITERAL
+%token <text> DATE_LITERAL STRING_LITERAL
+%token <integer> INTEGER_LITERAL
+%token <real> REAL_LITERAL
+
+/* Keywords: every word of the language, spelled in lower case. */
+%token ABNORMAL ACCURACY ACCURATE ACTIVE ADD AGE ALIVE ALL AMERICAN ANIMAL ANNUAL BEGIN BIANNUAL
+%token BIENNIAL BIOLOGY BIRTH BIRTHS BOOTSTRAP BOTH BREEDERS BREEDING CAPTIVE CENSORED CENSUS CLASS
+%token CLEAR COLONY COMMON COMPUTE CONFIGURATION CONTRACEPTED CONTRACEPTION CREATE CURRENT DAM
+%token DATABASE DATE DATERANGE DAY DAYS DEATH DEATHS DEN DISTRIBUTION DOT DROP EDIT EMERGE
+%token EMIGRATION END EQUAL EUROPEAN EVENT EXCLUDE EXIT EXPORT FECUNDITY FEMALE FERTILITY FIELDS
+%token FIRST FIVEYEAR FLAG FLOW FORMAT FORSLASH FOSTER FOUNDER FOUNDERS FULLSIB GENE GENERATION
+%token GENERATIONS GENETICS GESTATION GET GIS GROUP GROWTH HAND HANDLE HELP HERMAPHRODITE HOURS
+%token HYPHEN ID IGNORE IMMIGRATION IMPLANTATION IMPORT INBRED INBREEDING INCLUDE INDIVIDUAL INIT
+%token INTACT INTERBIRTH INTERVAL ISO8601 KEY KINSHIP LAST LATIN LEFT LENGTH LESLIE LETHAL LIFE
+%token LIFESPAN LIFETABLE LINE LINEAGE LIST LITTER LITTERSIZE LIVING LOAD LOCATION LONG LONGEVITY
+%token MALE MANUAL MATRIX MAX MESSAGE METAPOPULATION MONITOR MONTH MONTHS MORE MORTALITY MOVES NAME
+%token NEONATAL NEONATES NEUTERED NONE NONINBRED NONVIABLE NUMBER OFF OFFSPRING ON ORIGIN OVIPAROUS
+%token OVOVIVIPAROUS PARENT PARENTS PATH PEDIGREE PEER PERIOD POPULATION PROJECT PRORATING PULSE
+%token QUARTER QUIT RATE RATIO RAVLEN REARING REMOVE REPORTS REPRODUCTIVE RESAMPLES REVERSED RIGHT
+%token SAME SAVE SCAN SCIENTIFIC SCREEN SEASON SEPARATOR SET SEX SHELL SHORT SINGLE SIRE SIZE SORT
+%token SPACE SPARKS STILLBIRTH STUDBOOK SUPPLEMENTAL SURVIVAL SYSTEM TAXA TAXON TEST TODAY TRACE
+%token TRUNCATED UNKNOWN UPDATE USE VASECTOMY VEK VERBOSE VERSION VIABLE VIEW VIEWS VIVIPAROUS WAIT
+%token WEEK WEEKS WIDTH WILD YEAR YEARS
+
+%%
+
+input
+    : %empty
+    | input command
+    ;
+
+command
+    : get_command
+    | load_command
+    | save_command
+    | set_command
+    | manual_command
+    | version_command
+    | error                     { RECOVER_FROM_ERROR; }
+    ;
+
+/* get <setting>: prints one value, whether or not output is verbose. */
+get_command
+    : GET get_form
+    ;
+
+get_form
+    : CONFIGURATION STRING_LITERAL   /* get configuration "KEY" */
+                                { printValue(engine.config.get($2).value); }
+    | DATE FORMAT                    /* get date format: 0, 1 or 2 */
+                                { printValue(std::to_string(jx_lib::getDateFormat())); }
+    | DATE SEPARATOR                 /* get date separator */
+                                { printValue(separatorText(jx_lib::getDateSeparator())); }
+    | MONTH FORMAT                   /* get month format: 0, 1 or 2 */
+                                { printValue(std::to_string(jx_lib::getMonthFormat())); }
+    | VERBOSE                        /* get verbose */
+                                { printValue("Verbose is " + onOff(jx_lib::isVerbose())); }
+    | BOOTSTRAP                      /* get bootstrap */
+                                { printValue(onOff(engine.bootstrap)); }
+    | RESAMPLES                      /* get resamples */
+                                { printValue(std::to_string(engine.resamples)); }
+    | error                     { RECOVER_FROM_ERROR; }
+    ;
+
+/* load <settings>: reads a settings file again. */
+load_command
+    : LOAD load_form
+    ;
+
+load_form
+    : CONFIGURATION                  /* load configuration: config.xml again */
+                                { (void)engine.config.load(); }
+    | error                     { RECOVER_FROM_ERROR; }
+    ;
+
+/* save <settings>: writes a settings file now. */
+save_command
+    : SAVE save_form
+    ;
+
+save_form
+    : CONFIGURATION                  /* save configuration: config.xml now */
+                                { (void)engine.config.save(); }
+    | error                     { RECOVER_FROM_ERROR; }
+    ;
+
+/* set <setting> <value> */
+set_command
+    : SET set_form
+    ;
+
+set_form
+    : CONFIGURATION STRING_LITERAL STRING_LITERAL   /* set configuration "KEY" "value" */
+                                { (void)engine.config.set($2, $3); }
+    | SPARKS PATH STRING_LITERAL     /* set sparks path "folder" */
+                                { (void)engine.config.set("SPARKS_PATH", $3); }
+    | STUDBOOK FORMAT VEK            /* set studbook format vek: only echoes its form */
+                                { echoCommand("set studbook format [to] vek"); }
+    | DATE FORMAT AMERICAN      { jx_lib::setDateFormat(jx_lib::MONTH_DAY_YEAR); }
+    | DATE FORMAT EUROPEAN      { jx_lib::setDateFormat(jx_lib::DAY_MONTH_YEAR); }
+    | DATE FORMAT ISO8601       { jx_lib::setDateFormat(jx_lib::YEAR_MONTH_DAY); }
+    | DATE SEPARATOR DOT        { jx_lib::setDateSeparator('.'); }
+    | DATE SEPARATOR HYPHEN     { jx_lib::setDateSeparator('-'); }
+    | DATE SEPARATOR FORSLASH   { jx_lib::setDateSeparator('/'); }
+    | DATE SEPARATOR SPACE      { jx_lib::setDateSeparator(' '); }
+    | MONTH FORMAT NUMBER       { jx_lib::setMonthFormat(jx_lib::MONTH_NUMBER); }
+    | MONTH FORMAT SHORT        { jx_lib::setMonthFormat(jx_lib::MONTH_ABBREVIATED); }
+    | MONTH FORMAT LONG         { jx_lib::setMonthFormat(jx_lib::MONTH_FULL_NAME); }
+    | VERBOSE ON                { jx_lib::setVerbose(true); }
+    | VERBOSE OFF               { jx_lib::setVerbose(false); }
+    | BOOTSTRAP ON              { engine.bootstrap = true; }
+    | BOOTSTRAP OFF             { engine.bootstrap = false; }
+    | RESAMPLES INTEGER_LITERAL /* set resamples 999; a negative count is refused */
+                                { (void)engine.setResamples($2); }
+    | error                     { RECOVER_FROM_ERROR; }
+    ;
+
+/* manual: the help pages' index in the browser. */
+manual_command
+    : MANUAL                    { (void)engine.help.showHelp("index", ""); }
+    ;
+
+/* version: the version and the outside software with its versions. */
+version_command
+    : VERSION                   { engine.showVersion(true); }
+    ;
+
+%%

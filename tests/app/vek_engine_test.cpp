@@ -1,0 +1,143 @@
+// The engine object: work and settings folders, the program defaults and
+// their application, the start-up display and the indexes written at exit.
+#include "app/vek_engine.h"
+
+#include "support/console_checks.h"
+#include "support/test_home.h"
+#include "udf/jx_datetime.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using vek_test::TempDir;
+
+// Points HOME at a fresh folder for one engine and back afterwards.
+class EngineHome {
+public:
+    EngineHome() : saved_(std::getenv("HOME")) { setenv("HOME", dir_.path().c_str(), 1); }
+    ~EngineHome() { setenv("HOME", saved_.c_str(), 1); }
+    EngineHome(const EngineHome&) = delete;
+    EngineHome& operator=(const EngineHome&) = delete;
+    std::string file(const std::string& name) const { return dir_.file(name); }
+    std::string path() const { return dir_.path().string(); }
+
+private:
+    TempDir dir_;
+    std::string saved_;
+};
+
+TEST(VekEngine, ConstructionSetsVersionFoldersAndSettingsFile)
+{
+    EngineHome home;
+    vek::VekEngine engine;
+    EXPECT_EQ(engine.version, "1.0.2");
+    EXPECT_EQ(engine.paths["WORK"], home.path() + "/vek/");
+    EXPECT_EQ(engine.config.getConfigurationFile(), home.path() + "/Library/Application Support/vek/config.xml");
+    EXPECT_TRUE(fs::is_directory(home.file("Library/Application Support/vek")));
+    EXPECT_TRUE(engine.config.elements.empty());
+    EXPECT_TRUE(engine.bootstrap);
+    EXPECT_EQ(engine.resamples, 999u);
+    EXPECT_EQ(engine.reportFormat, jx_lib::REPORT_FORMAT::XML);
+    EXPECT_EQ(engine.projectName(), "");
+}
+
+TEST(VekEngine, ProgramSettingsApplyTheKeys)
+{
+    EngineHome home;
+    vek::VekEngine engine;
+    engine.defaultSettings();
+    EXPECT_EQ(engine.reportFormat, jx_lib::REPORT_FORMAT::XML);
+    (void)engine.config.set("WORK_PATH", "/elsewhere/work");
+    (void)engine.config.set("HELP_PATH", "/help");
+    (void)engine.config.set("HELP_PAGE", "start");
+    (void)engine.config.set("TIMESTAMP", "yes");
+    (void)engine.config.set("REPORT_DEVICE", "CONSOLE");
+    engine.programSettings();
+    EXPECT_EQ(engine.paths["WORK"], "/elsewhere/work/");
+    EXPECT_EQ(engine.help.getFileName(), "/help/start.html");
+    EXPECT_TRUE(jx_lib::isUseTime());
+    EXPECT_EQ(engine.reportFormat, jx_lib::REPORT_FORMAT::UNKNOWN) << "absent REPORT_FORMAT names no format";
+    EXPECT_EQ(engine.reportDevice, jx_lib::REPORT_DEVICE::CONSOLE);
+    EXPECT_EQ(engine.projectName(), "") << "no project is named before one is opened";
+    jx_lib::setUseTime(false);
+    engine.config.modified = false;
+}
+
+TEST(VekEngine, ShowStudbookWithNothingSet)
+{
+    EngineHome home;
+    vek::VekEngine engine;
+    vek_test::expectConsole([&] { engine.showStudbook(); }, "\nProject  : \nStudbook :  []\n");
+}
+
+TEST(VekEngine, ReportIndexListsTheVisibleXmlReports)
+{
+    EngineHome home;
+    fs::create_directories(home.file("vek/projects/tiger"));
+    fs::create_directories(home.file("reports"));
+    for (const char* name : {"census-all.xml", ".old.xml", "notes.txt", "a&b.xml"})
+        vek_test::writeFile(home.file("reports/") + name, "<x/>");
+    {
+        vek::VekEngine engine;
+        engine.project.name = "tiger";
+        (void)engine.project.set("REPORT_PATH", "~/reports");
+        engine.project.modified = false;
+        EXPECT_TRUE(engine.reportList());
+    }
+    const std::string index = vek_test::readFile(home.file("vek/projects/tiger/reports.xml"));
+    EXPECT_EQ(index.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
+                          "<?xml-stylesheet type=\"text/xsl\" href=\"" + home.path() +
+                          "/vek/report/xsl/reports.xsl\"?>\n<REPORTS>\n", 0),
+              0u)
+        << index;
+    EXPECT_NE(index.find("  <REPORT>census-all.xml</REPORT>\n"), std::string::npos) << index;
+    EXPECT_NE(index.find("  <REPORT>a&amp;b.xml</REPORT>\n"), std::string::npos) << index;
+    EXPECT_EQ(index.find("old"), std::string::npos) << index;
+    EXPECT_EQ(index.find("notes"), std::string::npos) << index;
+    EXPECT_TRUE(index.ends_with("</REPORTS>\n")) << index;
+}
+
+TEST(VekEngine, ReportIndexWithoutReportsIsLeftAlone)
+{
+    EngineHome home;
+    fs::create_directories(home.file("vek/projects/tiger"));
+    fs::create_directories(home.file("reports"));
+    vek_test::writeFile(home.file("vek/projects/tiger/reports.xml"), "old index");
+    vek::VekEngine engine;
+    engine.project.name = "tiger";
+    (void)engine.project.set("REPORT_PATH", home.file("reports"));
+    engine.project.modified = false;
+    EXPECT_FALSE(engine.reportList());
+    EXPECT_EQ(vek_test::readFile(home.file("vek/projects/tiger/reports.xml")), "old index");
+    (void)engine.project.set("REPORT_PATH", home.file("no-such-folder"));
+    engine.project.modified = false;
+    EXPECT_TRUE(engine.reportList()) << "a folder that cannot be listed writes nothing but counts as done";
+    EXPECT_EQ(vek_test::readFile(home.file("vek/projects/tiger/reports.xml")), "old index");
+    engine.project.name.clear();
+}
+
+TEST(VekEngine, ProjectIndexNeedsAFolder)
+{
+    EngineHome home;
+    vek::VekEngine engine;
+    EXPECT_FALSE(engine.projectList()) << "no project folder yet";
+    EXPECT_FALSE(fs::exists(home.file("vek/projects/projects.xml")));
+}
+
+TEST(VekEngine, NegativeResamplesRefused)
+{
+    EngineHome home;
+    vek::VekEngine engine;
+    vek_test::expectRefusal([&] { return engine.setResamples(-1); }, "ERROR: cannot set \"resamples\": -1 is negative\n");
+    EXPECT_EQ(engine.resamples, 999u);
+    EXPECT_TRUE(engine.setResamples(0));
+    EXPECT_EQ(engine.resamples, 0u);
+}
+
+} // namespace

@@ -1,0 +1,175 @@
+// Child processes and pseudo-terminals for the tests of the program.
+#include "engine/engine_support.h"
+
+#include "support/test_home.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace vek_test {
+namespace {
+
+void applyEnvironment(const std::string& home, const EnvChanges& env)
+{
+    setenv("HOME", home.c_str(), 1);
+    for (const auto& [name, value] : env) {
+        if (value)
+            setenv(name.c_str(), value->c_str(), 1);
+        else
+            unsetenv(name.c_str());
+    }
+}
+
+[[noreturn]] void execProgram(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    std::string program = programPath();
+    argv.push_back(program.data());
+    std::vector<std::string> copies(args);
+    for (std::string& a : copies)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+}
+
+int waitFor(int pid, std::chrono::seconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > end) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+ProgramRun runProgram(const std::string& home, const std::vector<std::string>& args, const std::string& input,
+                      const EnvChanges& env, const std::string& workDir)
+{
+    TempDir capture;
+    const std::string outFile = capture.file("out");
+    const std::string errFile = capture.file("err");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        applyEnvironment(home, env);
+        if (chdir((workDir.empty() ? home : workDir).c_str()) != 0)
+            _exit(126);
+        const int in = open(input.c_str(), O_RDONLY);
+        const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
+            _exit(126);
+        execProgram(args);
+    }
+    ProgramRun run;
+    run.status = waitFor(pid, std::chrono::seconds(60));
+    run.out = readFile(outFile);
+    run.err = readFile(errFile);
+    return run;
+}
+
+ProgramRun runScript(const std::string& home, const std::string& script, const std::vector<std::string>& args,
+                     const EnvChanges& env)
+{
+    // The work folder as a first start leaves it.
+    for (const char* folder : {"/vek/studbooks", "/vek/projects", "/vek/report", "/vek/scripts"})
+        std::filesystem::create_directories(home + folder);
+    writeFile(home + "/vek/scripts/test.vek", script);
+    std::vector<std::string> all {"-s", "test.vek"};
+    all.insert(all.end(), args.begin(), args.end());
+    return runProgram(home, all, "/dev/null", env);
+}
+
+PtySession::PtySession(const std::string& home, const std::vector<std::string>& args)
+{
+    winsize size {};
+    size.ws_row = 40;
+    size.ws_col = 200;
+    pid_ = forkpty(&master_, nullptr, nullptr, &size);
+    if (pid_ == 0) {
+        applyEnvironment(home, {{"TERM", std::string("dumb")}});
+        if (chdir(home.c_str()) != 0)
+            _exit(126);
+        execProgram(args);
+    }
+}
+
+PtySession::~PtySession()
+{
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0)
+        close(master_);
+}
+
+bool PtySession::readSome(std::chrono::milliseconds timeout)
+{
+    pollfd fd {master_, POLLIN, 0};
+    if (poll(&fd, 1, static_cast<int>(timeout.count())) <= 0)
+        return false;
+    char buffer[4096];
+    const ssize_t n = read(master_, buffer, sizeof buffer);
+    if (n <= 0)
+        return false;
+    all_.append(buffer, static_cast<std::size_t>(n));
+    return true;
+}
+
+bool PtySession::expect(const std::string& text, std::chrono::milliseconds timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        const std::size_t at = all_.find(text, mark_);
+        if (at != std::string::npos) {
+            mark_ = at + text.size();
+            return true;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || !readSome(left))
+            return false;
+    }
+}
+
+void PtySession::sendLine(const std::string& line)
+{
+    const std::string text = line + "\r";
+    (void)!write(master_, text.data(), text.size());
+}
+
+void PtySession::sendEnd()
+{
+    const char end = 4;
+    (void)!write(master_, &end, 1);
+}
+
+int PtySession::finish()
+{
+    while (readSome(std::chrono::milliseconds(200)))
+        ;
+    const int status = waitFor(pid_, std::chrono::seconds(30));
+    while (readSome(std::chrono::milliseconds(50)))
+        ;
+    pid_ = -1;
+    return status;
+}
+
+} // namespace vek_test

@@ -1,0 +1,71 @@
+// Runs the built program as a child process: with HOME pointing at a test's
+// own temporary folder, standard input from a file (/dev/null by default),
+// and standard output and error captured apart; or on a pseudo-terminal,
+// for the prompt and the start-up question, fed line by line.
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vek_test {
+
+// The program under test in the build tree.
+inline std::string programPath() { return std::string(VEK_BINARY_DIR) + "/bin/vekengine"; }
+
+struct ProgramRun {
+    int status = -1;   // exit status; -1 when the program did not exit normally
+    std::string out;   // everything written to standard output
+    std::string err;   // everything written to standard error
+};
+
+// Environment changes for one run: a value sets the variable, nullopt
+// removes it. HOME is always set from `home` unless `env` removes it.
+using EnvChanges = std::map<std::string, std::optional<std::string>>;
+
+// Runs the program with the arguments, in the folder `workDir` (the home
+// when empty), and waits for it (at most 60 seconds, then it is killed).
+ProgramRun runProgram(const std::string& home, const std::vector<std::string>& args,
+                      const std::string& input = "/dev/null", const EnvChanges& env = {},
+                      const std::string& workDir = "");
+
+// Writes the script into HOME/vek/scripts (creating the folders) and runs
+// the program on it with the script option and the extra arguments.
+ProgramRun runScript(const std::string& home, const std::string& script, const std::vector<std::string>& args = {},
+                     const EnvChanges& env = {});
+
+// The program on a pseudo-terminal.
+class PtySession {
+public:
+    PtySession(const std::string& home, const std::vector<std::string>& args);
+    ~PtySession();
+    PtySession(const PtySession&) = delete;
+    PtySession& operator=(const PtySession&) = delete;
+
+    // Reads until the output since the last expect holds `text`; false
+    // after the timeout or when the program's output ended first.
+    bool expect(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    // Types the line and Enter.
+    void sendLine(const std::string& line);
+    // Ends the input (Ctrl-D at the start of a line).
+    void sendEnd();
+    // Waits for the program to end and returns its exit status (-1 when it
+    // did not exit normally or had to be killed).
+    int finish();
+
+    // Everything read so far, and what came after the last matched text.
+    const std::string& output() const { return all_; }
+    std::string pending() const { return all_.substr(mark_); }
+
+private:
+    bool readSome(std::chrono::milliseconds timeout);
+
+    int master_ = -1;
+    int pid_ = -1;
+    std::string all_;
+    std::size_t mark_ = 0;
+};
+
+} // namespace vek_test

@@ -1,0 +1,106 @@
+// The program at a terminal: the welcome and its start-up question, the
+// prompt after each line, console syntax errors, a run line from the
+// console and the end of the input.
+#include "engine/engine_support.h"
+
+#include "support/test_home.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using vek_test::PtySession;
+using vek_test::TempDir;
+
+TEST(Interactive, WelcomeQuestionNoThenCommandsAtThePrompt)
+{
+    TempDir home;
+    PtySession session(home.path(), {});
+    ASSERT_TRUE(session.expect("Previous project:\r\n\r\nProject  : \r\nStudbook :  []\r\n")) << session.output();
+    ASSERT_TRUE(session.expect("Use previous project (yes/no)?")) << session.output();
+    session.sendLine("no");
+    ASSERT_TRUE(session.expect("vek # ")) << session.output();
+    // The answer comes before the next prompt: the command runs when its
+    // last word is read, the prompt when the line end after it is.
+    session.sendLine("get resamples");
+    ASSERT_TRUE(session.expect("999\r\nvek # ")) << session.output();
+    session.sendLine("set verbose");
+    ASSERT_TRUE(session.expect("vek # ")) << session.output();
+    session.sendLine("off get verbose");
+    ASSERT_TRUE(session.expect("Verbose is off\r\nvek # ")) << session.output();
+    session.sendLine("set verbose on nonsense verbose");
+    ASSERT_TRUE(session.expect("syntax error at verbose\r\nEnter another command\r\nvek # ")) << session.output();
+    session.sendEnd();
+    EXPECT_EQ(session.finish(), 0);
+    EXPECT_TRUE(session.pending().ends_with("Bye\r\n")) << session.output();
+}
+
+TEST(Interactive, CommentLineShowsNoPrompt)
+{
+    TempDir home;
+    PtySession session(home.path(), {});
+    ASSERT_TRUE(session.expect("Use previous project (yes/no)?"));
+    session.sendLine("");
+    ASSERT_TRUE(session.expect("vek # "));
+    session.sendLine("# a note");
+    session.sendLine("get bootstrap");
+    ASSERT_TRUE(session.expect("on\r\nvek # ")) << session.output();
+    EXPECT_EQ(session.output().find("# a note\r\nvek # "), std::string::npos) << session.output();
+    session.sendEnd();
+    EXPECT_EQ(session.finish(), 0);
+}
+
+TEST(Interactive, RunLineReadsAScriptThenReturnsToThePrompt)
+{
+    TempDir home;
+    fs::create_directories(home.file("vek/scripts"));
+    vek_test::writeFile(home.file("vek/scripts/job.vek"), "set resamples 42\nverbose\nget resamples\n");
+    PtySession session(home.path(), {});
+    ASSERT_TRUE(session.expect("Use previous project (yes/no)?"));
+    session.sendLine("n");
+    ASSERT_TRUE(session.expect("vek # "));
+    session.sendLine("run \"job.vek\"");
+    // The script's lines show no prompt; its error names the line, counted
+    // on from the console's lines (the run line itself is not counted).
+    ASSERT_TRUE(session.expect("Line #2: syntax error at verbose\r\n42\r\nvek # ")) << session.output();
+    session.sendLine("run \"missing.vek\"");
+    ASSERT_TRUE(session.expect(home.file("vek/scripts") + "/missing.vek: No such file or directory\r\nvek # "))
+        << session.output();
+    session.sendLine("get resamples");
+    ASSERT_TRUE(session.expect("42\r\nvek # ")) << session.output();
+    session.sendEnd();
+    EXPECT_EQ(session.finish(), 0);
+}
+
+TEST(Interactive, CommandCutShortByTheEndOfInput)
+{
+    TempDir home;
+    PtySession session(home.path(), {});
+    ASSERT_TRUE(session.expect("Use previous project (yes/no)?"));
+    session.sendLine("Yes");
+    ASSERT_TRUE(session.expect("\r\nType commands at the prompt")) << session.output();
+    ASSERT_TRUE(session.expect("vek # "));
+    session.sendLine("get");
+    ASSERT_TRUE(session.expect("vek # "));
+    session.sendEnd();
+    ASSERT_TRUE(session.expect("syntax error at \r\nEnter another command\r\nBye\r\n")) << session.output();
+    EXPECT_EQ(session.finish(), 0);
+}
+
+TEST(Interactive, ProjectOptionSkipsTheQuestion)
+{
+    TempDir home;
+    PtySession session(home.path(), {"-p", "tiger"});
+    ASSERT_TRUE(session.expect("Studbook :  []\r\n")) << session.output();
+    ASSERT_TRUE(session.expect("vek # ")) << session.output();
+    EXPECT_EQ(session.output().find("yes/no"), std::string::npos) << session.output();
+    session.sendEnd();
+    EXPECT_EQ(session.finish(), 0);
+    EXPECT_FALSE(fs::exists(home.file("vek/projects/tiger"))) << "a project that cannot be opened is not made";
+}
+
+} // namespace

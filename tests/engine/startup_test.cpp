@@ -1,0 +1,155 @@
+// Start-up of the program: the usage text, the first start on an empty
+// home, a missing HOME, the script option, the program settings read from
+// config.xml and applied, and what is written at exit.
+#include "engine/engine_support.h"
+
+#include "support/test_home.h"
+#include "udf/jx_shell.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using vek_test::runProgram;
+using vek_test::runScript;
+using vek_test::TempDir;
+
+const std::string kUsage =
+    "Usage: vekengine [options]\n"
+    "  -h, --help              Show this help message\n"
+    "  -p, --project <name>    Name of project (studbook)\n"
+    "  -s, --script <file>     Execute file with script commands\n"
+    "  -v, --verbose           Switch verbose mode on (default: off)\n"
+    "\n";
+
+std::string settingsFile(const TempDir& home) { return home.file("Library/Application Support/vek/config.xml"); }
+
+TEST(Startup, HelpOptionPrintsTheUsageAndExits)
+{
+    for (const char* option : {"-h", "--help"}) {
+        TempDir home;
+        const auto run = runProgram(home.path(), {option, "-s", "never-read.vek"});
+        EXPECT_EQ(run.status, 0) << option;
+        EXPECT_EQ(run.out, kUsage) << option;
+        EXPECT_EQ(run.err, "") << option;
+    }
+}
+
+TEST(Startup, FirstStartMakesTheWorkAndSettingsFoldersButWritesNoSettings)
+{
+    // Interactive with no input: the start-up question reads the end of
+    // input as "no" and the run ends at once.
+    TempDir home;
+    const auto run = runProgram(home.path(), {});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.out.ends_with("vek # Bye\n")) << run.out;
+    EXPECT_EQ(run.err, "");
+    for (const char* folder : {"vek/studbooks", "vek/projects", "vek/report", "vek/scripts",
+                               "Library/Application Support/vek"})
+        EXPECT_TRUE(fs::is_directory(home.file(folder))) << folder;
+    EXPECT_FALSE(fs::exists(settingsFile(home))) << "defaults alone are never written back";
+}
+
+TEST(Startup, AnExistingWorkFolderIsLeftAsItIs)
+{
+    TempDir home;
+    fs::create_directories(home.file("vek/scripts"));
+    vek_test::writeFile(home.file("vek/scripts/empty.vek"), "");
+    const auto run = runProgram(home.path(), {"-s", "empty.vek"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    for (const char* folder : {"vek/studbooks", "vek/projects", "vek/report"})
+        EXPECT_FALSE(fs::exists(home.file(folder))) << folder;
+}
+
+TEST(Startup, WithoutHomeOneErrorAndNothingCreated)
+{
+    TempDir cwd;
+    const auto run = runProgram(cwd.path(), {"-s", "x.vek"}, "/dev/null", {{"HOME", std::nullopt}}, cwd.path());
+    EXPECT_NE(run.status, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "cannot start \"vekengine\": HOME is not set\n");
+    EXPECT_TRUE(fs::is_empty(cwd.path()));
+}
+
+TEST(Startup, MissingScriptPrintsItsPathAndReasonAndEndsTheRun)
+{
+    TempDir home;
+    const auto run = runProgram(home.path(), {"-s", "missing.vek", "-v"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, home.file("vek/scripts") + "/missing.vek: No such file or directory\n");
+    EXPECT_EQ(run.out, "Bye\n");
+}
+
+TEST(Startup, ByeOnlyWithTheVerboseOption)
+{
+    TempDir home;
+    EXPECT_EQ(runScript(home.path(), "get verbose\n").out, "Verbose is off\n");
+    EXPECT_EQ(runScript(home.path(), "get verbose\n", {"-v"}).out, "Verbose is on\nBye\n");
+    EXPECT_EQ(runScript(home.path(), "get verbose\n", {"-g"}).out, "Verbose is off\n") << "-g does nothing";
+}
+
+TEST(Startup, DefaultsNameTheBundleTheWorkFolderAndTheDocumentOpener)
+{
+    TempDir home;
+    const std::string h = home.path().string();
+    const std::string script = "get configuration \"HELP_PATH\"\nget configuration \"PROJECT_PATH\"\n"
+                               "get configuration \"WORK_PATH\"\nget configuration \"BROWSER\"\n"
+                               "get configuration \"EDITOR\"\nget configuration \"PDFVIEW\"\n"
+                               "get configuration \"HELP_PAGE\"\nget configuration \"SPARKS_PATH\"\n"
+                               "get configuration \"TIMESTAMP\"\n";
+    const std::string opener = jx_lib::defaultDocumentOpener();
+    const std::string rest = h + "/vek//projects\n" + h + "/vek/\n" + opener + "\n" + opener + "\n" + opener +
+                             "\nsyntax\n~/ISISdosbox/SPARKS\nFALSE\n";
+    EXPECT_EQ(runScript(home.path(), script).out, std::string(VEK_BINARY_DIR) + "/Resources/doc/html\n" + rest);
+    EXPECT_EQ(runScript(home.path(), script, {}, {{"VEK_APP_DIR", std::string("/opt/bundle/")}}).out,
+              "/opt/bundle/Resources/doc/html\n" + rest);
+}
+
+TEST(Startup, SettingsFileValuesReplaceTheDefaultsAndWorkPathMovesTheScripts)
+{
+    TempDir home;
+    TempDir other;
+    fs::create_directories(fs::path(settingsFile(home)).parent_path());
+    vek_test::writeFile(settingsFile(home),
+                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CONFIGURATION type='SYSTEM'>\n"
+                        "<HELP_PAGE data_type='TEXT' describe='First html help page'>start</HELP_PAGE>\n"
+                        "<WORK_PATH data_type='TEXT' describe='Work path'>" + other.path().string() +
+                        "</WORK_PATH>\n<EXTRA data_type='TEXT' describe='x'>kept</EXTRA>\n</CONFIGURATION>\n");
+    fs::create_directories(other.file("scripts"));
+    vek_test::writeFile(other.file("scripts/test.vek"),
+                        "get configuration \"HELP_PAGE\" get configuration \"EXTRA\" get configuration \"HELP_PATH\"\n");
+    const auto run = runProgram(home.path(), {"-s", "test.vek"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "start\nkept\n" + std::string(VEK_BINARY_DIR) + "/Resources/doc/html\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(Startup, ProjectIndexWrittenAtExitListsOnlyFolders)
+{
+    TempDir home;
+    for (const char* folder : {"vek/projects/tiger", "vek/projects/lion", "vek/projects/a&b", "vek/scripts"})
+        fs::create_directories(home.file(folder));
+    vek_test::writeFile(home.file("vek/projects/notes.txt"), "not a project");
+    ASSERT_EQ(runScript(home.path(), "").status, 0);
+    const std::string index = vek_test::readFile(home.file("vek/projects/projects.xml"));
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
+                             "<?xml-stylesheet type=\"text/xsl\" href=\"" +
+                             home.path().string() + "/vek/report/xsl/projects.xsl\"?>\n<PROJECTS>\n";
+    ASSERT_EQ(index.rfind(head, 0), 0u) << index;
+    for (const char* line : {"  <PROJECT>tiger</PROJECT>\n", "  <PROJECT>lion</PROJECT>\n",
+                             "  <PROJECT>a&amp;b</PROJECT>\n"})
+        EXPECT_NE(index.find(line), std::string::npos) << line;
+    EXPECT_EQ(index.find("notes"), std::string::npos);
+    std::size_t entries = 0;
+    for (std::size_t at = index.find("<PROJECT>"); at != std::string::npos; at = index.find("<PROJECT>", at + 1))
+        ++entries;
+    EXPECT_EQ(entries, 3u) << index;
+    EXPECT_TRUE(index.ends_with("</PROJECTS>\n")) << index;
+}
+
+} // namespace
