@@ -179,7 +179,7 @@ TEST(FileTable, LineRecords)
     EXPECT_FALSE(table.fetchRecord());
 
     table.TrimValues = false;
-    table.firstRecord();
+    ASSERT_TRUE(table.firstRecord());
     ASSERT_TRUE(table.fetchRecord());
     EXPECT_EQ(joinValues(table.Fields), "Ann  |12");
 }
@@ -202,7 +202,7 @@ TEST(FileTable, LineLengthLimit)
 
     out = capture([&] { ok = table.fetchRecord(); });
     EXPECT_FALSE(ok);
-    EXPECT_EQ(out.err, "ERROR: Line longer than 254 characters in table long\n");
+    EXPECT_EQ(out.err, "ERROR: cannot read table \"long\": a line is longer than 254 characters\n");
     EXPECT_EQ(table.Fields.getData("all"), fits);  // values stay as they were
 
     // The overlong line is consumed, so a reader can go on with the next.
@@ -271,7 +271,7 @@ TEST(FileTable, FixedLengthRecords)
     bool ok = true;
     auto out = capture([&] { ok = table.fetchRecord(); });
     EXPECT_FALSE(ok);
-    EXPECT_EQ(out.err, "ERROR: Record cut short by the end of table blocks: 2 of 3 bytes\n");
+    EXPECT_EQ(out.err, "ERROR: cannot read table \"blocks\": a record is cut short by the end of the file (2 of 3 bytes)\n");
     out = capture([&] { ok = table.fetchRecord(); });
     EXPECT_FALSE(ok);
     EXPECT_EQ(out.err, "");
@@ -345,8 +345,8 @@ TEST(FileTable, BadEndPositions)
         auto out = capture([&] { ok = table.setFieldOffsets(positions); });
         EXPECT_FALSE(ok) << c.positions;
         EXPECT_EQ(table.Fields.size(), c.kept) << c.positions;
-        EXPECT_EQ(out.err, std::string("ERROR: Bad field end position \"") + c.token + "\" in \"" + c.positions +
-                               "\"\n")
+        EXPECT_EQ(out.err, std::string("ERROR: cannot set field offsets \"") + c.positions + "\": \"" + c.token +
+                               "\" is no end position past the previous one\n")
             << c.positions;
     }
 }

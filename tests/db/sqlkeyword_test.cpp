@@ -21,9 +21,9 @@ TEST(SqlKeyword, TableHoldsTheWordsSortedOnce)
 {
     SqlKeyword keywords;
     EXPECT_EQ(keywords.Quote, '"');
-    ASSERT_EQ(keywords.Words.size(), 518u);
+    ASSERT_EQ(keywords.Words.size(), 519u);
     EXPECT_TRUE(std::is_sorted(keywords.Words.begin(), keywords.Words.end(), vector_key<std::string>()));
-    EXPECT_EQ(std::set<std::string>(keywords.Words.begin(), keywords.Words.end()).size(), 518u);
+    EXPECT_EQ(std::set<std::string>(keywords.Words.begin(), keywords.Words.end()).size(), 519u);
     EXPECT_EQ(keywords.Words.front(), "ABORT");
     EXPECT_EQ(keywords.Words.back(), "ZONE");
     for (const std::string& word : keywords.Words)
@@ -35,7 +35,7 @@ TEST(SqlKeyword, TableHoldsTheWordsSortedOnce)
     EXPECT_LT(at("CHARACTER_LENGTH"), at("CHAR_LENGTH"));
 
     keywords.createList();
-    EXPECT_EQ(keywords.Words.size(), 518u);
+    EXPECT_EQ(keywords.Words.size(), 519u);
 }
 
 TEST(SqlKeyword, WordsAreMatchedExactly)

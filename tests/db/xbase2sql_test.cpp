@@ -207,7 +207,7 @@ TEST(xBase2Sql, StatementPieces)
     converter.DatabaseName = dir.path().string();
     capture([&] { EXPECT_EQ(converter.createTable(false), "CREATE TABLE IF NOT EXISTS pairs (\na char(3),\nb integer\n);\n"); });
     EXPECT_TRUE(converter.is_open());
-    converter.firstRecord();
+    ASSERT_TRUE(converter.firstRecord());
     ASSERT_TRUE(converter.fetchRecord());
     EXPECT_EQ(converter.insert(), "INSERT INTO pairs(a,b) \n VALUES ('it''',5);\n");
 
@@ -296,7 +296,7 @@ TEST(xBase2Sql, Failures)
         std::string path = "x";
         auto out = capture([&] { path = converter.convert(); });
         EXPECT_EQ(path, "");
-        EXPECT_EQ(out.err, "ERROR: Record cut short by the end of table people: 24 of 29 bytes\n");
+        EXPECT_EQ(out.err, "ERROR: cannot read table \"people\": a record is cut short by the end of the file (24 of 29 bytes)\n");
         EXPECT_FALSE(std::filesystem::exists(dir.file("people.sql")));
         EXPECT_FALSE(converter.is_open());
 
@@ -318,7 +318,7 @@ TEST(xBase2Sql, Failures)
         std::string path = "x";
         auto out = capture([&] { path = converter.convert(); });
         EXPECT_EQ(path, "");
-        EXPECT_EQ(out.err, "ERROR: Table people ends after 1 of the 2 records its header counts\n");
+        EXPECT_EQ(out.err, "ERROR: cannot read table \"people\": it ends after 1 of the 2 records its header counts\n");
         EXPECT_FALSE(std::filesystem::exists(dir.file("people.sql")));
     }
     {
@@ -330,7 +330,7 @@ TEST(xBase2Sql, Failures)
         std::string path = "x";
         auto out = capture([&] { path = converter.convert(); });
         EXPECT_EQ(path, "");
-        EXPECT_EQ(out.err, "ERROR: Malformed dBase header in table bad: the file is shorter than 32 bytes\n");
+        EXPECT_EQ(out.err, "ERROR: cannot read the header of table \"bad\": the file is shorter than 32 bytes\n");
         EXPECT_FALSE(std::filesystem::exists(dir.file("bad.sql")));
     }
 }
