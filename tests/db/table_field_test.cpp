@@ -4,6 +4,7 @@
 #include "db/table_field.h"
 
 #include "db_test_support.h"
+#include "support/console_checks.h"
 #include "support/test_home.h"
 #include "udf/jx_console.h"
 
@@ -279,16 +280,6 @@ TEST(TableFields, ShowListsEveryFieldOnlyWhenVerbose)
     TableField weight("weight", FIELD_INTEGER, 2, 10, 2, true);
     fields.add(sex);
     fields.add(weight);
-    {
-        VerboseGuard verbose(true);
-        auto out = capture([&] { fields.show(); });
-        EXPECT_EQ(out.out, "Fields:\n0\tsex\tchar\t1\t1\t0\t0\n1\tweight\tinteger\t2\t10\t2\t1\n");
-        EXPECT_EQ(out.err, "");
-    }
-    {
-        VerboseGuard quiet(false);
-        auto out = capture([&] { fields.show(); });
-        EXPECT_EQ(out.out, "");
-        EXPECT_EQ(out.err, "");
-    }
+    vek_test::expectConsole([&] { fields.show(); },
+                            "Fields:\n0\tsex\tchar\t1\t1\t0\t0\n1\tweight\tinteger\t2\t10\t2\t1\n");
 }

@@ -6,6 +6,7 @@
 
 #include "db_test_support.h"
 #include "dbf_writer.h"
+#include "support/console_checks.h"
 #include "support/test_home.h"
 #include "udf/jx_console.h"
 #include "udf/jx_strings.h"
@@ -359,15 +360,13 @@ TEST(xBaseTable, MalformedHeadersEndTheReadWithOneError)
     };
     VerboseGuard verbose(true);
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
         vek_test::TempDir dir;
         vek_test::writeFile(dir.file("bad.dbf"), c.file);
         auto table = openTable(dir, "bad");
-        bool ok = true;
-        auto out = capture([&] { ok = table->readHeader(); });
-        EXPECT_FALSE(ok) << c.label;
+        vek_test::expectRefusal([&] { return table->readHeader(); },
+                                std::string("ERROR: cannot read the header of table \"bad\": ") + c.why + "\n");
         EXPECT_TRUE(table->Fields.empty()) << c.label;
-        EXPECT_EQ(out.err, std::string("ERROR: cannot read the header of table \"bad\": ") + c.why + "\n") << c.label;
-        EXPECT_EQ(out.out, "") << c.label;
         // A damaged header yields no records.
         capture([&] { EXPECT_TRUE(readAll(*table).empty()) << c.label; });
     }
@@ -416,25 +415,19 @@ TEST(xBaseTable, ShowHeader)
     auto table = openTable(dir, "sexes");
     ASSERT_TRUE(table->readHeader());
     table->DatabaseName = "db";
-    {
-        VerboseGuard verbose(true);
-        auto out = capture([&] { table->showHeader(); });
-        EXPECT_EQ(out.out, "Header information\n"
-                           "------------------\n"
-                           "Database      : db\n"
-                           "Table         : sexes\n"
-                           "xBase version : 3\n"
-                           "Header length : 65\n"
-                           "Fields        : 1\n"
-                           "Last update   : 200115\n"
-                           "Records       : 2\n"
-                           "Fields:\n"
-                           "0\tsex\tchar\t1\t1\t0\t0\n"
-                           "\n\n");  // message of a newline: the newline, then its own line end
-        EXPECT_EQ(out.err, "");
-    }
-    VerboseGuard quiet(false);
-    EXPECT_EQ(capture([&] { table->showHeader(); }).out, "");
+    vek_test::expectConsole([&] { table->showHeader(); },
+                            "Header information\n"
+                            "------------------\n"
+                            "Database      : db\n"
+                            "Table         : sexes\n"
+                            "xBase version : 3\n"
+                            "Header length : 65\n"
+                            "Fields        : 1\n"
+                            "Last update   : 200115\n"
+                            "Records       : 2\n"
+                            "Fields:\n"
+                            "0\tsex\tchar\t1\t1\t0\t0\n"
+                            "\n\n");  // message of a newline: the newline, then its own line end
 }
 
 TEST(xBaseTable, AgreesWithAnIndependentReader)
