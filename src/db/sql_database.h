@@ -184,7 +184,7 @@ public:
 
     // Lists the current query on the console (header, then every row, a
     // page at a time); false when no results are available.
-    bool queryResults();
+    [[nodiscard]] bool queryResults();
     // Lists QueryFields (their names, types and sizes) on the console.
     void showQueryColumns();
     // Appends the name to Databases.
@@ -205,7 +205,7 @@ public:
 
 private:
     // Runs one statement of a script; false when it failed.
-    bool runScriptStatement(const std::string& statement);
+    [[nodiscard]] bool runScriptStatement(const std::string& statement);
 };
 
 extern template class Database<DatabaseTable>;

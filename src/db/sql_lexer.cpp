@@ -18,6 +18,20 @@ bool isNameByte(char c)
            u >= 0x80;
 }
 
+// The quoted pieces: the character that opens each and the one that closes it.
+struct Piece {
+    char open;
+    char close;
+    SqlPlace place;
+};
+
+constexpr Piece pieces[] = {
+    {'\'', '\'', SqlPlace::string},
+    {'"', '"', SqlPlace::quotedName},
+    {'`', '`', SqlPlace::backquotedName},
+    {'[', ']', SqlPlace::bracketedName},
+};
+
 } // namespace
 
 SqlPlace SqlLexer::next(char c)
@@ -29,17 +43,14 @@ SqlPlace SqlLexer::next(char c)
     case SqlPlace::string:
     case SqlPlace::quotedName:
     case SqlPlace::backquotedName:
-    case SqlPlace::bracketedName: {
-        const char close = state_ == SqlPlace::string           ? '\''
-                           : state_ == SqlPlace::quotedName     ? '"'
-                           : state_ == SqlPlace::backquotedName ? '`'
-                                                                : ']';
-        if (c == close) {
-            state_ = SqlPlace::code;
-            last_ = c;
+    case SqlPlace::bracketedName:
+        for (const Piece& piece : pieces) {
+            if (piece.place == state_ && piece.close == c) {
+                state_ = SqlPlace::code;
+                last_ = c;
+            }
         }
         return place;
-    }
     case SqlPlace::lineComment:
     case SqlPlace::hashComment:
         if (c != '\n')
@@ -73,19 +84,14 @@ SqlPlace SqlLexer::inCode(char c)
         opener_ = false;
     }
     last_ = c;
+    for (const Piece& piece : pieces) {
+        if (piece.open == c) {
+            state_ = piece.place;
+            token_ = true;
+            return state_;
+        }
+    }
     switch (c) {
-    case '\'':
-        state_ = SqlPlace::string;
-        break;
-    case '"':
-        state_ = SqlPlace::quotedName;
-        break;
-    case '`':
-        state_ = SqlPlace::backquotedName;
-        break;
-    case '[':
-        state_ = SqlPlace::bracketedName;
-        break;
     case '#':
         if (hashComments_ && !isNameByte(before)) {
             state_ = SqlPlace::hashComment;
@@ -105,7 +111,7 @@ SqlPlace SqlLexer::inCode(char c)
         break;
     }
     token_ = true;
-    return state_;
+    return SqlPlace::code;
 }
 
 } // namespace jx_lib

@@ -118,7 +118,7 @@ private:
     void setErrorText(const char* why, int code);
     // The one check of a result code: true for SQLITE_OK; otherwise
     // ErrorText is set (setErrorFrom) and false.
-    bool succeeded(int code);
+    [[nodiscard]] bool succeeded(int code);
     // Whether the text from tail to end holds a statement after the one
     // prepared (empty statements and comments do not count).
     bool holdsAnotherStatement(const char* tail, const char* end);
