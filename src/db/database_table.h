@@ -28,15 +28,15 @@ public:
     // Empties Fields; true.
     virtual bool close();
     // True: a plain table has no header to read.
-    virtual bool getFieldList();
-    virtual bool skipHeader();
+    [[nodiscard]] virtual bool getFieldList();
+    [[nodiscard]] virtual bool skipHeader();
     // Empties Fields.
     virtual void defineFields();
     // Writes "Header information for table : " + TableName, the field listing
     // and "Number of records: " + RecordCount through display.
     virtual void showHeader();
     // True: a plain table has no records to read.
-    virtual bool fetchRecord();
+    [[nodiscard]] virtual bool fetchRecord();
 
     TableFields Fields;          // the columns, owned; empty = none read yet
     std::string TableName;       // table name; for a file table the file name without folder and extension

@@ -44,6 +44,7 @@ bool FileTable::open(const std::string& name)
 {
     if (is_open())
         return true;
+    // The lines of opening are the system's own texts.
     if (name.empty()) {
         errorMessage("No file name provided for table file");
         return false;
@@ -88,8 +89,7 @@ bool FileTable::getFieldList()
 {
     if (!is_open())
         return false;
-    beginFile();
-    return readHeader();
+    return beginFile() && readHeader();
 }
 
 bool FileTable::skipHeader() { return beginFile(); }
@@ -174,21 +174,32 @@ bool FileTable::readRecord(std::string& record)
                 record.pop_back();
         }
         if (length > limit) {
-            errorMessage("Line longer than " + std::to_string(limit) + " characters in table " + TableName);
+            errorMessage("cannot read table \"" + TableName + "\": a line is longer than " + std::to_string(limit) +
+                         " characters");
             return false;
         }
     } else {
-        record.resize(RecordLength);
-        TableFile.read(record.data(), static_cast<std::streamsize>(RecordLength));
-        const auto got = static_cast<std::uint64_t>(TableFile.gcount());
+        const std::uint64_t got = readBlock(record);
         if (got < RecordLength) {
             if (got > 0)
-                errorMessage("Record cut short by the end of table " + TableName + ": " + std::to_string(got) +
-                             " of " + std::to_string(RecordLength) + " bytes");
+                reportCutRecord(got);
             return false;
         }
     }
     return true;
+}
+
+std::uint64_t FileTable::readBlock(std::string& record)
+{
+    record.resize(RecordLength);
+    TableFile.read(record.data(), static_cast<std::streamsize>(RecordLength));
+    return static_cast<std::uint64_t>(TableFile.gcount());
+}
+
+void FileTable::reportCutRecord(std::uint64_t got) const
+{
+    errorMessage("cannot read table \"" + TableName + "\": a record is cut short by the end of the file (" +
+                 std::to_string(got) + " of " + std::to_string(RecordLength) + " bytes)");
 }
 
 bool FileTable::fetchRecord()
@@ -219,7 +230,8 @@ bool FileTable::setFieldOffsets(std::string& positions)
         const std::string& token = tokens.tokens[i];
         const std::int32_t end = isDecimal(token) ? std::stoi(token) : -1;
         if (end <= start) {
-            errorMessage("Bad field end position \"" + token + "\" in \"" + positions + "\"");
+            errorMessage("cannot set field offsets \"" + positions + "\": \"" + token +
+                         "\" is no end position past the previous one");
             return false;
         }
         TableField field("Field#" + std::to_string(i), FIELD_UNKNOWN, start, end - start, 0, false);

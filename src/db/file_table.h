@@ -36,18 +36,18 @@ public:
     // Closes the file when open; the field list stays. Always true.
     bool close() override;
     // When open: moves to byte 0 and returns readHeader(); false otherwise.
-    bool getFieldList() override;
+    [[nodiscard]] bool getFieldList() override;
     // When open: moves to byte 0; true. False when not open.
-    bool skipHeader() override;
+    [[nodiscard]] bool skipHeader() override;
     // Reads the record at the current position into the field values.
     // Line records: one line of at most RecordLength - 1 characters, a CR
     // before its newline not counted nor kept; a longer line gives false
     // after one error line, leaving the position after that line.
     // Fixed-length records: RecordLength bytes; false at the end of the
     // file, and after one error line for a record cut short by it.
-    bool fetchRecord() override;
+    [[nodiscard]] bool fetchRecord() override;
     // True: a plain file table has no header.
-    virtual bool readHeader();
+    [[nodiscard]] virtual bool readHeader();
     // Gives each field the part of the record at its offset and length,
     // right-trimmed when TrimValues is set; a field the record does not
     // reach gets the part that exists (possibly empty). True.
@@ -55,24 +55,24 @@ public:
 
     // Positioning: each is false, doing nothing, when the table is not open,
     // and false when the stream cannot move there; true otherwise.
-    bool beginFile();
-    bool endFile();
-    bool firstRecord();
-    bool nextRecord();
+    [[nodiscard]] bool beginFile();
+    [[nodiscard]] bool endFile();
+    [[nodiscard]] bool firstRecord();
+    [[nodiscard]] bool nextRecord();
     // Moves RecordLength + 1 bytes before the end: the last fixed-length
     // record when a one-byte end marker follows it.
-    bool lastRecord();
+    [[nodiscard]] bool lastRecord();
     // Record n counted from 1 (0 and 1 both give the first record). Line
     // records are found by reading n - 1 lines after FirstRecord; a
     // fixed-length record past the largest file position goes to the end.
-    bool goRecord(unsigned long n);
+    [[nodiscard]] bool goRecord(unsigned long n);
 
     // Appends one field per end position of a '|', ':' or ';' separated
     // list: field i is "field#i", type unknown, from the previous end
     // position (0 for the first) to its own. False after one error line at
     // the first token that is not a decimal number or not past the previous
     // end; the fields before it stay.
-    bool setFieldOffsets(std::string& positions);
+    [[nodiscard]] bool setFieldOffsets(std::string& positions);
 
     std::ifstream TableFile;                // the table file, open for reading once opened
     std::uint64_t RecordLength = 255;       // bytes per record; for line records the read buffer size
@@ -83,9 +83,16 @@ protected:
     // The next record as fetchRecord reads it, into record; false at the end
     // of the file and, after one error line, for an overlong line or a cut
     // record.
-    bool readRecord(std::string& record);
+    [[nodiscard]] bool readRecord(std::string& record);
+    // The next fixed-length record, RecordLength bytes, into record; the
+    // number of bytes read, fewer only at the end of the file or when the
+    // read fails.
+    std::uint64_t readBlock(std::string& record);
+    // The one error line of a fixed-length record of which only got bytes
+    // were left before the end of the file.
+    void reportCutRecord(std::uint64_t got) const;
     // Clears a failed or ended state so the stream can move again.
-    bool seekTo(std::streamoff offset, std::ios_base::seekdir from);
+    [[nodiscard]] bool seekTo(std::streamoff offset, std::ios_base::seekdir from);
 };
 
 } // namespace jx_lib

@@ -2,11 +2,16 @@
 // the SQL type names, the row count of a table, the console listing of a
 // query a page at a time, and the runner of SQL script files.
 //
-// The script runner reads the file once, in blocks, with three states:
-// inside an apostrophe quote, inside a '#' comment, neither. Double quotes
-// and backquotes do not quote, and the two other SQL comment forms are not
-// recognised, so their text reaches the database inside the statement.
+// The script runner reads the file once, in blocks, and cuts it into
+// statements by SQL's own quoting rules (SqlLexer): a ';' ends a statement
+// only outside string literals, quoted names and comments, and '#' starts a
+// comment only where a token may start. '#' comments are dropped, since
+// SQLite does not know them; the other comments reach the database inside
+// their statement. A statement without a token (";", a comment and ';') is
+// skipped, not run.
 #include "db/sql_database.h"
+
+#include "db/sql_lexer.h"
 
 #include "udf/file_name.h"
 #include "udf/jx_console.h"
@@ -17,6 +22,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 
@@ -141,6 +147,8 @@ void SqlDatabase::beginTransaction()
         return;
     if (execute("BEGIN TRANSACTION"))
         InTransaction = true;
+    // The outcome is in ErrorText; the statement is of no further use.
+    (void)finalize();
 }
 
 void SqlDatabase::endTransaction()
@@ -151,6 +159,7 @@ void SqlDatabase::endTransaction()
     // needs InTransaction still set to know there is one.
     (void)execute("END TRANSACTION");
     InTransaction = false;
+    (void)finalize();
 }
 
 void SqlDatabase::rollback()
@@ -161,6 +170,7 @@ void SqlDatabase::rollback()
     // once more, and once more again.
     InTransaction = false;
     (void)execute("ROLLBACK TRANSACTION");
+    (void)finalize();
 }
 
 FIELD_TYPE SqlDatabase::convertSql2FieldType(std::string type)
@@ -271,40 +281,37 @@ bool SqlDatabase::importSqlFile(const std::string& path)
     checkHomePath(expanded);
     std::error_code ec;
     if (!std::filesystem::exists(expanded, ec)) {
+        // The text is the system's own.
         std::cerr << "SQL file " << path << " does not exist" << std::endl;
         return false;
     }
-    message("Executing SQL file " + expanded);
+    message("Executing SQL file " + expanded);  // the system's own text
     ScriptFile script(expanded);
     if (!script.file)
         return false;
 
     std::string statement;
-    bool inQuote = false;
-    bool inComment = false;
+    SqlLexer lexer(true);
     char block[1 << 16];
     std::size_t count = 0;
     while ((count = std::fread(block, 1, sizeof block, script.file)) > 0) {
         for (std::size_t i = 0; i < count; ++i) {
             const char c = block[i];
-            if (inComment) {
-                if (c == '\n')
-                    inComment = false;
+            const SqlPlace place = lexer.next(c);
+            if (place == SqlPlace::hashComment)
                 continue;
-            }
-            if (c == '#' && !inQuote) {
-                inComment = true;
-                continue;
-            }
-            if (c == '\'')
-                inQuote = !inQuote;
             statement += c;
-            if (c != ';' || inQuote)
+            if (c != ';' || place != SqlPlace::code)
                 continue;
+            const bool empty = !lexer.sawToken();
+            lexer.forgetTokens();
             const std::string sql = allTrim(statement);
             statement.clear();
+            if (empty)
+                continue;
             const bool isQuery = startsWithSelect(sql);
             if (!runScriptStatement(sql)) {
+                // The two lines are the system's own wording.
                 std::cerr << (isQuery ? "Error executing query" : "Error executing statement") << std::endl;
                 // The rollback runs a statement of its own, which would wipe
                 // the cause the caller reads in ErrorText.
@@ -316,7 +323,7 @@ bool SqlDatabase::importSqlFile(const std::string& path)
         }
     }
     if (std::ferror(script.file)) {
-        errorMessage("Cannot read SQL file " + expanded);
+        errorMessage("cannot read SQL file \"" + expanded + "\": " + std::strerror(errno));
         rollback();
         return false;
     }

@@ -41,10 +41,10 @@ public:
     }
 
     // Opens nothing; true. Connections open their database by other means.
-    virtual bool connect() { return true; }
+    [[nodiscard]] virtual bool connect() { return true; }
     // Stores the four parameters, calls connect() and returns true whatever
     // it answered.
-    virtual bool connect(const std::string& host, const std::string& user, const std::string& password,
+    [[nodiscard]] virtual bool connect(const std::string& host, const std::string& user, const std::string& password,
                          const std::string& database)
     {
         Host = host;
@@ -57,18 +57,18 @@ public:
     virtual bool isConnected() const { return true; }
     virtual bool isDisconnected() const { return true; }
     // Restores the defaults and drops the linked tables; true.
-    virtual bool disconnect()
+    [[nodiscard]] virtual bool disconnect()
     {
         defaultSet();
         return clearTableList();
     }
     // Only records the name; true.
-    virtual bool useDatabase(const std::string& name)
+    [[nodiscard]] virtual bool useDatabase(const std::string& name)
     {
         DatabaseName = name;
         return true;
     }
-    virtual bool createDatabase(const std::string& name)
+    [[nodiscard]] virtual bool createDatabase(const std::string& name)
     {
         DatabaseName = name;
         return true;
@@ -111,17 +111,21 @@ public:
     ~SqlDatabase() override;
 
     // Runs "USE `name`" / "CREATE DATABASE `name`"; what execute answers.
-    bool useDatabase(const std::string& name) override;
-    bool createDatabase(const std::string& name) override;
+    [[nodiscard]] bool useDatabase(const std::string& name) override;
+    [[nodiscard]] bool createDatabase(const std::string& name) override;
 
     // Keeps the connection's last error in ErrorText (and shows it).
     virtual void setError() = 0;
     // BEGIN TRANSACTION when none is open; InTransaction becomes true only
-    // when the statement succeeded (its outcome is in ErrorText).
+    // when the statement succeeded (its outcome is in ErrorText). Each of the
+    // three releases its statement (finalize).
     virtual void beginTransaction();
     // END / ROLLBACK TRANSACTION when one is open; InTransaction false after.
     virtual void endTransaction();
     virtual void rollback();
+    // Releases the current statement; false, with ErrorText, when its last
+    // step failed. This layer holds no statement: true.
+    [[nodiscard]] virtual bool finalize() { return true; }
 
     // Fills Databases with the names of the connection's databases.
     [[nodiscard]] virtual bool getDatabaseList() = 0;
@@ -165,10 +169,12 @@ public:
     // (after getDatabaseList); false when the list cannot be read.
     [[nodiscard]] bool isAttached(const std::string& name);
 
-    // Runs an SQL script file: statements end with ';' outside apostrophe
-    // quotes, '#' outside quotes comments out the rest of the line, text
-    // after the last ';' is not run. A statement starting with SELECT is run
-    // as a query and its rows are listed. Stops at the first failing
+    // Runs an SQL script file: statements end with ';' outside string
+    // literals, quoted names ("...", `...`, [...]) and comments (--, /* */,
+    // and '#' where a token may start, to the end of the line); a statement
+    // holding no token is skipped; text after the last ';' is not run. A
+    // statement starting with SELECT is run as a query and its rows are
+    // listed. Stops at the first failing
     // statement with "Error executing query" or "Error executing statement"
     // on standard error and a rollback of the open transaction, ErrorText
     // keeping that statement's error; a missing
@@ -178,7 +184,7 @@ public:
 
     // Lists the current query on the console (header, then every row, a
     // page at a time); false when no results are available.
-    bool queryResults();
+    [[nodiscard]] bool queryResults();
     // Lists QueryFields (their names, types and sizes) on the console.
     void showQueryColumns();
     // Appends the name to Databases.
@@ -199,7 +205,7 @@ public:
 
 private:
     // Runs one statement of a script; false when it failed.
-    bool runScriptStatement(const std::string& statement);
+    [[nodiscard]] bool runScriptStatement(const std::string& statement);
 };
 
 extern template class Database<DatabaseTable>;

@@ -49,6 +49,8 @@ bool isQuotedName(const std::string& name)
 
 } // namespace
 
+bool isSqlBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
 std::string sqlString(const std::string& text) { return enclose(text, '\''); }
 
 std::string sqlIdentifier(const std::string& name)
@@ -88,6 +90,17 @@ bool isSqlNumber(const std::string& text)
             ++i;
     }
     return i == n;
+}
+
+bool isBareSqlNumber(const std::string& text)
+{
+    std::size_t first = 0;
+    std::size_t end = text.size();
+    while (first < end && isSqlBlank(text[first]))
+        ++first;
+    while (end > first && isSqlBlank(text[end - 1]))
+        --end;
+    return isSqlNumber(text.substr(first, end - first));
 }
 
 } // namespace jx_lib

@@ -7,6 +7,10 @@
 
 namespace jx_lib {
 
+// Whether SQLite skips the character between tokens: blank, tab, line end,
+// carriage return, form feed (a vertical tab is none of them).
+bool isSqlBlank(char c);
+
 // The text between single quotes, each single quote inside doubled
 // (O'Neil gives 'O''Neil'). No other character is changed.
 std::string sqlString(const std::string& text);
@@ -20,5 +24,10 @@ std::string sqlIdentifier(const std::string& name);
 // optional sign, digits with at most one decimal point (at least one digit),
 // and an optional exponent. No blanks, no grouping commas.
 bool isSqlNumber(const std::string& text);
+
+// True when the text can stand bare in a statement as a number: a numeric
+// literal of isSqlNumber with nothing around it but the characters SQLite
+// skips between tokens (isSqlBlank).
+bool isBareSqlNumber(const std::string& text);
 
 } // namespace jx_lib

@@ -9,6 +9,7 @@
 // transaction and keeps its own error text, not the rollback's.
 #include "db/sqlite3.h"
 
+#include "db/sql_lexer.h"
 #include "db/sql_text.h"
 #include "udf/file_name.h"
 #include "udf/jx_console.h"
@@ -36,46 +37,24 @@ std::string backquotesToQuotes(const std::string& sql)
 {
     std::string out;
     out.reserve(sql.size());
+    SqlLexer lexer;
     const std::size_t n = sql.size();
     for (std::size_t i = 0; i < n; ++i) {
         const char c = sql[i];
-        const char next = i + 1 < n ? sql[i + 1] : '\0';
-        std::size_t end = std::string::npos;  // last byte of a piece copied whole
-        if (c == '\'' || c == '"') {
-            end = sql.find(c, i + 1);
-        } else if (c == '[') {
-            end = sql.find(']', i + 1);
-        } else if (c == '-' && next == '-') {
-            end = sql.find('\n', i + 2);
-        } else if (c == '/' && next == '*') {
-            end = sql.find("*/", i + 2);
-            if (end != std::string::npos)
-                ++end;
-        } else if (c == '`') {
-            out += '"';
-            for (++i; i < n; ++i) {
-                if (sql[i] == '`' && i + 1 < n && sql[i + 1] == '`') {
-                    out += '`';
-                    ++i;
-                } else if (sql[i] == '`') {
-                    out += '"';
-                    break;
-                } else {
-                    out += sql[i];
-                    if (sql[i] == '"')
-                        out += '"';
-                }
-            }
-            continue;
-        } else {
+        const SqlPlace before = lexer.state();
+        if (lexer.next(c) != SqlPlace::backquotedName || (c != '`' && c != '"')) {
             out += c;
-            continue;
+        } else if (c == '"') {
+            out += "\"\"";
+        } else if (before != SqlPlace::backquotedName) {
+            out += '"';
+        } else if (i + 1 < n && sql[i + 1] == '`') {
+            // A doubled backquote closes the name and opens it again.
+            out += '`';
+            lexer.next(sql[++i]);
+        } else {
+            out += '"';
         }
-        // An unclosed piece runs to the end of the text, as SQLite reads it.
-        if (end == std::string::npos)
-            end = n - 1;
-        out.append(sql, i, end - i + 1);
-        i = end;
     }
     return out;
 }
@@ -86,14 +65,13 @@ template <typename OnRow>
 bool forEachRow(SQLite3& db, const std::string& sql, OnRow onRow)
 {
     if (!db.query(sql) || db.Results == 0) {
-        db.finalize();
+        (void)db.finalize();  // the failure has its text already
         return false;
     }
     while (db.fetchRow())
         onRow();
     const bool failed = !db.ErrorText.empty();
-    db.finalize();
-    return !failed;
+    return db.finalize() && !failed;
 }
 
 // Runs the held statement to its end and rewinds it for the next run; a
@@ -102,8 +80,7 @@ bool runAndRewind(SQLite3& db)
 {
     if (!db.execute())
         return false;
-    if (sqlite3_reset(db.Statement) != SQLITE_OK)
-        db.setError();
+    (void)db.resetResults();
     return true;
 }
 
@@ -116,10 +93,9 @@ SQLite3::SQLite3()
 
 SQLite3::~SQLite3()
 {
-    disconnect();
     // A database SQLite would not close yet (a backup or blob still open)
     // is handed to it to close once it can, so the handle never leaks.
-    if (Connection)
+    if (!disconnect() && Connection)
         sqlite3_close_v2(Connection);
     Connection = nullptr;
 }
@@ -150,28 +126,25 @@ bool SQLite3::openDatabase(const std::string& name, bool create, const std::stri
 
     std::error_code ec;
     if (!create && !std::filesystem::exists(path, ec)) {
-        ErrorText = "Cannot find database";
+        ErrorText = "Cannot find database";  // the system's own text
         message(ErrorText);
         return false;
     }
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
     const int code = sqlite3_open_v2(path.c_str(), &Connection, flags, nullptr);
     if (code != SQLITE_OK) {
-        if (Connection) {
-            setError();
+        // Without a handle (out of memory) the result code speaks.
+        setErrorFrom(code);
+        if (Connection)
             sqlite3_close_v2(Connection);
-            Connection = nullptr;
-        } else {
-            // Out of memory: SQLite could not even hand back a handle.
-            ErrorText = std::string(sqlite3_errstr(code)) + " [#" + std::to_string(code) + "]";
-            message(ErrorText);
-        }
+        Connection = nullptr;
         return false;
     }
     DatabaseName = path;
     if (!encoding.empty()) {
+        // A refused encoding is reported but leaves the database usable.
         (void)execute("PRAGMA encoding = " + sqlString(encoding) + ";");
-        finalize();
+        (void)finalize();
     }
     return true;
 }
@@ -210,22 +183,20 @@ bool SQLite3::disconnect()
 bool SQLite3::attach(const std::string& file, const std::string& alias)
 {
     if (!Connection) {
-        ErrorText = "No main database has been opened";
+        ErrorText = "No main database has been opened";  // the system's own text
         message(ErrorText);
         return false;
     }
     std::string path = file;
     checkHomePath(path);
     const bool done = execute("ATTACH DATABASE " + sqlString(path) + " AS " + alias + ";");
-    finalize();
-    return done;
+    return finalize() && done;
 }
 
 bool SQLite3::detach(const std::string& alias)
 {
     const bool done = execute("DETACH DATABASE " + alias + ";");
-    finalize();
-    return done;
+    return finalize() && done;
 }
 
 bool SQLite3::enableLoad()
@@ -235,7 +206,7 @@ bool SQLite3::enableLoad()
 
 bool SQLite3::loadExtension(const std::string&)
 {
-    ErrorText = "Enable SQLite3 to load extensions";
+    ErrorText = "Enable SQLite3 to load extensions";  // the system's own text
     message(ErrorText);
     return false;
 }
@@ -247,8 +218,7 @@ void SQLite3::setError()
     const int code = sqlite3_errcode(Connection);
     if (code == SQLITE_OK)
         return;
-    ErrorText = std::string(sqlite3_errmsg(Connection)) + " [#" + std::to_string(code) + "]";
-    message(ErrorText);
+    setErrorText(sqlite3_errmsg(Connection), code);
 }
 
 void SQLite3::setErrorFrom(int code)
@@ -259,8 +229,22 @@ void SQLite3::setErrorFrom(int code)
     }
     // Calls on a missing statement, and a row where the end was expected,
     // leave no error at the connection: the result code speaks for them.
-    ErrorText = std::string(sqlite3_errstr(code)) + " [#" + std::to_string(code) + "]";
+    setErrorText(sqlite3_errstr(code), code);
+}
+
+void SQLite3::setErrorText(const char* why, int code)
+{
+    // SQLite's message and code, in the form the system's own texts take.
+    ErrorText = std::string(why ? why : "") + " [#" + std::to_string(code) + "]";
     message(ErrorText);
+}
+
+bool SQLite3::succeeded(int code)
+{
+    if (code == SQLITE_OK)
+        return true;
+    setErrorFrom(code);
+    return false;
 }
 
 void SQLite3::releaseStatement()
@@ -268,36 +252,6 @@ void SQLite3::releaseStatement()
     if (Statement)
         sqlite3_finalize(Statement);
     Statement = nullptr;
-}
-
-void SQLite3::beginTransaction()
-{
-    if (InTransaction)
-        return;
-    if (execute("BEGIN TRANSACTION"))
-        InTransaction = true;
-    finalize();
-}
-
-void SQLite3::endTransaction()
-{
-    if (!InTransaction)
-        return;
-    // A failing END is rolled back inside execute(), which needs
-    // InTransaction still set to know there is a transaction.
-    (void)execute("END TRANSACTION");
-    InTransaction = false;
-    finalize();
-}
-
-void SQLite3::rollback()
-{
-    if (!InTransaction)
-        return;
-    // Cleared first, so a failing ROLLBACK does not roll back again.
-    InTransaction = false;
-    (void)execute("ROLLBACK TRANSACTION");
-    finalize();
 }
 
 bool SQLite3::getDatabaseList()
@@ -329,13 +283,34 @@ bool SQLite3::prepare(std::string sql)
         return false;
     releaseStatement();
     const std::string text = backquotesToQuotes(sql);
-    const int code = sqlite3_prepare_v2(Connection, text.c_str(), static_cast<int>(text.size()), &Statement, nullptr);
-    if (code == SQLITE_OK)
+    const char* tail = nullptr;
+    const int code = sqlite3_prepare_v2(Connection, text.c_str(), static_cast<int>(text.size()), &Statement, &tail);
+    if (code != SQLITE_OK) {
+        setError();
+        clearResults();
+        releaseStatement();
+        return false;
+    }
+    if (!holdsAnotherStatement(tail, text.c_str() + text.size()))
         return true;
-    setError();
-    clearResults();
+    // Running only the first statement would pass the others over as if
+    // they had run.
     releaseStatement();
+    ErrorText = "cannot prepare \"" + sql + "\": the text holds more than one statement";
+    message(ErrorText);
     return false;
+}
+
+bool SQLite3::holdsAnotherStatement(const char* tail, const char* end)
+{
+    if (!tail || tail >= end)
+        return false;
+    // SQLite passes over empty statements and comments and prepares the next
+    // real one; text it cannot read counts as a statement too.
+    sqlite3_stmt* next = nullptr;
+    const int code = sqlite3_prepare_v2(Connection, tail, static_cast<int>(end - tail), &next, nullptr);
+    sqlite3_finalize(next);
+    return code != SQLITE_OK || next != nullptr;
 }
 
 bool SQLite3::prepareInsert(const std::string& table)
@@ -392,11 +367,7 @@ bool SQLite3::execute(const std::string& sql)
 
 bool SQLite3::resetResults()
 {
-    const int code = sqlite3_reset(Statement);
-    if (code == SQLITE_OK)
-        return true;
-    setErrorFrom(code);
-    return false;
+    return succeeded(sqlite3_reset(Statement));
 }
 
 bool SQLite3::finalize()
@@ -405,10 +376,7 @@ bool SQLite3::finalize()
         return true;
     const int code = sqlite3_finalize(Statement);
     Statement = nullptr;
-    if (code == SQLITE_OK)
-        return true;
-    setErrorFrom(code);
-    return false;
+    return succeeded(code);
 }
 
 bool SQLite3::query()
@@ -471,44 +439,33 @@ bool SQLite3::clearResults()
 std::int64_t SQLite3::getRecords(const std::string& table)
 {
     const std::int64_t count = SqlDatabase::getRecords(table);
-    finalize();
+    // getRecords never fails; a failure of the count reads as 0 and keeps
+    // its text.
+    (void)finalize();
     return count;
 }
 
 bool SQLite3::bind(int n, const std::string& text)
 {
-    const int code = sqlite3_bind_text(Statement, n, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-    if (code == SQLITE_OK)
-        return true;
-    setErrorFrom(code);
-    return false;
+    return succeeded(
+        sqlite3_bind_text(Statement, n, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
 }
 
 bool SQLite3::bind(int n, int value)
 {
-    const int code = sqlite3_bind_int(Statement, n, value);
-    if (code == SQLITE_OK)
-        return true;
-    setErrorFrom(code);
-    return false;
+    return succeeded(sqlite3_bind_int(Statement, n, value));
 }
 
 bool SQLite3::bind(int n, double value)
 {
-    if (std::isnan(value)) {
-        sqlite3_bind_null(Statement, n);
-        return true;
-    }
-    const int code = sqlite3_bind_double(Statement, n, value);
-    if (code == SQLITE_OK)
-        return true;
-    setErrorFrom(code);
-    return false;
+    if (std::isnan(value))
+        return bindNULL(n);
+    return succeeded(sqlite3_bind_double(Statement, n, value));
 }
 
 bool SQLite3::bindNULL(int n)
 {
-    return sqlite3_bind_null(Statement, n) == SQLITE_OK;
+    return succeeded(sqlite3_bind_null(Statement, n));
 }
 
 bool SQLite3::bind(const std::string& name, const std::string& text)

@@ -37,7 +37,7 @@ public:
     [[nodiscard]] bool createDatabase(const std::string& name) override;
     // Releases the statement and closes the database (retrying while busy);
     // false, with ErrorText, when SQLite refuses to close.
-    bool disconnect() override;
+    [[nodiscard]] bool disconnect() override;
     // ATTACH DATABASE 'file' AS alias ('~' expanded, the path quoted
     // safely); false with "No main database has been opened" when
     // disconnected. Both release their statement.
@@ -45,17 +45,12 @@ public:
     // DETACH DATABASE alias; false when disconnected or SQLite refuses.
     [[nodiscard]] bool detach(const std::string& alias);
     // Extensions are not offered: false ("Enable SQLite3 to load extensions").
-    bool enableLoad();
-    bool loadExtension(const std::string& file);
+    [[nodiscard]] bool enableLoad();
+    [[nodiscard]] bool loadExtension(const std::string& file);
 
     // ErrorText = SQLite's message + " [#code]" when the last call failed,
     // shown with message; nothing changes when the code is 0.
     void setError() override;
-
-    // The transactions of SqlDatabase; each also releases its statement.
-    void beginTransaction() override;
-    void endTransaction() override;
-    void rollback() override;
 
     // Databases = the names PRAGMA database_list gives ("main", then the
     // attached ones); false when the list cannot be read.
@@ -68,8 +63,10 @@ public:
 
     // Releases a held statement, turns backquoted identifiers into
     // double-quoted ones (literals, other quoted names and comments stay as
-    // written) and prepares the first statement of the text.
-    // False when disconnected (no error text) or when SQLite refuses it.
+    // written) and prepares the statement of the text. False when
+    // disconnected (no error text) or when SQLite refuses it, and, with
+    // "cannot prepare "<sql>": the text holds more than one statement", when
+    // another statement follows the first: none of them is run.
     [[nodiscard]] bool prepare(std::string sql) override;
     [[nodiscard]] bool prepareInsert(const std::string& table) override;
     [[nodiscard]] bool preparedRecord(const TableFields& record) override;
@@ -81,10 +78,10 @@ public:
     [[nodiscard]] bool execute(const std::string& sql) override;
     // Rewinds the statement for new bindings or a new pass; false with
     // ErrorText when SQLite reports an error.
-    bool resetResults();
+    [[nodiscard]] bool resetResults();
     // Releases the statement; a held statement whose last step failed gives
     // false with ErrorText. No statement held: true.
-    bool finalize();
+    [[nodiscard]] bool finalize() override;
     // Names one result field per column of the prepared statement; false
     // (with ErrorText) when the prepared text held no statement.
     [[nodiscard]] bool query() override;
@@ -98,13 +95,13 @@ public:
     std::int64_t getRecords(const std::string& table) override;
 
     // Binds to parameter n, counted from 1. A NaN double binds NULL. False
-    // with ErrorText when SQLite refuses the bind.
-    bool bind(int n, const std::string& text);
-    bool bind(int n, int value);
-    bool bind(int n, double value);
-    bool bindNULL(int n);
+    // with ErrorText when SQLite refuses the bind, NULL included.
+    [[nodiscard]] bool bind(int n, const std::string& text);
+    [[nodiscard]] bool bind(int n, int value);
+    [[nodiscard]] bool bind(int n, double value);
+    [[nodiscard]] bool bindNULL(int n);
     // Binds to the parameter of that name, prefix included (":stud_id").
-    bool bind(const std::string& name, const std::string& text);
+    [[nodiscard]] bool bind(const std::string& name, const std::string& text);
 
     // SQLite's column type code as a field type (5, a NULL value, gives 15).
     FIELD_TYPE convertFieldType(int code);
@@ -117,6 +114,14 @@ private:
     // Sets ErrorText from the connection, or from the result code when the
     // connection holds no error of its own.
     void setErrorFrom(int code);
+    // ErrorText = why + " [#code]", shown with message.
+    void setErrorText(const char* why, int code);
+    // The one check of a result code: true for SQLITE_OK; otherwise
+    // ErrorText is set (setErrorFrom) and false.
+    [[nodiscard]] bool succeeded(int code);
+    // Whether the text from tail to end holds a statement after the one
+    // prepared (empty statements and comments do not count).
+    bool holdsAnotherStatement(const char* tail, const char* end);
     // Finalizes the held statement without touching ErrorText.
     void releaseStatement();
 };

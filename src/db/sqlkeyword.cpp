@@ -1,6 +1,8 @@
 // The reserved-word table and the renaming of field names. The table joins
 // the words of the SQL standard with those particular to SQLite, MySQL and
-// PostgreSQL, spelled exactly as the dialects' lists give them.
+// PostgreSQL, spelled exactly as the dialects' lists give them. It holds
+// every keyword SQLite refuses as an unquoted column name (NOTHING, of its
+// upsert clause, among them); the tests hold it against SQLite's own list.
 #include "db/sqlkeyword.h"
 
 #include "db/table_field.h"
@@ -45,7 +47,7 @@ const char* const reservedWords[] = {
     "LOW_PRIORITY", "MAP", "MASTER_SSL_VERIFY_SERVER_CERT", "MATCH", "MAX", "MAXVALUE", "MEDIUMBLOB",
     "MEDIUMINT", "MEDIUMTEXT", "MEMBER", "MERGE", "METHOD", "MIDDLEINT", "MIN", "MINUTE",
     "MINUTE_MICROSECOND", "MINUTE_SECOND", "MOD", "MODIFIES", "MODIFY", "MODULE", "MONTH", "MULTISET",
-    "NAMES", "NATIONAL", "NATURAL", "NCHAR", "NCLOB", "NEW", "NEXT", "NO", "NONE", "NORMALIZE", "NOT",
+    "NAMES", "NATIONAL", "NATURAL", "NCHAR", "NCLOB", "NEW", "NEXT", "NO", "NONE", "NORMALIZE", "NOT", "NOTHING",
     "NOTNULL", "NO_WRITE_TO_BINLOG", "NULL", "NULLIF", "NUMERIC", "OBJECT", "OF", "OFF", "OFFSET", "OLD",
     "ON", "ONLY", "OPEN", "OPERATION", "OPTIMIZE", "OPTION", "OPTIONALLY", "OR", "ORDER", "ORDINALITY",
     "OUT", "OUTER", "OUTFILE", "OUTPUT", "OVER", "OVERLAPS", "OVERLAY", "PAD", "PARAMETER", "PARAMETERS",
@@ -93,7 +95,7 @@ void SqlKeyword::checkReserved(std::vector<TableField*>& fields) const
     for (TableField* field : fields) {
         const std::string upper = stringToUpper(field->getName());
         if (isReserved(upper)) {
-            message("\t Field name " + upper + " is a reserved SQL keyword");
+            message("\t Field name " + upper + " is a reserved SQL keyword");  // the system's own text
             field->setName(inQuotes(stringToLower(field->getName()), Quote));
         } else {
             field->setName(stringToLower(field->getName()));

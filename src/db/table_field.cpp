@@ -196,7 +196,7 @@ std::string convertValue2Sql(TableField field)
         // text rather than written bare into the statement.
         if (trimmed.empty())
             return "NULL";
-        return isSqlNumber(trimmed) ? value : sqlString(value);
+        return isBareSqlNumber(value) ? value : sqlString(value);
     }
 }
 

@@ -46,10 +46,10 @@ public:
     // name in it, leaving FirstRecord at the line after it. False, reading
     // nothing, when HasHeader is off; false, adding no field, for a line
     // holding CommentChar or when no line can be read.
-    bool readHeader() override;
+    [[nodiscard]] bool readHeader() override;
     // When open and HasHeader is set, moves to the line after the header
     // (which also becomes FirstRecord). True.
-    bool skipHeader() override;
+    [[nodiscard]] bool skipHeader() override;
     // Appends one field (type unknown, length 0) per name of the line. True.
     virtual bool extractFieldNames(const std::string& line);
     // Value i is token i of the line; tokens past the last field are

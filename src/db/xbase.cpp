@@ -12,10 +12,12 @@
 // counts, is damage that the reader reports and the converter refuses.
 #include "db/xbase.h"
 
+#include "udf/file_name.h"
 #include "udf/jx_console.h"
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace jx_lib {
 namespace {
@@ -24,11 +26,19 @@ constexpr std::size_t blockSize = 32;
 constexpr unsigned char headerEnd = 0x0D;
 constexpr unsigned char fileEnd = 0x1A;
 
-std::uint32_t little16(const unsigned char* b) { return b[0] | (std::uint32_t(b[1]) << 8); }
+// Lengths and counts of the file, little-endian, in host order.
+std::uint32_t little16(const unsigned char* b)
+{
+    short value = 0;
+    std::memcpy(&value, b, sizeof value);
+    return static_cast<unsigned short>(rotate2b(value));
+}
 
 std::uint32_t little32(const unsigned char* b)
 {
-    return b[0] | (std::uint32_t(b[1]) << 8) | (std::uint32_t(b[2]) << 16) | (std::uint32_t(b[3]) << 24);
+    unsigned value = 0;
+    std::memcpy(&value, b, sizeof value);
+    return rotate4b(value);
 }
 
 bool isPrintable(unsigned char c) { return c >= 32 && c < 127; }
@@ -58,8 +68,7 @@ bool xBaseTable::skipHeader()
 {
     if (!is_open())
         return false;
-    firstRecord();
-    return true;
+    return firstRecord();
 }
 
 bool xBaseTable::readHeader()
@@ -67,13 +76,14 @@ bool xBaseTable::readHeader()
     if (!is_open())
         return false;
     Fields.clearList();
-    beginFile();
     auto malformed = [this](const std::string& why) {
         Fields.clearList();
         RecordLength = 0;  // so that no record can be fetched
-        errorMessage("Malformed dBase header in table " + TableName + ": " + why);
+        errorMessage("cannot read the header of table \"" + TableName + "\": " + why);
         return false;
     };
+    if (!beginFile())
+        return malformed("the file cannot be read from its start");
 
     std::array<unsigned char, blockSize> block{};
     TableFile.read(reinterpret_cast<char*>(block.data()), blockSize);
@@ -131,19 +141,18 @@ bool xBaseTable::readHeader()
 bool xBaseTable::fetchRecord()
 {
     if (!is_open()) {
-        errorMessage("Table is not open");
+        errorMessage("Table is not open");  // the system's own text
         return false;
     }
     readFailed_ = false;
     if (RecordLength == 0)
         return false;  // no header read, or a malformed one
-    std::string record(RecordLength, ' ');
+    std::string record;
     for (;;) {
-        TableFile.read(record.data(), static_cast<std::streamsize>(RecordLength));
-        const auto got = static_cast<std::uint64_t>(TableFile.gcount());
+        const std::uint64_t got = readBlock(record);
         if (TableFile.bad()) {
             readFailed_ = true;
-            errorMessage("Cannot read a record of table " + TableName);
+            errorMessage("cannot read table \"" + TableName + "\": the file cannot be read");
             return false;
         }
         if (got == 0)
@@ -156,8 +165,7 @@ bool xBaseTable::fetchRecord()
         }
         if (got < RecordLength) {
             readFailed_ = true;
-            errorMessage("Record cut short by the end of table " + TableName + ": " + std::to_string(got) + " of " +
-                         std::to_string(RecordLength) + " bytes");
+            reportCutRecord(got);
             return false;
         }
         for (char& c : record)
@@ -190,8 +198,8 @@ bool xBaseTable::endOfRecords(std::uint64_t got)
         end < 0 ? RecordCount : recordsBefore(static_cast<std::uint64_t>(end) - std::min<std::uint64_t>(got, end));
     if (present < RecordCount) {
         readFailed_ = true;
-        errorMessage("Table " + TableName + " ends after " + std::to_string(present) + " of the " +
-                     std::to_string(RecordCount) + " records its header counts");
+        errorMessage("cannot read table \"" + TableName + "\": it ends after " + std::to_string(present) +
+                     " of the " + std::to_string(RecordCount) + " records its header counts");
     }
     return false;
 }

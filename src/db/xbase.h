@@ -21,7 +21,7 @@ public:
     ~xBaseTable() override;
 
     // When open: moves to FirstRecord; returns whether the table is open.
-    bool skipHeader() override;
+    [[nodiscard]] bool skipHeader() override;
     // Reads the next record that is not flagged deleted (or any record with
     // IncludeDeleted) into the field values. False when the table is not open
     // (after "Table is not open") or has no header read, and at the end of
@@ -30,7 +30,7 @@ public:
     // readFailed() true until the next fetch, when a record is cut short by
     // the end of the file, a read fails, or the file holds fewer records
     // than the header counts.
-    bool fetchRecord() override;
+    [[nodiscard]] bool fetchRecord() override;
     // Writes the header listing ("Header information", the table's numbers)
     // and the field listing through display, then message of a newline, so
     // the listing ends in a newline and a line end of its own.
@@ -41,7 +41,7 @@ public:
     // Fields empty, for a malformed header: shorter than 32 bytes, without a
     // field, descriptors past the end of the file, a record length of 0 or
     // fields that do not fit into a record.
-    bool readHeader() override;
+    [[nodiscard]] bool readHeader() override;
 
     // The field type of a descriptor's type letter (C, D, F, L, M, N, P).
     static FIELD_TYPE convertXbaseFieldType(unsigned char letter);

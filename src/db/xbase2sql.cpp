@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 namespace jx_lib {
 namespace {
@@ -25,11 +26,38 @@ std::string columnList(const TableFields& fields)
     return text;
 }
 
+// The name a column is known by in SQL: a quoted name without its quotes,
+// and in lower case, as SQLite compares names.
+std::string columnKey(const std::string& name)
+{
+    std::string key = name;
+    if (key.size() >= 2 && key.front() == '"' && key.back() == '"') {
+        key = key.substr(1, key.size() - 2);
+        for (std::size_t i = key.find("\"\""); i != std::string::npos; i = key.find("\"\"", i + 1))
+            key.erase(i, 1);
+    }
+    return stringToLower(key);
+}
+
+// The first column name the table would hold twice, the key column
+// included; "" when every name is new.
+std::string repeatedColumn(const TableFields& fields, const std::string& primaryKey)
+{
+    std::set<std::string> seen;
+    if (!primaryKey.empty())
+        seen.insert(columnKey(primaryKey));
+    for (const TableField* field : fields)
+        if (!seen.insert(columnKey(field->getName())).second)
+            return field->getName();
+    return "";
+}
+
 } // namespace
 
 std::string xBase2Sql::createTable(bool drop)
 {
     if (!is_open() && !open()) {
+        // Both texts are the system's own.
         errorMessage("Table is not open");
         return "Error: table is not open";
     }
@@ -91,28 +119,41 @@ std::string xBase2Sql::convert()
     checkHomePath(path);
 
     if (!is_open() && !open()) {
-        errorMessage("Table is not open");
+        errorMessage("Table is not open");  // the system's own text
         return "";
     }
     if (Fields.empty() && !readHeader())
         return "";
+    // SQLite would refuse the CREATE statement only when the script runs,
+    // after the tables before it were imported.
+    const std::string repeated = repeatedColumn(Fields, PrimaryKey);
+    if (!repeated.empty()) {
+        errorMessage("cannot convert table \"" + TableName + "\": the field \"" + columnKey(repeated) +
+                     "\" appears twice");
+        close();
+        return "";
+    }
     std::ofstream script(path, std::ios::out | std::ios::trunc | std::ios::binary);
     if (!script.is_open())
         return "";
     script << createTable(true);
+    bool damaged = false;
     if (WriteRecords) {
-        firstRecord();
-        while (fetchRecord())
+        if (!firstRecord()) {
+            errorMessage("cannot read table \"" + TableName + "\": its first record cannot be reached");
+            damaged = true;
+        }
+        while (!damaged && fetchRecord())
             script << insert();
+        // Damage has had its line; a script that lacks records would load an
+        // incomplete table as if it were whole, so none is left.
+        damaged = damaged || readFailed();
     }
-    // Damage has had its line; a script that lacks records would load an
-    // incomplete table as if it were whole, so none is left.
-    const bool damaged = WriteRecords && readFailed();
     close();
     script.close();
     if (damaged || script.fail()) {
         if (!damaged)
-            errorMessage("Cannot write the table script " + path);
+            errorMessage("cannot write table script \"" + path + "\": the file system refused the text");
         std::error_code ec;
         std::filesystem::remove(path, ec);
         return "";

@@ -36,8 +36,10 @@ public:
     // failure: after "Table is not open" when the table cannot be opened,
     // after the header's own error when it has no fields, silently when the
     // script cannot be created; after one error line, leaving no script and
-    // the table closed, when it cannot be written completely or the records
-    // are damaged (xBaseTable::readFailed).
+    // the table closed, when two fields (or a field and PrimaryKey) would
+    // make one column ("cannot convert table "T": the field "f" appears
+    // twice"), when it cannot be written completely or when the records are
+    // damaged (xBaseTable::readFailed).
     [[nodiscard]] std::string convert();
 
     bool WriteRecords = false;  // true: convert writes one INSERT per record

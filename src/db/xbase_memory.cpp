@@ -18,7 +18,8 @@ bool xBaseMemory::read()
     if (!is_open())
         return false;
     Fields.clearList();
-    beginFile();
+    if (!beginFile())
+        return false;
     std::array<char, 32> header{};
     while (TableFile.read(header.data(), header.size())) {
         std::string line;

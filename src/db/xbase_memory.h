@@ -20,7 +20,7 @@ public:
     // verbose flag, one line per variable to standard output: name, type
     // letter, length "." decimals, then the value (text, date and logical
     // values as text, numbers as their digits) and "|"; true.
-    bool read();
+    [[nodiscard]] bool read();
     // Does nothing; true.
     bool write();
 };

@@ -49,7 +49,7 @@ inline std::vector<std::string> rowsOf(jx_lib::SQLite3& db, const std::string& s
     while (db.fetchRow())
         rows.push_back(joinValues(db.QueryFields));
     EXPECT_EQ(db.ErrorText, "") << sql;
-    db.finalize();
+    EXPECT_TRUE(db.finalize());
     return rows;
 }
 

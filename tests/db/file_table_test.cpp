@@ -4,6 +4,7 @@
 #include "db/file_table.h"
 
 #include "db_test_support.h"
+#include "support/console_checks.h"
 #include "support/test_home.h"
 #include "udf/jx_console.h"
 
@@ -45,14 +46,10 @@ TEST(DatabaseTable, ShowHeader)
     TableField id("ID", FIELD_INTEGER, 0, 4, 0, false);
     table.Fields.add(id);
     table.RecordCount = 300;
-    VerboseGuard verbose(true);
-    auto out = capture([&] { table.showHeader(); });
-    EXPECT_EQ(out.out, "Header information for table : stock\n"
-                       "Fields:\n"
-                       "0\tid\tinteger\t0\t4\t0\t0\n"
-                       "Number of records: 300\n");
-    setVerbose(false);
-    EXPECT_EQ(capture([&] { table.showHeader(); }).out, "");
+    vek_test::expectConsole([&] { table.showHeader(); }, "Header information for table : stock\n"
+                                                         "Fields:\n"
+                                                         "0\tid\tinteger\t0\t4\t0\t0\n"
+                                                         "Number of records: 300\n");
 }
 
 TEST(FileTable, ConstructorDefaults)
@@ -179,7 +176,7 @@ TEST(FileTable, LineRecords)
     EXPECT_FALSE(table.fetchRecord());
 
     table.TrimValues = false;
-    table.firstRecord();
+    ASSERT_TRUE(table.firstRecord());
     ASSERT_TRUE(table.fetchRecord());
     EXPECT_EQ(joinValues(table.Fields), "Ann  |12");
 }
@@ -200,9 +197,8 @@ TEST(FileTable, LineLengthLimit)
     EXPECT_EQ(table.Fields.getData("all"), fits);
     EXPECT_EQ(out.err, "");
 
-    out = capture([&] { ok = table.fetchRecord(); });
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(out.err, "ERROR: Line longer than 254 characters in table long\n");
+    vek_test::expectRefusal([&] { return table.fetchRecord(); },
+                            "ERROR: cannot read table \"long\": a line is longer than 254 characters\n");
     EXPECT_EQ(table.Fields.getData("all"), fits);  // values stay as they were
 
     // The overlong line is consumed, so a reader can go on with the next.
@@ -267,12 +263,12 @@ TEST(FileTable, FixedLengthRecords)
 
     // The last record is cut short by the end of the file.
     ASSERT_TRUE(table.goRecord(4));
+    vek_test::expectRefusal([&] { return table.fetchRecord(); },
+                            "ERROR: cannot read table \"blocks\": a record is cut short by the end of the file (2 of "
+                            "3 bytes)\n");
     VerboseGuard verbose(true);
     bool ok = true;
     auto out = capture([&] { ok = table.fetchRecord(); });
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(out.err, "ERROR: Record cut short by the end of table blocks: 2 of 3 bytes\n");
-    out = capture([&] { ok = table.fetchRecord(); });
     EXPECT_FALSE(ok);
     EXPECT_EQ(out.err, "");
 }
@@ -337,16 +333,13 @@ TEST(FileTable, BadEndPositions)
         {"-3", 0, "-3"},
         {"99999999999", 0, "99999999999"},
     };
-    VerboseGuard verbose(true);
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.positions);
         FileTable table;
         std::string positions = c.positions;
-        bool ok = true;
-        auto out = capture([&] { ok = table.setFieldOffsets(positions); });
-        EXPECT_FALSE(ok) << c.positions;
-        EXPECT_EQ(table.Fields.size(), c.kept) << c.positions;
-        EXPECT_EQ(out.err, std::string("ERROR: Bad field end position \"") + c.token + "\" in \"" + c.positions +
-                               "\"\n")
-            << c.positions;
+        vek_test::expectRefusal([&] { return table.setFieldOffsets(positions); },
+                                std::string("ERROR: cannot set field offsets \"") + c.positions + "\": \"" + c.token +
+                                    "\" is no end position past the previous one\n");
+        EXPECT_EQ(table.Fields.size(), c.kept);
     }
 }

@@ -140,4 +140,33 @@ TEST(RoundTrip, ASecondImportReplacesTheTable)
     EXPECT_EQ(db.QueryFields.getData("high"), "7");
 }
 
+// Field names that hold the script's own syntax, or a keyword SQLite
+// refuses bare: every row of the table arrives, whatever the name.
+TEST(RoundTrip, AwkwardFieldNamesKeepEveryRow)
+{
+    const char* names[] = {"alozeo'pa", "A#ED", "A;B", "NOTHING", "B\"C", "`X`", "[Y]", "--Z", "/*W", "A#'B;"};
+    const std::vector<std::string> expected = {"1|1|a", "2|2|b;'#", "3|3|"};
+    VerboseGuard verbose(false);
+    for (const char* name : names) {
+        TempDir dir;
+        dbf_test::Table table;
+        table.columns = {{"ID", 'C', 4}, {name, 'C', 6}};
+        table.rows = {{{"1", "a"}}, {{"2", "b;'#"}}, {{"3", ""}}};
+        table.write(dir.file("ODD.DBF"));
+        const std::string script = db_test::convertLikeTheImport(dir, "ODD");
+        ASSERT_FALSE(script.empty()) << name;
+        SQLite3 db;
+        db.Host = dir.path().string();
+        ASSERT_TRUE(db.createDatabase("book.db"));
+        db.beginTransaction();
+        bool imported = false;
+        auto out = capture([&] { imported = db.importSqlFile(script); });
+        db.endTransaction();
+        EXPECT_TRUE(imported) << name << ": " << db.ErrorText;
+        EXPECT_EQ(out.err, "") << name;
+        EXPECT_EQ(db.getRecords("odd"), 3) << name;
+        EXPECT_EQ(db_test::rowsOf(db, "SELECT * FROM odd ORDER BY pk_id"), expected) << name;
+    }
+}
+
 } // namespace

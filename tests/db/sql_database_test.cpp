@@ -53,7 +53,7 @@ struct ScriptDb {
         db.Host = dir.path().string();
         EXPECT_TRUE(db.createDatabase("s.db"));
         EXPECT_TRUE(db.execute("CREATE TABLE t (v TEXT)"));
-        db.finalize();
+        EXPECT_TRUE(db.finalize());
     }
     std::vector<std::string> values() { return db_test::rowsOf(db, "SELECT v FROM t ORDER BY rowid"); }
     std::string script(const std::string& text)
@@ -84,9 +84,21 @@ TEST(SqlScript, QuoteAndCommentRules)
         {"a comment at the end without a line end", "INSERT INTO t VALUES ('y'); # tail", true, {"y"}},
         {"CR LF line ends", "INSERT INTO t VALUES ('1');\r\n# c\r\nINSERT INTO t VALUES ('2');\r\n", true, {"1", "2"}},
         {"backquotes in data stay", "INSERT INTO `t` (`v`) VALUES ('a`b');", true, {"a`b"}},
-        {"an empty statement fails and stops the script",
-         "INSERT INTO t VALUES ('1');;INSERT INTO t VALUES ('2');", false, {"1"}},
-        {"double quotes do not quote", "INSERT INTO t VALUES (\"a;b\");\nINSERT INTO t VALUES ('2');", false, {}},
+        {"an empty statement is skipped", "INSERT INTO t VALUES ('1');;INSERT INTO t VALUES ('2');", true, {"1", "2"}},
+        {"statements of nothing but ';' and comments are skipped",
+         ";\n;;\n# c\n;\n-- c\n;\n/* c */;\nINSERT INTO t VALUES ('1');", true, {"1"}},
+        {"';' and an apostrophe in a double-quoted name",
+         "CREATE TABLE \"it's;\" (v);\nINSERT INTO \"it's;\" VALUES ('1');\nINSERT INTO t SELECT v FROM \"it's;\";", true,
+         {"1"}},
+        {"'#' in a quoted name is no comment",
+         "CREATE TABLE \"A#ED\" (v);\nINSERT INTO `A#ED` VALUES ('1');\nINSERT INTO t SELECT v FROM [A#ED];", true,
+         {"1"}},
+        {"';' and an apostrophe in backquoted and bracketed names",
+         "CREATE TABLE `x;'y` (v);\nINSERT INTO [x;'y] VALUES ('1');\nINSERT INTO t SELECT v FROM `x;'y`;", true, {"1"}},
+        {"';' and an apostrophe in -- and /* */ comments",
+         "INSERT INTO t VALUES ('1'); -- it's; here\nINSERT INTO t /* it's; */ VALUES ('2');", true, {"1", "2"}},
+        {"'#' after a name is no comment", "INSERT INTO t VALUES ('1');\nINSERT INTO t#x VALUES ('2');", false,
+         {"1"}},
     };
     VerboseGuard verbose(false);
     for (const auto& c : cases) {

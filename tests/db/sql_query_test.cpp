@@ -158,7 +158,7 @@ TEST(SqlQuery, InClauseSelectsItsValuesInSQLite)
         ASSERT_TRUE(db.query(query.countQuery())) << db.ErrorText;
         ASSERT_TRUE(db.fetchRow()) << db.ErrorText;
         EXPECT_EQ(db.QueryFields.getData("count"), std::to_string(c.matches)) << query.countQuery();
-        db.finalize();
+        EXPECT_TRUE(db.finalize());
     }
 }
 

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 
 using namespace jx_lib;
@@ -215,12 +216,25 @@ TEST(SQLite3Execute, ErrorTextsAreSQLiteMessageAndCode)
     }
 }
 
-TEST(SQLite3Execute, RunsOnlyTheFirstStatementAndCountsChanges)
+// A text of several statements is refused whole: running only the first
+// would pass the others over as if they had run.
+TEST(SQLite3Execute, RunsOneStatementOnlyAndCountsChanges)
 {
+    VerboseGuard verbose(false);
     SQLite3 db;
     ASSERT_TRUE(db.createDatabase(":memory:"));
     run(db, "CREATE TABLE t (a)");
-    ASSERT_TRUE(db.execute("INSERT INTO t VALUES (1); INSERT INTO t VALUES (2)"));
+    const char* several[] = {
+        "INSERT INTO t VALUES (1); INSERT INTO t VALUES (2)",
+        "INSERT INTO t VALUES (1);; -- one more\n INSERT INTO t VALUES (2);",
+        "INSERT INTO t VALUES (1); garbage",
+    };
+    for (const char* sql : several) {
+        EXPECT_FALSE(db.execute(sql)) << sql;
+        EXPECT_EQ(db.ErrorText, "cannot prepare \"" + std::string(sql) + "\": the text holds more than one statement");
+        EXPECT_EQ(db.Statement, nullptr) << sql;
+    }
+    ASSERT_TRUE(db.execute("INSERT INTO t VALUES (1); ; -- a comment\n/* and another */;"));
     EXPECT_EQ(db.Results, 1u);
     EXPECT_NE(db.Statement, nullptr);
     EXPECT_EQ(rowsOf(db, "SELECT a FROM t"), std::vector<std::string>{"1"});
@@ -278,7 +292,7 @@ TEST(SQLite3Execute, BackquotedNamesKeepTheirSpelling)
         SQLite3 db;
         ASSERT_TRUE(db.createDatabase(":memory:"));
         EXPECT_TRUE(db.execute(c.sql)) << c.label << ": " << db.ErrorText;
-        db.finalize();
+        EXPECT_TRUE(db.finalize());
         EXPECT_EQ(rowsOf(db, "SELECT name FROM sqlite_master"), std::vector<std::string>{c.name}) << c.label;
     }
     VerboseGuard verbose(false);
@@ -392,7 +406,7 @@ TEST(SQLite3Fetch, ALockedDatabaseIsNotTheEndOfTheRows)
     EXPECT_FALSE(db.fetchRow());
     EXPECT_EQ(db.ErrorText, "database is locked [#5]");
     EXPECT_EQ(db.RowCount, 0u);
-    db.finalize();
+    (void)db.finalize();  // repeats the lock the fetch reported
     EXPECT_FALSE(db.execute("INSERT INTO t VALUES (4)"));
     EXPECT_EQ(db.ErrorText, "database is locked [#5]");
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -462,10 +476,14 @@ TEST(SQLite3Bind, NamedParametersThroughOnePreparedStatement)
     EXPECT_FALSE(db.bind(9, 1.5));
     EXPECT_FALSE(db.bind(9, 1));
     EXPECT_FALSE(db.bind(9, std::string("x")));
-    db.ErrorText.clear();
-    EXPECT_FALSE(db.bindNULL(9));
-    EXPECT_EQ(db.ErrorText, "");
-    db.finalize();
+    // A NULL bind reports its failure like every other bind, a NaN too.
+    for (const auto& bindNull : std::vector<std::function<bool()>>{[&] { return db.bindNULL(9); },
+                                                                    [&] { return db.bind(9, nan); }}) {
+        db.ErrorText.clear();
+        EXPECT_FALSE(bindNull());
+        EXPECT_EQ(db.ErrorText, "column index out of range [#25]");
+    }
+    EXPECT_TRUE(db.finalize());
     EXPECT_EQ(rowsOf(db, "SELECT stud_id, f, g, note IS NULL, f IS NULL FROM genetic ORDER BY stud_id"),
               (std::vector<std::string>{"A'1|0.25|3|1|0", "B2||0|1|1"}));
 }

@@ -9,6 +9,7 @@
 #include "udf/vector_key.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <set>
@@ -17,13 +18,30 @@ using namespace jx_lib;
 using db_test::VerboseGuard;
 using vek_test::capture;
 
+namespace {
+
+// Whether SQLite refuses the name as a column of a table, as the table
+// scripts and the studbook readers use it.
+bool refusedAsColumn(const std::string& name)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(":memory:", &db);
+    const std::string sql = "CREATE TABLE t (" + name + " integer); INSERT INTO t (" + name + ") VALUES (1); SELECT " +
+                            name + " FROM t;";
+    const bool refused = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK;
+    sqlite3_close(db);
+    return refused;
+}
+
+} // namespace
+
 TEST(SqlKeyword, TableHoldsTheWordsSortedOnce)
 {
     SqlKeyword keywords;
     EXPECT_EQ(keywords.Quote, '"');
-    ASSERT_EQ(keywords.Words.size(), 518u);
+    ASSERT_EQ(keywords.Words.size(), 519u);
     EXPECT_TRUE(std::is_sorted(keywords.Words.begin(), keywords.Words.end(), vector_key<std::string>()));
-    EXPECT_EQ(std::set<std::string>(keywords.Words.begin(), keywords.Words.end()).size(), 518u);
+    EXPECT_EQ(std::set<std::string>(keywords.Words.begin(), keywords.Words.end()).size(), 519u);
     EXPECT_EQ(keywords.Words.front(), "ABORT");
     EXPECT_EQ(keywords.Words.back(), "ZONE");
     for (const std::string& word : keywords.Words)
@@ -35,7 +53,7 @@ TEST(SqlKeyword, TableHoldsTheWordsSortedOnce)
     EXPECT_LT(at("CHARACTER_LENGTH"), at("CHAR_LENGTH"));
 
     keywords.createList();
-    EXPECT_EQ(keywords.Words.size(), 518u);
+    EXPECT_EQ(keywords.Words.size(), 519u);
 }
 
 TEST(SqlKeyword, WordsAreMatchedExactly)
@@ -103,4 +121,30 @@ TEST(SqlKeyword, CheckReservedIsSilentWhenQuiet)
     TableFields none;
     keywords.checkReserved(none);
     EXPECT_TRUE(none.empty());
+}
+
+// Every keyword SQLite refuses as an unquoted column name (NOTHING among
+// them) comes out of the renaming quoted, and SQLite takes the quoted form.
+// The keywords are those of the SQLite the program runs with.
+TEST(SqlKeyword, EveryKeywordSQLiteRefusesUnquotedIsQuoted)
+{
+    const SqlKeyword keywords;
+    VerboseGuard quiet(false);
+    std::set<std::string> refused;
+    for (int i = 0; i < sqlite3_keyword_count(); ++i) {
+        const char* text = nullptr;
+        int length = 0;
+        ASSERT_EQ(sqlite3_keyword_name(i, &text, &length), SQLITE_OK);
+        const std::string word(text, static_cast<std::size_t>(length));
+        if (!refusedAsColumn(word))
+            continue;
+        refused.insert(word);
+        TableFields fields;
+        fields.add(word);
+        keywords.checkReserved(fields);
+        EXPECT_EQ(fields[0]->getName(), "\"" + stringToLower(word) + "\"") << word;
+        EXPECT_FALSE(refusedAsColumn(fields[0]->getName())) << word;
+    }
+    EXPECT_TRUE(refused.count("NOTHING"));
+    EXPECT_TRUE(refused.count("SELECT"));
 }

@@ -4,6 +4,7 @@
 #include "db/table_field.h"
 
 #include "db_test_support.h"
+#include "support/console_checks.h"
 #include "support/test_home.h"
 #include "udf/jx_console.h"
 
@@ -145,11 +146,37 @@ TEST(FieldType, LiteralsReadBackThroughSqlite)
         {FIELD_MEMO, "        12", "12"},
         {FIELD_MEMO, "          ", std::nullopt},
         {FIELD_UNKNOWN, "x'y", "x'y"},
+        {FIELD_UNKNOWN, "12\v", "12\v"},
+        {FIELD_MEMO, "\v12", "\v12"},
+        {FIELD_UNKNOWN, "\t7 \r\n", "7"},
     };
     for (const auto& c : cases) {
         const std::string literal = convertValue2Sql(valued(c.type, c.value));
         EXPECT_EQ(sqliteValue(literal), c.stored) << getFieldTypeName(c.type) << " \"" << c.value << "\" as " << literal;
     }
+}
+
+// Whatever a field holds, its literal is one whole SQL expression: SQLite
+// prepares "SELECT literal" and nothing of the literal is left over.
+TEST(FieldType, NoValueGivesAnInvalidLiteral)
+{
+    const char* values[] = {"12\v", "\v", "1e", "1e+", "--", "/*", "x'y", "12;", "12 --", "0x1F", "1 2", "+",
+                            ".", "1.2.3", "  ", "", "\x01", "\f3\f", "NULL", "'", "\"", "`", "[", "#"};
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    for (std::uint32_t type = 0; type <= 16; ++type) {
+        for (const char* value : values) {
+            const std::string sql = "SELECT " + convertValue2Sql(valued(static_cast<FIELD_TYPE>(type), value));
+            sqlite3_stmt* st = nullptr;
+            const char* tail = nullptr;
+            EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, &tail), SQLITE_OK)
+                << getFieldTypeName(static_cast<FIELD_TYPE>(type)) << " \"" << value << "\": " << sqlite3_errmsg(db);
+            EXPECT_TRUE(tail && *tail == '\0') << sql;
+            EXPECT_EQ(sqlite3_column_count(st), 1) << sql;
+            sqlite3_finalize(st);
+        }
+    }
+    sqlite3_close(db);
 }
 
 TEST(TableFields, NamesAreLowerCasedUnlessCaseIsKept)
@@ -253,16 +280,6 @@ TEST(TableFields, ShowListsEveryFieldOnlyWhenVerbose)
     TableField weight("weight", FIELD_INTEGER, 2, 10, 2, true);
     fields.add(sex);
     fields.add(weight);
-    {
-        VerboseGuard verbose(true);
-        auto out = capture([&] { fields.show(); });
-        EXPECT_EQ(out.out, "Fields:\n0\tsex\tchar\t1\t1\t0\t0\n1\tweight\tinteger\t2\t10\t2\t1\n");
-        EXPECT_EQ(out.err, "");
-    }
-    {
-        VerboseGuard quiet(false);
-        auto out = capture([&] { fields.show(); });
-        EXPECT_EQ(out.out, "");
-        EXPECT_EQ(out.err, "");
-    }
+    vek_test::expectConsole([&] { fields.show(); },
+                            "Fields:\n0\tsex\tchar\t1\t1\t0\t0\n1\tweight\tinteger\t2\t10\t2\t1\n");
 }

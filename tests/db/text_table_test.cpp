@@ -184,7 +184,7 @@ TEST(DelimitedTable, SkipHeaderWithFieldsDefinedByTheCaller)
     openIn(table, dir, "r");
     table.Fields.add("key");
     table.Fields.add("who");
-    table.fetchRecord();  // anywhere in the file
+    (void)table.fetchRecord();  // anywhere in the file
     EXPECT_TRUE(table.skipHeader());
     EXPECT_EQ(table.FirstRecord, 8u);
     ASSERT_TRUE(table.fetchRecord());

@@ -4,7 +4,9 @@
 // show that every statement parses and every value arrives.
 #include "db/xbase2sql.h"
 
+#include "db/sqlkeyword.h"
 #include "db_test_support.h"
+#include "support/console_checks.h"
 #include "support/dbf_writer.h"
 #include "support/test_home.h"
 #include "udf/jx_console.h"
@@ -207,7 +209,7 @@ TEST(xBase2Sql, StatementPieces)
     converter.DatabaseName = dir.path().string();
     capture([&] { EXPECT_EQ(converter.createTable(false), "CREATE TABLE IF NOT EXISTS pairs (\na char(3),\nb integer\n);\n"); });
     EXPECT_TRUE(converter.is_open());
-    converter.firstRecord();
+    ASSERT_TRUE(converter.firstRecord());
     ASSERT_TRUE(converter.fetchRecord());
     EXPECT_EQ(converter.insert(), "INSERT INTO pairs(a,b) \n VALUES ('it''',5);\n");
 
@@ -296,7 +298,7 @@ TEST(xBase2Sql, Failures)
         std::string path = "x";
         auto out = capture([&] { path = converter.convert(); });
         EXPECT_EQ(path, "");
-        EXPECT_EQ(out.err, "ERROR: Record cut short by the end of table people: 24 of 29 bytes\n");
+        EXPECT_EQ(out.err, "ERROR: cannot read table \"people\": a record is cut short by the end of the file (24 of 29 bytes)\n");
         EXPECT_FALSE(std::filesystem::exists(dir.file("people.sql")));
         EXPECT_FALSE(converter.is_open());
 
@@ -318,7 +320,7 @@ TEST(xBase2Sql, Failures)
         std::string path = "x";
         auto out = capture([&] { path = converter.convert(); });
         EXPECT_EQ(path, "");
-        EXPECT_EQ(out.err, "ERROR: Table people ends after 1 of the 2 records its header counts\n");
+        EXPECT_EQ(out.err, "ERROR: cannot read table \"people\": it ends after 1 of the 2 records its header counts\n");
         EXPECT_FALSE(std::filesystem::exists(dir.file("people.sql")));
     }
     {
@@ -330,7 +332,45 @@ TEST(xBase2Sql, Failures)
         std::string path = "x";
         auto out = capture([&] { path = converter.convert(); });
         EXPECT_EQ(path, "");
-        EXPECT_EQ(out.err, "ERROR: Malformed dBase header in table bad: the file is shorter than 32 bytes\n");
+        EXPECT_EQ(out.err, "ERROR: cannot read the header of table \"bad\": the file is shorter than 32 bytes\n");
         EXPECT_FALSE(std::filesystem::exists(dir.file("bad.sql")));
+    }
+}
+
+// Two fields that would make one column: the conversion names the table and
+// the field in one line and writes no script, so SQLite never sees a
+// CREATE statement it would refuse half-way through an import.
+TEST(xBase2Sql, AColumnNameTwiceGivesNoScript)
+{
+    const struct {
+        const char* label;
+        std::vector<dbf_test::Column> columns;
+        const char* key;
+        const char* field;
+    } cases[] = {
+        {"the same name twice", {{"NAME", 'C', 4}, {"BORN", 'D', 8}, {"NAME", 'C', 6}}, "pk_id", "name"},
+        {"names that differ in case only", {{"Sex", 'C', 1}, {"SEX", 'C', 1}}, "", "sex"},
+        {"a reserved name twice, quoted", {{"ORDER", 'N', 3}, {"ORDER", 'N', 3}}, "pk_id", "order"},
+        {"a field named like the key column", {{"ID", 'C', 3}, {"PK_ID", 'N', 5}}, "pk_id", "pk_id"},
+    };
+    for (const auto& c : cases) {
+        vek_test::TempDir dir;
+        dbf_test::Table t;
+        t.columns = c.columns;
+        t.rows = {{{"1", "2", "3"}}};
+        t.write(dir.file("TWINS.DBF"));
+        xBase2Sql converter;
+        converter.DatabaseName = dir.path().string();
+        converter.extension = "DBF";
+        converter.WriteRecords = true;
+        converter.PrimaryKey = c.key;
+        db_test::openIn(converter, dir, "TWINS");
+        ASSERT_TRUE(converter.readHeader()) << c.label;
+        SqlKeyword().checkReserved(converter.Fields);
+        vek_test::expectRefusal([&] { return !converter.convert().empty(); },
+                                std::string("ERROR: cannot convert table \"TWINS\": the field \"") + c.field +
+                                    "\" appears twice\n");
+        EXPECT_FALSE(std::filesystem::exists(dir.file("TWINS.sql"))) << c.label;
+        EXPECT_FALSE(converter.is_open()) << c.label;
     }
 }

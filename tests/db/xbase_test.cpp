@@ -5,6 +5,7 @@
 #include "db/xbase.h"
 
 #include "db_test_support.h"
+#include "support/console_checks.h"
 #include "support/dbf_writer.h"
 #include "support/test_home.h"
 #include "udf/jx_console.h"
@@ -48,7 +49,7 @@ std::unique_ptr<xBaseTable> openTable(const vek_test::TempDir& dir, const std::s
 std::vector<std::string> readAll(xBaseTable& table)
 {
     std::vector<std::string> rows;
-    table.firstRecord();
+    EXPECT_TRUE(table.firstRecord());
     while (table.fetchRecord()) {
         rows.push_back(joinValues(table.Fields));
         if (rows.size() > 1000)
@@ -238,9 +239,9 @@ TEST(xBaseTable, RecordsMissingAtTheEndAreReported)
     // A file cut at a record boundary reads like a whole one; only the
     // record count of the header tells. More records than counted are read.
     struct { const char* label; std::uint32_t count; bool marker; const char* err; } cases[] = {
-        {"one record missing, end marker", 3, true, "ERROR: Table t ends after 2 of the 3 records its header counts\n"},
+        {"one record missing, end marker", 3, true, "ERROR: cannot read table \"t\": it ends after 2 of the 3 records its header counts\n"},
         {"one record missing, no end marker", 3, false,
-         "ERROR: Table t ends after 2 of the 3 records its header counts\n"},
+         "ERROR: cannot read table \"t\": it ends after 2 of the 3 records its header counts\n"},
         {"all counted", 2, true, ""},
         {"more than counted", 1, false, ""},
     };
@@ -279,10 +280,10 @@ TEST(xBaseTable, ACutRecordIsReported)
     std::vector<std::string> rows;
     auto out = capture([&] { rows = readAll(*table); });
     EXPECT_EQ(rows, std::vector<std::string>{"one"});
-    EXPECT_EQ(out.err, "ERROR: Record cut short by the end of table t: 4 of 7 bytes\n");
+    EXPECT_EQ(out.err, "ERROR: cannot read table \"t\": a record is cut short by the end of the file (4 of 7 bytes)\n");
     EXPECT_EQ(out.out, "");
     EXPECT_TRUE(table->readFailed());
-    table->firstRecord();
+    ASSERT_TRUE(table->firstRecord());
     ASSERT_TRUE(table->fetchRecord());
     EXPECT_FALSE(table->readFailed());  // each fetch starts afresh
 }
@@ -304,7 +305,7 @@ TEST(xBaseTable, LengthsAbove32767AreReadUnsigned)
     EXPECT_EQ(table->FirstRecord, 40000u);
     EXPECT_EQ(table->RecordLength, 1u + 130 * 255);
     ASSERT_EQ(table->Fields.size(), 130u);
-    table->firstRecord();
+    ASSERT_TRUE(table->firstRecord());
     for (int n = 0; n < 2; ++n) {
         ASSERT_TRUE(table->fetchRecord());
         EXPECT_EQ(table->Fields.getData("f0"), "v0");
@@ -359,15 +360,13 @@ TEST(xBaseTable, MalformedHeadersEndTheReadWithOneError)
     };
     VerboseGuard verbose(true);
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
         vek_test::TempDir dir;
         vek_test::writeFile(dir.file("bad.dbf"), c.file);
         auto table = openTable(dir, "bad");
-        bool ok = true;
-        auto out = capture([&] { ok = table->readHeader(); });
-        EXPECT_FALSE(ok) << c.label;
+        vek_test::expectRefusal([&] { return table->readHeader(); },
+                                std::string("ERROR: cannot read the header of table \"bad\": ") + c.why + "\n");
         EXPECT_TRUE(table->Fields.empty()) << c.label;
-        EXPECT_EQ(out.err, std::string("ERROR: Malformed dBase header in table bad: ") + c.why + "\n") << c.label;
-        EXPECT_EQ(out.out, "") << c.label;
         // A damaged header yields no records.
         capture([&] { EXPECT_TRUE(readAll(*table).empty()) << c.label; });
     }
@@ -396,7 +395,7 @@ TEST(xBaseTable, SkipHeaderMovesToTheFirstRecord)
     people().write(dir.file("people.dbf"));
     auto table = openTable(dir, "people");
     ASSERT_TRUE(table->readHeader());
-    table->beginFile();
+    ASSERT_TRUE(table->beginFile());
     EXPECT_TRUE(table->skipHeader());
     EXPECT_EQ(static_cast<std::uint64_t>(table->TableFile.tellg()), table->FirstRecord);
     ASSERT_TRUE(table->fetchRecord());
@@ -416,25 +415,19 @@ TEST(xBaseTable, ShowHeader)
     auto table = openTable(dir, "sexes");
     ASSERT_TRUE(table->readHeader());
     table->DatabaseName = "db";
-    {
-        VerboseGuard verbose(true);
-        auto out = capture([&] { table->showHeader(); });
-        EXPECT_EQ(out.out, "Header information\n"
-                           "------------------\n"
-                           "Database      : db\n"
-                           "Table         : sexes\n"
-                           "xBase version : 3\n"
-                           "Header length : 65\n"
-                           "Fields        : 1\n"
-                           "Last update   : 200115\n"
-                           "Records       : 2\n"
-                           "Fields:\n"
-                           "0\tsex\tchar\t1\t1\t0\t0\n"
-                           "\n\n");  // message of a newline: the newline, then its own line end
-        EXPECT_EQ(out.err, "");
-    }
-    VerboseGuard quiet(false);
-    EXPECT_EQ(capture([&] { table->showHeader(); }).out, "");
+    vek_test::expectConsole([&] { table->showHeader(); },
+                            "Header information\n"
+                            "------------------\n"
+                            "Database      : db\n"
+                            "Table         : sexes\n"
+                            "xBase version : 3\n"
+                            "Header length : 65\n"
+                            "Fields        : 1\n"
+                            "Last update   : 200115\n"
+                            "Records       : 2\n"
+                            "Fields:\n"
+                            "0\tsex\tchar\t1\t1\t0\t0\n"
+                            "\n\n");  // message of a newline: the newline, then its own line end
 }
 
 TEST(xBaseTable, AgreesWithAnIndependentReader)
@@ -469,7 +462,7 @@ TEST(xBaseTable, AgreesWithAnIndependentReader)
     for (std::size_t i = 0; i < table->Fields.size(); ++i)
         ours += (i ? "|" : "") + table->Fields[i]->getName();
     ours += "\n";
-    table->firstRecord();
+    ASSERT_TRUE(table->firstRecord());
     while (table->fetchRecord()) {
         for (std::size_t i = 0; i < table->Fields.size(); ++i)
             ours += (i ? "|" : "") + allTrim(table->Fields[i]->getValue());
