@@ -117,7 +117,7 @@ bool ImportSPARKS::convertSPARKS()
     // the next try without overwrite.
     const auto fail = [&] {
         if (!existed) {
-            database.disconnect();
+            (void)database.disconnect();  // the file goes next; a close error changes nothing
             std::filesystem::remove(target, ec);
         }
         return false;

@@ -229,7 +229,7 @@ TEST_F(ImportTest, UserFieldNamesAndValuesLineUp)
         ++rows;
     }
     EXPECT_FALSE(db.fetchRow());
-    db.finalize();
+    EXPECT_TRUE(db.finalize());
     EXPECT_GT(rows, 300U);
     EXPECT_TRUE(apostrophe) << "the studbook should hold a name with an apostrophe";
 }
@@ -285,7 +285,7 @@ TEST_F(ImportTest, DefaultsReadTheDosboxFolder)
     EXPECT_TRUE(ok) << got.err;
     EXPECT_TRUE(fs::is_regular_file(made));
     EXPECT_TRUE(fs::exists(dosbox / kStudbook / "MASTER.sql"));
-    import.database.disconnect();
+    EXPECT_TRUE(import.database.disconnect());
     fs::remove(made);
     fs::remove_all(dosbox / kStudbook);
 }
