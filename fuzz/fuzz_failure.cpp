@@ -7,5 +7,8 @@
 void fuzz_support::fuzzFailure(const std::string& what)
 {
     std::fprintf(stderr, "broken promise: %s\n", what.c_str());
+    // An abort runs no destructor, so the work folder goes here.
+    std::error_code error;
+    std::filesystem::remove_all(workFolder(), error);
     std::abort();
 }

@@ -23,22 +23,15 @@ unsigned long lineCount(const std::string& bytes)
     return static_cast<unsigned long>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
 }
 
-void sampleFile(const std::string& path, unsigned long lines)
+// A sample (Sample = BasicStatistics) or pair (BasicXyStatistics) file.
+template <typename Sample>
+void dataFile(const std::string& path, unsigned long lines)
 {
-    jx_lib::BasicStatistics sample;
+    Sample sample;
     (void)sample.readDataFile(path);
-    fuzz_support::check(sample.getSampleSize() <= lines, "a sample file adds at most one value per line");
+    fuzz_support::check(sample.getSampleSize() <= lines, "a data file adds at most one value or pair per line");
     if (sample.analyse())
         sample.reportConsole();
-}
-
-void pairFile(const std::string& path, unsigned long lines)
-{
-    jx_lib::BasicXyStatistics pairs;
-    (void)pairs.readDataFile(path);
-    fuzz_support::check(pairs.getSampleSize() <= lines, "a pair file adds at most one pair per line");
-    if (pairs.analyse())
-        pairs.reportConsole();
 }
 
 void seriesFile(const std::string& path)
@@ -78,8 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string bytes = fuzz_support::text(data, size);
     const std::string path = fuzz_support::writeFile("data.txt", bytes);
     const unsigned long lines = lineCount(bytes);
-    sampleFile(path, lines);
-    pairFile(path, lines);
+    dataFile<jx_lib::BasicStatistics>(path, lines);
+    dataFile<jx_lib::BasicXyStatistics>(path, lines);
     seriesFile(path);
     return 0;
 }

@@ -10,7 +10,7 @@
 namespace {
 
 // Keeps the open elements as a stack and counts what the parser hands over.
-class ElementStack : public jx_lib::XmlEvent<int> {
+class ElementStack final : public jx_lib::XmlEvent<int> {
 public:
     void OnStartElement(const char* name, const char** attributes) override
     {

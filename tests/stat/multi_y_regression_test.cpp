@@ -37,6 +37,14 @@ std::string pairsOf(LinearRegressionMultiY& m)
     return text;
 }
 
+// Writes a series file of text into dir; returns its path.
+std::string seriesFile(const vek_test::TempDir& dir, const std::string& text)
+{
+    const std::string file = dir.file("series.txt");
+    vek_test::writeFile(file, text);
+    return file;
+}
+
 const std::vector<Group> kThreeGroups{{1, {2, 4}}, {2, {6, 8}}, {3, {8, 10}}};
 const std::vector<Group> kUnequal{{1, {3.1, 2.9, 3.4}}, {2, {5.2, 4.8}}, {4, {8.9, 9.4, 9.1, 8.7}}, {5, {11.2, 10.8}}};
 const std::vector<Group> kFalling{{1, {10, 11}}, {2, {8, 9}}, {3, {5, 7}}, {4, {3, 2}}};
@@ -78,8 +86,7 @@ TEST(LinearRegressionMultiY, ReadSeriesFile)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         vek_test::TempDir dir;
-        const std::string file = dir.file("series.txt");
-        vek_test::writeFile(file, c.text);
+        const std::string file = seriesFile(dir, c.text);
         LinearRegressionMultiY m;
         bool ok = false;
         const auto got = capture([&] { ok = m.readSeriesFile(file); });
@@ -138,8 +145,7 @@ TEST(LinearRegressionMultiY, RefusesACountNoSeriesFileCanMean)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         vek_test::TempDir dir;
-        const std::string file = dir.file("series.txt");
-        vek_test::writeFile(file, c.text);
+        const std::string file = seriesFile(dir, c.text);
         LinearRegressionMultiY m;
         if (c.ok) {
             EXPECT_TRUE(m.readSeriesFile(file));
@@ -157,10 +163,8 @@ TEST(LinearRegressionMultiY, RefusesACountNoSeriesFileCanMean)
 TEST(LinearRegressionMultiY, NaNSeriesGroupsAsOne)
 {
     vek_test::TempDir dir;
-    const std::string file = dir.file("series.txt");
-    vek_test::writeFile(file, "1:2|60616\nnan\n");
     LinearRegressionMultiY m;
-    ASSERT_TRUE(m.readSeriesFile(file));
+    ASSERT_TRUE(m.readSeriesFile(seriesFile(dir, "1:2|60616\nnan\n")));
     ASSERT_EQ(m.getSampleSize(), 121232u);
     ASSERT_TRUE(m.createSeries());
     ASSERT_EQ(m.getGroupCount(), 2u);
