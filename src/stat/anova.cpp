@@ -17,8 +17,10 @@
 
 #include <algorithm>
 #include <cassert>
+#include <climits>
 #include <cmath>
 #include <iomanip>
+#include <map>
 #include <sstream>
 
 namespace jx_lib {
@@ -31,10 +33,30 @@ bool SingleAnova::createSeries()
 {
     if (dataPairs.empty())
         return false;
+    // The groups are found through an index, not one by one, so many
+    // distinct x values group in n log n. A map cannot order NaN, so the
+    // NaN group has a slot of its own; -0 and 0 fall together as == has it.
+    constexpr unsigned long kNone = ULONG_MAX;
+    std::map<double, unsigned long> byId;
+    unsigned long nanGroup = kNone;
+    const auto remember = [&](double id, unsigned long i) {
+        if (!std::isnan(id))
+            byId.emplace(id, i);  // the first group of an id stays the one found
+        else if (nanGroup == kNone)
+            nanGroup = i;
+    };
+    for (unsigned long i = 0; i < groupList.size(); ++i)
+        remember(groupList[i].id, i);
     for (const data_pair& pair : dataPairs) {
-        unsigned long i = getGroup(pair.x);
-        if (i == groupList.size())
+        unsigned long i = nanGroup;
+        if (!std::isnan(pair.x)) {
+            const auto found = byId.find(pair.x);
+            i = found == byId.end() ? kNone : found->second;
+        }
+        if (i == kNone) {
             i = createGroup(pair.x);
+            remember(pair.x, i);
+        }
         groupList[i].values.push_back(pair.y);
     }
     return true;
@@ -83,13 +105,13 @@ bool SingleAnova::analyse()
 {
     resetResult();
     if (groupList.empty()) {
-        errorMessage("cannot analyse variance: no groups");
+        errorMessage("cannot run \"one-way anova\": no groups");
         return false;
     }
     for (const anova_group& group : groupList) {
         if (group.values.empty()) {
             TextStream text;
-            text << "cannot analyse variance: group " << group.id << " has no observations";
+            text << "cannot run \"one-way anova\": group " << group.id << " has no observations";
             errorMessage(text.str());
             return false;
         }

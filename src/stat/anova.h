@@ -7,6 +7,7 @@
 
 #include "stat/xy_statistics.h"
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,7 +16,7 @@ namespace jx_lib {
 
 // One group of observations sharing an x value.
 struct anova_group {
-    double id = 0.0;                        // the shared x; groups match by exact equality
+    double id = 0.0;                        // the shared x; groups match by exact equality, every NaN one group
     std::int64_t n = 0;                     // observations, set by the analysis; 0 before
     double mean = 0.0;                      // sum / n; 0 before an analysis
     double sum = 0.0;                       // sum of the observations; 0 before an analysis
@@ -53,11 +54,15 @@ struct anova_stat {
 };
 
 // Search predicate over the groups: matches the group whose id equals the
-// key's id exactly.
+// key's id exactly. A NaN id matches a NaN id: NaN never equals itself, and
+// a group per NaN pair would turn grouping quadratic.
 struct find_group_id {
     anova_group key;  // the group whose id is sought
     explicit find_group_id(const anova_group& group) : key(group) {}
-    bool operator()(const anova_group& group) const { return group.id == key.id; }
+    bool operator()(const anova_group& group) const
+    {
+        return group.id == key.id || (std::isnan(group.id) && std::isnan(key.id));
+    }
 };
 
 class SingleAnova : public BasicXyStatistics {
@@ -75,11 +80,13 @@ public:
     // All groups of one size (n0 equals N / a exactly) after an analysis.
     bool isEqual() const { return equal; }
 
-    // Appends every pair's y to the group of its x (all pairs, untrimmed),
-    // creating groups in order of first arrival. A second call appends the
-    // observations again. False, creating nothing, when there are no pairs.
-    bool createSeries();
-    // Position of the first group with id x; getGroupCount() when none.
+    // Appends every pair's y to the group of its x (all pairs, untrimmed;
+    // every NaN x to one group), creating groups in order of first arrival.
+    // A second call appends the observations again. False, creating
+    // nothing, when there are no pairs.
+    [[nodiscard]] bool createSeries();
+    // Position of the first group with id x (any NaN finds the first NaN
+    // group); getGroupCount() when none.
     unsigned long getGroup(double x) const;
     // Appends an empty group with id x and counts it; returns its position.
     unsigned long createGroup(double x);
@@ -95,7 +102,7 @@ public:
     // The anova over the groups built beforehand. False, with one error
     // line and the table at zero, when there is no group or a group holds
     // no observation; true otherwise.
-    bool analyse() override;
+    [[nodiscard]] bool analyse() override;
 
     // Lists groups first..last - 1 (last lowered to the number of groups)
     // with their values, then "-" (verbose only).

@@ -34,7 +34,7 @@ bool setTrimFraction(double& field, const char* end, double fraction)
 {
     if (!(fraction >= 0.0 && fraction < 1.0)) {
         TextStream text;
-        text << "cannot trim the " << end << " of the sample by " << fraction
+        text << "cannot trim the sample's \"" << end << "\" by " << fraction
              << ": the fraction must lie in [0, 1)";
         errorMessage(text.str());
         return false;

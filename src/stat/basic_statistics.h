@@ -56,16 +56,16 @@ public:
     // skipped with one error line naming the file and line. False, with one
     // error line, only when the file cannot be opened (missing, a folder) or
     // a read fails; the values read before stay.
-    virtual bool readDataFile();
+    [[nodiscard]] virtual bool readDataFile();
     // setDataFile(fileName), then the reader above through the virtual slot.
-    virtual bool readDataFile(const std::string& fileName);
+    [[nodiscard]] virtual bool readDataFile(const std::string& fileName);
     // Writes the comment, the quoted first column name and one value per
     // line (12 decimals, "NaN" for NaN) of the data range, replacing the
     // file: every value in the order added before an analysis, the sorted
     // and trimmed range after one. The data range is left as it was, so a
     // frequency table built afterwards still counts every value. False,
     // with one error line, when the file cannot be opened or a write failed.
-    virtual bool exportToR(const std::string& fileName, const std::string& comment);
+    [[nodiscard]] virtual bool exportToR(const std::string& fileName, const std::string& comment);
 
     // Geometric mean over positions first..last (last lowered to the last
     // value): NaN skipped, zeros counted without adding to the log sum; a
@@ -75,7 +75,7 @@ public:
 
     // Sorts, trims and fills `result`. False, with `result` reset, when the
     // trimmed range holds fewer than three positions.
-    virtual bool analyse();
+    [[nodiscard]] virtual bool analyse();
     // One-sample t test of the mean against getNullHypothesis(): true when
     // the statistic lies strictly inside the two-tailed critical values.
     // False for a NaN statistic or an empty analysis.
@@ -95,9 +95,9 @@ public:
 
     // Trim fractions: each must lie in [0, 1). Another value is refused with
     // one error line and the fraction stays as it was.
-    bool setHead(double fraction);
+    [[nodiscard]] bool setHead(double fraction);
     double getHead() const { return head; }
-    bool setTail(double fraction);
+    [[nodiscard]] bool setTail(double fraction);
     double getTail() const { return tail; }
 
     void setSampleSize(unsigned long n) { sampleSize = n; }

@@ -66,6 +66,7 @@ bool BasicStatistics::exportToR(const std::string& fileName, const std::string& 
 void BasicStatistics::listData(unsigned long first, unsigned long last) const
 {
     if (dataList.empty()) {
+        // The text is the system's own.
         errorMessage("No data");
         return;
     }

@@ -90,7 +90,7 @@ public:
     // Fills the result record. The stored pairs are not changed, so a second
     // call gives the same result. Always true; callers test the sample size
     // (0 means there were no data).
-    bool analyse() override;
+    [[nodiscard]] bool analyse() override;
 
     // Uniformity is accepted when p >= the significance level.
     bool acceptH0() override;

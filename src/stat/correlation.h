@@ -28,7 +28,7 @@ public:
     void resetResult() override;
     // r, the confidence range and both tests of rho = 0 over the trimmed
     // range. False, with r 0, when fewer than two pairs lie in the range.
-    bool analyse() override;
+    [[nodiscard]] bool analyse() override;
     // Prints the "CORRELATION ANALYSIS" report (verbose only).
     void reportConsole() override;
 

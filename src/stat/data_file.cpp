@@ -31,7 +31,7 @@ bool openRExport(CsvReport& report, const std::string& fileName)
     report.setFileName(fileName);
     report.setAppend(false);
     if (!report.fileOpen()) {
-        errorMessage("cannot write R export \"" + fileName + "\"");
+        errorMessage("cannot write R export \"" + fileName + "\": it cannot be created");
         return false;
     }
     report.setSeparator('\t');
@@ -79,13 +79,20 @@ bool DataFileReader::open(const std::string& name, bool forWriting)
     const std::string path = file.getFileName();
     // A folder opens like a file here but yields no lines: refuse it plainly.
     std::error_code error;
-    const bool folder = std::filesystem::is_directory(path, error);
-    if (folder || !file.fileOpen() || (forWriting && ::access(path.c_str(), W_OK) != 0)) {
-        file.fileClose();
-        errorMessage("cannot open data file \"" + name + "\"" + (forWriting ? " for reading and writing" : ""));
-        return false;
-    }
-    return true;
+    std::string why;
+    if (std::filesystem::is_directory(path, error))
+        why = "it is a folder";
+    else if (!std::filesystem::exists(path, error))
+        why = "it does not exist";
+    else if (!file.fileOpen())
+        why = "it cannot be read";
+    else if (forWriting && ::access(path.c_str(), W_OK) != 0)
+        why = "it cannot be written";
+    if (why.empty())
+        return true;
+    file.fileClose();
+    errorMessage("cannot open data file \"" + name + "\": " + why);
+    return false;
 }
 
 bool DataFileReader::nextLine(std::string& line)
@@ -100,7 +107,7 @@ bool DataFileReader::nextLine(std::string& line)
     }
     if (file.fileStream.bad() && !readError) {
         readError = true;
-        errorMessage("cannot read data file \"" + fileName + "\"");
+        errorMessage("cannot read data file \"" + fileName + "\": a read failed before its end");
     }
     return false;
 }
@@ -119,8 +126,12 @@ bool DataFileReader::nextValueLine(std::string& line, BasicStatistics& sample)
 
 void DataFileReader::skipLine(const std::string& text) const
 {
-    errorMessage("skipped line " + std::to_string(lineNumber) + " of data file \"" + fileName + "\": \"" + text
-                 + "\" is not a number");
+    lineError("\"" + text + "\" is not a number");
+}
+
+void DataFileReader::lineError(const std::string& why) const
+{
+    errorMessage("cannot read line " + std::to_string(lineNumber) + " of data file \"" + fileName + "\": " + why);
 }
 
 } // namespace jx_lib

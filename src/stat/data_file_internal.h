@@ -39,16 +39,15 @@ public:
 
     // Opens fileName for reading; with forWriting the file must also be
     // writable by the user. False, with the one error line
-    // `cannot open data file "<fileName>"` (followed by " for reading and
-    // writing" when forWriting), when it is missing, a folder, unreadable or
-    // (forWriting) not writable.
+    // `cannot open data file "<fileName>": <why>`, when it is missing, a
+    // folder, unreadable or (forWriting) not writable.
     [[nodiscard]] bool open(const std::string& fileName, bool forWriting = false);
 
     // The next non-empty line, whole whatever its length (a fixed buffer
     // would cut a long line and lose the rest of the file), its trailing
     // carriage return removed. False at the end of the file; after a read
-    // error it prints `cannot read data file "<fileName>"` once and failed()
-    // turns true.
+    // error it prints `cannot read data file "<fileName>": <why>` once and
+    // failed() turns true.
     [[nodiscard]] bool nextLine(std::string& line);
 
     // As nextLine, for the statistics data files of the samples: a line
@@ -56,9 +55,12 @@ public:
     // and a line beginning with "<<" ends the data (false).
     [[nodiscard]] bool nextValueLine(std::string& line, BasicStatistics& sample);
 
-    // Prints `skipped line <n> of data file "<fileName>": "<text>" is not a
-    // number` for the line last returned.
+    // Prints `cannot read line <n> of data file "<fileName>": "<text>" is
+    // not a number` for the line last returned, which the caller skips.
     void skipLine(const std::string& text) const;
+    // Prints `cannot read line <n> of data file "<fileName>": <why>` for
+    // the line last returned.
+    void lineError(const std::string& why) const;
 
     // A read error ended the reading before the end of the file.
     bool failed() const { return readError; }

@@ -11,6 +11,8 @@
 // longer changes a sum), the published result is kept bit for bit.
 #include "stat/distributions.h"
 
+#include "udf/jx_strings.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <climits>
@@ -47,6 +49,8 @@ bool anyNaN(double a, double b, double c, double d)
 // The adaptive quadrature's shared count of steps, so an integrand that
 // never settles cannot unfold the whole 64-level tree.
 struct QuadratureBudget {
+    double from = 0.0;        // lower end of the whole interval, for the exhaustion line
+    double to = 0.0;          // upper end of the whole interval
     unsigned long steps = 0;  // recursion steps taken so far
     bool reported = false;    // the exhaustion line was printed
 };
@@ -56,13 +60,16 @@ double quadratureStep(const Integrand& f, double a, double b, double m, double f
                       unsigned long depth, QuadratureBudget& budget)
 {
     if (depth > 64) {
+        // The text is the system's own.
         std::cout << "recursion limit reached: singularity likely" << std::endl;
         return kNaN;
     }
     if (++budget.steps > kMaxQuadratureSteps) {
         if (!budget.reported) {
-            std::cout << "quadrature step limit reached: integrand does not settle"
-                      << std::endl;
+            TextStream text;
+            text << "cannot integrate over \"[" << budget.from << ", " << budget.to
+                 << "]\": the integrand does not settle within " << kMaxQuadratureSteps << " steps";
+            std::cout << text.str() << std::endl;
             budget.reported = true;
         }
         return kNaN;
@@ -284,7 +291,7 @@ double quadratureIntegral(const Integrand& f, double a, double b)
     const double fb = f(b);
     const double fm = f(m);
     const double whole = (b - a) / 2 * (fa + 4 * fm + fb) / 3;
-    QuadratureBudget budget;
+    QuadratureBudget budget{.from = a, .to = b};
     return quadratureStep(f, a, b, m, fa, fb, fm, whole, 1e-9, 1, budget);
 }
 
@@ -292,7 +299,7 @@ double quadratureRecursion(const Integrand& f, double a, double b, double m, dou
                            double fb, double fm, double whole, double eps,
                            unsigned long depth)
 {
-    QuadratureBudget budget;
+    QuadratureBudget budget{.from = a, .to = b};
     return quadratureStep(f, a, b, m, fa, fb, fm, whole, eps, depth, budget);
 }
 

@@ -83,7 +83,9 @@ bool Frequency::analyse()
     unsigned long total = 0;
     if (sampleSize > 0 && dataEnd >= dataStart)
         total = dataEnd - dataStart + 1;
-    BasicStatistics::analyse();
+    // A sample too small for the descriptive statistics still gets its
+    // class rates: the table stays whole, with the accumulator reset.
+    (void)BasicStatistics::analyse();
     const unsigned long n = usableClasses();
     for (unsigned long k = 0; k < n; ++k)
         classList[k].rate = static_cast<double>(classList[k].observed) / static_cast<double>(total);
@@ -111,7 +113,7 @@ bool Frequency::exportTable(const std::string& fileName, const std::string& comm
     CsvReport report;
     report.setFileName(fileName);
     if (!report.fileOpen()) {
-        errorMessage("cannot write frequency table \"" + fileName + "\"");
+        errorMessage("cannot write frequency table \"" + fileName + "\": it cannot be created");
         return false;
     }
     report.setSeparator('\t');

@@ -49,7 +49,7 @@ public:
 
     // Descriptive analysis plus the rate of every class, each count divided
     // by the number of values in the trimmed range. Always true.
-    bool analyse() override;
+    [[nodiscard]] bool analyse() override;
 
     // Prints the "FREQUENCY CLASSES" table (verbose only).
     void reportConsole() override;

@@ -64,7 +64,7 @@ bool GoodnessOfFit::analyse()
     G = 0.0;
     adjustedG = 0.0;
     if (sampleSize == 0 || dataPairs.empty()) {
-        errorMessage("cannot test goodness of fit: no categories");
+        errorMessage("cannot run \"goodness of fit\": no categories");
         return false;
     }
     const unsigned long k = sampleSize;

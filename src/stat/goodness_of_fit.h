@@ -27,7 +27,7 @@ public:
     // (O, E) being one category. An observed count of 0 adds 0 to G. False,
     // with one error line and the statistics at 0, when no category was
     // added; true otherwise.
-    bool analyse() override;
+    [[nodiscard]] bool analyse() override;
     // True when X2, G and (with Williams on) the adjusted G all lie below
     // the chi-square critical value at 1 - significance with k - 1 degrees
     // of freedom. A statistic that is not a number never accepts.

@@ -62,14 +62,14 @@ bool KolmogorovSmirnov2::analyse()
     n1 = 0;
     n2 = 0;
     if (cumulativeList.empty()) {
-        errorMessage("cannot run the two-sample Kolmogorov-Smirnov test: no cumulative frequencies");
+        errorMessage("cannot run \"two-sample Kolmogorov-Smirnov test\": no cumulative frequencies");
         return false;
     }
     const data_pair last = cumulativeList.back();
     const std::int64_t size1 = truncatedSize(last.x);
     const std::int64_t size2 = truncatedSize(last.y);
     if (size1 < 1 || size2 < 1) {
-        errorMessage("cannot run the two-sample Kolmogorov-Smirnov test: sample " +
+        errorMessage("cannot run \"two-sample Kolmogorov-Smirnov test\": sample " +
                      std::string(size1 < 1 ? "1" : "2") + " is empty");
         return false;
     }

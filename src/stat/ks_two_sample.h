@@ -33,7 +33,7 @@ public:
     // n1 and n2 from the last cumulative entry, then D. False, with one
     // error line and D, n1 and n2 at 0, when the cumulative list is empty
     // or a sample totals less than 1; true otherwise.
-    bool analyse() override;
+    [[nodiscard]] bool analyse() override;
     // True when the critical value is at least D. False when either sample
     // is empty (no analysis, or a refused one): no data accept nothing.
     bool acceptH0() override;

@@ -20,6 +20,12 @@ namespace jx_lib {
 
 namespace {
 
+// The most pairs one series file may add, repeats included. A series file
+// holds the observations of one analysis, far fewer than this; a count
+// beyond it is damage or a typing slip, and honouring it would fill memory
+// from a line of a few bytes.
+constexpr long kMaxSeriesPairs = 1000000;
+
 // The leading base-10 integer of a field (blanks before it allowed, the
 // rest ignored) as a 32-bit signed value. False, value untouched, when the
 // field does not begin with one or it is out of that range.
@@ -76,6 +82,11 @@ bool LinearRegressionMultiY::readSeriesFile(const std::string& file)
             continue;
         }
         count = lineCount;
+        if (count > 0 && static_cast<long>(dataPairs.size()) + count > kMaxSeriesPairs) {
+            reader.lineError("a count of " + std::to_string(count) + " takes the file beyond "
+                             + std::to_string(kMaxSeriesPairs) + " pairs");
+            return false;
+        }
         for (int i = 0; i < count; ++i)
             add(x, y);
     }

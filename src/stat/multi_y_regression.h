@@ -44,15 +44,16 @@ public:
     // line whose field is not a number is skipped with one error line
     // naming file and line. Groups are not built (call createSeries). False,
     // with one error line, when the file cannot be opened (the pairs then
-    // stay as they were) or a read error cut it short (the pairs read
-    // before stay).
+    // stay as they were), or when a read error cut it short or a count
+    // would take the file beyond a million pairs (the pairs read before
+    // stay).
     [[nodiscard]] bool readSeriesFile(const std::string& file);
 
     // The anova of the groups, then the regression when the among-groups
     // sum of squares could reach significance. False (after the anova's
     // error line), with no regression, when the anova refuses; true
     // otherwise.
-    bool analyse() override;
+    [[nodiscard]] bool analyse() override;
     // resetAnova, resetRegression, and both regression rows zeroed.
     void resetResult() override;
     // Zeroes the regression record.

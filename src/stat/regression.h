@@ -45,13 +45,13 @@ public:
     // Accumulates the pairs for the model (analyseDataPair), then fits the
     // line into the result record. False, with the record reset, when
     // accumulating fails or fewer than two pairs were kept. Prints nothing.
-    bool analyse() override;
+    [[nodiscard]] bool analyse() override;
 
     // Prints nothing here; each model prints its own report.
     void reportConsole() override;
 
     // Fills the X and Y accumulators and the cross products for the model.
-    virtual bool analyseDataPair();
+    [[nodiscard]] virtual bool analyseDataPair();
 
     // Zeroes every regression result but the two means; both ranges 0..0.
     void resetRegression();
@@ -71,10 +71,10 @@ protected:
     // The two passes of the curved models over the data range: ln x and/or
     // ln y summed in place of x and y, pairs without the needed logarithm
     // left out. False, with the record reset, for fewer than two kept pairs.
-    bool analyseTransformed(bool logX, bool logY);
+    [[nodiscard]] bool analyseTransformed(bool logX, bool logY);
     // The fit of a model on ln y, then a = e^a, the constant back in the
     // units of y; every other result stays in ln y units.
-    bool fitWithExponentialConstant();
+    [[nodiscard]] bool fitWithExponentialConstant();
 
     regression_stat regressionResult;  // result of the last fit
 };
@@ -87,7 +87,7 @@ public:
     void resetResult() override;
     void reportConsole() override;
     // The bivariate analysis; false for fewer than two pairs in range.
-    bool analyseDataPair() override;
+    [[nodiscard]] bool analyseDataPair() override;
 };
 
 // y = a + b ln x; pairs with x not above 0 are left out.
@@ -96,7 +96,7 @@ public:
     LogarithmicRegression() = default;
     ~LogarithmicRegression() override;
     void reportConsole() override;
-    bool analyseDataPair() override;
+    [[nodiscard]] bool analyseDataPair() override;
 };
 
 // y = a e^(b x), fitted as ln y = ln a + b x; pairs with y not above 0 are
@@ -105,9 +105,9 @@ class ExponentialRegression : public Regression {
 public:
     ExponentialRegression() = default;
     ~ExponentialRegression() override;
-    bool analyse() override;
+    [[nodiscard]] bool analyse() override;
     void reportConsole() override;
-    bool analyseDataPair() override;
+    [[nodiscard]] bool analyseDataPair() override;
 };
 
 // y = a x^b, fitted as ln y = ln a + b ln x; pairs with x or y not above 0
@@ -116,9 +116,9 @@ class PowerRegression : public Regression {
 public:
     PowerRegression() = default;
     ~PowerRegression() override;
-    bool analyse() override;
+    [[nodiscard]] bool analyse() override;
     void reportConsole() override;
-    bool analyseDataPair() override;
+    [[nodiscard]] bool analyseDataPair() override;
 };
 
 } // namespace jx_lib

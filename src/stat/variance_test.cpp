@@ -41,7 +41,7 @@ bool TwoSamples::analyse()
     // A size of 0 would wrap its df to a huge number, and the F functions
     // take time in proportion to the df.
     if (result.count == 0 || sample2.count == 0) {
-        errorMessage("cannot compare variances: sample " + std::string(result.count == 0 ? "1" : "2") +
+        errorMessage("cannot run \"two-sample variance test\": sample " + std::string(result.count == 0 ? "1" : "2") +
                      " is empty");
         return false;
     }

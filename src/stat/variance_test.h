@@ -20,7 +20,7 @@ public:
     // The test over the count and sampleVariance of both sets. False, with
     // one error line and the test results at 0, when a sample is empty;
     // true otherwise.
-    bool analyse() override;
+    [[nodiscard]] bool analyse() override;
     // True when the critical F is strictly greater than F.
     bool acceptH0() override;
     // Prints the "TEST VARIANCES OF TWO SAMPLES" report (verbose only).

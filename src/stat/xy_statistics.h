@@ -67,7 +67,7 @@ public:
 
     // Fills xyResult over the trimmed range in the order added. False, with
     // the record reset, when fewer than two pairs lie in the range.
-    bool analyse() override;
+    [[nodiscard]] bool analyse() override;
 
     // Prints the "BASIC XY STATISTICS" report of xyResult (verbose only).
     void reportConsole() override;

@@ -132,7 +132,7 @@ TEST(SingleAnova, GroupsFormByExactXInOrderOfArrival)
     a.add(1.0, 3);
     a.add(1.0000000001, 4);
     a.add(2, 6);
-    a.setHead(0.3);  // trimming does not apply to the grouping
+    ASSERT_TRUE(a.setHead(0.3));  // trimming does not apply to the grouping
     ASSERT_TRUE(a.createSeries());
     EXPECT_EQ(groupIds(a), "2.000000[2] 1.000000[1] 1.000000[1] ");
     EXPECT_EQ(a.getGroupCounter(), 3u);
@@ -146,6 +146,29 @@ TEST(SingleAnova, GroupsFormByExactXInOrderOfArrival)
     SingleAnova empty;
     EXPECT_FALSE(empty.createSeries());
     EXPECT_EQ(empty.getGroupCount(), 0u);
+}
+
+// NaN never equals itself; grouping by == alone gave each NaN pair a group
+// of its own, and finding them one by one made grouping quadratic.
+TEST(SingleAnova, EveryNaNXJoinsOneGroup)
+{
+    const double nan = std::nan("");
+    SingleAnova a;
+    a.add(nan, 1);
+    a.add(0.0, 2);
+    a.add(-nan, 3);
+    a.add(-0.0, 4);  // equal to 0 as == has it
+    ASSERT_TRUE(a.createSeries());
+    EXPECT_EQ(groupIds(a), "nan[2] 0.000000[2] ");
+    EXPECT_EQ(a.getGroup(nan), 0u);
+    EXPECT_EQ(a.getGroupAt(0).values, (std::vector<double>{1, 3}));
+
+    // Groups made beforehand are found, not made again.
+    SingleAnova b;
+    b.createGroup(nan);
+    b.add(nan, 5);
+    ASSERT_TRUE(b.createSeries());
+    EXPECT_EQ(groupIds(b), "nan[1] ");
 }
 
 TEST(SingleAnova, SingleObservationGroupHasVarianceZero)
@@ -165,8 +188,8 @@ TEST(SingleAnova, EmptyTablesAreRefused)
         std::vector<double> groupIds;  // groups created by hand; the first gets an observation
         const char* error;
     } cases[] = {
-        {"no groups", {}, "ERROR: cannot analyse variance: no groups\n"},
-        {"a group without observations", {1, 2.5}, "ERROR: cannot analyse variance: group 2.5 has no observations\n"},
+        {"no groups", {}, "ERROR: cannot run \"one-way anova\": no groups\n"},
+        {"a group without observations", {1, 2.5}, "ERROR: cannot run \"one-way anova\": group 2.5 has no observations\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -316,5 +339,6 @@ TEST(SingleAnova, ExportToR)
                                         "3\t\n");
 
     const std::string missing = dir.file("no-such-folder/groups.dat");
-    expectRefusal([&] { return a.exportToR(missing, ""); }, "ERROR: cannot write R export \"" + missing + "\"\n");
+    expectRefusal([&] { return a.exportToR(missing, ""); },
+                  "ERROR: cannot write R export \"" + missing + "\": it cannot be created\n");
 }

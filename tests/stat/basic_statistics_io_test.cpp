@@ -93,9 +93,9 @@ TEST(StatisticsDataFile, LinesThatAreNoNumbersAreSkippedWithOneLineEach)
     EXPECT_EQ(valuesOf(s), (std::vector<double>{1, 2, 3}));
     EXPECT_EQ(out.out, "");
     EXPECT_EQ(out.err,
-              "ERROR: skipped line 2 of data file \"" + file + "\": \"abc\" is not a number\n"
-              "ERROR: skipped line 3 of data file \"" + file + "\": \"   \" is not a number\n"
-              "ERROR: skipped line 5 of data file \"" + file + "\": \"1e999\" is not a number\n");
+              "ERROR: cannot read line 2 of data file \"" + file + "\": \"abc\" is not a number\n"
+              "ERROR: cannot read line 3 of data file \"" + file + "\": \"   \" is not a number\n"
+              "ERROR: cannot read line 5 of data file \"" + file + "\": \"1e999\" is not a number\n");
 }
 
 TEST(StatisticsDataFile, QuietWhenNotVerbose)
@@ -141,17 +141,18 @@ TEST(StatisticsDataFile, UnreadableFileLeavesTheSampleAlone)
     struct Case {
         const char* label;
         std::string file;
+        const char* why;  // the reason the error line gives
     } cases[] = {
-        {"missing file", dir.file("absent.dat")},
+        {"missing file", dir.file("absent.dat"), "it does not exist"},
         // A folder opens like a file on some systems but holds no lines.
-        {"folder", dir.path().string()},
+        {"folder", dir.path().string(), "it is a folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         BasicStatistics s;
         s.add(7);
         stat_test::expectRefusal([&] { return s.readDataFile(c.file); },
-                                 "ERROR: cannot open data file \"" + c.file + "\"\n");
+                                 "ERROR: cannot open data file \"" + c.file + "\": " + c.why + "\n");
         EXPECT_EQ(valuesOf(s), (std::vector<double>{7}));
         EXPECT_EQ(s.getComment(), "");
     }
@@ -240,7 +241,7 @@ TEST(RExport, UnwritableFileIsReported)
     BasicStatistics s;
     s.add(1);
     stat_test::expectRefusal([&] { return s.exportToR(file, ""); },
-                             "ERROR: cannot write R export \"" + file + "\"\n");
+                             "ERROR: cannot write R export \"" + file + "\": it cannot be created\n");
 }
 
 TEST(Listing, ValuesInTheirCurrentOrder)
@@ -473,7 +474,7 @@ TEST(ConsoleTexts, NumbersIgnoreTheProcessLocale)
     const Case cases[] = {
         {"sample report", [&] { sample.reportConsole(); }},
         {"sample listing", [&] { sample.listData(0, 9); }},
-        {"refused trim fraction", [&] { BasicStatistics().setHead(1234.5); }},
+        {"refused trim fraction", [&] { EXPECT_FALSE(BasicStatistics().setHead(1234.5)); }},
         {"pair report", [&] { pairs.reportConsole(); }},
         {"pair listing", [&] { pairs.listData(0, 9); }},
         {"linear regression", [&] { linear.reportConsole(); }},

@@ -316,9 +316,9 @@ TEST(BasicStatistics, TrimFractionsOutsideZeroToOneAreRefused)
         EXPECT_EQ(s.getHead(), 0.2) << c.text;
         EXPECT_EQ(s.getTail(), 0.3) << c.text;
         EXPECT_EQ(out.out, "");
-        EXPECT_EQ(out.err, std::string("ERROR: cannot trim the head of the sample by ") + c.text
+        EXPECT_EQ(out.err, std::string("ERROR: cannot trim the sample's \"head\" by ") + c.text
                                + ": the fraction must lie in [0, 1)\n"
-                               + "ERROR: cannot trim the tail of the sample by " + c.text
+                               + "ERROR: cannot trim the sample's \"tail\" by " + c.text
                                + ": the fraction must lie in [0, 1)\n");
     }
     jx_lib::setVerbose(false);

@@ -304,7 +304,7 @@ TEST(Quadrature, IntegrandThatNeverSettlesEndsWithNaN)
     const vek_test::Captured out = vek_test::capture([&] { v = quadratureIntegral(zigzag, 0, 1); });
     EXPECT_TRUE(std::isnan(v));
     EXPECT_EQ(out.out.find("recursion limit"), std::string::npos);
-    EXPECT_EQ(countLines(out.out, "quadrature step limit reached: integrand does not settle\n"), 1);
+    EXPECT_EQ(countLines(out.out, "cannot integrate over \"[0, 1]\": the integrand does not settle within 33554432 steps\n"), 1);
 }
 
 TEST(Binomial, AgreesWithTheBinomialDistribution)

@@ -297,5 +297,5 @@ TEST(Frequency, ExportToAFolderThatDoesNotExistFails)
     Frequency f;
     build(f, {1}, 1, 0, 1);
     stat_test::expectRefusal([&] { return f.exportTable(file, ""); },
-                             "ERROR: cannot write frequency table \"" + file + "\"\n");
+                             "ERROR: cannot write frequency table \"" + file + "\": it cannot be created\n");
 }

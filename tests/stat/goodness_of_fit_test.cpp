@@ -124,7 +124,7 @@ TEST(GoodnessOfFit, SignificanceMovesTheCriticalValue)
 TEST(GoodnessOfFit, EmptySampleIsRefused)
 {
     GoodnessOfFit g;
-    expectRefusal([&] { return g.analyse(); }, "ERROR: cannot test goodness of fit: no categories\n");
+    expectRefusal([&] { return g.analyse(); }, "ERROR: cannot run \"goodness of fit\": no categories\n");
     EXPECT_EQ(g.getChiSquare(), 0.0);
     EXPECT_EQ(g.getG(), 0.0);
     EXPECT_EQ(g.degreesOfFreedom(), 0u);

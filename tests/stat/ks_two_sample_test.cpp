@@ -129,11 +129,11 @@ TEST(KolmogorovSmirnov2, EmptySamplesAreRefused)
         const char* error;
     } cases[] = {
         {"no classes", {}, {},
-         "ERROR: cannot run the two-sample Kolmogorov-Smirnov test: no cumulative frequencies\n"},
+         "ERROR: cannot run \"two-sample Kolmogorov-Smirnov test\": no cumulative frequencies\n"},
         {"first sample empty", {0, 0}, {3, 4},
-         "ERROR: cannot run the two-sample Kolmogorov-Smirnov test: sample 1 is empty\n"},
+         "ERROR: cannot run \"two-sample Kolmogorov-Smirnov test\": sample 1 is empty\n"},
         {"second sample below one", {3, 4}, {0.25, 0.5},
-         "ERROR: cannot run the two-sample Kolmogorov-Smirnov test: sample 2 is empty\n"},
+         "ERROR: cannot run \"two-sample Kolmogorov-Smirnov test\": sample 2 is empty\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

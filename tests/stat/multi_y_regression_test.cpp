@@ -10,6 +10,7 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace jx_lib;
@@ -34,6 +35,14 @@ std::string pairsOf(LinearRegressionMultiY& m)
         text += one.str();
     }
     return text;
+}
+
+// Writes a series file of text into dir; returns its path.
+std::string seriesFile(const vek_test::TempDir& dir, const std::string& text)
+{
+    const std::string file = dir.file("series.txt");
+    vek_test::writeFile(file, text);
+    return file;
 }
 
 const std::vector<Group> kThreeGroups{{1, {2, 4}}, {2, {6, 8}}, {3, {8, 10}}};
@@ -63,22 +72,21 @@ TEST(LinearRegressionMultiY, ReadSeriesFile)
         {"line ends of another system", "1:2:2\r\n3:4\r\n", "(1,2)(1,2)(3,4)(3,4)", ""},
         {"a long line ends nothing", longComment + "\n1:2\n" + std::string(300, ' ') + "3:4\n", "(1,2)(3,4)", ""},
         {"x not a number", "abc:2\n1:2\n", "(1,2)",
-         "ERROR: skipped line 1 of data file \"FILE\": \"abc\" is not a number\n"},
+         "ERROR: cannot read line 1 of data file \"FILE\": \"abc\" is not a number\n"},
         {"y not a number", "1:2\n3:xyz:4\n5:6\n", "(1,2)(5,6)",
-         "ERROR: skipped line 2 of data file \"FILE\": \"xyz\" is not a number\n"},
+         "ERROR: cannot read line 2 of data file \"FILE\": \"xyz\" is not a number\n"},
         {"count not a number keeps the count", "1:2:2\n3:4:many\n5:6\n", "(1,2)(1,2)(5,6)(5,6)",
-         "ERROR: skipped line 2 of data file \"FILE\": \"many\" is not a number\n"},
+         "ERROR: cannot read line 2 of data file \"FILE\": \"many\" is not a number\n"},
         {"a number too small for a double is no error", "1e-400:2\n", "(0,2)", ""},
         {"number out of range", "1e999:2\n7:8:99999999999\n", "",
-         "ERROR: skipped line 1 of data file \"FILE\": \"1e999\" is not a number\n"
-         "ERROR: skipped line 2 of data file \"FILE\": \"99999999999\" is not a number\n"},
+         "ERROR: cannot read line 1 of data file \"FILE\": \"1e999\" is not a number\n"
+         "ERROR: cannot read line 2 of data file \"FILE\": \"99999999999\" is not a number\n"},
     };
     VerboseGuard verbose(true);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         vek_test::TempDir dir;
-        const std::string file = dir.file("series.txt");
-        vek_test::writeFile(file, c.text);
+        const std::string file = seriesFile(dir, c.text);
         LinearRegressionMultiY m;
         bool ok = false;
         const auto got = capture([&] { ok = m.readSeriesFile(file); });
@@ -106,12 +114,63 @@ TEST(LinearRegressionMultiY, ReadSeriesFileReplacesOrRefuses)
     EXPECT_EQ(m.getGroupCount(), 0u);  // groups are built by createSeries only
 
     // A missing file and a folder are refused alike, the pairs kept.
-    for (const std::string& unreadable : {dir.file("missing.txt"), dir.path().string()}) {
+    const std::pair<std::string, std::string> unreadables[] = {
+        {dir.file("missing.txt"), "it does not exist"}, {dir.path().string(), "it is a folder"}};
+    for (const auto& [unreadable, why] : unreadables) {
         SCOPED_TRACE(unreadable);
         expectRefusal([&] { return m.readSeriesFile(unreadable); },
-                      "ERROR: cannot open data file \"" + unreadable + "\"\n");
+                      "ERROR: cannot open data file \"" + unreadable + "\": " + why + "\n");
         EXPECT_EQ(pairsOf(m), "(4,5)");
     }
+}
+
+// A count takes the file beyond a million pairs: refused with one line
+// rather than filling memory from a line of a few bytes; the pairs before
+// the line stay.
+TEST(LinearRegressionMultiY, RefusesACountNoSeriesFileCanMean)
+{
+    struct Case {
+        const char* label;
+        const char* text;
+        bool ok;
+        unsigned long pairs;
+        const char* error;  // after the file name
+    } cases[] = {
+        {"a 14-byte line asking for 352 million pairs", "1:2:352888888:\n", false, 0,
+         "line 1 of data file \"FILE\": a count of 352888888 takes the file beyond 1000000 pairs"},
+        {"a count carried over past the bound", "1:2:600000\n3:4\n", false, 600000,
+         "line 2 of data file \"FILE\": a count of 600000 takes the file beyond 1000000 pairs"},
+        {"a million pairs exactly", "1:2:1000000\n", true, 1000000, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        vek_test::TempDir dir;
+        const std::string file = seriesFile(dir, c.text);
+        LinearRegressionMultiY m;
+        if (c.ok) {
+            EXPECT_TRUE(m.readSeriesFile(file));
+        } else {
+            std::string error = std::string("ERROR: cannot read ") + c.error + "\n";
+            error.replace(error.find("FILE"), 4, file);
+            expectRefusal([&] { return m.readSeriesFile(file); }, error);
+        }
+        EXPECT_EQ(m.getSampleSize(), c.pairs);
+    }
+}
+
+// A NaN x repeated sixty thousand times is one group, found at once for
+// each pair.
+TEST(LinearRegressionMultiY, NaNSeriesGroupsAsOne)
+{
+    vek_test::TempDir dir;
+    LinearRegressionMultiY m;
+    ASSERT_TRUE(m.readSeriesFile(seriesFile(dir, "1:2|60616\nnan\n")));
+    ASSERT_EQ(m.getSampleSize(), 121232u);
+    ASSERT_TRUE(m.createSeries());
+    ASSERT_EQ(m.getGroupCount(), 2u);
+    EXPECT_EQ(m.getGroupAt(0).values.size(), 60616u);
+    EXPECT_TRUE(std::isnan(m.getGroupAt(1).id));
+    EXPECT_EQ(m.getGroupAt(1).values.size(), 60616u);
 }
 
 // Slope and intercept from scipy.stats.linregress on the ungrouped pairs;
@@ -197,7 +256,7 @@ TEST(LinearRegressionMultiY, NoRegressionWhenAmongGroupsCannotReachSignificance)
 TEST(LinearRegressionMultiY, EmptyTableIsRefusedAndOneGroupStaysBounded)
 {
     LinearRegressionMultiY none;
-    expectRefusal([&] { return none.analyse(); }, "ERROR: cannot analyse variance: no groups\n");
+    expectRefusal([&] { return none.analyse(); }, "ERROR: cannot run \"one-way anova\": no groups\n");
     // A refused table fits no line: its report must not show the zeroed
     // record as a regression.
     EXPECT_FALSE(none.isComputeRegression());

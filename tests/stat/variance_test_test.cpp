@@ -120,8 +120,8 @@ TEST(TwoSamples, EmptySampleIsRefused)
         unsigned long long n1, n2;
         const char* error;
     } cases[] = {
-        {"first empty", 0, 21, "ERROR: cannot compare variances: sample 1 is empty\n"},
-        {"second empty", 11, 0, "ERROR: cannot compare variances: sample 2 is empty\n"},
+        {"first empty", 0, 21, "ERROR: cannot run \"two-sample variance test\": sample 1 is empty\n"},
+        {"second empty", 11, 0, "ERROR: cannot run \"two-sample variance test\": sample 2 is empty\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

@@ -255,9 +255,9 @@ TEST(XyStatistics, ReadsPairDataFiles)
         {"comment and end marker", "# weights\n1:2\n\n<<\n3:4\n", {{1, 2}}, " weights", ""},
         {"comment with a number", "7:8 # note\n1:2\n", {{1, 2}}, "7:8  note", ""},
         {"word as y skipped", "1:2\n3:abc\n5:6\n", {{1, 2}, {5, 6}}, "",
-         "skipped line 2 of data file \"%\": \"abc\" is not a number\n"},
+         "cannot read line 2 of data file \"%\": \"abc\" is not a number\n"},
         {"y out of range skipped", "1:1e999\n2:3\n", {{2, 3}}, "",
-         "skipped line 1 of data file \"%\": \"1e999\" is not a number\n"},
+         "cannot read line 1 of data file \"%\": \"1e999\" is not a number\n"},
         {"long comment line read whole", "1:2\n# " + std::string(300, 'c') + "\n5:6\n", {{1, 2}, {5, 6}},
          " " + std::string(300, 'c'), ""},
         {"long value line read whole", "1:2\n" + std::string(240, ' ') + "3:4" + std::string(20, ' ') + "\n5:6\n",
@@ -306,17 +306,18 @@ TEST(XyStatistics, UnreadableDataFileLeavesThePairs)
     struct Case {
         const char* label;
         std::string file;
+        const char* why;  // the reason the error line gives
     } cases[] = {
-        {"missing file", dir.file("missing.dat")},
+        {"missing file", dir.file("missing.dat"), "it does not exist"},
         // A folder opens like a file on some systems but holds no lines.
-        {"folder", dir.path().string()},
+        {"folder", dir.path().string(), "it is a folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         BasicXyStatistics s;
         s.add(1, 2);
         stat_test::expectRefusal([&] { return s.readDataFile(c.file); },
-                                 "ERROR: cannot open data file \"" + c.file + "\" for reading and writing\n");
+                                 "ERROR: cannot open data file \"" + c.file + "\": " + c.why + "\n");
         EXPECT_EQ(show(pairsOf(s)), show({{1, 2}}));
         EXPECT_EQ(s.getSampleSize(), 1u);
     }
@@ -333,7 +334,7 @@ TEST(XyStatistics, DataFileWithoutWritePermissionIsRefused)
     vek_test::writeFile(locked, "3:4\n");
     ASSERT_EQ(chmod(locked.c_str(), 0444), 0);
     stat_test::expectRefusal([&] { return s.readDataFile(locked); },
-                             "ERROR: cannot open data file \"" + locked + "\" for reading and writing\n");
+                             "ERROR: cannot open data file \"" + locked + "\": it cannot be written\n");
     EXPECT_EQ(show(pairsOf(s)), show({{1, 2}}));
 }
 
@@ -377,7 +378,7 @@ TEST(XyStatistics, ExportToAFolderThatDoesNotExistFails)
     const std::string file = dir.file("no/such/folder/pairs.csv");
     BasicXyStatistics s = sampleOf({{1, 2}});
     stat_test::expectRefusal([&] { return s.exportToR(file, ""); },
-                             "ERROR: cannot write R export \"" + file + "\"\n");
+                             "ERROR: cannot write R export \"" + file + "\": it cannot be created\n");
 }
 
 TEST(XyStatistics, ListsPairsUnderTheColumnNames)

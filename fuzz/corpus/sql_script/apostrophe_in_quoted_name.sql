@@ -1,0 +1,3 @@
+CREATE TABLE t ("alozeo'pa" TEXT);
+INSERT INTO t VALUES ('x');
+INSERT INTO t VALUES ('y');

@@ -1,0 +1,2 @@
+CREATE TABLE `it's` (a);
+INSERT INTO `it's` VALUES (1);

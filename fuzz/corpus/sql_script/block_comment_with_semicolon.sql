@@ -1,0 +1,2 @@
+CREATE TABLE b (a); /* it's; here */
+INSERT INTO b VALUES (1);

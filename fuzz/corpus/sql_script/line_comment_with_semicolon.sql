@@ -1,0 +1,2 @@
+CREATE TABLE f (a);-- note; more
+INSERT INTO f VALUES (1);

@@ -1,0 +1,2 @@
+CREATE TABLE v (a);
+INSERT INTO v VALUES (12);
