@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         runner.endTransaction();
     else
         runner.rollback();
-    runner.finalize();
+    (void)runner.finalize();  // a statement left from the script; the comparison below decides
 
     const bool comparable = script.find('#') == std::string::npos && script.find('\0') == std::string::npos
                             && sqlite3_complete(script.c_str()) != 0;
