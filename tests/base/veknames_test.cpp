@@ -99,11 +99,19 @@ TEST(PseudoIds, FourWholeIdTestsIgnoringCase)
         {"12345", false, false, false, false},
         {"XWILD", false, false, false, false},
         {"", false, false, false, false},
+        {"P1\n", false, false, false, false},
+        // Ids far longer than any studbook field are judged, not a crash.
+        {"P" + std::string(100000, '1'), true, false, true, true},
+        {"MULT" + std::string(100000, 'x'), true, true, false, false},
+        {"P" + std::string(100000, '1') + "a", true, false, false, false},
+        {"P" + std::string(100000, '1') + "\n", false, false, false, false},
+        {std::string(100000, '1'), false, false, false, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(isPseudoIndividual(c.id), c.pseudo) << c.id;
-        EXPECT_EQ(isMultiParent(c.id), c.multi) << c.id;
-        EXPECT_EQ(isSameLitterParent(c.id), c.sameLitter) << c.id;
-        EXPECT_EQ(isPseudoFounder(c.id), c.founder) << c.id;
+        const std::string label = c.id.substr(0, 12) + " (" + std::to_string(c.id.size()) + " bytes)";
+        EXPECT_EQ(isPseudoIndividual(c.id), c.pseudo) << label;
+        EXPECT_EQ(isMultiParent(c.id), c.multi) << label;
+        EXPECT_EQ(isSameLitterParent(c.id), c.sameLitter) << label;
+        EXPECT_EQ(isPseudoFounder(c.id), c.founder) << label;
     }
 }
