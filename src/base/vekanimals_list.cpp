@@ -1,0 +1,260 @@
+// Building the animal list and finding records in it: the pseudo parents and
+// pseudo founders, appending, the id searches with findParent's
+// substitution rules, the index and lookup map, clearing and the memory
+// report.
+#include "base/vekanimals.h"
+
+#include "base/vekerror.h"
+#include "udf/jx_console.h"
+#include "udf/jx_strings.h"
+
+#include <iomanip>
+#include <iostream>
+
+namespace vek {
+
+using jx_lib::operator<<;
+
+namespace {
+
+// The five pseudo parents in list order, all born on day 0 so the birth
+// order puts them ahead of every real animal.
+struct pseudo_parent {
+    const char* id;
+    SEX sex;
+};
+constexpr pseudo_parent kPseudoParents[] = {
+    {"WILD", SEX_UNKNOWN}, {"UNK", SEX_UNKNOWN}, {"UNKM", SEX_MALE}, {"UNKF", SEX_FEMALE}, {"MULT", SEX_UNKNOWN},
+};
+
+void setWildGenerations(master_data& record)
+{
+    record.generation.fill(-1.0f);
+}
+
+} // namespace
+
+// --- Id index ---------------------------------------------------------------
+
+master_data& AnimalData::append(const master_data& record)
+{
+    refreshIds();
+    records.push_back(record);
+    id_entry& entry = ids_[record.id];
+    if (entry.count++ == 0)
+        entry.first = records.size() - 1;
+    indexedRecords_ = records.size();
+    return records.back();
+}
+
+void AnimalData::refreshIds() const
+{
+    if (indexedRecords_ > records.size()) {
+        ids_.clear();
+        indexedRecords_ = 0;
+    }
+    for (; indexedRecords_ < records.size(); ++indexedRecords_) {
+        id_entry& entry = ids_[records[indexedRecords_].id];
+        if (entry.count++ == 0)
+            entry.first = indexedRecords_;
+    }
+}
+
+const AnimalData::id_entry* AnimalData::findId(const std::string& id) const
+{
+    refreshIds();
+    const auto it = ids_.find(id);
+    return it == ids_.end() ? nullptr : &it->second;
+}
+
+master_data* AnimalData::firstWithId(const std::string& id)
+{
+    const id_entry* entry = findId(id);
+    return entry == nullptr ? nullptr : &records[entry->first];
+}
+
+// --- Building -----------------------------------------------------------------
+
+bool AnimalData::initialize(unsigned long n)
+{
+    reserved_ = std::max(reserved_, records.size() + n + 5);
+    index.reserve(n + 5);
+    for (const pseudo_parent& parent : kPseudoParents)
+        (void)addPseudoAnimal(parent.id, parent.sex, 0);
+    maxGeneration = -1;
+    return true;
+}
+
+bool AnimalData::addPseudoAnimal(const std::string& id, SEX sex, unsigned birthDay)
+{
+    if (animalExists(id))
+        return false;
+    master_data record{};
+    initializeMaster(record);
+    record.id = id;
+    record.sex = sex;
+    record.origin = ORIGIN_UNKNOWN;
+    record.rearing = REARING_UNKNOWN;
+    record.birth.date = birthDay;
+    record.inbreeding = 0;
+    if (id.compare(0, 4, WILD_PARENT) == 0) {
+        record.sire = WILD_PARENT;
+        record.dam = WILD_PARENT;
+        setWildGenerations(record);
+    } else if (id.compare(0, 3, UNKNOWN_PARENT) == 0) {
+        record.sire = WILD_PARENT;
+        record.dam = WILD_PARENT;
+    }
+    append(record);
+    return true;
+}
+
+void AnimalData::addMaster(const master_data& record)
+{
+    append(record);
+    sortOrder = SORT_NONE;
+}
+
+bool AnimalData::animalExists(const std::string& id) const
+{
+    return findId(id) != nullptr;
+}
+
+bool AnimalData::addPseudoFounder(const std::string& id, SEX sex)
+{
+    if (animalExists(id))
+        return false;
+    master_data record{};
+    initializeMaster(record);
+    record.id = id;
+    record.sex = sex;
+    record.origin = ORIGIN_WILD;
+    record.rearing = REARING_PARENT;
+    record.sire = WILD_PARENT;
+    record.dam = WILD_PARENT;
+    record.inbreeding = 0;
+    setWildGenerations(record);
+    append(record);
+    return true;
+}
+
+bool AnimalData::checkPseudoFounder(master_data& record)
+{
+    const bool wildSire = record.sire == WILD_PARENT;
+    const bool wildDam = record.dam == WILD_PARENT;
+    if (wildSire == wildDam)
+        return false;
+    if (wildSire) {
+        record.sire = "P" + jx_lib::allTrim(record.dam);
+        (void)addPseudoFounder(record.sire, SEX_MALE);
+    } else {
+        record.dam = "P" + jx_lib::allTrim(record.sire);
+        (void)addPseudoFounder(record.dam, SEX_FEMALE);
+    }
+    return true;
+}
+
+// --- Lookup -------------------------------------------------------------------
+
+master_data* AnimalData::findMaster(const std::string& id)
+{
+    if (master_data* record = firstWithId(id))
+        return record;
+    return firstWithId(UNKNOWN_PARENT);
+}
+
+master_data* AnimalData::findParent(const std::string& id, SEX sex)
+{
+    if (master_data* record = firstWithId(id))
+        return record;
+    std::string substitute;
+    if (id.compare(0, 3, UNKNOWN_PARENT) == 0) {
+        substitute = sex == SEX_MALE ? UNKNOWN_SIRE : sex == SEX_FEMALE ? UNKNOWN_DAM : UNKNOWN_PARENT;
+    } else {
+        substitute = "P" + id;
+        (void)addPseudoFounder(substitute, sex);
+    }
+    master_data* record = firstWithId(substitute);
+    jx_lib::TextStream warning;
+    warning << "Warning: record of parent id #" << std::right << std::setw(8) << id << " does not exist, assume "
+            << substitute << "\n";
+    jx_lib::display(warning.str());
+    return record;
+}
+
+bool AnimalData::createIndex(SORT_FIELD order)
+{
+    if (records.empty())
+        return !vekError("No animals in list");
+    index.clear();
+    index.reserve(records.size());
+    for (master_data& record : records)
+        index.push_back(&record);
+    // The index is now in list order whatever it held before; saying so
+    // makes the sort below run even when the old index had this order.
+    sortOrder = SORT_NONE;
+    (void)sortList(order);
+    return true;
+}
+
+bool AnimalData::createLookup()
+{
+    if (records.empty())
+        return !vekError("No animals in list");
+    lookup.clear();
+    for (master_data& record : records)
+        lookup[record.id] = &record;
+    return true;
+}
+
+// --- Whole list ---------------------------------------------------------------
+
+void AnimalData::clearList()
+{
+    pedigree.clear();
+    index.clear();
+    lookup.clear();
+    records.clear();
+    ids_.clear();
+    indexedRecords_ = 0;
+}
+
+bool AnimalData::clearStudbook()
+{
+    clearList();
+    project.clear();
+    sortOrder = SORT_ID;
+    flagBreedersPending = true;
+    return true;
+}
+
+bool AnimalData::selection(bool on)
+{
+    for (master_data& record : records)
+        record.selected = on;
+    return true;
+}
+
+bool AnimalData::print(bool on)
+{
+    for (master_data& record : records)
+        record.print = on;
+    return true;
+}
+
+void AnimalData::info() const
+{
+    const unsigned long used = records.size();
+    const unsigned long allocated = std::max<unsigned long>(reserved_, used);
+    const std::string rule = jx_lib::replicateChar('=', 70);
+    // An empty, never prepared list has used none of nothing: 0.0%, not NaN.
+    const std::string share = allocated == 0 ? "0.0%" : jx_lib::percent<unsigned long>(used, allocated, 1);
+    std::cout << rule << "\nMemory usage of studbook data\n" << rule << "\n\n"
+              << "Allocated records       : " << allocated << "\n"
+              << "Used records            : " << used << " (" << share << ")\n"
+              << "Maximum records         : " << records.max_size() << "\n"
+              << jx_lib::replicateChar('-', 70) << "\n\n";
+    std::cout.flush();
+}
+
+} // namespace vek
