@@ -7,6 +7,7 @@
 #include "base/vekglobal.h"
 
 #include "base/vekanimals.h"
+#include "base/vekbiology.h"
 #include "base/vekfilter.h"
 #include "base/vekpopulation.h"
 #include "base/vekstudbook.h"
@@ -16,7 +17,7 @@
 namespace vek {
 
 Studbook Book;
-// LifeHistory (the biology settings) is built here, second.
+Biology LifeHistory;
 AnimalData Animals;
 MetaPopulation MetaPop;
 BreedingProgram Management;
