@@ -5,7 +5,7 @@
 #include "db/xbase2sql.h"
 
 #include "db_test_support.h"
-#include "dbf_writer.h"
+#include "support/dbf_writer.h"
 #include "support/test_home.h"
 #include "udf/jx_console.h"
 

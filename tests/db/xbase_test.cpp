@@ -1,11 +1,11 @@
 // dBase tables: header and descriptors, record reading, deleted records, the
 // byte rules, and headers damaged in every way the reader must survive. The
-// fixtures are written by dbf_writer.h and cross-checked against dbfread, an
+// fixtures are written by support/dbf_writer.h and cross-checked against dbfread, an
 // independent dBase reader, when it is installed.
 #include "db/xbase.h"
 
 #include "db_test_support.h"
-#include "dbf_writer.h"
+#include "support/dbf_writer.h"
 #include "support/test_home.h"
 #include "udf/jx_console.h"
 #include "udf/jx_strings.h"

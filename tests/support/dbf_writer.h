@@ -1,12 +1,13 @@
-// Test helper: writes dBase table files byte by byte from a description of
-// columns and rows, with switches for the header damage the reader must
-// survive. Values are padded with blanks to their column width (text to the
-// left, everything else to the right) and cut when longer.
+// Writes dBase table files byte by byte from a description of columns and
+// rows, with switches for the header damage the reader must survive. Values
+// are padded with blanks to their column width (text to the left, everything
+// else to the right) and cut when longer. Shared by the tests and the studbook
+// generator of tools/, so it depends on nothing but the standard library.
 #pragma once
 
-#include "support/test_home.h"
-
+#include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -83,7 +84,14 @@ struct Table {
         return out;
     }
 
-    void write(const std::string& path) const { vek_test::writeFile(path, bytes()); }
+    // Replaces the file; false when it cannot be written completely.
+    bool write(const std::string& path) const
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << bytes();
+        out.close();
+        return !out.fail();
+    }
 };
 
 } // namespace dbf_test

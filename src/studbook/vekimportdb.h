@@ -1,0 +1,56 @@
+// Import of a SPARKS studbook: its six dBase tables become table scripts that
+// run into a new SQLite studbook database, and the setup scripts of the
+// program's bundle then derive the tables the SPARKS reader loads. Progress
+// and failures go straight to the console streams whatever the verbose flag:
+// an import is a deliberate one-off step that must never fail unseen.
+#pragma once
+
+#include "db/sqlite3.h"
+#include "db/xbase2sql.h"
+
+#include <string>
+#include <vector>
+
+namespace vek {
+
+// The importer is a dBase-to-SQL converter of its own: the inherited file
+// name's folder (`path`) is the dBase folder, and each table is converted
+// with untrimmed values, every record written and the key column pk_id.
+class ImportSPARKS : public jx_lib::xBase2Sql {
+public:
+    // Studbook folder "~/vek/studbooks", dBase folder "~/ISISdosbox/SPARKS",
+    // no studbook name, no overwrite, no script folder or reference database.
+    ImportSPARKS();
+    // Closes the connection, then a table file still open.
+    ~ImportSPARKS() override;
+
+    // Converts MASTER, MOVES, SPECIALS, UDF, MASTMULT and METAFILE (.DBF)
+    // from the sub-folder studbookName of the dBase folder into the database
+    // named by the connection (studbookName + ".studbook" when it names
+    // none), leaving each table script beside its dBase file, then runs the
+    // setup scripts of scriptPath, the last two with referenceDatabase
+    // attached as "sparks". True when every step ran, after "done". False,
+    // with the failure said on the error stream, when the studbook has no
+    // name, the database exists and overwrite is off, it cannot be opened,
+    // METAFILE.DBF cannot be opened (another missing table is only said and
+    // skipped), a table script cannot be written, a table or setup script
+    // fails (the line names the script), or the reference database is
+    // missing. A failed import removes the database file when it created
+    // it; a file that existed before is never removed. The connection stays
+    // open after a successful import until the importer is destroyed.
+    [[nodiscard]] bool convertSPARKS();
+
+    jx_lib::SQLite3 database;         // the new studbook; Host = its folder, DatabaseName = its file name ("" = default)
+    std::vector<std::string> tables;  // dBase file names converted, in order; filled by convertSPARKS
+    std::string studbookName;         // sub-folder of the dBase folder and default database name; "" = none (refused)
+    bool overwrite = false;           // true: an existing database is opened and its converted tables replaced
+    std::string scriptPath;           // folder of the setup scripts (the bundle's Resources/sql/sparks); "" = working folder
+    std::string referenceDatabase;    // path of the reference database of regions and institutions
+
+private:
+    // Converts one dBase file and runs its table script; false when the
+    // whole import must stop. The file may be missing unless it is the last.
+    bool convertTable(const std::string& file, bool last);
+};
+
+} // namespace vek

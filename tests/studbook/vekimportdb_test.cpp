@@ -1,0 +1,406 @@
+// The SPARKS import of the generated studbook kept in tests/data: the tables
+// the reader needs, checked against the dBase files and the generator's
+// truth file; refusals; and failures that must leave no new studbook behind.
+#include "studbook/vekimportdb.h"
+
+#include "db/xbase.h"
+#include "studbook_test_support.h"
+#include "support/verbose_guard.h"
+#include "udf/jx_strings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace studbook_test;
+using vek_test::capture;
+using vek_test::Captured;
+using vek_test::TempDir;
+
+class ImportTest : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        copyStudbook(dir.path());
+        target = studbookDir() / file;
+        fs::remove(target);
+    }
+    void TearDown() override { fs::remove(target); }
+
+    // A fresh importer as the engine sets it up, run with verbose output on.
+    bool runImport(Captured& got, bool overwrite = false)
+    {
+        vek::ImportSPARKS import;
+        setUp(import, dir.path(), file);
+        import.overwrite = overwrite;
+        if (scripts)
+            import.scriptPath = scripts->path().string();
+        bool ok = false;
+        vek_test::VerboseGuard verbose(true);
+        got = capture([&] { ok = import.convertSPARKS(); });
+        return ok;
+    }
+
+    void open(jx_lib::SQLite3& db)
+    {
+        db.Host.clear();
+        ASSERT_TRUE(db.openDatabase(target.string(), false, "")) << db.ErrorText;
+    }
+
+    // The setup scripts copied, so a test can break one of them.
+    std::string copyScripts()
+    {
+        scripts = std::make_unique<TempDir>();
+        for (const auto& entry : fs::directory_iterator(appDir() + "Resources/sql/sparks"))
+            fs::copy(entry.path(), scripts->path() / entry.path().filename());
+        return scripts->path().string();
+    }
+
+    TempDir dir;
+    const std::string file = "leopard.studbook";
+    fs::path target;
+    std::unique_ptr<TempDir> scripts;
+    const std::string truth = (dataDir() / "LEOPARD.truth.tsv").string();
+};
+
+TEST_F(ImportTest, ImportsEveryTableAndSaysDone)
+{
+    Captured got;
+    ASSERT_TRUE(runImport(got)) << got.err;
+    EXPECT_EQ(got.err, "");
+    for (const char* table : {"MASTER", "MOVES", "SPECIALS", "UDF", "MASTMULT", "METAFILE"}) {
+        EXPECT_NE(got.out.find("Table: " + (dir.path() / kStudbook / table).string() + ".DBF\n"), std::string::npos);
+        EXPECT_NE(got.out.find(std::string("Converting xBase table ") + table + "\n"), std::string::npos);
+        // the table scripts stay beside the dBase files
+        EXPECT_TRUE(fs::exists(dir.path() / kStudbook / (std::string(table) + ".sql"))) << table;
+    }
+    EXPECT_NE(got.out.find("Clean and index database\n"), std::string::npos);
+    EXPECT_EQ(got.out.substr(got.out.size() - 6), "done\n\n");
+    EXPECT_TRUE(fs::is_regular_file(target));
+}
+
+TEST_F(ImportTest, TablesHoldTheColumnsTheReaderUses)
+{
+    Captured got;
+    ASSERT_TRUE(runImport(got)) << got.err;
+    jx_lib::SQLite3 db;
+    open(db);
+    const struct {
+        const char* table;
+        const char* columns;
+    } cases[] = {
+        {"master", "pk_id,stud_id,sex,sire_id,dam_id,bdate,birth_est,birth_type,rearing"},
+        {"moves", "pk_id,stud_id,tran_code,tran_date,tdate_est,location,rdate_est"},
+        {"specials", "pk_id,stud_id,spec_date,spec_code,spec_text"},
+        {"mastmult", "pk_id,stud_id,parent_id,parent_sex,chance"},
+        {"metafile", "pk_id,studbook,species,common_nam,compiler,current_d"},
+        {"studbook_site", "instcode,mnemonic,longitude,latitude"},
+        {"transfer", "tran_code,stud_id,tran_date,tdate_est,location,rdate_est"},
+        {"management", "tran_code,stud_id,tran_date,tdate_est,location"},
+        {"udf", "stud_id,taxon,house_name,transpond,weight"},
+        {"genetic", "stud_id,sire_id,dam_id,g_cites,g_genetic,g_maternal,g_avg,f"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(columnsOf(db, c.table), c.columns) << c.table;
+    // nothing of the work tables or the reference stays in the studbook
+    EXPECT_EQ(rowsOf(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT IN ('master', 'moves', "
+                         "'specials', 'udf', 'mastmult', 'metafile', 'studbook_site', 'transfer', 'management', "
+                         "'genetic', 'sqlite_sequence') ORDER BY name;"),
+              std::vector<std::string>{});
+}
+
+TEST_F(ImportTest, RowCountsFollowTheTruthFile)
+{
+    Captured got;
+    ASSERT_TRUE(runImport(got)) << got.err;
+    jx_lib::SQLite3 db;
+    open(db);
+    const auto events = truthLines(truth, "event");
+    std::size_t management = 0;
+    for (const auto& e : events)
+        management += e[1][0] == '2';
+    const auto count = [&](const std::string& table) { return std::stoul(valueOf(db, "SELECT COUNT(*) FROM " + table + ";")); };
+    EXPECT_EQ(count("master"), truthLines(truth, "animal").size());
+    EXPECT_EQ(count("moves"), events.size());
+    EXPECT_EQ(count("transfer"), events.size() - management);
+    EXPECT_EQ(count("management"), management);
+    EXPECT_EQ(count("studbook_site"), truthLines(truth, "site").size());
+    EXPECT_EQ(count("metafile"), 1U);
+    EXPECT_EQ(count("genetic"), 0U);
+    std::size_t ltf = 0;
+    for (const auto& a : truthLines(truth, "animal"))
+        ltf += a[8] == "ltf";
+    EXPECT_EQ(count("transfer WHERE rdate_est = 'U'"), ltf);
+}
+
+// Dates stay year-first text, and each animal's events are read in the order
+// of their dates, so its last end event is the one the reader keeps.
+TEST_F(ImportTest, TransferRunsByAnimalAndDate)
+{
+    Captured got;
+    ASSERT_TRUE(runImport(got)) << got.err;
+    jx_lib::SQLite3 db;
+    open(db);
+    std::map<std::string, std::string> births;
+    for (const auto& a : truthLines(truth, "animal"))
+        births[a[0]] = a[4];
+    for (const std::string& row : rowsOf(db, "SELECT stud_id || '=' || bdate FROM master;")) {
+        const std::string id = row.substr(0, row.find('='));
+        EXPECT_EQ(row.substr(row.find('=') + 1), births[id]) << id;
+    }
+
+    std::map<std::string, bool> seen;
+    std::string lastId, lastDate;
+    for (const std::string& row : rowsOf(db, "SELECT stud_id, tran_date FROM transfer;")) {
+        const std::string id = row.substr(0, row.find('|'));
+        const std::string date = row.substr(row.find('|') + 1);
+        ASSERT_EQ(date.size(), 10U) << row;
+        if (id != lastId) {
+            EXPECT_FALSE(seen[id]) << "events of animal " << id << " are split";
+            seen[id] = true;
+        } else {
+            EXPECT_LE(lastDate, date) << "animal " << id;
+        }
+        lastId = id;
+        lastDate = date;
+    }
+}
+
+// Sites carry the reference's codes and exact coordinates; a site the
+// reference does not know keeps a nine-digit code of its own.
+TEST_F(ImportTest, SitesTakeCodesAndCoordinatesFromTheReference)
+{
+    Captured got;
+    ASSERT_TRUE(runImport(got)) << got.err;
+    jx_lib::SQLite3 db;
+    open(db);
+    ASSERT_TRUE(db.attach(appDir() + "Resources/db/sparks.sqlite", "ref")) << db.ErrorText;
+    EXPECT_EQ(rowsOf(db, "SELECT s.mnemonic FROM studbook_site s LEFT JOIN ref.institution i ON i.mnemonic = "
+                         "s.mnemonic WHERE i.instcode IS NOT s.instcode OR i.longitude IS NOT s.longitude OR "
+                         "i.latitude IS NOT s.latitude;"),
+              std::vector<std::string>{"PRIVCOLL"});
+    EXPECT_EQ(valueOf(db, "SELECT instcode || '|' || typeof(longitude) FROM studbook_site WHERE mnemonic = "
+                          "'PRIVCOLL';"),
+              "990000008|null");
+    EXPECT_EQ(valueOf(db, "SELECT longitude || '|' || latitude FROM studbook_site WHERE mnemonic = 'LONDON';"),
+              "-0.1534|51.5353");
+    EXPECT_EQ(valueOf(db, "SELECT COUNT(*) FROM studbook_site WHERE length(instcode) < 9 OR instcode GLOB '*[^0-9]*';"),
+              "0");
+}
+
+// The reader names the user fields by the columns and takes the values by
+// position after the first: both must follow the dBase file's fields.
+TEST_F(ImportTest, UserFieldNamesAndValuesLineUp)
+{
+    Captured got;
+    ASSERT_TRUE(runImport(got)) << got.err;
+    jx_lib::SQLite3 db;
+    open(db);
+    ASSERT_TRUE(db.query("SELECT * FROM udf;"));
+    jx_lib::xBaseTable dbf;
+    dbf.DatabaseName = (dataDir() / kStudbook).string();
+    dbf.extension = "DBF";
+    capture([&] { ASSERT_TRUE(dbf.open("UDF")); });
+    ASSERT_TRUE(dbf.readHeader());
+    ASSERT_EQ(db.QueryFields.size(), dbf.Fields.size());
+    std::size_t rows = 0;
+    bool apostrophe = false;
+    while (dbf.fetchRecord()) {
+        ASSERT_TRUE(db.fetchRow()) << "row " << rows;
+        for (std::size_t i = 0; i < dbf.Fields.size(); ++i) {
+            ASSERT_EQ(db.QueryFields[i]->getName(), dbf.Fields[i]->getName());
+            const std::string expected = jx_lib::allTrim(dbf.Fields[i]->getValue());
+            const std::string value = db.QueryFields[i]->getValue();
+            if (dbf.Fields[i]->getType() != jx_lib::FIELD_CHAR && !expected.empty())  // a number
+                EXPECT_DOUBLE_EQ(std::strtod(value.c_str(), nullptr), std::strtod(expected.c_str(), nullptr));
+            else
+                EXPECT_EQ(value, expected) << "row " << rows << " column " << dbf.Fields[i]->getName();
+            apostrophe = apostrophe || value.find('\'') != std::string::npos;
+        }
+        ++rows;
+    }
+    EXPECT_FALSE(db.fetchRow());
+    db.finalize();
+    EXPECT_GT(rows, 300U);
+    EXPECT_TRUE(apostrophe) << "the studbook should hold a name with an apostrophe";
+}
+
+TEST_F(ImportTest, SecondImportWithoutOverwriteIsRefused)
+{
+    Captured got;
+    ASSERT_TRUE(runImport(got)) << got.err;
+    const std::string before = vek_test::readFile(target.string());
+    ASSERT_FALSE(runImport(got));
+    EXPECT_EQ(got.err, "Database " + target.string() + " already exists.\n");
+    EXPECT_EQ(got.out, "");
+    EXPECT_EQ(vek_test::readFile(target.string()), before);
+}
+
+// With overwrite each converted table is made anew, and a table no script
+// touches stays.
+TEST_F(ImportTest, OverwriteReplacesTheImportedTablesOnly)
+{
+    Captured got;
+    ASSERT_TRUE(runImport(got)) << got.err;
+    {
+        jx_lib::SQLite3 db;
+        open(db);
+        ASSERT_TRUE(db.execute("CREATE TABLE notes (text TEXT);"));
+        ASSERT_TRUE(db.execute("INSERT INTO notes VALUES ('kept');"));
+        ASSERT_TRUE(db.execute("INSERT INTO genetic (stud_id, f) VALUES ('1', 0.25);"));
+    }
+    ASSERT_TRUE(runImport(got, true)) << got.err;
+    jx_lib::SQLite3 db;
+    open(db);
+    EXPECT_EQ(valueOf(db, "SELECT text FROM notes;"), "kept");
+    EXPECT_EQ(valueOf(db, "SELECT COUNT(*) FROM master;"), std::to_string(truthLines(truth, "animal").size()));
+    EXPECT_EQ(valueOf(db, "SELECT COUNT(*) FROM genetic;"), "0");
+}
+
+// The name ABC reads the sub-folder ABC of ~/ISISdosbox/SPARKS and writes
+// the database named after the studbook into ~/vek/studbooks.
+TEST_F(ImportTest, DefaultsReadTheDosboxFolder)
+{
+    const fs::path dosbox = vek_test::homeDir() / "ISISdosbox/SPARKS";
+    fs::create_directories(dosbox);
+    fs::remove_all(dosbox / kStudbook);
+    copyStudbook(dosbox);
+    vek::ImportSPARKS import;
+    import.studbookName = kStudbook;
+    import.scriptPath = appDir() + "Resources/sql/sparks";
+    import.referenceDatabase = appDir() + "Resources/db/sparks.sqlite";
+    const fs::path made = studbookDir() / "LEOPARD.studbook";
+    fs::remove(made);
+    bool ok = false;
+    const Captured got = capture([&] { ok = import.convertSPARKS(); });
+    EXPECT_TRUE(ok) << got.err;
+    EXPECT_TRUE(fs::is_regular_file(made));
+    EXPECT_TRUE(fs::exists(dosbox / kStudbook / "MASTER.sql"));
+    import.database.disconnect();
+    fs::remove(made);
+    fs::remove_all(dosbox / kStudbook);
+}
+
+// Every failure is said on the error stream, never ends in "done", and
+// leaves no new studbook file behind.
+TEST_F(ImportTest, FailedImportsLeaveNoNewFile)
+{
+    const struct {
+        const char* label;
+        std::function<void(ImportTest&)> damage;
+        std::string error;  // a line the error stream must hold; {scripts} stands for the script folder
+    } cases[] = {
+        {"no METAFILE.DBF", [](ImportTest& t) { fs::remove(t.dir.path() / kStudbook / "METAFILE.DBF"); },
+         "Could not open table METAFILE.DBF\n"},
+        {"no MASTER.DBF", [](ImportTest& t) { fs::remove(t.dir.path() / kStudbook / "MASTER.DBF"); },
+         "cannot run script \"{scripts}/sparks_index.sql\": no such table: master [#1]\n"},
+        {"broken setup script",
+         [](ImportTest& t) { vek_test::writeFile(t.copyScripts() + "/sparks_site.sql", "CREATE TABLE x (;\n"); },
+         "cannot run script \"{scripts}/sparks_site.sql\": "},
+        {"missing setup script", [](ImportTest& t) { fs::remove(t.copyScripts() + "/sparks_view.sql"); },
+         "cannot run script \"{scripts}/sparks_view.sql\": it cannot be read\n"},
+        {"damaged dBase table",
+         [](ImportTest& t) {
+             const std::string path = (t.dir.path() / kStudbook / "MOVES.DBF").string();
+             std::string bytes = vek_test::readFile(path);
+             bytes.resize(bytes.size() - 40);  // the last records cut short
+             vek_test::writeFile(path, bytes);
+         },
+         "Could not create script database file\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TearDown();
+        scripts.reset();
+        fs::remove_all(dir.path() / kStudbook);
+        copyStudbook(dir.path());
+        c.damage(*this);
+        std::string error = c.error;
+        const std::string folder = scripts ? scripts->path().string() : appDir() + "Resources/sql/sparks";
+        if (const auto at = error.find("{scripts}"); at != std::string::npos)
+            error.replace(at, 9, folder);
+        Captured got;
+        EXPECT_FALSE(runImport(got));
+        EXPECT_NE(got.err.find(error), std::string::npos) << got.err;
+        EXPECT_EQ(got.out.find("done"), std::string::npos);
+        EXPECT_FALSE(fs::exists(target));
+    }
+}
+
+TEST_F(ImportTest, MissingSpecialsTableIsSkipped)
+{
+    fs::remove(dir.path() / kStudbook / "SPECIALS.DBF");
+    Captured got;
+    EXPECT_TRUE(runImport(got)) << got.err;
+    EXPECT_NE(got.err.find("Could not open table SPECIALS.DBF\n"), std::string::npos);
+    EXPECT_EQ(got.out.substr(got.out.size() - 6), "done\n\n");
+}
+
+TEST_F(ImportTest, MissingMetafileStopsBeforeTheSetup)
+{
+    fs::remove(dir.path() / kStudbook / "METAFILE.DBF");
+    Captured got;
+    EXPECT_FALSE(runImport(got));
+    EXPECT_EQ(got.out.find("Clean and index database"), std::string::npos);
+}
+
+// A failing import over an existing studbook never deletes it.
+TEST_F(ImportTest, FailedOverwriteKeepsTheOldFile)
+{
+    Captured got;
+    ASSERT_TRUE(runImport(got)) << got.err;
+    vek_test::writeFile(copyScripts() + "/sparks_gis.sql", "DROP TABLE nothing_here;\n");
+    EXPECT_FALSE(runImport(got, true));
+    jx_lib::SQLite3 db;
+    open(db);
+    // the broken script was taken back as a whole
+    EXPECT_EQ(valueOf(db, "SELECT COUNT(*) FROM studbook_site;"), std::to_string(truthLines(truth, "site").size()));
+}
+
+TEST_F(ImportTest, MissingReferenceDatabaseIsNotCreated)
+{
+    vek::ImportSPARKS import;
+    setUp(import, dir.path(), file);
+    import.referenceDatabase = dir.file("nowhere.sqlite");
+    bool ok = true;
+    const Captured got = capture([&] { ok = import.convertSPARKS(); });
+    EXPECT_FALSE(ok);
+    EXPECT_NE(got.err.find("cannot attach reference database \"" + dir.file("nowhere.sqlite") + "\": no such file\n"),
+              std::string::npos);
+    EXPECT_FALSE(fs::exists(dir.file("nowhere.sqlite")));
+    EXPECT_FALSE(fs::exists(target));
+}
+
+TEST_F(ImportTest, RefusesAStudbookWithoutName)
+{
+    vek::ImportSPARKS import;
+    setUp(import, dir.path(), file);
+    import.studbookName.clear();
+    bool ok = true;
+    const Captured got = capture([&] { ok = import.convertSPARKS(); });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(got.err, "cannot import SPARKS studbook \"\": no studbook name\n");
+    EXPECT_EQ(got.out, "");
+    EXPECT_FALSE(fs::exists(target));
+}
+
+TEST_F(ImportTest, UnopenableDatabaseIsSaid)
+{
+    vek::ImportSPARKS import;
+    setUp(import, dir.path(), "no-such-folder/leopard.studbook");
+    bool ok = true;
+    const Captured got = capture([&] { ok = import.convertSPARKS(); });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(got.err, "Could not open no-such-folder/leopard.studbook\n");
+}
+
+} // namespace
