@@ -1,0 +1,246 @@
+// Building the animal list and finding records: the pseudo parents, pseudo
+// founders for wild and missing parents, findParent's substitutions and
+// warnings, the index and lookup map, clearing, the memory report, and
+// handles that survive appends.
+#include "base/vekanimals.h"
+#include "base/veknames.h"
+
+#include "base_test_support.h"
+
+#include <cmath>
+
+using namespace vek;
+using namespace base_test;
+using vek_test::expectRefusal;
+
+namespace {
+
+class AnimalListTest : public ModelTest {};
+
+master_data animal(const std::string& id, const std::string& sire, const std::string& dam, SEX sex)
+{
+    master_data r{};
+    initializeMaster(r);
+    r.id = id;
+    r.sire = sire;
+    r.dam = dam;
+    r.sex = sex;
+    return r;
+}
+
+} // namespace
+
+TEST_F(AnimalListTest, InitializeAppendsTheFivePseudoParentsOnce)
+{
+    EXPECT_TRUE(Animals.initialize(0));
+    EXPECT_TRUE(Animals.initialize(0));
+    EXPECT_EQ(idsWhere([](const master_data&) { return true; }), "WILD UNK UNKM UNKF MULT");
+    EXPECT_EQ(Animals.maxGeneration, -1);
+
+    struct {
+        SEX sex;
+        const char* sire;
+        const char* dam;
+        bool wildGeneration;
+    } expected[] = {
+        {SEX_UNKNOWN, "WILD", "WILD", true}, {SEX_UNKNOWN, "WILD", "WILD", false},
+        {SEX_MALE, "WILD", "WILD", false},   {SEX_FEMALE, "WILD", "WILD", false},
+        {SEX_UNKNOWN, "UNKM", "UNKF", false},
+    };
+    for (std::size_t i = 0; i < 5; ++i) {
+        const master_data& r = Animals.records[i];
+        EXPECT_EQ(r.sex, expected[i].sex) << r.id;
+        EXPECT_EQ(r.sire, expected[i].sire) << r.id;
+        EXPECT_EQ(r.dam, expected[i].dam) << r.id;
+        EXPECT_EQ(r.birth.date, 0u) << r.id;
+        EXPECT_EQ(r.death.date, 0u) << r.id;
+        EXPECT_EQ(r.origin, ORIGIN_UNKNOWN) << r.id;
+        EXPECT_EQ(r.rearing, REARING_UNKNOWN) << r.id;
+        EXPECT_EQ(r.inbreeding, 0.0) << r.id;
+        EXPECT_EQ(r.key, -1) << r.id;
+        if (expected[i].wildGeneration)
+            EXPECT_EQ(r.generation[0], -1.0f) << r.id;
+        else
+            EXPECT_TRUE(std::isnan(r.generation[0])) << r.id;
+    }
+}
+
+TEST_F(AnimalListTest, FindParentAddsOnePseudoFounderAndWarnsEachTime)
+{
+    (void)Animals.initialize(0);
+    const std::string warning = "Warning: record of parent id #    1234 does not exist, assume P1234\n";
+    master_data* first = nullptr;
+    {
+        VerboseGuard verbose(true);
+        const Captured got = capture([&] { first = Animals.findParent("1234", SEX_MALE); });
+        EXPECT_EQ(got.out, warning);
+    }
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->id, "P1234");
+    EXPECT_EQ(first->sex, SEX_MALE);
+    EXPECT_EQ(first->origin, ORIGIN_WILD);
+    EXPECT_EQ(first->rearing, REARING_PARENT);
+    EXPECT_EQ(first->sire, "WILD");
+    EXPECT_EQ(first->dam, "WILD");
+    EXPECT_EQ(first->birth.date, 0u);
+    EXPECT_EQ(first->generation[3], -1.0f);
+    EXPECT_EQ(first->inbreeding, 0.0);
+
+    VerboseGuard verbose(true);
+    master_data* second = nullptr;
+    EXPECT_EQ(capture([&] { second = Animals.findParent("1234", SEX_MALE); }).out, warning);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(Animals.records.size(), 6u);
+
+    // Unknown ids map to the pseudo parent of the asked sex, nothing added.
+    struct {
+        const char* id;
+        SEX sex;
+        const char* assumed;
+    } cases[] = {{"UNKNOWN", SEX_FEMALE, "UNKF"}, {"UNK7", SEX_MALE, "UNKM"}, {"UNKX", SEX_UNKNOWN, "UNK"}};
+    for (const auto& c : cases) {
+        master_data* found = nullptr;
+        const Captured got = capture([&] { found = Animals.findParent(c.id, c.sex); });
+        ASSERT_NE(found, nullptr) << c.id;
+        EXPECT_EQ(found->id, c.assumed);
+        EXPECT_EQ(got.out, linesFrom(got.out, "Warning: record of parent id #"));
+        EXPECT_NE(got.out.find(std::string(" does not exist, assume ") + c.assumed + "\n"), std::string::npos);
+    }
+    EXPECT_EQ(Animals.records.size(), 6u);
+
+    // A parent that exists is found silently.
+    EXPECT_EQ(capture([] { EXPECT_EQ(Animals.findParent("UNKM", SEX_MALE)->id, "UNKM"); }).out, "");
+}
+
+TEST_F(AnimalListTest, FindMasterFallsBackToUnkOrNothing)
+{
+    Animals.addMaster(animal("7", "UNKM", "UNKF", SEX_MALE));
+    EXPECT_EQ(Animals.findMaster("8"), nullptr);
+    (void)Animals.initialize(0);
+    EXPECT_EQ(Animals.findMaster("7")->id, "7");
+    EXPECT_EQ(Animals.findMaster("8")->id, "UNK");
+    EXPECT_TRUE(Animals.animalExists("7"));
+    EXPECT_FALSE(Animals.animalExists("8"));
+    EXPECT_FALSE(Animals.animalExists("7 "));  // ids compare byte for byte
+
+    // The first of two equal ids wins.
+    Animals.addMaster(animal("7", "UNKM", "UNKF", SEX_FEMALE));
+    EXPECT_EQ(Animals.findMaster("7"), &Animals.records[0]);
+}
+
+TEST_F(AnimalListTest, CheckPseudoFounderNamesAWildParentAfterTheOther)
+{
+    (void)Animals.initialize(0);
+    master_data r = animal("60", "WILD", " 57 ", SEX_FEMALE);
+    EXPECT_TRUE(Animals.checkPseudoFounder(r));
+    EXPECT_EQ(r.sire, "P57");
+    ASSERT_TRUE(Animals.animalExists("P57"));
+    EXPECT_EQ(Animals.findMaster("P57")->sex, SEX_MALE);
+
+    master_data s = animal("61", "58", "WILD", SEX_MALE);
+    EXPECT_TRUE(Animals.checkPseudoFounder(s));
+    EXPECT_EQ(s.dam, "P58");
+    EXPECT_EQ(Animals.findMaster("P58")->sex, SEX_FEMALE);
+
+    for (const auto& [sire, dam] : {std::pair{"WILD", "WILD"}, std::pair{"1", "2"}}) {
+        master_data t = animal("62", sire, dam, SEX_MALE);
+        EXPECT_FALSE(Animals.checkPseudoFounder(t));
+        EXPECT_EQ(t.sire, sire);
+        EXPECT_EQ(t.dam, dam);
+    }
+    EXPECT_EQ(Animals.records.size(), 7u);
+}
+
+TEST_F(AnimalListTest, IndexAndLookupNeedAnimals)
+{
+    expectRefusal([] { return Animals.createIndex(SORT_ID); }, "ERROR: No animals in list\n");
+    expectRefusal([] { return Animals.createLookup(); }, "ERROR: No animals in list\n");
+
+    Animals.addMaster(animal("2", "UNKM", "UNKF", SEX_MALE));
+    Animals.addMaster(animal("1", "UNKM", "UNKF", SEX_MALE));
+    Animals.addMaster(animal("2", "UNKM", "UNKF", SEX_FEMALE));
+    EXPECT_EQ(Animals.sortOrder, SORT_NONE);
+    ASSERT_TRUE(Animals.createLookup());
+    EXPECT_EQ(Animals.lookup.size(), 2u);
+    EXPECT_EQ(Animals.lookup["2"], &Animals.records[2]);  // the map's own rule: the later record wins
+
+    ASSERT_TRUE(Animals.createIndex(SORT_ID));
+    EXPECT_EQ(idsOf(Animals.index), "1 2 2");
+    EXPECT_EQ(Animals.sortOrder, SORT_ID);
+
+    // A pseudo founder leaves the order flag alone; rebuilding the index in
+    // the order it had before must still sort the new list.
+    ASSERT_TRUE(Animals.addPseudoFounder("0", SEX_MALE));
+    EXPECT_EQ(Animals.sortOrder, SORT_ID);
+    ASSERT_TRUE(Animals.createIndex(SORT_ID));
+    EXPECT_EQ(idsOf(Animals.index), "0 1 2 2");
+}
+
+TEST_F(AnimalListTest, HandlesSurviveAppendsBeyondTheReservedRoom)
+{
+    (void)Animals.initialize(2);
+    master_data* wild = Animals.findMaster("WILD");
+    ASSERT_TRUE(Animals.createIndex(SORT_ID));
+    for (int i = 0; i < 5000; ++i)
+        Animals.addMaster(animal(std::to_string(i), "UNKM", "UNKF", SEX_MALE));
+    EXPECT_EQ(wild->id, "WILD");
+    EXPECT_EQ(Animals.findMaster("WILD"), wild);
+    for (const master_data* r : Animals.index)
+        EXPECT_TRUE(isPseudoIndividual(r->id));
+    EXPECT_EQ(Animals.findMaster("4999")->id, "4999");
+}
+
+TEST_F(AnimalListTest, ClearingEmptiesEverythingButTwoFields)
+{
+    (void)Animals.initialize(0);
+    ASSERT_TRUE(Animals.createLookup());
+    ASSERT_TRUE(Animals.sortPedigree(SORT_BIRTH));
+    Animals.project = "lions";
+    Animals.maxGeneration = 4;
+    ASSERT_TRUE(Animals.flagBreeders());
+    EXPECT_FALSE(Animals.flagBreedersPending);
+
+    EXPECT_TRUE(Animals.clearStudbook());
+    EXPECT_TRUE(Animals.records.empty());
+    EXPECT_TRUE(Animals.index.empty());
+    EXPECT_TRUE(Animals.pedigree.empty());
+    EXPECT_TRUE(Animals.lookup.empty());
+    EXPECT_EQ(Animals.project, "");
+    EXPECT_EQ(Animals.sortOrder, SORT_ID);
+    EXPECT_TRUE(Animals.flagBreedersPending);
+    EXPECT_EQ(Animals.pedigreeOrder, SORT_BIRTH);
+    EXPECT_EQ(Animals.maxGeneration, 4);
+    EXPECT_FALSE(Animals.animalExists("WILD"));
+
+    // clearList takes every handle with the records.
+    (void)Animals.initialize(0);
+    ASSERT_TRUE(Animals.createIndex(SORT_ID));
+    Animals.clearList();
+    EXPECT_TRUE(Animals.index.empty());
+    EXPECT_TRUE(Animals.records.empty());
+}
+
+TEST_F(AnimalListTest, SelectionAndPrintFlagsForTheWholeList)
+{
+    (void)Animals.initialize(0);
+    EXPECT_TRUE(Animals.selection(false));
+    EXPECT_TRUE(Animals.print(false));
+    EXPECT_EQ(idsWhere([](const master_data& r) { return r.selected || r.print; }), "");
+    EXPECT_TRUE(Animals.selection(true));
+    EXPECT_EQ(idsWhere([](const master_data& r) { return r.selected && !r.print; }), "WILD UNK UNKM UNKF MULT");
+}
+
+TEST_F(AnimalListTest, InfoReportsRoomAndUse)
+{
+    (void)Animals.initialize(15);
+    const std::string rule(70, '=');
+    const std::string expected = rule + "\nMemory usage of studbook data\n" + rule + "\n\n" +
+                                 "Allocated records       : 20\n" + "Used records            : 5 (25.0%)\n" +
+                                 "Maximum records         : " + std::to_string(Animals.records.max_size()) + "\n" +
+                                 std::string(70, '-') + "\n\n";
+    VerboseGuard quiet(false);  // the report ignores the verbose flag
+    EXPECT_EQ(capture([] { Animals.info(); }).out, expected);
+
+    Animals.clearStudbook();
+    EXPECT_NE(capture([] { Animals.info(); }).out.find("Used records            : 0 ("), std::string::npos);
+}

@@ -1,0 +1,240 @@
+// The fixture studbook loaded, validated and ordered as a studbook load does
+// it: the validation log and the warnings as exact text, the birth order as
+// a whole, inferred taxa, breeders, an individual pedigree and where animals
+// were between the sites of two regions.
+#include "base/vekanimals.h"
+#include "base/vekip.h"
+
+#include "base_test_support.h"
+
+#include <filesystem>
+
+using namespace vek;
+using namespace base_test;
+
+namespace {
+
+const std::string kWarning99 = "Warning: record of parent id #      99 does not exist, assume P99\n";
+
+const std::string kLog = "21 is not a male!\n"
+                         "22 is not a female!\n"
+                         "Multiple master records of 34\n"
+                         "Multiple master records of 34\n"
+                         "30 was born after birth of offspring 35\n"
+                         "23 was born after birth of offspring 36\n";
+
+// The whole birth order of the fixture.
+const std::string kBirthOrder = "WILD UNK UNKM UNKF MULT P12 P99 "  // the pseudo records, born on day 0
+                                "32 "                               // the animal with no birth date
+                                "10 11 12 20 21 22 23 36 35 30 31 33 34 34 40";
+
+std::string logPath()
+{
+    return (vek_test::homeDir() / "vek" / "projects" / "studbook-errors.txt").string();
+}
+
+class FixtureTest : public ModelTest {
+protected:
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        std::filesystem::remove_all(vek_test::homeDir() / "vek");
+        loadAnimals(kFixture);
+    }
+    void TearDown() override
+    {
+        std::filesystem::remove_all(vek_test::homeDir() / "vek");
+        ModelTest::TearDown();
+    }
+
+    // validate with verbose output, returning its warnings.
+    std::string validateWarnings()
+    {
+        VerboseGuard verbose(true);
+        bool ok = false;
+        const Captured got = capture([&] { ok = Animals.validate(); });
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(got.err, "");
+        return linesFrom(got.out, "Warning");
+    }
+
+    // The load sequence after validation: index, orders, keys, pedigree,
+    // breeders.
+    static void order()
+    {
+        Animals.flagBreedersPending = false;
+        ASSERT_TRUE(Animals.createIndex(SORT_ID));
+        ASSERT_TRUE(Animals.sortList(SORT_BIRTH));
+        ASSERT_TRUE(Animals.sortList(SORT_MOVES));
+        ASSERT_TRUE(Animals.sortList(SORT_MANAGED));
+        ASSERT_TRUE(Animals.assignIdKeys());
+        ASSERT_TRUE(Animals.populationPedigree());
+        ASSERT_TRUE(Animals.sortPedigree(SORT_BIRTH));
+        ASSERT_TRUE(Animals.flagBreeders());
+    }
+
+    static std::string pedigreeIds()
+    {
+        std::vector<master_data*> animals;
+        for (const pedigree_record& e : Animals.pedigree)
+            animals.push_back(e.animal);
+        return idsOf(animals);
+    }
+};
+
+} // namespace
+
+TEST_F(FixtureTest, LoadingAddsThePseudoFounderOfAWildSire)
+{
+    EXPECT_EQ(idsWhere([](const master_data&) { return true; }),
+              "WILD UNK UNKM UNKF MULT 10 11 12 20 21 22 P12 23 30 31 32 33 34 34 35 36 40");
+    EXPECT_EQ(Animals.findMaster("23")->sire, "P12");
+}
+
+TEST_F(FixtureTest, ValidationLogAndWarnings)
+{
+    EXPECT_EQ(validateWarnings(), kWarning99);
+    EXPECT_EQ(vek_test::readFile(logPath()), kLog);
+
+    // The missing dam got its pseudo founder; "UNK" became the unknown dam.
+    ASSERT_TRUE(Animals.animalExists("P99"));
+    EXPECT_EQ(Animals.findMaster("P99")->sex, SEX_FEMALE);
+    EXPECT_EQ(Animals.findMaster("33")->dam, "99");
+    EXPECT_EQ(idsWhere([](const master_data& r) { return r.dam == "UNKF" && r.id == "34"; }), "34 34");
+
+    // A second run finds the same, warns again for the same missing dam and
+    // rewrites the log from empty.
+    EXPECT_EQ(validateWarnings(), kWarning99);
+    EXPECT_EQ(vek_test::readFile(logPath()), kLog);
+}
+
+TEST_F(FixtureTest, TaxaAreInferredFromParentsOfOneTaxon)
+{
+    (void)validateWarnings();
+    struct {
+        const char* id;
+        const char* taxon;
+    } cases[] = {
+        {"10", "a"}, {"12", "b"},       {"20", "a"},       {"21", "a"},       {"22", "generic"},
+        {"23", "generic"}, {"30", "a"}, {"31", "generic"}, {"33", "generic"}, {"40", "generic"},
+        {"P12", "generic"}, {"WILD", "generic"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Subspecies.getName(Animals.findMaster(c.id)->taxon), c.taxon) << c.id;
+}
+
+TEST_F(FixtureTest, WithOneTaxonNothingIsInferred)
+{
+    resetModel();
+    loadAnimals(R"(
+10  WILD  WILD  M  1990-04-01  -
+11  WILD  WILD  F  1991-06-15  -
+20  10    11    M  1995-03-01  -
+)");
+    (void)validateWarnings();
+    EXPECT_EQ(idsWhere([](const master_data& r) { return Subspecies.getName(r.taxon) != "generic"; }), "");
+}
+
+TEST_F(FixtureTest, BirthOrderPutsPseudoRecordsFirstAndUndatedAnimalsNext)
+{
+    (void)validateWarnings();
+    order();
+    EXPECT_EQ(pedigreeIds(), kBirthOrder);
+    EXPECT_EQ(Animals.pedigree.front().sire->id, "WILD");
+    EXPECT_EQ(Animals.findMaster("WILD")->key, 0);
+    EXPECT_EQ(Animals.findMaster("P99")->key, 6);
+    EXPECT_EQ(Animals.findMaster("32")->key, 7);
+    EXPECT_EQ(Animals.findMaster("40")->key, 22);
+
+    // The pedigree left the index in id order; the birth order sorts it back.
+    EXPECT_EQ(Animals.sortOrder, SORT_ID);
+    ASSERT_TRUE(Animals.sortList(SORT_BIRTH));
+    EXPECT_EQ(idsOf(Animals.index), kBirthOrder);
+    ASSERT_TRUE(Animals.sortList(SORT_KEY));
+    EXPECT_EQ(idsOf(Animals.index), kBirthOrder);
+}
+
+TEST_F(FixtureTest, PedigreeWarnsAgainAndFlagsBreeders)
+{
+    (void)validateWarnings();
+    VerboseGuard verbose(true);
+    const Captured got = capture([] { order(); });
+    EXPECT_EQ(linesFrom(got.out, "Warning"), kWarning99);
+
+    EXPECT_EQ(Animals.pedigree.size(), 23u);  // P99, added by validation, is in the index
+    EXPECT_EQ(idsWhere([](const master_data& r) { return r.breeder; }),
+              "WILD UNKM UNKF 10 11 12 20 21 22 P12 23 30 33 P99");
+    EXPECT_FALSE(Animals.flagBreedersPending);
+
+    const pedigree_record* of33 = nullptr;
+    for (const pedigree_record& e : Animals.pedigree)
+        if (e.animal->id == "33")
+            of33 = &e;
+    ASSERT_NE(of33, nullptr);
+    EXPECT_EQ(of33->sire->id, "20");
+    EXPECT_EQ(of33->dam->id, "P99");
+}
+
+TEST_F(FixtureTest, IndividualPedigreeSelectsTheAnimalAndItsAncestors)
+{
+    (void)validateWarnings();
+    order();
+    ASSERT_TRUE(Animals.individualPedigree("40"));
+    EXPECT_EQ(idsWhere([](const master_data& r) { return r.selected; }), "WILD 10 11 20 21 30 33 40 P99");
+    ASSERT_TRUE(Animals.individualPedigree("22"));
+    EXPECT_EQ(idsWhere([](const master_data& r) { return r.selected; }), "WILD 10 12 22");
+}
+
+TEST_F(FixtureTest, MovesBetweenSitesOfTwoRegions)
+{
+    MetaPop.addLevel("REGION");
+    MetaPop.addLevel("SITE");
+    const long long alpha = MetaPop.addMember("1.1", "Zoo Alpha");
+    const long long beta = MetaPop.addMember("1.2", "Zoo Beta");
+    const long long gamma = MetaPop.addMember("2.1", "Zoo Gamma");
+    master_data& r20 = *Animals.findMaster("20");
+    r20.birth.location = alpha;
+    r20.moves.push_back(move_data{day("2001-01-01"), ACCURACY_ACCURATE, 0, beta, MOVE_ARRIVAL, "20", 0});
+    r20.moves.push_back(move_data{day("1998-01-01"), ACCURACY_ACCURATE, 0, gamma, MOVE_ARRIVAL, "20", 0});
+    (void)validateWarnings();
+    order();
+
+    struct {
+        const char* date;
+        const char* site;
+        bool inEurope;
+    } cases[] = {
+        {"1995-03-01", "Zoo Alpha", true},
+        {"1997-12-31", "Zoo Alpha", true},
+        {"1998-01-01", "Zoo Gamma", false},
+        {"2000-12-31", "Zoo Gamma", false},
+        {"2001-01-01", "Zoo Beta", true},
+    };
+    MetaPop.selectMember(2LL << 56, false);
+    for (const auto& c : cases) {
+        const long long deme = currentDeme(r20, day(c.date));
+        EXPECT_EQ(MetaPop.getMemberName(deme), c.site) << c.date;
+        EXPECT_EQ(MetaPop.isMemberSelected(deme), c.inEurope) << c.date;
+        EXPECT_EQ(isSubMember(1LL << 56, deme), c.inEurope) << c.date;
+    }
+}
+
+TEST_F(FixtureTest, AMissingLogFolderIsCreated)
+{
+    ASSERT_FALSE(std::filesystem::exists(vek_test::homeDir() / "vek"));
+    (void)validateWarnings();
+    EXPECT_NE(vek_test::readFile(logPath()), "");
+}
+
+TEST_F(FixtureTest, AnUnwritableLogIsReportedAndValidationGoesOn)
+{
+    vek_test::writeFile((vek_test::homeDir() / "vek").string(), "not a folder");
+    VerboseGuard verbose(true);
+    bool ok = false;
+    const Captured got = capture([&] { ok = Animals.validate(); });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(got.err, "ERROR: cannot write \"" + logPath() + "\": Not a directory\n");
+    EXPECT_TRUE(Animals.animalExists("P99"));
+    EXPECT_EQ(Animals.findMaster("34")->dam, "UNKF");
+    std::filesystem::remove(vek_test::homeDir() / "vek");
+}
