@@ -19,10 +19,10 @@ bool vekError(int code)
 
 bool vekErrorFile(std::string language)
 {
-    // Only the name is fixed here; the catalogue itself is read by the
-    // foundation's error_catalogue when a caller wants the messages.
-    (void)("~/vek/error/error_msg." + language + ".xml");
-    return true;
+    // Only the name is fixed here; nothing reads the catalogue through it
+    // (the foundation's error_catalogue reads catalogues).
+    const std::string catalogue = "~/vek/error/error_msg." + language + ".xml";
+    return !catalogue.empty();
 }
 
 } // namespace vek
