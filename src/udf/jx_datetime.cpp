@@ -8,8 +8,9 @@
 // matters on the way in (dateToJulian) and when writing the time out.
 #include "udf/jx_datetime.h"
 
-#include "udf/tokenizer.h"
 #include "udf/jx_strings.h"
+#include "udf/number_reader.h"
+#include "udf/tokenizer.h"
 
 #include <cmath>
 #include <cstdio>
@@ -114,12 +115,12 @@ std::string timeText(const date_time_record& r, char timeSeparator)
     return text;
 }
 
-// Digits of one matched group as a number (the pattern guarantees digits).
+// Digits of one matched group as a number (the pattern guarantees digits,
+// four at most).
 unsigned digitsValue(const std::string& digits)
 {
     unsigned value = 0;
-    for (char c : digits)
-        value = value * 10 + static_cast<unsigned>(c - '0');
+    (void)readInteger(digits, value);
     return value;
 }
 
