@@ -270,6 +270,37 @@ TEST(Configuration, FirstSaveStampsTheUpdateWithDateAndTime)
     setUseTime(savedFlag);
 }
 
+namespace {
+
+bool flagSeenByClock = true;  // the time flag when the stamp read the clock
+
+std::time_t flagWatchingClock()
+{
+    flagSeenByClock = isUseTime();
+    return 1551796215;  // 2019-03-05 14:30:15 UTC
+}
+
+} // namespace
+
+// The stamp gets its time without touching the process-wide time flag, not
+// even for the moment of reading the clock.
+TEST(Configuration, StampingTheUpdateLeavesTheTimeFlagAlone)
+{
+    vek_test::TempDir dir;
+    const bool savedFlag = isUseTime();
+    setUseTime(false);
+    setTodayClock(flagWatchingClock);
+    Configuration config;
+    placeIn(config, dir, "watched");
+    EXPECT_TRUE(config.set("KEY", "v"));
+    EXPECT_TRUE(config.save());
+    setTodayClock(nullptr);
+    EXPECT_FALSE(flagSeenByClock);
+    EXPECT_TRUE(std::regex_match(config.get("UPDATE").value, std::regex(R"(2019-03-0[56] \d{2}:\d{2}:15)")))
+        << config.get("UPDATE").value;
+    setUseTime(savedFlag);
+}
+
 TEST(Configuration, EveryTextComesBackExactlyAndTheRewriteIsByteIdentical)
 {
     struct Case {
