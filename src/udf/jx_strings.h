@@ -70,7 +70,12 @@ std::string replaceString(const std::string& text, const std::string& find, cons
 bool findStrings(const std::string& text, const std::vector<std::string>& list);
 
 // Writes the characters up to the first NUL, honouring the stream's width,
-// fill and adjustment like any string output.
+// fill and adjustment like any string output. It is also brought into the
+// global namespace (at the end of this header), so a string writes the same
+// bytes from any namespace: a non-template, it wins over the standard
+// library's operator wherever it is found. A namespace that declares an
+// operator<< of its own hides the global one and must say
+// `using jx_lib::operator<<;` itself.
 std::ostream& operator<<(std::ostream& out, const std::string& text);
 
 // Manipulators: show the base, upper-case digits, and base 10, 16 or 8
@@ -149,3 +154,7 @@ void listMap(const std::map<K, V, C>& map)
 }
 
 } // namespace jx_lib
+
+// See operator<< above: without this, code outside jx_lib would write the
+// bytes after a NUL that code inside jx_lib never writes.
+using jx_lib::operator<<;
