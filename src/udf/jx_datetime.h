@@ -149,7 +149,7 @@ std::string hourFormat(double hours);
 // hour 12. Returns false, leaving the record reset (no date), when the text
 // does not match as a whole (blanks around it, one-digit parts, a fraction
 // of a second, a time zone, or an empty text).
-bool parseISOdate(const std::string& text, date_time_record& record);
+[[nodiscard]] bool parseISOdate(const std::string& text, date_time_record& record);
 // True when the text parses and is a valid date and time.
 bool isValidISOdate(const std::string& text);
 // Rearranges a date written in the global order (parts split at any of

@@ -18,8 +18,10 @@ ReadFile::~ReadFile() { fileClose(); }
 
 bool ReadFile::fileOpen()
 {
+    // A failed close of the file before has said its line; the new one is
+    // opened all the same.
     if (fileStream.is_open())
-        fileClose();
+        (void)fileClose();
     fileStream.clear();
     const std::string fileName = getFileName();
     // A folder opens like a file on this platform, then yields no bytes: a
@@ -57,12 +59,15 @@ bool ReadFile::cat()
     return true;
 }
 
-WriteFile::~WriteFile() { fileClose(); }
+// A failed close has said its line; a destructor has no one to tell more.
+WriteFile::~WriteFile() { (void)fileClose(); }
 
 bool WriteFile::fileOpen()
 {
+    // A failed close of the file before has said its line; the new one is
+    // opened all the same.
     if (fileStream.is_open())
-        fileClose();
+        (void)fileClose();
     fileStream.clear();
     const std::string fileName = getFileName();
     if (!append && !overwrite) {

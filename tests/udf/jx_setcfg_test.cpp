@@ -40,7 +40,7 @@ void placeIn(Configuration& config, const vek_test::TempDir& dir, const std::str
 // A fixed update stamp, so that saved files do not depend on the clock.
 void pinUpdate(Configuration& config)
 {
-    config.set("UPDATE", "DATE", "2019-03-05 14:30:15", "Date of update in ISO9601");
+    EXPECT_TRUE(config.set("UPDATE", "DATE", "2019-03-05 14:30:15", "Date of update in ISO9601"));
 }
 
 bool sameElement(const ConfigElement& a, const ConfigElement& b)
@@ -219,10 +219,10 @@ TEST(Configuration, SaveWritesOneLinePerKeyInByteOrder)
     Configuration config;
     placeIn(config, dir, "settings");
     pinUpdate(config);
-    config.set("b", "TEXT", "2", "Second");
-    config.set("a", "INTEGER", "1", "First");
-    config.set("PROJECT_PATH", "TEXT", "~/p", "Project folder");
-    config.set("PROJECT", "TEXT", "lion", "");
+    EXPECT_TRUE(config.set("b", "TEXT", "2", "Second"));
+    EXPECT_TRUE(config.set("a", "INTEGER", "1", "First"));
+    EXPECT_TRUE(config.set("PROJECT_PATH", "TEXT", "~/p", "Project folder"));
+    EXPECT_TRUE(config.set("PROJECT", "TEXT", "lion", ""));
     EXPECT_TRUE(config.save());
     EXPECT_FALSE(config.modified);
     EXPECT_FALSE(std::filesystem::exists(config.getConfigurationFile() + "~new"));
@@ -244,7 +244,7 @@ TEST(Configuration, FirstSaveStampsTheUpdateWithDateAndTime)
     setUseTime(false);
     Configuration config;
     placeIn(config, dir, "stamp");
-    config.set("KEY", "v");
+    EXPECT_TRUE(config.set("KEY", "v"));
     EXPECT_TRUE(config.save());
     EXPECT_FALSE(isUseTime());  // the time flag is given back
     const ConfigElement update = config.get("UPDATE");
@@ -263,7 +263,7 @@ TEST(Configuration, FirstSaveStampsTheUpdateWithDateAndTime)
     setUseTime(true);
     Configuration timed;
     placeIn(timed, dir, "timed");
-    timed.set("KEY", "v");
+    EXPECT_TRUE(timed.set("KEY", "v"));
     EXPECT_TRUE(timed.save());
     EXPECT_TRUE(isUseTime());
     EXPECT_TRUE(std::regex_match(timed.get("UPDATE").value, std::regex(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2})")));
@@ -372,8 +372,8 @@ TEST(Configuration, TextsXmlCannotCarryAreRefusedAndNothingIsWritten)
         placeIn(config, dir, "bad");
         config.backup = true;
         writeFile(config.getConfigurationFile(), "old");
-        config.set("GOOD", "fine");
-        config.set("BAD", c.value);
+        EXPECT_TRUE(config.set("GOOD", "fine"));
+        EXPECT_TRUE(config.set("BAD", c.value));
         bool saved = true;
         const auto out = capture([&] { saved = config.save(); });
         EXPECT_FALSE(saved) << c.label;
@@ -389,13 +389,13 @@ TEST(Configuration, TextsXmlCannotCarryAreRefusedAndNothingIsWritten)
     // Every field is checked, the store type too.
     Configuration config;
     placeIn(config, dir, "fields");
-    config.set("K", "T\x02", "v", "d");
+    EXPECT_TRUE(config.set("K", "T\x02", "v", "d"));
     const auto typeOut = capture([&] { EXPECT_FALSE(config.save()); });
     EXPECT_NE(typeOut.err.find("the type of key \"K\""), std::string::npos);
-    config.set("K", "T", "v", "d\x02");
+    EXPECT_TRUE(config.set("K", "T", "v", "d\x02"));
     const auto descriptionOut = capture([&] { EXPECT_FALSE(config.save()); });
     EXPECT_NE(descriptionOut.err.find("the description of key \"K\""), std::string::npos);
-    config.set("K", "T", "v", "d");
+    EXPECT_TRUE(config.set("K", "T", "v", "d"));
     config.type = "\xFF";
     const auto rootOut = capture([&] { EXPECT_FALSE(config.save()); });
     EXPECT_NE(rootOut.err.find("the configuration type"), std::string::npos);
@@ -449,9 +449,9 @@ TEST(Configuration, LoadFollowsTheReadingRules)
     for (const auto& c : cases) {
         Configuration config;
         placeIn(config, dir, "rules");
-        config.set("OLD", "INTEGER", "7", "Default");
-        config.set("K", "TEXT", "default", "Kept");
-        config.set("STAYS", "TEXT", "here", "Not in the file");
+        EXPECT_TRUE(config.set("OLD", "INTEGER", "7", "Default"));
+        EXPECT_TRUE(config.set("K", "TEXT", "default", "Kept"));
+        EXPECT_TRUE(config.set("STAYS", "TEXT", "here", "Not in the file"));
         writeFile(config.getConfigurationFile(),
                   declaration + "<CONFIGURATION type='OTHER' extra='1'>" + c.body + "</CONFIGURATION>\n");
         EXPECT_TRUE(config.load()) << c.label;
@@ -483,7 +483,7 @@ TEST(Configuration, MissingFileLoadsAsEmptyAndDefaultsStayUnsaved)
     {
         Configuration config;
         placeIn(config, dir, "fresh");
-        config.set("DEFAULT", "TEXT", "x", "A default");
+        EXPECT_TRUE(config.set("DEFAULT", "TEXT", "x", "A default"));
         bool loaded = false;
         const auto out = capture([&] { loaded = config.load(); });
         EXPECT_TRUE(loaded);
@@ -495,7 +495,7 @@ TEST(Configuration, MissingFileLoadsAsEmptyAndDefaultsStayUnsaved)
 
     Configuration nameless;
     nameless.name = "";
-    nameless.set("A", "1");
+    EXPECT_TRUE(nameless.set("A", "1"));
     EXPECT_FALSE(nameless.load());
     EXPECT_TRUE(nameless.modified);
     EXPECT_FALSE(nameless.save());
@@ -509,7 +509,7 @@ TEST(Configuration, DestructorSavesAModifiedStore)
         Configuration config;
         placeIn(config, dir, "auto");
         pinUpdate(config);
-        config.set("KEY", "TEXT", "v", "d");
+        EXPECT_TRUE(config.set("KEY", "TEXT", "v", "d"));
     }
     EXPECT_EQ(readFile(dir.file("auto.xml")),
               declaration +
@@ -527,10 +527,10 @@ TEST(Configuration, SaveKeepsThePreviousFileAsBackupWhenAsked)
         placeIn(config, dir, backup ? "with" : "without");
         config.backup = backup;
         pinUpdate(config);
-        config.set("N", "1");
+        EXPECT_TRUE(config.set("N", "1"));
         ASSERT_TRUE(config.save());
         const std::string firstText = readFile(config.getConfigurationFile());
-        config.set("N", "2");
+        EXPECT_TRUE(config.set("N", "2"));
         ASSERT_TRUE(config.save());
         const std::string backupFile = config.getConfigurationFile() + "~";
         EXPECT_EQ(std::filesystem::exists(backupFile), backup);
@@ -571,7 +571,7 @@ TEST(Configuration, BrokenFileIsReportedMergedAsFarAsReadAndKeptAsBackup)
         pinUpdate(config);
         EXPECT_TRUE(config.save());
         EXPECT_EQ(readFile(file + "~"), broken) << backup;
-        config.set("FIRST", "again");
+        EXPECT_TRUE(config.set("FIRST", "again"));
         EXPECT_TRUE(config.save());
         EXPECT_EQ(readFile(file + "~"), broken) << backup;
         EXPECT_NE(readFile(file).find(">again</FIRST>"), std::string::npos);
@@ -585,7 +585,7 @@ TEST(Configuration, SaveIntoAMissingFolderFailsWithOneLine)
     Configuration config;
     config.path = dir.file("no/such/folder");
     config.name = "x";
-    config.set("A", "1");
+    EXPECT_TRUE(config.set("A", "1"));
     bool saved = true;
     const auto out = capture([&] { saved = config.save(); });
     EXPECT_FALSE(saved);
@@ -606,13 +606,13 @@ TEST(Configuration, AFullDiskLeavesTheOldFileWhole)
         placeIn(config, dir, backup ? "full-with" : "full-without");
         config.backup = backup;
         pinUpdate(config);
-        config.set("SMALL", "old value");
+        EXPECT_TRUE(config.set("SMALL", "old value"));
         ASSERT_TRUE(config.save());
         const std::string file = config.getConfigurationFile();
         const std::string oldText = readFile(file);
         std::filesystem::remove(file + "~");
 
-        config.set("BIG", std::string(4096, 'x'));
+        EXPECT_TRUE(config.set("BIG", std::string(4096, 'x')));
         bool saved = true;
         vek_test::Captured out;
         {
@@ -648,7 +648,7 @@ TEST(Configuration, AFolderInThePlaceOfTheFileIsNeitherReadNorMovedAside)
     EXPECT_TRUE(loaded);
     EXPECT_EQ(read.err, "");
 
-    config.set("A", "1");
+    EXPECT_TRUE(config.set("A", "1"));
     bool saved = true;
     const auto written = capture([&] { saved = config.save(); });
     EXPECT_FALSE(saved);
