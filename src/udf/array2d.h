@@ -35,10 +35,10 @@ public:
             for (std::uint64_t r = 0; r < rows; ++r)
                 data.push_back(zeroRow);
         } catch (const std::bad_alloc&) {
-            errorMessage("Problem creating matrix");
+            errorMessage("Problem creating matrix");  // the system's own text
             return false;
         } catch (const std::length_error&) {
-            errorMessage("Problem creating matrix");
+            errorMessage("Problem creating matrix");  // the system's own text
             return false;
         }
         return true;

@@ -83,7 +83,7 @@ bool readErrorFile(const std::string& file, error_map& errors)
 
 void showErrorMessage(error_map& errors, int id)
 {
-    errorMessage("#" + std::to_string(id) + "\t" + errors[id]);
+    errorMessage("#" + std::to_string(id) + "\t" + errors[id]);  // the system's own text
 }
 
 void showErrorList(const error_map& errors)
@@ -99,7 +99,7 @@ void showErrorList(const error_map& errors)
 void systemError()
 {
     const int error = errno;
-    errorMessage("System error #" + std::to_string(error) + ". " + std::strerror(error));
+    errorMessage("System error #" + std::to_string(error) + ". " + std::strerror(error));  // the system's own text
 }
 
 } // namespace jx_lib

@@ -53,7 +53,7 @@ bool ReadFile::cat()
     }
     std::cout.flush();
     if (fileStream.bad()) {
-        errorMessage("cannot read file \"" + getFileName() + "\"");
+        errorMessage("cannot read \"" + getFileName() + "\": reading stopped before the end of the file");
         return false;
     }
     return true;
@@ -73,7 +73,7 @@ bool WriteFile::fileOpen()
     if (!append && !overwrite) {
         std::error_code ec;
         if (std::filesystem::exists(std::filesystem::path(fileName), ec)) {
-            errorMessage("File name exists");
+            errorMessage("File name exists");  // the system's own text
             return false;
         }
     }
@@ -92,10 +92,8 @@ bool WriteFile::fileClose()
     fileStream.close();
     ok = ok && !fileStream.fail();
     if (!ok) {
-        std::string reason;
-        if (errno != 0)
-            reason = std::string(": ") + std::strerror(errno);
-        errorMessage("cannot write file \"" + getFileName() + "\"" + reason);
+        const std::string reason = errno != 0 ? std::strerror(errno) : "not every byte reached the file";
+        errorMessage("cannot write \"" + getFileName() + "\": " + reason);
     }
     return ok;
 }

@@ -101,9 +101,8 @@ std::size_t Tokenizer::splitMulti(const std::string& text, const std::string& pa
     } catch (const std::regex_error& error) {
         // The step-by-step matcher reports a back-reference as too complex.
         const bool unsupported = error.code() == rc::error_complexity;
-        errorMessage(std::string("cannot split text: ") +
-                     (unsupported ? "unsupported back-reference in" : "invalid") + " regular expression \"" + pattern +
-                     "\"");
+        errorMessage("cannot split text at \"" + pattern + "\": " +
+                     (unsupported ? "a back-reference cannot be matched in bounded memory" : "invalid regular expression"));
         return 0;
     }
 

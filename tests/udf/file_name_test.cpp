@@ -306,12 +306,12 @@ TEST(HexDump, Failures)
     auto out = capture([&] { ok = hexDump(missing, 16); });
     EXPECT_FALSE(ok);
     EXPECT_EQ(out.out, "");
-    EXPECT_EQ(out.err, "ERROR: cannot open \"" + missing + "\" for a dump\n");
+    EXPECT_EQ(out.err, "ERROR: cannot dump \"" + missing + "\": it cannot be opened\n");
 
     out = capture([&] { ok = hexDump(dir.path().string(), 16); });
     EXPECT_FALSE(ok) << "a folder has no bytes to dump";
     EXPECT_EQ(out.out, "") << "not even the header";
-    EXPECT_EQ(out.err, "ERROR: cannot open \"" + dir.path().string() + "\" for a dump\n");
+    EXPECT_EQ(out.err, "ERROR: cannot dump \"" + dir.path().string() + "\": it cannot be opened\n");
 
     writeFile(dir.file("f"), "x");
     out = capture([&] { ok = hexDump(dir.file("f"), 0); });

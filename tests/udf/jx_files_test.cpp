@@ -111,7 +111,7 @@ TEST(ReadFile, AFolderIsNoFileToRead)
     out = capture([&] { ok = f.cat(); });
     EXPECT_FALSE(ok);
     EXPECT_EQ(out.out, "");
-    EXPECT_EQ(out.err, "ERROR: cannot read file \"" + dir.path().string() + "\"\n");
+    EXPECT_EQ(out.err, "ERROR: cannot read \"" + dir.path().string() + "\": reading stopped before the end of the file\n");
 }
 
 TEST(WriteFile, AppendAndTruncate)
@@ -222,7 +222,7 @@ TEST(WriteFile, FullDiskIsReportedAtClose)
         auto out = capture([&] { ok = small.fileClose(); });
         EXPECT_FALSE(ok);
         EXPECT_EQ(out.out, "");
-        EXPECT_EQ(out.err, verbose ? "ERROR: cannot write file \"/dev/full\": No space left on device\n" : "");
+        EXPECT_EQ(out.err, verbose ? "ERROR: cannot write \"/dev/full\": No space left on device\n" : "");
 
         // Large enough to fail while writing, long before the close.
         WriteFile large;
@@ -231,7 +231,7 @@ TEST(WriteFile, FullDiskIsReportedAtClose)
         large.write(std::string(1 << 20, 'x'));
         out = capture([&] { ok = large.fileClose(); });
         EXPECT_FALSE(ok);
-        EXPECT_EQ(out.err.rfind(verbose ? "ERROR: cannot write file \"/dev/full\"" : "", 0), 0u) << out.err;
+        EXPECT_EQ(out.err.rfind(verbose ? "ERROR: cannot write \"/dev/full\"" : "", 0), 0u) << out.err;
         EXPECT_EQ(std::count(out.err.begin(), out.err.end(), '\n'), verbose ? 1 : 0);
 
         // A failing file left to its destructor still says so, once.
@@ -241,6 +241,6 @@ TEST(WriteFile, FullDiskIsReportedAtClose)
             if (dropped.fileOpen())
                 dropped.write("x");
         });
-        EXPECT_EQ(out.err, verbose ? "ERROR: cannot write file \"/dev/full\": No space left on device\n" : "");
+        EXPECT_EQ(out.err, verbose ? "ERROR: cannot write \"/dev/full\": No space left on device\n" : "");
     }
 }

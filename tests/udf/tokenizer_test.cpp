@@ -133,8 +133,8 @@ TEST(Tokenizer, InvalidPatternGivesOneErrorLineAndNoTokens)
         const char* pattern;
         const char* err;
     } cases[] = {
-        {"[", "ERROR: cannot split text: invalid regular expression \"[\"\n"},
-        {"(a)\\1", "ERROR: cannot split text: unsupported back-reference in regular expression \"(a)\\1\"\n"},
+        {"[", "ERROR: cannot split text at \"[\": invalid regular expression\n"},
+        {"(a)\\1", "ERROR: cannot split text at \"(a)\\1\": a back-reference cannot be matched in bounded memory\n"},
     };
     for (const auto& c : cases) {
         for (bool verbose : {true, false}) {
