@@ -4,6 +4,7 @@
 
 #include "udf/jx_console.h"
 
+#include "support/console_checks.h"
 #include "support/test_home.h"
 #include "udf_test_support.h"
 
@@ -108,10 +109,8 @@ TEST(ReadFile, AFolderIsNoFileToRead)
     // class's back) is a failed listing, not a complete one.
     f.fileStream.open(dir.path().string());
     ASSERT_TRUE(f.fileStream.is_open());
-    out = capture([&] { ok = f.cat(); });
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(out.out, "");
-    EXPECT_EQ(out.err, "ERROR: cannot read \"" + dir.path().string() + "\": reading stopped before the end of the file\n");
+    vek_test::expectRefusal([&] { return f.cat(); }, "ERROR: cannot read \"" + dir.path().string() +
+                                                         "\": reading stopped before the end of the file\n");
 }
 
 TEST(WriteFile, AppendAndTruncate)

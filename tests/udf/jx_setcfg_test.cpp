@@ -6,6 +6,7 @@
 #include "udf/jx_console.h"
 #include "udf/jx_datetime.h"
 
+#include "support/console_checks.h"
 #include "support/test_home.h"
 #include "udf_test_support.h"
 
@@ -586,12 +587,9 @@ TEST(Configuration, SaveIntoAMissingFolderFailsWithOneLine)
     config.path = dir.file("no/such/folder");
     config.name = "x";
     EXPECT_TRUE(config.set("A", "1"));
-    bool saved = true;
-    const auto out = capture([&] { saved = config.save(); });
-    EXPECT_FALSE(saved);
+    vek_test::expectRefusal([&] { return config.save(); },
+                            "ERROR: cannot write \"" + config.getConfigurationFile() + "\": No such file or directory\n");
     EXPECT_TRUE(config.modified);
-    EXPECT_EQ(out.err, "ERROR: cannot write \"" + config.getConfigurationFile() + "\": No such file or directory\n");
-    EXPECT_EQ(out.out, "");
     // A failed save leaves no update stamp behind.
     EXPECT_EQ(config.elements.count("UPDATE"), 0U);
     config.modified = false;
