@@ -17,26 +17,23 @@ const std::string kWithNul("a\0b", 3);
 
 } // namespace
 
+// The same writer, compiled in each namespace: which operator<< a string
+// finds depends on where the expression stands, so the body must be spelled
+// out there, not shared through a function or template.
+#define STRING_WRITER(name)                                      \
+    std::string name(const std::string& text, int width)        \
+    {                                                            \
+        std::ostringstream s;                                    \
+        s << std::setw(width) << std::setfill('.') << text;      \
+        return s.str();                                          \
+    }
+
 namespace jx_lib {
-
-std::string writtenInsideFoundation(const std::string& text, int width)
-{
-    std::ostringstream s;
-    s << std::setw(width) << std::setfill('.') << text;
-    return s.str();
-}
-
+STRING_WRITER(writtenInsideFoundation)
 } // namespace jx_lib
 
 namespace domain_probe {
-
-std::string writtenInOtherNamespace(const std::string& text, int width)
-{
-    std::ostringstream s;
-    s << std::setw(width) << std::setfill('.') << text;
-    return s.str();
-}
-
+STRING_WRITER(writtenInOtherNamespace)
 } // namespace domain_probe
 
 namespace own_operator_probe {
@@ -46,21 +43,13 @@ struct Tag {};
 // Its own operator hides the global one; the header asks for this line.
 using jx_lib::operator<<;
 
-std::string writtenBesideOwnOperator(const std::string& text, int width)
-{
-    std::ostringstream s;
-    s << std::setw(width) << std::setfill('.') << text;
-    return s.str();
-}
+STRING_WRITER(writtenBesideOwnOperator)
 
 } // namespace own_operator_probe
 
-std::string writtenAtGlobalScope(const std::string& text, int width)
-{
-    std::ostringstream s;
-    s << std::setw(width) << std::setfill('.') << text;
-    return s.str();
-}
+STRING_WRITER(writtenAtGlobalScope)
+
+#undef STRING_WRITER
 
 TEST(StringOutput, StopsAtNulAndHonoursWidthFromEveryNamespace)
 {
