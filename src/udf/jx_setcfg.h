@@ -87,13 +87,13 @@ public:
     // Stores element under the adjusted key, replacing what was there, and
     // marks the store modified. False, after one error line, when the
     // adjusted key cannot name an element (see isValidKey); nothing changes.
-    bool set(const std::string& key, const ConfigElement& element);
+    [[nodiscard]] bool set(const std::string& key, const ConfigElement& element);
     // Replaces the value of the adjusted key and keeps its type and
     // description; a new key gets type "TEXT" and, as description, the key as
     // the caller typed it. Marks the store modified. False as above.
-    bool set(const std::string& key, const std::string& value);
+    [[nodiscard]] bool set(const std::string& key, const std::string& value);
     // Stores a whole new element under the adjusted key. False as above.
-    bool set(const std::string& key, const std::string& dataType, const std::string& value,
+    [[nodiscard]] bool set(const std::string& key, const std::string& dataType, const std::string& value,
              const std::string& description);
     // A copy of the element of the adjusted key; {"", "TEXT", ""} when there
     // is none (nothing is added).
@@ -107,7 +107,7 @@ public:
     // missing file merges nothing and answers true. A broken file merges the
     // keys before the error (the reader prints the error line), answers true,
     // and is kept as the backup before this object ever rewrites it.
-    virtual bool load();
+    [[nodiscard]] virtual bool load();
     // Writes the map to the file, adding an UPDATE key (type DATE, today with
     // the time) when there is none, and clears modified. With backup set the
     // old file first becomes its name + "~". False when there is no file name
@@ -115,7 +115,7 @@ public:
     // file cannot carry (nothing is written) or the file cannot be written
     // (the old file stays as it was; the new text is written beside it as
     // name + "~new" and replaces it only when complete).
-    virtual bool save();
+    [[nodiscard]] virtual bool save();
     // Prints a table of descriptions and values to standard output.
     void listConfiguration() const;
 
