@@ -84,16 +84,20 @@ public:
     // an ASCII letter or "_" first, then letters, digits, "_", "-", "." or ":".
     static bool isValidKey(const std::string& key);
 
+    // The three setters say their own refusal in one line, and most callers
+    // store fixed keys with values they made themselves, so their result may
+    // be left unread; callers passing a user's key or text should read it.
+    //
     // Stores element under the adjusted key, replacing what was there, and
     // marks the store modified. False, after one error line, when the
     // adjusted key cannot name an element (see isValidKey); nothing changes.
-    [[nodiscard]] bool set(const std::string& key, const ConfigElement& element);
+    bool set(const std::string& key, const ConfigElement& element);
     // Replaces the value of the adjusted key and keeps its type and
     // description; a new key gets type "TEXT" and, as description, the key as
     // the caller typed it. Marks the store modified. False as above.
-    [[nodiscard]] bool set(const std::string& key, const std::string& value);
+    bool set(const std::string& key, const std::string& value);
     // Stores a whole new element under the adjusted key. False as above.
-    [[nodiscard]] bool set(const std::string& key, const std::string& dataType, const std::string& value,
+    bool set(const std::string& key, const std::string& dataType, const std::string& value,
              const std::string& description);
     // A copy of the element of the adjusted key; {"", "TEXT", ""} when there
     // is none (nothing is added).
