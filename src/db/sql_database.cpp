@@ -250,10 +250,13 @@ void SqlDatabase::addDatabase(std::string name)
 
 bool SqlDatabase::runScriptStatement(const std::string& statement)
 {
-    if (!startsWithSelect(statement))
-        return execute(statement);
+    // Whether a statement gives rows is the database's to say, not its first
+    // word: VALUES, WITH, PRAGMA and RETURNING give rows as well, and
+    // execute() would refuse them at the first row.
     if (!query(statement))
         return false;
+    if (QueryFields.empty())
+        return execute();
     if (Results == 0)
         return true;
     (void)queryResults();
