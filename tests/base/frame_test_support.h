@@ -82,3 +82,56 @@ inline jx_lib::config_map readSettings(const std::string& file)
 }
 
 } // namespace frame_test
+
+#include "base/vekanalysis.h"
+#include "base/vekfilter.h"
+#include "base/vekreport.h"
+
+#include <regex>
+
+namespace frame_test {
+
+// A tiny analysis: two records and one frequency group, reported through
+// the frame exactly as every analysis does it.
+class TinyAnalysis : public vek::Analysis {
+public:
+    TinyAnalysis()
+    {
+        title = "Tiny analysis";
+        reportName = "tiny";
+        writer.styleSheet = "tiny.xsl";
+        writer.groupName = "Tiny group";
+    }
+    bool analyse()
+    {
+        records = 2;
+        return true;
+    }
+    void reportXml() override
+    {
+        writer.setFileName(reportPath, reportFileName(), "xml");
+        writer.title = title;
+        begun = writer.beginReport();
+        writer.writeView(atMonitorDate, false);
+        writer.writeUserView();
+        writer.writeRecords(records);
+        writer.openResultTable();
+        writer.writeFrequency(1, 3, 0.25);
+        writer.closeResultTable();
+        ended = writer.endReport(secondsUsed());
+    }
+
+    vek::ReportWriter writer;
+    bool atMonitorDate = false;  // the view block's form
+    bool begun = false;          // what beginReport answered
+    bool ended = false;          // what endReport answered
+};
+
+// The text with every TIMEUSED value replaced by "#".
+inline std::string maskTime(const std::string& text)
+{
+    static const std::regex timeUsed(R"((<TIMEUSED describe="Time used">)[0-9.]+(</TIMEUSED>))");
+    return std::regex_replace(text, timeUsed, "$1#$2");
+}
+
+} // namespace frame_test
