@@ -140,6 +140,21 @@ TEST_F(CensusReport, ExactReportConsoleAndExport)
                   "\"2002-01-01\"\t0\n");
 }
 
+TEST_F(CensusReport, CountColumnAsWideAsTheLargestCount)
+{
+    vek::Census census;
+    run(census);
+    census.censusPoints[0].count = 1234;
+    census.censusPoints[1].count = 56;
+    vek_test::expectConsole([&] { census.reportConsole(); }, "[all census]\n"
+                                                            "Census date | count \n"
+                                                            "------------+-------\n"
+                                                            "2000-01-01  | 1234\n"
+                                                            "2001-01-01  |   56\n"
+                                                            "2002-01-01  |    0\n"
+                                                            "\n");
+}
+
 TEST_F(CensusReport, FileNamesFollowTheSexAndTheExportSwitch)
 {
     vek::View.sex = vek::SEX_FEMALE;
