@@ -13,7 +13,6 @@
 #include "udf/jx_console.h"
 #include "udf/jx_datetime.h"
 #include "udf/jx_strings.h"
-#include "udf/progress_bar.h"
 
 #include <cmath>
 #include <iomanip>
@@ -52,20 +51,9 @@ bool Census::analyse()
 {
     if (pointCount == 0)
         return !vekError("No census points defined");
-    for (census_result& point : censusPoints)
-        point.count = 0;
-    records = 0;
-    jx_lib::ProgressBar bar(Animals.records.size(), "");
-    for (const master_data& animal : Animals.records) {
-        if (inAnalysis(animal)) {
-            ++records;
-            for (census_result& point : censusPoints)
-                if (inCensus(animal, point.start))
-                    ++point.count;
-        }
-        bar.progress();
-    }
-    bar.end();
+    records = census_detail::countAnimals(
+        censusPoints, [this](const master_data& animal) { return inAnalysis(animal); },
+        [this](const master_data& animal, const census_result& point) { return inCensus(animal, point.start); });
     firstPoint = 0;
     lastPoint = static_cast<std::uint32_t>(censusPoints.size());
     if (exportResults)

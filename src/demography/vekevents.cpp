@@ -10,7 +10,6 @@
 #include "base/veknames.h"
 #include "udf/jx_console.h"
 #include "udf/jx_strings.h"
-#include "udf/progress_bar.h"
 
 #include <iomanip>
 #include <iostream>
@@ -38,20 +37,11 @@ bool CensusEvent::analyse()
     if (pointCount == 0)
         return !vekError("No census points defined");
     restartClock();
-    for (census_result& point : censusPoints)
-        point.count = 0;
-    records = 0;
-    jx_lib::ProgressBar bar(Animals.records.size(), "");
-    for (const master_data& animal : Animals.records) {
-        if (inAnalysis(animal)) {
-            ++records;
-            for (census_result& point : censusPoints)
-                if (inEvent(animal, jx_lib::DateSpan(point.start, point.end)))
-                    ++point.count;
-        }
-        bar.progress();
-    }
-    bar.end();
+    records = census_detail::countAnimals(
+        censusPoints, [this](const master_data& animal) { return inAnalysis(animal); },
+        [this](const master_data& animal, const census_result& point) {
+            return inEvent(animal, jx_lib::DateSpan(point.start, point.end));
+        });
     // Every interval counted is reported, the last one too, as the console
     // lists them.
     firstPoint = 0;

@@ -16,6 +16,8 @@
 #include "base/vekpopulation.h"
 #include "base/vekusefilter.h"
 
+#include <optional>
+
 namespace vek {
 namespace {
 
@@ -34,6 +36,29 @@ bool selected(std::int64_t location)
 bool presentAtStart(const master_data& animal, jx_lib::DateSpan interval)
 {
     return animal.birth.date <= interval.lower && (animal.death.date == 0 || animal.death.date >= interval.lower);
+}
+
+// Walks the animal's events in list order up to the interval's end, keeping
+// whether it is inside the selection; each event within the interval goes to
+// `within`, whose answer (counted or not) ends the walk, or nullopt goes on.
+// Only an animal present at the interval's start is walked.
+template <typename Within>
+bool walkInterval(const master_data& animal, jx_lib::DateSpan interval, Within within)
+{
+    if (!presentAtStart(animal, interval))
+        return false;
+    bool inside = selected(animal.birth.location);
+    for (const move_data& move : animal.moves) {
+        if (move.date >= interval.upper)
+            return false;
+        if (move.date < interval.lower) {
+            inside = selected(move.location);
+            continue;
+        }
+        if (const std::optional<bool> answer = within(move, inside))
+            return *answer;
+    }
+    return false;
 }
 
 } // namespace
@@ -116,16 +141,7 @@ bool Immigration::inAnalysis(const master_data& animal)
 
 bool Immigration::inEvent(const master_data& animal, jx_lib::DateSpan interval)
 {
-    if (!presentAtStart(animal, interval))
-        return false;
-    bool inside = selected(animal.birth.location);
-    for (const move_data& move : animal.moves) {
-        if (move.date >= interval.upper)
-            return false;
-        if (move.date < interval.lower) {
-            inside = selected(move.location);
-            continue;
-        }
+    return walkInterval(animal, interval, [this](const move_data& move, bool& inside) -> std::optional<bool> {
         // A wild-born immigrant is one whose first event in the interval is
         // its capture, wherever it went.
         if (origin == ORIGIN_WILD)
@@ -136,8 +152,8 @@ bool Immigration::inEvent(const master_data& animal, jx_lib::DateSpan interval)
                 return true;
             inside = into;
         }
-    }
-    return false;
+        return std::nullopt;
+    });
 }
 
 Emigration::Emigration()
@@ -154,22 +170,15 @@ bool Emigration::inAnalysis(const master_data& animal)
 
 bool Emigration::inEvent(const master_data& animal, jx_lib::DateSpan interval)
 {
-    if (!presentAtStart(animal, interval))
-        return false;
-    bool inside = selected(animal.birth.location);
-    for (const move_data& move : animal.moves) {
-        if (move.date >= interval.upper)
-            return false;
-        if (move.date < interval.lower) {
-            inside = selected(move.location);
-            continue;
-        }
+    // An arrival within the interval never takes the animal into the
+    // selection: only leaving it counts.
+    return walkInterval(animal, interval, [](const move_data& move, bool& inside) -> std::optional<bool> {
         if (move.type == MOVE_RELEASED)
             return true;
         if (move.type == MOVE_ARRIVAL && inside && !selected(move.location))
             return true;
-    }
-    return false;
+        return std::nullopt;
+    });
 }
 
 } // namespace vek
