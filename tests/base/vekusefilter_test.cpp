@@ -144,7 +144,7 @@ TEST(Predicates, NeonatalDeathsAndStillbirths)
     }
 }
 
-TEST(Predicates, BoundsSexesAndPeriods)
+TEST_F(PredicateTest, BoundsSexesAndPeriods)
 {
     struct Bound {
         double value, lower, upper;
@@ -195,7 +195,10 @@ TEST(Predicates, BoundsSexesAndPeriods)
     };
     for (const Dates& d : dates)
         EXPECT_EQ(isInDates(d.day, jx_lib::DateSpan(10, 20), d.bracket), d.in) << d.day << " " << d.bracket;
-    EXPECT_TRUE(isInDates(10, View.period(), "[]") || View.startDate > 10);
+    View.startDate = 10;
+    View.endDate = 20;
+    EXPECT_TRUE(isInDates(20, View.period(), "[]"));
+    EXPECT_FALSE(isInDates(21, View.period(), "[]"));
 }
 
 TEST_F(PredicateTest, TaxonViewFollowsTheChosenNames)
