@@ -7,6 +7,8 @@
 #include "base/vekglobal.h"
 
 #include "base/vekanimals.h"
+#include "base/vekbiology.h"
+#include "base/vekfilter.h"
 #include "base/vekpopulation.h"
 #include "base/vekstudbook.h"
 #include "base/vektaxon.h"
@@ -15,12 +17,13 @@
 namespace vek {
 
 Studbook Book;
-// LifeHistory (the biology settings) is built here, second.
+Biology LifeHistory;
 AnimalData Animals;
 MetaPopulation MetaPop;
 BreedingProgram Management;
 SubTaxa Subspecies;
-// View (the current view) is built here, seventh.
+// The default view selects every deme, so it comes after MetaPop.
+DataFilter View;
 std::vector<user_field> user_field_list;
 
 } // namespace vek

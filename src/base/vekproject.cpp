@@ -1,0 +1,156 @@
+// Creating a project: its folder with the four subfolders and its settings
+// file, each step checked. A failed creation leaves no half-made project
+// behind (the folder it made is removed) and leaves this object's settings
+// as they were, so the project open before is still the one saved at exit.
+#include "base/vekproject.h"
+
+#include "base/vekerror.h"
+#include "udf/file_name.h"
+#include "udf/jx_console.h"
+#include "udf/jx_datetime.h"
+#include "udf/jx_strings.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace vek {
+namespace {
+
+const char* const kSubfolders[] = {"views", "reports", "export", "graphics"};
+
+// Whether the name can stand as one folder inside the project path. The
+// file layer reads "\" as a separator too, and a NUL would cut the name.
+bool isFolderName(const std::string& name)
+{
+    return name != "." && name != ".." && name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
+bool refuse(const std::string& name, const std::string& why)
+{
+    return !vekError("cannot create project \"" + name + "\": " + why);
+}
+
+// The settings a failed creation must give back.
+struct Snapshot {
+    jx_lib::config_map elements;
+    std::string path;
+    std::string name;
+    std::string projectName;
+    bool modified;
+};
+
+} // namespace
+
+Project::Project()
+{
+    type = "PROJECT";
+    extension = "project";
+    name.clear();
+    // Without HOME the projects sit in the working folder rather than at the
+    // root of the file system.
+    const char* home = std::getenv("HOME");
+    path = home ? std::string(home) + "/vek/projects" : std::string();
+}
+
+Project::~Project()
+{
+    if (!projectName.empty() && modified && !save())
+        modified = false;  // the failure is said once; the base must not try again
+}
+
+void Project::setName(const std::string& newName)
+{
+    if (newName.empty())
+        return;
+    projectName = newName;
+    set("NAME", "TEXT", newName, "Name of project");
+    name = newName;
+}
+
+bool Project::create(const std::string& newName, const std::string& projectPath)
+{
+    const std::string remembered = path;
+    if (newName.empty())
+        return false;
+    const std::string adjusted = jx_lib::replaceChar(jx_lib::allTrim(newName), ' ', '_');
+    if (adjusted.empty())
+        return false;
+    if (!isFolderName(adjusted))
+        return refuse(adjusted, "a project name is one folder name (no \"/\" or \"\\\", not \".\" or \"..\")");
+
+    std::string base = projectPath;
+    jx_lib::checkHomePath(base);
+    if (!jx_lib::changeDir(base))
+        return refuse(adjusted, "cannot enter \"" + base + "\": " + std::strerror(errno));
+
+    const std::string folder = base + "/" + adjusted;
+    std::error_code error;
+    if (std::filesystem::exists(std::filesystem::symlink_status(folder, error)))
+        return !vekError("Project already exists");
+
+    const std::string projectFolder = projectPath + "/" + adjusted;
+    jx_lib::message(projectFolder);
+    if (!jx_lib::createDir(folder))
+        return refuse(adjusted, "cannot make \"" + folder + "\": " + std::strerror(errno));
+    const auto discardFolder = [&] { std::filesystem::remove_all(folder, error); };
+    for (const char* sub : kSubfolders) {
+        const std::string subfolder = folder + "/" + sub;
+        if (!jx_lib::createDir(subfolder)) {
+            const int cause = errno;
+            discardFolder();
+            return refuse(adjusted, "cannot make \"" + subfolder + "\": " + std::strerror(cause));
+        }
+    }
+
+    Snapshot before{elements, path, name, projectName, modified};
+    elements.clear();
+    path = projectFolder;
+    setName(adjusted);
+
+    // CREATED always carries the time, whatever the display setting says.
+    const bool useTime = jx_lib::isUseTime();
+    jx_lib::setUseTime(true);
+    set("CREATED", "DATE", jx_lib::getTodayAsISO(), "Date project was created (iso8601 format)");
+    jx_lib::setUseTime(useTime);
+
+    set("DB_SYSTEM", "TEXT", "SQLITE3", "Database system");
+    set("EXPORT_PATH", "TEXT", projectFolder + "/export", "Export path");
+    set("REPORT_FORMAT", "TEXT", "XML", "Report format");
+    set("REPORT_DEVICE", "TEXT", "REPORT_FILE", "Report device");
+    set("REPORT_PATH", "TEXT", projectFolder + "/reports", "Report path");
+    set("STUDBOOK_FORMAT", "TEXT", "SPARKS", "Studbook format");
+    set("STUDBOOK_PATH", "TEXT", "~/vek/studbooks", "Studbook path");
+    set("VIEW_PATH", "TEXT", projectFolder + "/views", "View path");
+    set("LAST_FILTER_ID", "INTEGER", "0", "Last filter ID");
+    set("LOAD_LOCATION", "BOOLEAN", "TRUE", "Load locations");
+    set("AGE_BASED", "BOOLEAN", "TRUE", "Age or Stage based model");
+    set("TIMESTAMP", "BOOLEAN", "FALSE", "Use timestamp in dates");
+
+    // save says why it failed; only then would "Created" be a false claim.
+    if (!save()) {
+        elements = std::move(before.elements);
+        path = before.path;
+        name = before.name;
+        projectName = before.projectName;
+        modified = before.modified;
+        discardFolder();
+        return false;
+    }
+    jx_lib::message("Created new project " + adjusted);
+
+    std::string back = remembered;
+    jx_lib::checkHomePath(back);
+    (void)jx_lib::changeDir(back);  // a folder that is gone leaves us in the project path
+    return true;
+}
+
+bool Project::remove()
+{
+    jx_lib::message("Removed project " + projectName);
+    return true;
+}
+
+} // namespace vek

@@ -1,0 +1,46 @@
+// The settings of one project: a configuration of type "PROJECT" kept in the
+// project's own folder as <name>.project, with the folders its reports,
+// exports, views and graphics go to. The engine owns the one project in use;
+// the command interpreter creates projects through it.
+#pragma once
+
+#include "udf/jx_setcfg.h"
+
+#include <string>
+
+namespace vek {
+
+class Project : public jx_lib::Configuration {
+public:
+    // Type "PROJECT", extension "project", folder $HOME/vek/projects (the
+    // working folder when HOME is not set), no name, not modified, backup on.
+    Project();
+    // Saves a named, modified project; an unnamed one is never saved.
+    ~Project() override;
+
+    // For a non-empty name: projectName and the configuration's file name
+    // become the name and the key NAME holds it. An empty name changes nothing.
+    void setName(const std::string& name);
+
+    // Makes <projectPath>/<name> with its folders views, reports, export and
+    // graphics, turns this object into that project's configuration (only the
+    // keys a new project gets) and saves it there. The name is trimmed and
+    // its blanks become "_". The process's working folder ends in the folder
+    // this configuration named before (the project path when that cannot be
+    // entered).
+    // False, leaving this object as it was: silently for an empty or blank
+    // name; after "Project already exists" when the folder is there (the
+    // working folder is then the project path); after one error line when the
+    // name is no single folder name ("/", ".", ".."), the project path cannot
+    // be entered, a folder cannot be made or the settings cannot be saved (a
+    // folder made here is removed again).
+    [[nodiscard]] bool create(const std::string& name, const std::string& projectPath);
+
+    // Says "Removed project <name>" (verbose only) and answers true; removes
+    // no file and changes nothing.
+    bool remove();
+
+    std::string projectName;  // the project's name; "" until setName gets one
+};
+
+} // namespace vek
