@@ -21,23 +21,7 @@ using vek_test::TempDir;
 
 namespace {
 
-struct KeyText {
-    const char* key;
-    const char* type;
-    const char* value;
-    const char* describe;
-};
-
-void expectKeys(const jx_lib::config_map& keys, std::initializer_list<KeyText> expected)
-{
-    for (const auto& k : expected) {
-        SCOPED_TRACE(k.key);
-        ASSERT_TRUE(keys.count(k.key));
-        EXPECT_EQ(keys.at(k.key).type, k.type);
-        EXPECT_EQ(keys.at(k.key).value, k.value);
-        EXPECT_EQ(keys.at(k.key).description, k.describe);
-    }
-}
+using frame_test::expectKeys;
 
 TEST(Biology, DefaultsAfterConstruction)
 {

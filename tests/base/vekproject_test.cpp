@@ -74,12 +74,7 @@ TEST(Project, CreateMakesFoldersAndKeys)
     EXPECT_FALSE(project.modified);
 
     const std::string p = base + "/my_project";
-    const struct {
-        const char* key;
-        const char* type;
-        std::string value;
-        const char* describe;
-    } keys[] = {
+    const std::vector<frame_test::KeyText> keys = {
         {"NAME", "TEXT", "my_project", "Name of project"},
         {"CREATED", "DATE", "2019-03-05 14:07:09", "Date project was created (iso8601 format)"},
         {"DB_SYSTEM", "TEXT", "SQLITE3", "Database system"},
@@ -96,16 +91,10 @@ TEST(Project, CreateMakesFoldersAndKeys)
         {"TIMESTAMP", "BOOLEAN", "FALSE", "Use timestamp in dates"},
     };
     const jx_lib::config_map saved = frame_test::readSettings((folder / "my_project.project").string());
-    EXPECT_EQ(saved.size(), std::size(keys) + 1);  // and UPDATE, added by the save
+    EXPECT_EQ(saved.size(), keys.size() + 1);  // and UPDATE, added by the save
     EXPECT_TRUE(saved.count("UPDATE"));
-    for (const auto& k : keys) {
-        SCOPED_TRACE(k.key);
-        ASSERT_TRUE(saved.count(k.key));
-        EXPECT_EQ(saved.at(k.key).type, k.type);
-        EXPECT_EQ(saved.at(k.key).value, k.value);
-        EXPECT_EQ(saved.at(k.key).description, k.describe);
-        EXPECT_EQ(project.get(k.key).value, k.value);
-    }
+    frame_test::expectKeys(saved, keys);
+    frame_test::expectKeys(project.elements, keys);
     EXPECT_FALSE(project.elements.count("STUDBOOK"));  // the old project's keys are gone
     EXPECT_FALSE(jx_lib::isUseTime());                 // the time flag is given back
 }

@@ -1,0 +1,24 @@
+// What the report frame's units share: the view's settings as labelled
+// texts, in the order both the report's VIEW block and the R comment block
+// list them, and the ISO text of a day number.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vek {
+
+struct view_setting {
+    std::string label;  // the setting's name as reports show it
+    std::string value;  // its text; "" = empty
+};
+
+// jx_lib::julianToISO of the day; "" for day 0.
+std::string isoDay(std::uint32_t day);
+
+// The settings of View from "Subspecies" to "Population view"; taxon and
+// deme names are each followed by the separator. See viewToR for the flags.
+std::vector<view_setting> viewSettings(bool atMonitorDate, bool classSettings, char separator);
+
+} // namespace vek

@@ -1,0 +1,135 @@
+// The view as reports record it: the report's VIEW blocks and the comment
+// block of the data files for R. Both list the same settings in the same
+// order from one table, so a setting added to the view is added to both.
+#include "base/vekreport.h"
+
+#include "base/vekfilter.h"
+#include "base/vekreport_internal.h"
+#include "base/veknames.h"
+#include "base/vekstudbook.h"
+#include "udf/jx_datetime.h"
+#include "udf/jx_strings.h"
+
+#include <cmath>
+
+namespace vek {
+namespace {
+
+const int kCommentWidth = 30;
+
+std::string boolText(bool on)
+{
+    return on ? "true" : "false";
+}
+
+// The six-decimal form of the standard stream (2 gives 2.000000).
+std::string sixDecimals(double value)
+{
+    return jx_lib::realToString(value, 6);
+}
+
+std::string coefficient(double value)
+{
+    return jx_lib::allTrim(jx_lib::realToString(value, 4));
+}
+
+} // namespace
+
+std::string isoDay(std::uint32_t day)
+{
+    return jx_lib::julianToISO(day * jx_lib::MS_PER_DAY);
+}
+
+std::vector<view_setting> viewSettings(bool atMonitorDate, bool classSettings, char separator)
+{
+    const DataFilter& v = View;
+    std::vector<view_setting> s = {
+        {"Subspecies", v.createTaxonString(separator)},
+        {"Sex", getEnumName(v.sex)},
+        {"Events", getEnumName(MOVE_ALL)},
+    };
+    if (atMonitorDate) {
+        s.push_back({"Monitor date", isoDay(v.monitorDate)});
+    } else {
+        s.push_back({"Start date", isoDay(v.startDate)});
+        s.push_back({"End date", isoDay(v.endDate)});
+    }
+    if (classSettings) {
+        s.push_back({"Class width (days)", sixDecimals(v.classWidth)});
+        s.push_back({"Left truncation", boolText(v.leftTruncated)});
+        s.push_back({"Right censored", boolText(v.rightCensored)});
+        s.push_back({"Prorating", boolText(v.prorating)});
+        s.push_back({"Handle unknown sex", getEnumName(v.handleUnknownSex)});
+        s.push_back({"Handle unknown parent", getEnumName(v.handleUnknownParent)});
+    } else if (!atMonitorDate) {
+        s.push_back({"Census interval", getEnumName(v.censusInterval)});
+        s.push_back({"Census day", std::to_string(v.censusDay)});
+        s.push_back({"Census month", std::to_string(v.censusMonth)});
+    }
+    s.push_back({"Birth date accuracy", getEnumName(v.birthAccuracy)});
+    s.push_back({"Death date accuracy", getEnumName(v.deathAccuracy)});
+    s.push_back({"Event date accuracy", getEnumName(v.eventAccuracy)});
+    s.push_back({"Origin", getEnumName(v.origin)});
+    s.push_back({"Rearing", getEnumName(v.rearing)});
+    if (!std::isnan(v.lowInbreeding))
+        s.push_back({"Lower inbreeding coefficient", coefficient(v.lowInbreeding)});
+    if (!std::isnan(v.highInbreeding))
+        s.push_back({"Upper inbreeding coefficient", coefficient(v.highInbreeding)});
+    // A negative generation bound means none, as NaN does.
+    if (v.lowGeneration >= 0)
+        s.push_back({"Lower generation number", sixDecimals(v.lowGeneration)});
+    if (v.highGeneration >= 0)
+        s.push_back({"Upper generation number", sixDecimals(v.highGeneration)});
+    if (!std::isnan(v.lowAge))
+        s.push_back({"Lower age", sixDecimals(v.lowAge)});
+    if (!std::isnan(v.highAge))
+        s.push_back({"Upper age", sixDecimals(v.highAge)});
+    s.push_back({"Include neonates", boolText(v.useNeonates)});
+    s.push_back({"Include stillbirths", boolText(v.useStillbirths)});
+    s.push_back({"Population view", v.createDemeString(false, separator)});
+    return s;
+}
+
+void ReportWriter::writeView(bool atMonitorDate, bool /*classSettings: the report never lists them*/)
+{
+    // Analyses that write numbers to the stream themselves expect this form.
+    setPrecision(2);
+    fileStream.setf(std::ios::showpoint);
+    openView("system");
+    writeFilter("Filter ID", std::to_string(View.filterId));
+    for (const auto& setting : viewSettings(atMonitorDate, false, ' '))
+        writeFilter(setting.label, setting.value);
+    closeView();
+}
+
+void ReportWriter::writeUserView()
+{
+    openView("user-fields");
+    for (const auto& condition : View.userFilters)
+        writeFilter(userFieldName(condition), condition.value);
+    closeView();
+}
+
+std::string writeComment(std::string label, std::string value, int width)
+{
+    return "# " + jx_lib::leftPad(label, width, ' ') + ": " + value + "\n";
+}
+
+std::string viewToR(bool atMonitorDate, bool classSettings)
+{
+    // The analysis date always carries the time, whatever the display says.
+    const bool useTime = jx_lib::isUseTime();
+    jx_lib::setUseTime(true);
+    const std::string now = jx_lib::getTodayAsISO();
+    jx_lib::setUseTime(useTime);
+
+    std::string block = "###\n";
+    block += writeComment("Studbook", Book.name, kCommentWidth);
+    block += writeComment("Analysis date", now, kCommentWidth);
+    for (const auto& setting : viewSettings(atMonitorDate, classSettings, ';'))
+        block += writeComment(setting.label, setting.value, kCommentWidth);
+    block += "###\n";
+    return block;
+}
+
+} // namespace vek
