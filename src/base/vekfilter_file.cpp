@@ -24,6 +24,7 @@ namespace vek {
 namespace {
 
 const std::string kExtension = "view";
+constexpr std::size_t kIsoDayLength = 10;  // "YYYY-MM-DD"
 
 std::string truth(bool on)
 {
@@ -96,7 +97,11 @@ public:
         const auto text = keys_.find(key);
         if (!text || failed())
             return;
-        const unsigned long long value = jx_lib::dateToJulian(*text);
+        unsigned long long value = jx_lib::dateToJulian(*text);
+        // A file saved with times carries the date-time separator of that
+        // run, which the ISO reader may not know; the day is what counts.
+        if (value == 0 && text->size() > kIsoDayLength)
+            value = jx_lib::dateToJulian(text->substr(0, kIsoDayLength));
         if (value == 0 && !text->empty()) {
             why = key + " holds no date: \"" + *text + "\"";
             return;

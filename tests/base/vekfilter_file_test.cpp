@@ -291,3 +291,25 @@ TEST_F(ViewFileTest, AFileThatCannotBeReadOrAValueThatCannotStandLeavesTheViewAs
     EXPECT_NE(got.err, "");
     EXPECT_EQ(viewText(View), before);
 }
+
+TEST_F(ViewFileTest, DatesWrittenWithTheirTimeReadBackAsTheSameDay)
+{
+    const jx_lib::date_time_set saved = jx_lib::getDateTimeFormat();
+    View.startDate = day("1990-07-01");
+    View.endDate = day("2010-06-30");
+    for (char separator : {' ', 'T', '/', '\0'}) {
+        SCOPED_TRACE(std::string("separator ") + separator);
+        jx_lib::setUseTime(true);
+        jx_lib::setDateTimeSeparator(separator);
+        ASSERT_TRUE(View.save("timed"));
+        View.startDate = View.endDate = 1;
+        for (bool timeOnLoad : {true, false}) {
+            jx_lib::setUseTime(timeOnLoad);
+            ASSERT_TRUE(View.load("timed"));
+            EXPECT_EQ(View.startDate, day("1990-07-01"));
+            EXPECT_EQ(View.endDate, day("2010-06-30"));
+        }
+    }
+    jx_lib::setDateTimeFormat(saved.dateFormat, saved.monthFormat, saved.dateSeparator, saved.dateTimeSeparator,
+                              saved.timeSeparator, saved.useTime);
+}
