@@ -139,7 +139,9 @@ std::uint64_t TraceParents::track(const master_data& animal, SEX sex, std::uint3
     for (const master_data* candidate : Animals.index) {
         if (candidate->birth.date > limit)
             break;
-        if (candidate->sex != sex || isPseudoIndividual(candidate->id) || !isLiving(*candidate, limit))
+        // With a lower reproductive age of 0 the animal itself would qualify.
+        if (candidate == &animal || candidate->sex != sex || isPseudoIndividual(candidate->id) ||
+            !isLiving(*candidate, limit))
             continue;
         const long long place = currentDeme(*candidate, limit);
         if (sameLocation && place != animal.birth.location)
