@@ -6,6 +6,7 @@
 #include "base/vekdate.h"
 #include "base/vekerror.h"
 #include "base/vekfilter.h"
+#include "base/vekparents_internal.h"
 #include "base/veknames.h"
 #include "base/vekusefilter.h"
 #include "udf/jx_console.h"
@@ -18,11 +19,6 @@ namespace {
 
 constexpr int kLabelWidth = 30;
 constexpr int kNumberWidth = 6;
-
-bool unknownParent(const std::string& id)
-{
-    return id.compare(0, UNKNOWN_PARENT.size(), UNKNOWN_PARENT) == 0;
-}
 
 void numberLine(jx_lib::TextStream& out, const std::string& label, const std::string& number)
 {
@@ -83,14 +79,7 @@ bool DataSummary::analyse()
                     ++potentialFounderCount;
             }
         }
-        const bool sireUnknown = unknownParent(animal.sire);
-        const bool damUnknown = unknownParent(animal.dam);
-        if (sireUnknown && damUnknown)
-            ++bothParentsCount;
-        else if (sireUnknown)
-            ++sireOnlyCount;
-        else if (damUnknown)
-            ++damOnlyCount;
+        countUnknownParents(animal, bothParentsCount, sireOnlyCount, damOnlyCount);
         if (isMultiParent(animal.sire))
             ++multiSireCount;
         if (isMultiParent(animal.dam))

@@ -11,6 +11,7 @@
 #include "base/vekbiology.h"
 #include "base/vekfilter.h"
 #include "base/veknames.h"
+#include "base/vekparents_internal.h"
 #include "base/vekpopulation.h"
 #include "base/vekusefilter.h"
 #include "udf/jx_datetime.h"
@@ -26,11 +27,6 @@ namespace {
 
 // Conception is taken as a little more than one gestation before birth.
 constexpr double kConceptionFactor = 1.0625;
-
-bool unknownParent(const std::string& id)
-{
-    return id.compare(0, UNKNOWN_PARENT.size(), UNKNOWN_PARENT) == 0;
-}
 
 } // namespace
 
@@ -70,8 +66,8 @@ bool TraceParents::trace()
         (void)bar.progress();
         if (isPseudoIndividual(animal->id))
             continue;
-        const bool sireUnknown = unknownParent(animal->sire);
-        const bool damUnknown = unknownParent(animal->dam);
+        const bool sireUnknown = isUnknownParent(animal->sire);
+        const bool damUnknown = isUnknownParent(animal->dam);
         const bool sireGroup = isMultiParent(animal->sire);
         const bool damGroup = isMultiParent(animal->dam);
         if (!sireUnknown && !damUnknown && !sireGroup && !damGroup)
@@ -92,12 +88,7 @@ bool TraceParents::trace()
             (void)trackSire(*animal, false);
         if (damUnknown && trackDam(*animal, true) == 0)
             (void)trackDam(*animal, false);
-        if (sireUnknown && damUnknown)
-            ++bothParentsCount;
-        else if (sireUnknown)
-            ++sireOnlyCount;
-        else if (damUnknown)
-            ++damOnlyCount;
+        countUnknownParents(*animal, bothParentsCount, sireOnlyCount, damOnlyCount);
         reportWriter.closeTag("ANIMAL");
     }
     writeUnknownCount();

@@ -4,8 +4,8 @@
 // pauses return at once and can be counted.
 //
 // Beyond the pedigree of base_test_support.h:
-//   sites        Europe (1) holding Zoo Alpha (1.1) and Zoo Beta (1.2); every
-//                real animal born at Zoo Alpha except 22 and 31 (Zoo Beta)
+//   sites        the view tests' demes (Zoo Alpha 1.1, Zoo Beta 1.2 and more);
+//                every real animal born at Zoo Alpha but 22 and 31 (Zoo Beta)
 //   ends         10 died 2010-05-05; 11 lost to follow-up 2008-01-01 (to the
 //                year); 12 "died" 1991-01-01, before its birth (to the month);
 //                35 died 2001-02-03 (to the day); 36 stillborn 1997-02-02
@@ -22,11 +22,10 @@
 #pragma once
 
 #include "base/vekbiology.h"
-#include "base/vekfilter.h"
 #include "base/veknames.h"
 
-#include "base_test_support.h"
 #include "frame_test_support.h"
+#include "view_test_support.h"
 
 #include <cstdio>
 #include <fcntl.h>
@@ -65,11 +64,7 @@ inline void setGenetics(const std::string& id, float generation, double inbreedi
 inline void loadToolsFixture()
 {
     base_test::loadAnimals(base_test::kFixture);
-    vek::MetaPop.addLevel("REGION");
-    vek::MetaPop.addLevel("SITE");
-    vek::MetaPop.addMember("1", "Europe");
-    vek::MetaPop.addMember("1.1", "Zoo Alpha");
-    vek::MetaPop.addMember("1.2", "Zoo Beta");
+    view_test::buildDemes();
     for (vek::master_data& record : vek::Animals.records)
         if (!vek::isPseudoIndividual(record.id))
             record.birth.location = alpha();
@@ -142,23 +137,23 @@ private:
 // Model, view and biology back to their defaults around each test, with
 // pauses answered, "now" pinned to 2019-03-05 and dates written
 // year-month-day with "-".
-class ToolsTest : public base_test::ModelTest {
+class ToolsTest : public view_test::ViewTest {
 protected:
     void SetUp() override
     {
-        ModelTest::SetUp();
-        reset();
+        ViewTest::SetUp();
+        vek::LifeHistory.initialize();
         jx_lib::setDateTimeFormat(jx_lib::YEAR_MONTH_DAY, jx_lib::MONTH_NUMBER, '-', ' ', ':', false);
     }
     void TearDown() override
     {
-        reset();
-        ModelTest::TearDown();
+        vek::LifeHistory.initialize();
+        ViewTest::TearDown();
     }
+    // View and biology as SetUp leaves them, for tables of cases.
     static void reset()
     {
-        vek::View.clearView();
-        vek::View.updateDate = 0;
+        resetView();
         vek::LifeHistory.initialize();
     }
     frame_test::PinnedToday today_;

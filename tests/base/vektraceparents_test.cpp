@@ -72,15 +72,6 @@ void place(const std::string& id, long long site)
     animal(id).birth.location = site;
 }
 
-void sites()
-{
-    MetaPop.addLevel("REGION");
-    MetaPop.addLevel("SITE");
-    MetaPop.addMember("1", "Europe");
-    MetaPop.addMember("1.1", "Zoo Alpha");
-    MetaPop.addMember("1.2", "Zoo Beta");
-}
-
 } // namespace
 
 TEST_F(Trace, ReportsTheCandidatesOfTheFixture)
@@ -231,7 +222,7 @@ TEST_F(Trace, CandidatesFollowTheRulesOfTheSearch)
         SCOPED_TRACE(c.label);
         base_test::resetModel();
         ToolsTest::reset();
-        sites();
+        view_test::buildDemes();
         base_test::loadAnimals(c.studbook);
         c.dress();
         EXPECT_EQ(candidates(trace()), c.expected);
