@@ -67,7 +67,7 @@ TEST_F(Export, FieldExportWritesTheViewsAnimals)
           "\"1997-02-02\"|\"Zoo Alpha\"|\"23\"|\"0.0\"|\"1997-02-02\"|\"nan\"|\"nan\"|\"nan\"|\"nan\"|\"nan\"|"
           "\"female\"|\"20\""}},
         {"no start day: the living too; captive-born males",
-         [] { View.sex = SEX_MALE; },
+         [] { View.startDate = 0; View.sex = SEX_MALE; },
          {kFieldHeader,
           "\"1995-03-01\"|\"Zoo Alpha\"|\"11\"|\"NA\"|\"NA\"|\"0.0000\"|\"1.00\"|\"1.00\"|\"1.00\"|\"1.00\"|"
           "\"male\"|\"10\"",
