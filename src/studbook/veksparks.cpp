@@ -57,7 +57,7 @@ bool SPARKS::query(const std::string& sql)
 {
     if (database.query(sql))
         return true;
-    database.finalize();
+    (void)database.finalize();
     jx_lib::errorMessage(database.ErrorText);
     jx_lib::message(sql);
     return false;
@@ -67,7 +67,7 @@ bool SPARKS::execute(const std::string& sql)
 {
     if (database.execute(sql))
         return true;
-    database.finalize();
+    (void)database.finalize();
     jx_lib::errorMessage(database.ErrorText);
     jx_lib::message(sql);
     return false;
@@ -75,7 +75,7 @@ bool SPARKS::execute(const std::string& sql)
 
 bool SPARKS::closeStudbook()
 {
-    database.disconnect();
+    (void)database.disconnect();
     return true;
 }
 

@@ -52,13 +52,13 @@ bool updateSpatial(std::string folder, std::string name, const std::string& mnem
                      db.bind(1, longitude) && db.bind(2, latitude) && db.bind(3, mnemonic) && db.execute();
     if (!ran) {
         const std::string error = db.ErrorText;
-        db.finalize();
+        (void)db.finalize();
         db.rollback();
         jx_lib::errorMessage(error);
         return false;
     }
     const bool changed = db.Results > 0;
-    db.finalize();
+    (void)db.finalize();
     db.endTransaction();
     if (!changed) {
         jx_lib::errorMessage("no site " + mnemonic);
