@@ -80,7 +80,7 @@ bool FounderList::createList()
         founder.potential = potential;
         list.push_back(founder);
     }
-    std::stable_sort(list.begin(), list.end(), compare_id<founder_data>);
+    std::stable_sort(list.begin(), list.end(), compare_id<founder_data>());
     coded.clear();
     return !list.empty();
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "base/vekanimals.h"
+#include "base/vekpopulation.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -71,12 +72,8 @@ private:
 // One line of the founder table for a founder in view; nothing otherwise.
 void listFounder(founder_data& founder);
 
-// Ids compared byte by byte, a prefix first ("10" before "9").
-template <typename T>
-bool compare_id(const T& a, const T& b)
-{
-    return a.id < b.id;
-}
+// Founders are ordered by compare_id<founder_data> (base/vekpopulation.h):
+// ids byte by byte, a prefix first ("10" before "9").
 
 // A founder whose id equals the held id.
 template <>
