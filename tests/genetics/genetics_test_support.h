@@ -91,6 +91,12 @@ inline std::vector<row> parseTable(const std::string& table)
 // and addMaster, then validation and the index by id.
 inline void loadRows(const std::vector<row>& rows)
 {
+    // One selected deme where every animal is born, so the pedigree view is
+    // the living animals.
+    vek::MetaPop.clear();
+    vek::MetaPop.addLevel("REGION");
+    const long long deme = vek::MetaPop.addMember("1", "Zoo");
+    vek::MetaPop.selectMembers(true);
     vek::Animals.clearStudbook();
     (void)vek::Animals.initialize(rows.size());
     for (const row& r : rows) {
@@ -108,6 +114,7 @@ inline void loadRows(const std::vector<row>& rows)
                                      : vek::ORIGIN_CAPTIVE;
         m.birth.date = day(r.birth);
         m.death.date = day(r.death);
+        m.birth.location = deme;
         (void)vek::Animals.checkPseudoFounder(m);
         vek::Animals.addMaster(m);
     }
