@@ -33,7 +33,7 @@ TEST_F(GeneticsTest, FounderCodesRunFromA0ToZ9)
     const struct {
         std::size_t k;
         const char* code;
-    } cases[] = {{0, "A0"}, {1, "B0"}, {25, "Z0"}, {26, "a0"}, {51, "z0"}, {52, "A1"}, {519, "z9?"}  // UNKM, a bred unknown parent};
+    } cases[] = {{0, "A0"}, {1, "B0"}, {25, "Z0"}, {26, "a0"}, {51, "z0"}, {52, "A1"}, {519, "z9?"}};  // 519: UNKM, a bred unknown parent
     for (const auto& c : cases) {
         ASSERT_LT(c.k, vek::Founders.coded.size());
         const vek::founder_data& f = vek::Founders.list[vek::Founders.coded[c.k]];
