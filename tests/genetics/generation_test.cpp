@@ -74,11 +74,8 @@ TEST_P(Generations, FourNumbersFromTheParents)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Generations, ::testing::ValuesIn(kCases), [](const auto& info) {
-    std::string name = info.param.name;
-    std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Cases, Generations, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return caseName(info); });
 
 TEST_F(GeneticsTest, MaximumComesFromCaptiveBornGeneticNumbers)
 {

@@ -361,6 +361,15 @@ inline std::vector<std::vector<double>> tabularMethod(const std::vector<vek::kin
     return A;
 }
 
+// A case's name as a test name: letters and digits, "_" for the rest.
+template <typename Info>
+std::string caseName(const Info& info)
+{
+    std::string name = info.param.name;
+    std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    return name;
+}
+
 // Resets the model before and after each test.
 class GeneticsTest : public ::testing::Test {
 protected:
