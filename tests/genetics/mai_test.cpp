@@ -108,22 +108,20 @@ TEST(MaiTest, EveryRotationIsAPermutationOfTheGroups)
 
 TEST(MaiTest, InfoText)
 {
-    const MAI scheme;
-    vek_test::expectConsole([&] { scheme.info(); },
-                            "Information on MAI scheme\n"
-                            "-------------------------\n"
-                            "Groups     : 8\n"
-                            "MAI cycle  : 3\n"
-                            "F[min]     : 0.03125\n"
-                            "F rate     : 0.015625\n");
-    const MAI single(1);
-    vek_test::expectConsole([&] { single.info(); },
-                            "Information on MAI scheme\n"
-                            "-------------------------\n"
-                            "Groups     : 1\n"
-                            "MAI cycle  : 0\n"
-                            "F[min]     : 0.25\n"
-                            "F rate     : 0.125\n");
+    struct Case {
+        std::uint64_t groups;
+        const char* values;  // the lines after the heading
+    };
+    const Case cases[] = {
+        {8, "Groups     : 8\nMAI cycle  : 3\nF[min]     : 0.03125\nF rate     : 0.015625\n"},
+        {1, "Groups     : 1\nMAI cycle  : 0\nF[min]     : 0.25\nF rate     : 0.125\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.groups);
+        const MAI scheme(c.groups);
+        vek_test::expectConsole([&] { scheme.info(); },
+                                std::string("Information on MAI scheme\n-------------------------\n") + c.values);
+    }
 }
 
 TEST(MaiTest, FutureRotations)
