@@ -1,0 +1,171 @@
+// The SPARKS reader object with its connection, the loading driver and the
+// regional deme filter. The driver runs the loaders in the one order that
+// works - sites before events, master before everything that finds an
+// animal - and owns the rule that a load either completes or leaves an
+// empty studbook.
+#include "studbook/veksparks.h"
+
+#include "base/vekanimals.h"
+#include "base/vekerror.h"
+#include "base/vekfilter.h"
+#include "base/vekpopulation.h"
+#include "udf/jx_console.h"
+
+#include <array>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vek {
+
+namespace {
+
+// The day Book keeps as the first data day while no record has a date.
+constexpr std::uint32_t kNoFirstDay = 4294967295U;
+
+// Empties what a failed load filled and says the one line.
+bool failLoad(const std::string& why)
+{
+    vekError(why);
+    resetStudbook("SQLITE3");
+    Book.name.clear();
+    return false;
+}
+
+} // namespace
+
+SPARKS::SPARKS()
+{
+    database.Host = kStudbookFolder;
+    Book.initDate = kNoFirstDay;
+    Book.lastDate = 0;
+    Book.dbSystem = "SQLITE3";
+    Book.format = "SPARKS";
+}
+
+SPARKS::~SPARKS() = default;
+
+bool SPARKS::initializeDatabase()
+{
+    if (database.useDatabase(Book.name))
+        return true;
+    jx_lib::errorMessage(database.ErrorText);
+    return false;
+}
+
+bool SPARKS::query(const std::string& sql)
+{
+    if (database.query(sql))
+        return true;
+    database.finalize();
+    jx_lib::errorMessage(database.ErrorText);
+    jx_lib::message(sql);
+    return false;
+}
+
+bool SPARKS::execute(const std::string& sql)
+{
+    if (database.execute(sql))
+        return true;
+    database.finalize();
+    jx_lib::errorMessage(database.ErrorText);
+    jx_lib::message(sql);
+    return false;
+}
+
+bool SPARKS::closeStudbook()
+{
+    database.disconnect();
+    return true;
+}
+
+bool SPARKS::nextRow()
+{
+    if (database.fetchRow())
+        return true;
+    if (!database.ErrorText.empty()) {
+        jx_lib::errorMessage(database.ErrorText);
+        readFailed_ = true;
+    }
+    return false;
+}
+
+bool readSPARKS(const std::string& name, const std::string& folder, bool loadLocation, bool loadPrograms)
+{
+    resetStudbook("SQLITE3");
+    SPARKS sparks;
+    Book.name = name;
+    sparks.database.Host = folder;
+    sparks.loadLocation = loadLocation;
+    sparks.loadPrograms = loadPrograms;
+    // A file that cannot be opened is said here; the sites then fail.
+    (void)sparks.initializeDatabase();
+    (void)sparks.createMetaPopulation();
+    jx_lib::processTitle("Importing SPARKS studbook in SQL format");
+
+    jx_lib::message("- Location data");
+    if (!sparks.loadLocations())
+        return failLoad("Cannot load SPARKS location data");
+    if (sparks.loadPrograms) {
+        jx_lib::message("- Managed breeding programmes");
+        sparks.createBreedingPrograms();
+        (void)sparks.loadBreedingPrograms();
+    }
+    jx_lib::message("- Master data");
+    if (sparks.loadMasterData() == 0)
+        return failLoad("Cannot load SPARKS master data");
+    jx_lib::message("- Move and breeding program data");
+    if (sparks.loadMovesData() == 0)
+        return failLoad("Cannot load SPARKS moves data");
+    if (sparks.loadManagementData() == 0 && !sparks.readFailed())
+        vekError("No SPARKS management data");
+    jx_lib::message("- User-defined data");
+    (void)sparks.loadUdfData();
+    // A broken row anywhere leaves records without their events, members or
+    // fields; such a studbook must not look loaded.
+    if (sparks.readFailed())
+        return failLoad("Cannot read SPARKS studbook \"" + name + "\": a row cannot be read");
+    sparks.closeStudbook();
+
+    SPARKSRegionalFilter("World");
+    jx_lib::message("- Validate data");
+    (void)Animals.validate();
+    Animals.flagBreedersPending = false;
+    (void)Animals.createIndex(SORT_ID);
+    // Without a single dated record there are no data days, and the view's
+    // period stays what it was.
+    if (Book.initDate != kNoFirstDay) {
+        View.startDate = Book.initDate;
+        View.endDate = Book.lastDate;
+        (void)View.autoMonitorDate();
+    }
+    return true;
+}
+
+void SPARKSRegionalFilter(const std::string& region)
+{
+    static const std::array<std::pair<std::string, std::vector<std::string>>, 11> regions = {{
+        {"Africa", {"2"}},
+        {"Antarctica", {"6"}},
+        {"Asia", {"4.3", "4.4", "4.5"}},
+        {"Australasia", {"5.0"}},
+        {"Central America", {"3.2"}},
+        {"Europe", {"1", "4.1"}},
+        {"Middle East", {"4.2"}},
+        {"North America", {"3.1"}},
+        {"Oceania", {"7"}},
+        {"South America", {"3.3"}},
+        {"World", {"1", "2", "3", "4", "5", "6", "7"}},
+    }};
+    for (const auto& [name, codes] : regions) {
+        if (region != name)
+            continue;
+        if (region == "World")
+            MetaPop.selectMembers(false);
+        for (const std::string& code : codes)
+            (void)View.addDeme(code);
+        return;
+    }
+}
+
+} // namespace vek
