@@ -6,7 +6,6 @@
 #include "studbook/veksparks.h"
 
 #include <array>
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
