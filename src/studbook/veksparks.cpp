@@ -57,7 +57,8 @@ bool SPARKS::query(const std::string& sql)
 {
     if (database.query(sql))
         return true;
-    database.finalize();
+    // The statement's own error is the one worth telling; releasing it adds nothing.
+    (void)database.finalize();
     jx_lib::errorMessage(database.ErrorText);
     jx_lib::message(sql);
     return false;
@@ -67,7 +68,8 @@ bool SPARKS::execute(const std::string& sql)
 {
     if (database.execute(sql))
         return true;
-    database.finalize();
+    // The statement's own error is the one worth telling; releasing it adds nothing.
+    (void)database.finalize();
     jx_lib::errorMessage(database.ErrorText);
     jx_lib::message(sql);
     return false;
@@ -75,8 +77,7 @@ bool SPARKS::execute(const std::string& sql)
 
 bool SPARKS::closeStudbook()
 {
-    database.disconnect();
-    return true;
+    return database.disconnect();
 }
 
 bool SPARKS::nextRow()
@@ -88,6 +89,14 @@ bool SPARKS::nextRow()
         readFailed_ = true;
     }
     return false;
+}
+
+void SPARKS::endRows()
+{
+    if (database.finalize())
+        return;
+    jx_lib::errorMessage(database.ErrorText);
+    readFailed_ = true;
 }
 
 bool readSPARKS(const std::string& name, const std::string& folder, bool loadLocation, bool loadPrograms)
@@ -125,7 +134,7 @@ bool readSPARKS(const std::string& name, const std::string& folder, bool loadLoc
     // fields; such a studbook must not look loaded.
     if (sparks.readFailed())
         return failLoad("Cannot read SPARKS studbook \"" + name + "\": a row cannot be read");
-    sparks.closeStudbook();
+    (void)sparks.closeStudbook();  // everything is read; a close error loses nothing
 
     SPARKSRegionalFilter("World");
     jx_lib::message("- Validate data");

@@ -117,6 +117,9 @@ private:
     // Fetches the next row; false at the end and on an error, which is
     // reported and remembered in readFailed_.
     bool nextRow();
+    // Releases the statement of the rows just read; a failure to do so is
+    // reported and remembered like a failed fetch.
+    void endRows();
     // Binary deme id of the site of that mnemonic, the first site of a name
     // winning; -1 for a name that is no site. Binary ids pass through
     // DemeID unchanged, so the id is the event's location as it stands.

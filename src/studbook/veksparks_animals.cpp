@@ -51,7 +51,7 @@ std::uint64_t SPARKS::loadMasterData()
         bar.progress();
         readMasterRecord(database.QueryFields);
     }
-    database.finalize();
+    endRows();
     bar.end();
     if (readFailed())
         return 0;
@@ -109,7 +109,7 @@ std::uint64_t SPARKS::loadMovesData()
         ++count;
     }
     siteIds_.clear();
-    database.finalize();
+    endRows();
     bar.end();
     if (readFailed())
         return 0;
@@ -168,7 +168,7 @@ std::uint64_t SPARKS::loadManagementData()
         readManagedRecord(database.QueryFields);
         ++count;
     }
-    database.finalize();
+    endRows();
     if (readFailed())
         return 0;
     (void)Animals.sortList(SORT_MANAGED);

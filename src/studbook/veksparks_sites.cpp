@@ -67,7 +67,7 @@ bool SPARKS::loadLocations()
         bar.progress();
         readLocationRecord(database.QueryFields);
     }
-    database.finalize();
+    endRows();
     bar.end();
     return !readFailed();
 }
@@ -106,7 +106,7 @@ bool SPARKS::loadBreedingPrograms()
         return false;
     while (nextRow())
         readBreedingProgram(database.QueryFields);
-    database.finalize();
+    endRows();
     return true;
 }
 

@@ -26,14 +26,14 @@ std::uint64_t SPARKS::loadUdfData()
         return 0;
     analyseUdf(database.QueryFields);
     if (user_field_list.empty()) {
-        database.finalize();
+        endRows();
         return 0;
     }
     if (taxonColumn >= 0) {
         while (nextRow())
             readTaxonRecord(database.QueryFields);
         if (readFailed() || !database.resetResults()) {
-            database.finalize();
+            endRows();
             return 0;
         }
     }
@@ -42,7 +42,7 @@ std::uint64_t SPARKS::loadUdfData()
         readUdfRecord(database.QueryFields);
         ++count;
     }
-    database.finalize();
+    endRows();
     return readFailed() ? 0 : count;
 }
 

@@ -52,13 +52,17 @@ bool updateSpatial(std::string folder, std::string name, const std::string& mnem
                      db.bind(1, longitude) && db.bind(2, latitude) && db.bind(3, mnemonic) && db.execute();
     if (!ran) {
         const std::string error = db.ErrorText;
-        db.finalize();
+        (void)db.finalize();  // the failed statement's own error is the one told
         db.rollback();
         jx_lib::errorMessage(error);
         return false;
     }
     const bool changed = db.Results > 0;
-    db.finalize();
+    if (!db.finalize()) {
+        jx_lib::errorMessage(db.ErrorText);
+        db.rollback();
+        return false;
+    }
     db.endTransaction();
     if (!changed) {
         jx_lib::errorMessage("no site " + mnemonic);

@@ -42,7 +42,7 @@ INSERT INTO studbook_site VALUES ('100101002', 'O''HARE', 1, 2);
         longitude = std::stod(db.QueryFields.getData(0UL));
         latitude = std::stod(db.QueryFields.getData(1UL));
         type = db.QueryFields.getData(2UL);
-        db.finalize();
+        EXPECT_TRUE(db.finalize());
     }
 
     vek_test::TempDir dir;
