@@ -45,27 +45,6 @@ inline bool importLeopard(const std::string& home, std::string& why)
     return ok;
 }
 
-// The settings file of a project `name` in <home>/vek/projects/<name>
-// holding the keys given as XML lines, and the program settings naming it
-// as the last project.
-inline void writeProject(const std::string& home, const std::string& name, const std::string& keys)
-{
-    const std::string folder = home + "/vek/projects/" + name;
-    std::filesystem::create_directories(folder + "/views");
-    writeFile(folder + "/" + name + ".project",
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CONFIGURATION type='PROJECT'>\n" + keys +
-                  "</CONFIGURATION>\n");
-}
-
-inline void writeLastProject(const std::string& home, const std::string& name)
-{
-    const std::string folder = home + "/Library/Application Support/vek";
-    std::filesystem::create_directories(folder);
-    writeFile(folder + "/config.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CONFIGURATION type='SYSTEM'>\n"
-                                      "<PROJECT data_type='TEXT' describe='Name of project'>" +
-                                          name + "</PROJECT>\n</CONFIGURATION>\n");
-}
-
 // The keys of a project whose studbook is the imported LEOPARD.
 inline std::string leopardKeys(const std::string& home, const std::string& dbSystem = "SQLITE3",
                                const std::string& format = "SPARKS")
