@@ -6,6 +6,7 @@
 
 #include "udf/jx_console.h"
 #include "udf/jx_strings.h"
+#include "udf/number_reader.h"
 #include "udf/tokenizer.h"
 
 #include <filesystem>
@@ -14,19 +15,6 @@
 #include <unistd.h>
 
 namespace jx_lib {
-namespace {
-
-bool isDecimal(const std::string& text)
-{
-    if (text.empty() || text.size() > 9)  // stays well inside 32 bits
-        return false;
-    for (char c : text)
-        if (c < '0' || c > '9')
-            return false;
-    return true;
-}
-
-} // namespace
 
 FileTable::FileTable() { extension = "txt"; }
 
@@ -228,8 +216,8 @@ bool FileTable::setFieldOffsets(std::string& positions)
     std::int32_t start = 0;
     for (std::size_t i = 0; i < tokens.count(); ++i) {
         const std::string& token = tokens.tokens[i];
-        const std::int32_t end = isDecimal(token) ? std::stoi(token) : -1;
-        if (end <= start) {
+        std::int32_t end = -1;
+        if (!readInteger(token, end) || end <= start) {
             errorMessage("cannot set field offsets \"" + positions + "\": \"" + token +
                          "\" is no end position past the previous one");
             return false;

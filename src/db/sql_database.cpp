@@ -16,6 +16,7 @@
 #include "udf/file_name.h"
 #include "udf/jx_console.h"
 #include "udf/jx_strings.h"
+#include "udf/number_reader.h"
 
 #include <unistd.h>
 
@@ -44,20 +45,6 @@ std::string backquoted(const std::string& name)
             out += '`';
     }
     return out + "`";
-}
-
-// The whole text as a decimal integer; false for anything else.
-bool parseCount(const std::string& text, std::int64_t& value)
-{
-    if (text.empty())
-        return false;
-    errno = 0;
-    char* end = nullptr;
-    const long long parsed = std::strtoll(text.c_str(), &end, 10);
-    if (errno != 0 || end != text.c_str() + text.size())
-        return false;
-    value = parsed;
-    return true;
 }
 
 // One line of the console listing: each text left-aligned to its field's
@@ -191,7 +178,7 @@ std::int64_t SqlDatabase::getRecords(const std::string& table)
         return 0;
     const TableField* field = QueryFields.get(std::string("count"));
     std::int64_t count = 0;
-    if (!field || !parseCount(field->getValue(), count))
+    if (!field || !readInteger(field->getValue(), count))
         return 0;
     return count;
 }
@@ -263,10 +250,13 @@ void SqlDatabase::addDatabase(std::string name)
 
 bool SqlDatabase::runScriptStatement(const std::string& statement)
 {
-    if (!startsWithSelect(statement))
-        return execute(statement);
+    // Whether a statement gives rows is the database's to say, not its first
+    // word: VALUES, WITH, PRAGMA and RETURNING give rows as well, and
+    // execute() would refuse them at the first row.
     if (!query(statement))
         return false;
+    if (QueryFields.empty())
+        return execute();
     if (Results == 0)
         return true;
     (void)queryResults();

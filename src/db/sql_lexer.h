@@ -1,9 +1,8 @@
 // SQL's own rules for quotes and comments, applied one byte at a time:
 // string literals ('...'), quoted names ("...", `...`, [...]), line comments
 // (--) and block comments (/* */), and in scripts the '#' comment where a
-// token may start. The script runner cuts its statements with it and the
-// connection finds the backquoted names it rewrites with it, so both read a
-// text the way SQLite does.
+// token may start. The script runner cuts its statements with it, so it
+// reads a text the way SQLite does.
 #pragma once
 
 namespace jx_lib {

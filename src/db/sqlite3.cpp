@@ -9,7 +9,6 @@
 // transaction and keeps its own error text, not the rollback's.
 #include "db/sqlite3.h"
 
-#include "db/sql_lexer.h"
 #include "db/sql_text.h"
 #include "udf/file_name.h"
 #include "udf/jx_console.h"
@@ -27,37 +26,6 @@ namespace {
 
 // The step and close calls retry a busy database this many times in all.
 constexpr int busyTries = 6;
-
-// Backquoted identifiers become double-quoted ones, so `name` reads as an
-// identifier while data stays untouched: string literals, double-quoted and
-// bracketed identifiers and comments are copied as they are. Inside a
-// backquoted identifier a doubled backquote stands for one backquote and a
-// double quote must be doubled, or the name would change or end early.
-std::string backquotesToQuotes(const std::string& sql)
-{
-    std::string out;
-    out.reserve(sql.size());
-    SqlLexer lexer;
-    const std::size_t n = sql.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const char c = sql[i];
-        const SqlPlace before = lexer.state();
-        if (lexer.next(c) != SqlPlace::backquotedName || (c != '`' && c != '"')) {
-            out += c;
-        } else if (c == '"') {
-            out += "\"\"";
-        } else if (before != SqlPlace::backquotedName) {
-            out += '"';
-        } else if (i + 1 < n && sql[i + 1] == '`') {
-            // A doubled backquote closes the name and opens it again.
-            out += '`';
-            lexer.next(sql[++i]);
-        } else {
-            out += '"';
-        }
-    }
-    return out;
-}
 
 // Runs a catalogue query, hands every row to onRow and releases the
 // statement. False when the query cannot run or a row fails on the way.
@@ -282,16 +250,18 @@ bool SQLite3::prepare(std::string sql)
     if (!Connection)
         return false;
     releaseStatement();
-    const std::string text = backquotesToQuotes(sql);
+    // The text goes as written: SQLite reads `name` as a name of its own
+    // accord, and only so. Rewritten as "name", a name that matches no
+    // column would silently become a text value.
     const char* tail = nullptr;
-    const int code = sqlite3_prepare_v2(Connection, text.c_str(), static_cast<int>(text.size()), &Statement, &tail);
+    const int code = sqlite3_prepare_v2(Connection, sql.c_str(), static_cast<int>(sql.size()), &Statement, &tail);
     if (code != SQLITE_OK) {
         setError();
         clearResults();
         releaseStatement();
         return false;
     }
-    if (!holdsAnotherStatement(tail, text.c_str() + text.size()))
+    if (!holdsAnotherStatement(tail, sql.c_str() + sql.size()))
         return true;
     // Running only the first statement would pass the others over as if
     // they had run.

@@ -61,9 +61,8 @@ public:
     // Reads the column rows of PRAGMA table_info and keeps none of them.
     [[nodiscard]] bool getColumnList(std::string table) override;
 
-    // Releases a held statement, turns backquoted identifiers into
-    // double-quoted ones (literals, other quoted names and comments stay as
-    // written) and prepares the statement of the text. False when
+    // Releases a held statement and prepares the statement of the text as
+    // written (SQLite reads backquoted names as names). False when
     // disconnected (no error text) or when SQLite refuses it, and, with
     // "cannot prepare "<sql>": the text holds more than one statement", when
     // another statement follows the first: none of them is run.

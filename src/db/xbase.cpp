@@ -101,15 +101,12 @@ bool xBaseTable::readHeader()
     // ends them earlier (some writers keep more bytes before the records).
     const std::uint64_t slots = FirstRecord / blockSize > 0 ? FirstRecord / blockSize - 1 : 0;
     std::int32_t offset = 1;
-    bool terminated = false;
     for (std::uint64_t i = 0; i < slots; ++i) {
         const int first = TableFile.get();
         if (first == std::char_traits<char>::eof())
             return malformed("field descriptors run past the end of the file");
-        if (first == headerEnd) {
-            terminated = true;
+        if (first == headerEnd)
             break;
-        }
         block[0] = static_cast<unsigned char>(first);
         TableFile.read(reinterpret_cast<char*>(block.data() + 1), blockSize - 1);
         if (static_cast<std::size_t>(TableFile.gcount()) < blockSize - 1)
@@ -126,15 +123,15 @@ bool xBaseTable::readHeader()
     if (static_cast<std::uint64_t>(offset) > RecordLength)
         return malformed("the fields need " + std::to_string(offset) + " bytes but a record has " +
                          std::to_string(RecordLength));
-    if (!terminated)
-        TableFile.get();  // the terminator after a full set of slots
     TableFile.clear();
-    const std::streamoff position = TableFile.tellg();
     if (!endFile())
         return malformed("the file cannot be measured");
     if (static_cast<std::uint64_t>(TableFile.tellg()) < FirstRecord)
         return malformed("the header length " + std::to_string(FirstRecord) + " runs past the end of the file");
-    TableFile.seekg(position);
+    // Records start at the header length, not after the terminator: bytes
+    // kept between the two would otherwise be read as the first records.
+    if (!firstRecord())
+        return malformed("its first record cannot be reached");
     return true;
 }
 

@@ -39,17 +39,18 @@ std::string columnKey(const std::string& name)
     return stringToLower(key);
 }
 
-// The first column name the table would hold twice, the key column
-// included; "" when every name is new.
-std::string repeatedColumn(const TableFields& fields, const std::string& primaryKey)
+// The first field whose name the table would hold twice, the key column
+// included; null when every name is new. Not a name: an empty name can be
+// the one repeated.
+const TableField* repeatedColumn(const TableFields& fields, const std::string& primaryKey)
 {
     std::set<std::string> seen;
     if (!primaryKey.empty())
         seen.insert(columnKey(primaryKey));
     for (const TableField* field : fields)
         if (!seen.insert(columnKey(field->getName())).second)
-            return field->getName();
-    return "";
+            return field;
+    return nullptr;
 }
 
 } // namespace
@@ -126,9 +127,8 @@ std::string xBase2Sql::convert()
         return "";
     // SQLite would refuse the CREATE statement only when the script runs,
     // after the tables before it were imported.
-    const std::string repeated = repeatedColumn(Fields, PrimaryKey);
-    if (!repeated.empty()) {
-        errorMessage("cannot convert table \"" + TableName + "\": the field \"" + columnKey(repeated) +
+    if (const TableField* repeated = repeatedColumn(Fields, PrimaryKey)) {
+        errorMessage("cannot convert table \"" + TableName + "\": the field \"" + columnKey(repeated->getName()) +
                      "\" appears twice");
         close();
         return "";

@@ -29,12 +29,12 @@ public:
     // Starts the viewer on the current page (at the tag, when set) and does
     // not wait for it. True when the viewer process was started; false,
     // after one error line, when no process could be created.
-    bool showHelp();
+    [[nodiscard]] bool showHelp();
     // setHtmlTag(topic), then showHelp().
-    bool showHelp(const std::string& topic);
+    [[nodiscard]] bool showHelp(const std::string& topic);
     // Opens page.html of the current folder at the topic, then restores the
     // object's own file name; the result of showHelp().
-    bool showHelp(const std::string& page, const std::string& topic);
+    [[nodiscard]] bool showHelp(const std::string& page, const std::string& topic);
 
 private:
     std::string tag_;    // anchor within the page; "" none

@@ -17,7 +17,7 @@ bool openFresh(WriteFile& file, const std::string& name, const std::string& exte
     file.setAppend(false);
     if (file.fileOpen())
         return true;
-    errorMessage("Cannot open export file " + file.getFileName());
+    errorMessage("cannot write \"" + file.getFileName() + "\": the export file cannot be opened");
     return false;
 }
 

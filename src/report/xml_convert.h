@@ -27,9 +27,9 @@ public:
 
     // Opens name + "." + the export file's extension ("txt") from empty.
     // False, after one error line, when it cannot be opened.
-    virtual bool openExportFile(const std::string& name);
+    [[nodiscard]] virtual bool openExportFile(const std::string& name);
     // Closes the export file; false, after one error line, when its writing failed.
-    virtual bool closeExportFile();
+    [[nodiscard]] virtual bool closeExportFile();
 
     Report exportFile; // the text outline
 };
@@ -56,10 +56,10 @@ class HtmlEvent : public XmlEvent<std::vector<std::string>> {
 public:
     // Opens name + ".html" from empty and writes "<!DOCTYPE HTML><html>".
     // False, after one error line, when it cannot be opened.
-    bool openExportFile(const std::string& name);
+    [[nodiscard]] bool openExportFile(const std::string& name);
     // Writes "</html>" and closes the file; false, after one error line,
     // when its writing failed.
-    bool closeExportFile();
+    [[nodiscard]] bool closeExportFile();
 
     HtmlReport exportFile; // the page
 };

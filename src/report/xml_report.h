@@ -12,9 +12,10 @@
 
 namespace jx_lib {
 
-// Text as XML character data: & < > become entities, control characters
-// that XML cannot carry become '?', bytes that are not UTF-8 are taken as
-// Latin-1. The text ends at its first NUL.
+// Text as XML character data under the repair policy (xmlRepairedText):
+// & < > become entities, control characters that XML cannot carry become
+// '?', bytes that are not UTF-8 are taken as Latin-1. The text ends at its
+// first NUL.
 std::string xmlText(const std::string& text);
 // The same for an attribute value in either kind of quotes: also both quote
 // characters, tab, line feed and carriage return become references.

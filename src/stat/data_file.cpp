@@ -7,6 +7,7 @@
 #include "stat/basic_statistics.h"
 #include "udf/jx_console.h"
 #include "udf/jx_strings.h"
+#include "udf/number_reader.h"
 
 #include <cerrno>
 #include <cmath>
@@ -58,15 +59,10 @@ std::vector<std::string> cutFields(const std::string& line)
 
 bool leadingNumber(const std::string& text, double& value)
 {
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const double v = std::strtod(begin, &end);
-    if (end == begin)
+    double read = 0.0;
+    if (!leadingReal(text, read))
         return false;
-    if (errno == ERANGE && std::isinf(v))
-        return false;
-    value = v;
+    value = read;
     return true;
 }
 

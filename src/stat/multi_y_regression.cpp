@@ -7,6 +7,7 @@
 #include "stat/distributions.h"
 #include "udf/jx_console.h"
 #include "udf/jx_strings.h"
+#include "udf/number_reader.h"
 
 #include <cerrno>
 #include <climits>
@@ -31,13 +32,10 @@ constexpr long kMaxSeriesPairs = 1000000;
 // field does not begin with one or it is out of that range.
 bool leadingCount(const std::string& field, int& value)
 {
-    const char* begin = field.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const long v = std::strtol(begin, &end, 10);
-    if (end == begin || errno == ERANGE || v < INT_MIN || v > INT_MAX)
+    int read = 0;
+    if (!leadingInteger(field, read))
         return false;
-    value = static_cast<int>(v);
+    value = read;
     return true;
 }
 

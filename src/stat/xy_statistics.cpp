@@ -8,6 +8,7 @@
 #include "stat/data_file_internal.h"
 #include "udf/jx_console.h"
 #include "udf/jx_strings.h"
+#include "udf/number_reader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -181,9 +182,11 @@ bool BasicXyStatistics::readDataFile()
     std::string line;
     while (reader.nextValueLine(line, *this)) {
         const std::vector<std::string> fields = cutFields(line);
-        // Lenient as atof, but defined for a number beyond the range of a
-        // double (an infinity) as atof is not.
-        const double x = fields.empty() ? 0.0 : std::strtod(fields[0].c_str(), nullptr);
+        // Lenient as atof: no number is 0, and a number beyond the range of a
+        // double is an infinity.
+        double x = 0.0;
+        if (!fields.empty())
+            (void)leadingReal(fields[0], x);
         double y = 0.0;
         if (fields.size() > 1 && !leadingNumber(fields[1], y))
             reader.skipLine(fields[1]);

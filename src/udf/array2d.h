@@ -24,7 +24,7 @@ public:
     // Replaces data by a rows x columns matrix of T's zero. False, data left
     // unchanged, when either count is 0. False after the error line "Problem
     // creating matrix" when memory runs out; the matrix is then unusable.
-    bool createFull()
+    [[nodiscard]] bool createFull()
     {
         if (rows == 0 || columns == 0)
             return false;
@@ -35,10 +35,10 @@ public:
             for (std::uint64_t r = 0; r < rows; ++r)
                 data.push_back(zeroRow);
         } catch (const std::bad_alloc&) {
-            errorMessage("Problem creating matrix");
+            errorMessage("Problem creating matrix");  // the system's own text
             return false;
         } catch (const std::length_error&) {
-            errorMessage("Problem creating matrix");
+            errorMessage("Problem creating matrix");  // the system's own text
             return false;
         }
         return true;

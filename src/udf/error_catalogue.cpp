@@ -12,30 +12,20 @@
 #include "udf/jx_strings.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 
 namespace jx_lib {
 
 namespace {
 
-// The number at the start of text as the catalogue reads it: an optional
-// sign and decimal digits; 0 when there is no digit. False when the number
-// does not fit in 32 bits.
+// The number at the start of text as the catalogue reads it; 0 when there
+// is none. False when the number does not fit in 32 bits.
 bool readNumber(const std::string& text, std::int32_t& number)
 {
-    const char* first = text.data();
-    const char* last = text.data() + text.size();
-    // One sign at most: "+-5" has no digits after its sign, so it is 0.
-    if (first != last && *first == '+' && (last - first < 2 || first[1] != '-'))
-        ++first;
-    const auto [end, error] = std::from_chars(first, last, number);
-    if (error == std::errc::invalid_argument) {
+    const number_read found = leadingInteger(text, number);
+    if (!found.ok)
         number = 0;
-        return true;
-    }
-    (void)end;
-    return error == std::errc();
+    return !found.outOfRange;
 }
 
 } // namespace
@@ -93,7 +83,7 @@ bool readErrorFile(const std::string& file, error_map& errors)
 
 void showErrorMessage(error_map& errors, int id)
 {
-    errorMessage("#" + std::to_string(id) + "\t" + errors[id]);
+    errorMessage("#" + std::to_string(id) + "\t" + errors[id]);  // the system's own text
 }
 
 void showErrorList(const error_map& errors)
@@ -109,7 +99,7 @@ void showErrorList(const error_map& errors)
 void systemError()
 {
     const int error = errno;
-    errorMessage("System error #" + std::to_string(error) + ". " + std::strerror(error));
+    errorMessage("System error #" + std::to_string(error) + ". " + std::strerror(error));  // the system's own text
 }
 
 } // namespace jx_lib

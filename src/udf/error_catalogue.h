@@ -50,7 +50,7 @@ private:
 // entries into errors, each replacing the message the map held for its
 // number. Always true; a missing file merges nothing, a broken one the
 // entries before the error (after the reader's error line).
-bool readErrorFile(const std::string& file, error_map& errors);
+[[nodiscard]] bool readErrorFile(const std::string& file, error_map& errors);
 
 // Reports "#", the number, a tab and its message through errorMessage. An
 // unknown number is added to the map with an empty message.

@@ -236,7 +236,7 @@ bool hexDump(const std::string& fileName, int bytesPerLine)
     if (!isFolder(fileName))
         in.open(fileName, std::ios::in | std::ios::binary);
     if (!in.is_open()) {
-        errorMessage("cannot open \"" + fileName + "\" for a dump");
+        errorMessage("cannot dump \"" + fileName + "\": it cannot be opened");
         return false;
     }
     std::ostringstream header;
@@ -265,7 +265,7 @@ bool hexDump(const std::string& fileName, int bytesPerLine)
     }
     display(line + "\n");
     if (in.bad()) {
-        errorMessage("cannot read \"" + fileName + "\" to the end of its dump");
+        errorMessage("cannot dump \"" + fileName + "\": reading stopped before the end of the file");
         return false;
     }
     return true;
@@ -305,7 +305,7 @@ bool listDir(const std::string& folder, const std::string& pattern, bool skipHid
 
     DIR* handle = ::opendir(dir.c_str());
     if (handle == nullptr) {
-        errorMessage("Couldn't open the directory");
+        errorMessage("Couldn't open the directory");  // the system's own text
         return false;
     }
     bool ok = true;
@@ -335,18 +335,18 @@ bool listDir(const std::string& folder, const std::string& pattern, bool skipHid
 bool copyDir(std::string& source, std::string& target)
 {
     if (source.empty() || target.empty()) {
-        errorMessage("No target and/or destination provided");
+        errorMessage("No target and/or destination provided");  // the system's own text
         return false;
     }
     checkHomePath(source);
     checkHomePath(target);
     if (!pathExists(source)) {
-        errorMessage(source + " does not exist");
+        errorMessage(source + " does not exist");  // the system's own text
         return false;
     }
     // A file in the target's place would make every copy fail silently.
     if (pathExists(target) ? !isFolder(target) : !createDir(target)) {
-        errorMessage("Cannot create " + target);
+        errorMessage("Cannot create " + target);  // the system's own text
         return false;
     }
     std::vector<std::string> names;

@@ -85,20 +85,20 @@ public:
 [[nodiscard]] bool fileRename(const std::string& oldName, const std::string& newName, bool overwrite);
 
 // Moves the file to its name followed by "~", replacing an older backup.
-bool createBackup(const std::string& fileName);
+[[nodiscard]] bool createBackup(const std::string& fileName);
 
 // Prints a column header on standard output, then (only when verbose) the
 // bytes of the file in hexadecimal with a character column, bytesPerLine to
 // a line. False, after one error line, when the file cannot be opened (a
 // folder included), when reading it fails, or when bytesPerLine is below 1.
-bool hexDump(const std::string& fileName, int bytesPerLine);
+[[nodiscard]] bool hexDump(const std::string& fileName, int bytesPerLine);
 
 // Makes path the working folder; true on success. Prints nothing.
-bool changeDir(const std::string& path);
+[[nodiscard]] bool changeDir(const std::string& path);
 
 // Creates one folder with permission bits 0770 (parents are not created);
 // true on success. Prints nothing.
-bool createDir(const std::string& path);
+[[nodiscard]] bool createDir(const std::string& path);
 
 // Appends the bare names of the folder's entries to names, in the platform's
 // order. folder "" is the working folder, else '~' is expanded. pattern
@@ -106,7 +106,7 @@ bool createDir(const std::string& path);
 // pattern is an ECMAScript expression that must occur in the name. With
 // skipHidden, names starting with '.' are left out. False, after one error
 // line, when the folder cannot be opened or the pattern is invalid.
-bool listDir(const std::string& folder, const std::string& pattern, bool skipHidden,
+[[nodiscard]] bool listDir(const std::string& folder, const std::string& pattern, bool skipHidden,
              std::vector<std::string>& names);
 
 // Copies the visible files of source into target (created with 0770 when
@@ -114,7 +114,7 @@ bool listDir(const std::string& folder, const std::string& pattern, bool skipHid
 // subfolders. Both arguments are home-expanded in place. False, after one
 // error line, when an argument is empty, the source is missing, the target
 // cannot be created (or is a file) or the source cannot be listed.
-bool copyDir(std::string& source, std::string& target);
+[[nodiscard]] bool copyDir(std::string& source, std::string& target);
 
 // Rewrites fileName into path + base + "-" + n + "." + extension, where base
 // is the name without a trailing "-<digits>" and n is the lowest number from

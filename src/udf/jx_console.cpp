@@ -87,20 +87,23 @@ bool readLine(const std::string& prompt, std::string& line)
 void pauseKey()
 {
     std::string answer;
-    readLine("Press <Enter> to continue ", answer);
+    // At the end of the input there is nothing to wait for.
+    (void)readLine("Press <Enter> to continue ", answer);
 }
 
 bool more()
 {
     std::string answer;
-    readLine("Press Q to quit, any other key to continue ", answer);
+    // At the end of the input the answer stays empty: go on.
+    (void)readLine("Press Q to quit, any other key to continue ", answer);
     return firstUpper(answer) != 'Q';
 }
 
 bool yesOrNo(const std::string& prompt)
 {
     std::string answer;
-    readLine(prompt, answer);
+    // At the end of the input the answer stays empty: no.
+    (void)readLine(prompt, answer);
     return firstUpper(answer) == 'Y';
 }
 

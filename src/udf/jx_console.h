@@ -33,6 +33,6 @@ bool yesOrNo(const std::string& prompt);
 
 // Shows the prompt and reads one line without its line end; false at end of
 // input. The back end of the three prompts, usable by other console readers.
-bool readLine(const std::string& prompt, std::string& line);
+[[nodiscard]] bool readLine(const std::string& prompt, std::string& line);
 
 } // namespace jx_lib

@@ -8,8 +8,9 @@
 // matters on the way in (dateToJulian) and when writing the time out.
 #include "udf/jx_datetime.h"
 
-#include "udf/tokenizer.h"
 #include "udf/jx_strings.h"
+#include "udf/number_reader.h"
+#include "udf/tokenizer.h"
 
 #include <cmath>
 #include <cstdio>
@@ -21,7 +22,7 @@ namespace jx_lib {
 
 namespace {
 
-constexpr unsigned long long HALF_DAY_MS = MS_PER_DAY / 2;
+constexpr DateValue HALF_DAY_MS = MS_PER_DAY / 2;
 
 date_time_set date_set;  // the process-wide display settings; all zero until set
 
@@ -114,12 +115,12 @@ std::string timeText(const date_time_record& r, char timeSeparator)
     return text;
 }
 
-// Digits of one matched group as a number (the pattern guarantees digits).
+// Digits of one matched group as a number (the pattern guarantees digits,
+// four at most).
 unsigned digitsValue(const std::string& digits)
 {
     unsigned value = 0;
-    for (char c : digits)
-        value = value * 10 + static_cast<unsigned>(c - '0');
+    (void)readInteger(digits, value);
     return value;
 }
 
@@ -341,7 +342,7 @@ std::string dateToISO(const std::string& text)
 
 // --- Conversions -------------------------------------------------------------
 
-unsigned long long dateToJulian(int year, int month, int day, int hour, int minute, double second)
+DateValue dateToJulian(int year, int month, int day, int hour, int minute, double second)
 {
     if (year < 0 || year > 65535 || month < 1 || month > 12 || day < 1 || day > 31)
         return 0;
@@ -350,7 +351,7 @@ unsigned long long dateToJulian(int year, int month, int day, int hour, int minu
         return 0;
     const long long jdn = julianDayNumber(year, month, day);
     if (!date_set.useTime)
-        return static_cast<unsigned long long>(jdn) * MS_PER_DAY;
+        return static_cast<DateValue>(jdn) * MS_PER_DAY;
 
     // A second this far out cannot be a time of day, and its product would
     // not fit the integer milliseconds.
@@ -359,15 +360,15 @@ unsigned long long dateToJulian(int year, int month, int day, int hour, int minu
     const long long value = jdn * static_cast<long long>(MS_PER_DAY) - static_cast<long long>(HALF_DAY_MS) +
                             static_cast<long long>(hour) * 3600000LL + static_cast<long long>(minute) * 60000LL +
                             static_cast<long long>(second * 1000.0);
-    return value > 0 ? static_cast<unsigned long long>(value) : 0;
+    return value > 0 ? static_cast<DateValue>(value) : 0;
 }
 
-unsigned long long dateToJulian(const date_time_record& record)
+DateValue dateToJulian(const date_time_record& record)
 {
     return dateToJulian(record.year, record.month, record.day, record.hour, record.minute, record.second);
 }
 
-unsigned long long dateToJulian(const std::string& text)
+DateValue dateToJulian(const std::string& text)
 {
     date_time_record record;
     if (!parseISOdate(text, record))
@@ -375,12 +376,12 @@ unsigned long long dateToJulian(const std::string& text)
     return dateToJulian(record);
 }
 
-date_time_record julianToDate(unsigned long long value)
+date_time_record julianToDate(DateValue value)
 {
     date_time_record record;
     if (value == 0 || value / MS_PER_DAY > static_cast<unsigned long long>(LAST_DAY))
         return record;
-    const unsigned long long shifted = value + HALF_DAY_MS;
+    const DateValue shifted = value + HALF_DAY_MS;
     const long long z = static_cast<long long>(shifted / MS_PER_DAY);
     if (z < FIRST_DAY || z > LAST_DAY)
         return record;
@@ -399,7 +400,7 @@ date_time_record julianToDate(unsigned long long value)
     record.month = static_cast<unsigned short>(month);
     record.year = static_cast<unsigned short>(year);
 
-    const unsigned long long ms = shifted % MS_PER_DAY;
+    const DateValue ms = shifted % MS_PER_DAY;
     const double t = static_cast<double>(ms) / 1000.0;
     const unsigned long long s = ms / 1000;
     record.hour = static_cast<unsigned short>(s / 3600);
@@ -444,12 +445,16 @@ void getToday(date_time_record& record)
 
 std::string getTodayAsISO()
 {
+    return getTodayAsISO(date_set.useTime);
+}
+
+std::string getTodayAsISO(bool withTime)
+{
     std::tm local{};
     if (!localNow(local))
         return "";
     char text[64];
-    const std::size_t length =
-        std::strftime(text, sizeof text, date_set.useTime ? "%Y-%m-%d %H:%M:%S" : "%Y-%m-%d", &local);
+    const std::size_t length = std::strftime(text, sizeof text, withTime ? "%Y-%m-%d %H:%M:%S" : "%Y-%m-%d", &local);
     return std::string(text, length);
 }
 
@@ -471,7 +476,7 @@ void setTodayClock(TodayClock clock)
 
 // --- Formatting --------------------------------------------------------------
 
-std::string julianToISO(unsigned long long value)
+std::string julianToISO(DateValue value)
 {
     if (value == 0)
         return BLANK_DATE_STR;
@@ -484,7 +489,7 @@ std::string julianToISO(unsigned long long value)
     return text;
 }
 
-std::string julianToYYYYMMDD(unsigned long long value)
+std::string julianToYYYYMMDD(DateValue value)
 {
     if (value == 0)
         return BLANK_DATE_STR;
@@ -492,7 +497,7 @@ std::string julianToYYYYMMDD(unsigned long long value)
     return zeroFill(r.year, 4) + zeroFill(r.month, 2) + zeroFill(r.day, 2);
 }
 
-std::string formatJulianDate(unsigned long long value, date_time_set format)
+std::string formatJulianDate(DateValue value, date_time_set format)
 {
     if (value == 0)
         return BLANK_DATE_STR;
@@ -532,7 +537,7 @@ std::string formatJulianDate(unsigned long long value, date_time_set format)
     return text;
 }
 
-std::string formatJulianDate(unsigned long long value)
+std::string formatJulianDate(DateValue value)
 {
     return formatJulianDate(value, date_set);
 }

@@ -9,6 +9,10 @@
 // with a time before noon gives the previous number, because the Julian Date
 // starts at noon. Use getTodayDayNumber() for the civil day of "today".
 //
+// Date parts given one by one come as day, month, year (the calendar checks
+// below); only dateToJulian, whose form is fixed, starts with the year. A new
+// function takes day, month, year.
+//
 // The calendar is always the proleptic Gregorian one, except in
 // dateToJulianDays, which switches to the Julian calendar before the 1582
 // reform as astronomical day counts do.
@@ -27,7 +31,13 @@ const std::string BRACKET = "()";         // range kind: both ends excluded
 const std::string CURLY_BRACKET = "{}";
 const std::string SQUARE_BRACKET = "[]";  // range kind: both ends included
 
-constexpr unsigned long long MS_PER_DAY = 86400000ULL;
+// A date value: milliseconds of the Julian Date, 0 = no date. A name of its
+// own so that a date is never mistaken for any other 64-bit count; it stays
+// the plain integer, because a day number converts by multiplying it with
+// MS_PER_DAY.
+using DateValue = unsigned long long;
+
+constexpr DateValue MS_PER_DAY = 86400000ULL;
 
 using Date = unsigned int;               // day number; 0 = no date
 using DateSpan = DataRange<unsigned>;    // start and end day numbers
@@ -139,7 +149,7 @@ std::string hourFormat(double hours);
 // hour 12. Returns false, leaving the record reset (no date), when the text
 // does not match as a whole (blanks around it, one-digit parts, a fraction
 // of a second, a time zone, or an empty text).
-bool parseISOdate(const std::string& text, date_time_record& record);
+[[nodiscard]] bool parseISOdate(const std::string& text, date_time_record& record);
 // True when the text parses and is a valid date and time.
 bool isValidISOdate(const std::string& text);
 // Rearranges a date written in the global order (parts split at any of
@@ -153,14 +163,14 @@ std::string dateToISO(const std::string& text);
 // The date value of a calendar date; with the time flag off at noon, with
 // it on at the given time. 0 when the date is invalid or the year lies
 // outside 0..65535 (or the second is not a finite number with the time on).
-unsigned long long dateToJulian(int year, int month, int day, int hour, int minute, double second);
-unsigned long long dateToJulian(const date_time_record& record);
+DateValue dateToJulian(int year, int month, int day, int hour, int minute, double second);
+DateValue dateToJulian(const date_time_record& record);
 // 0 for a text that is empty or does not parse (see parseISOdate) or is no
 // valid date; otherwise the conversion above.
-unsigned long long dateToJulian(const std::string& text);
+DateValue dateToJulian(const std::string& text);
 // The calendar date and time of a date value; the reset record (no date)
 // for 0 and for values outside the years 0..65535.
-date_time_record julianToDate(unsigned long long value);
+date_time_record julianToDate(DateValue value);
 // The Julian Date in days with the fraction of the day, using the Julian
 // calendar before 15 October 1582.
 double dateToJulianDays(date_time_record record);
@@ -169,6 +179,8 @@ double dateToJulianDays(date_time_record record);
 void getToday(date_time_record& record);
 // Now as "%Y-%m-%d %H:%M:%S" with the time flag on, else "%Y-%m-%d".
 std::string getTodayAsISO();
+// The same with or without the time, whatever the time flag says.
+std::string getTodayAsISO(bool withTime);
 // Today's civil day number: the local calendar date at noon, whatever the
 // time of day and the time flag (converting getToday() with the time flag on
 // gives the previous day before noon).
@@ -182,13 +194,13 @@ void setTodayClock(TodayClock clock);
 
 // "2019-03-05", followed with the time flag on by the global date-time
 // separator and "12:00:00".
-std::string julianToISO(unsigned long long value);
+std::string julianToISO(DateValue value);
 // "20190305".
-std::string julianToYYYYMMDD(unsigned long long value);
+std::string julianToYYYYMMDD(DateValue value);
 // The date in the order, month style and separators of the set; the time
 // follows, with the set's separators, when the GLOBAL time flag is on. The
 // year-month-day order always writes the month as its number.
-std::string formatJulianDate(unsigned long long value, date_time_set format);
-std::string formatJulianDate(unsigned long long value);
+std::string formatJulianDate(DateValue value, date_time_set format);
+std::string formatJulianDate(DateValue value);
 
 } // namespace jx_lib

@@ -18,8 +18,10 @@ ReadFile::~ReadFile() { fileClose(); }
 
 bool ReadFile::fileOpen()
 {
+    // A failed close of the file before has said its line; the new one is
+    // opened all the same.
     if (fileStream.is_open())
-        fileClose();
+        (void)fileClose();
     fileStream.clear();
     const std::string fileName = getFileName();
     // A folder opens like a file on this platform, then yields no bytes: a
@@ -51,24 +53,27 @@ bool ReadFile::cat()
     }
     std::cout.flush();
     if (fileStream.bad()) {
-        errorMessage("cannot read file \"" + getFileName() + "\"");
+        errorMessage("cannot read \"" + getFileName() + "\": reading stopped before the end of the file");
         return false;
     }
     return true;
 }
 
-WriteFile::~WriteFile() { fileClose(); }
+// A failed close has said its line; a destructor has no one to tell more.
+WriteFile::~WriteFile() { (void)fileClose(); }
 
 bool WriteFile::fileOpen()
 {
+    // A failed close of the file before has said its line; the new one is
+    // opened all the same.
     if (fileStream.is_open())
-        fileClose();
+        (void)fileClose();
     fileStream.clear();
     const std::string fileName = getFileName();
     if (!append && !overwrite) {
         std::error_code ec;
         if (std::filesystem::exists(std::filesystem::path(fileName), ec)) {
-            errorMessage("File name exists");
+            errorMessage("File name exists");  // the system's own text
             return false;
         }
     }
@@ -87,10 +92,8 @@ bool WriteFile::fileClose()
     fileStream.close();
     ok = ok && !fileStream.fail();
     if (!ok) {
-        std::string reason;
-        if (errno != 0)
-            reason = std::string(": ") + std::strerror(errno);
-        errorMessage("cannot write file \"" + getFileName() + "\"" + reason);
+        const std::string reason = errno != 0 ? std::strerror(errno) : "not every byte reached the file";
+        errorMessage("cannot write \"" + getFileName() + "\": " + reason);
     }
     return ok;
 }

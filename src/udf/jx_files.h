@@ -28,7 +28,7 @@ public:
     // followed by a newline, whatever the verbose flag; a line of any length
     // is written whole (no line cuts the listing short). False when not open,
     // and after one error line when reading fails on the way.
-    bool cat();
+    [[nodiscard]] bool cat();
 
     std::ifstream fileStream;  // the input stream; closed when no file is open
 };
@@ -50,7 +50,7 @@ public:
     // file, when any write since fileOpen, the flush or the close failed (a
     // full disk, for instance): the file is then incomplete. True when nothing
     // was open.
-    bool fileClose();
+    [[nodiscard]] bool fileClose();
     // Sets `append`; takes effect at the next fileOpen.
     void setAppend(bool on) { append = on; }
     // Fixed notation with n decimals for all later floating-point output.

@@ -24,6 +24,7 @@
 #include "udf/jx_console.h"
 #include "udf/jx_datetime.h"
 #include "udf/jx_strings.h"
+#include "udf/xml_text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -40,75 +41,6 @@ namespace {
 
 const char* const rootElement = "CONFIGURATION";
 const char* const updateKey = "UPDATE";
-
-// Escapes a text for element content (quote true: for a single-quoted
-// attribute value as well). Line ends and, in attributes, tabs become
-// character references, because XML would otherwise normalise them.
-std::string escapeXml(const std::string& text, bool quote)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '\n': out += "&#10;"; break;
-        case '\r': out += "&#13;"; break;
-        case '\'': out += quote ? "&apos;" : "'"; break;
-        case '"': out += quote ? "&quot;" : "\""; break;
-        case '\t': out += quote ? "&#9;" : "\t"; break;
-        default: out += c; break;
-        }
-    }
-    return out;
-}
-
-// Whether the text is well-formed UTF-8 made of characters XML 1.0 allows
-// (no control characters other than tab, line feed and carriage return, no
-// surrogates, no U+FFFE or U+FFFF).
-bool isXmlText(const std::string& text)
-{
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    while (i < n) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
-                return false;
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
-        char32_t code = 0;
-        if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-            code = c & 0x1FU;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            code = c & 0x0FU;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            code = c & 0x07U;
-        } else {
-            return false;
-        }
-        if (n - i < length)
-            return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto d = static_cast<unsigned char>(text[i + k]);
-            if ((d & 0xC0U) != 0x80U)
-                return false;
-            code = (code << 6) | (d & 0x3FU);
-        }
-        const char32_t lowest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (code < lowest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE ||
-            code == 0xFFFF)
-            return false;
-        i += length;
-    }
-    return true;
-}
 
 bool isAsciiLetter(char c)
 {
@@ -137,25 +69,6 @@ bool isWritableKey(const std::string& key)
     return true;
 }
 
-// The first text of the store that a settings file cannot carry, as
-// "the value of key "X"" and so on; "" when every text can be written.
-std::string unwritableText(const config_map& elements, const std::string& type)
-{
-    if (!isXmlText(type))
-        return "the configuration type";
-    for (const auto& [key, element] : elements) {
-        if (!isWritableKey(key))
-            return "the key \"" + key + "\"";
-        if (!isXmlText(element.type))
-            return "the type of key \"" + key + "\"";
-        if (!isXmlText(element.description))
-            return "the description of key \"" + key + "\"";
-        if (!isXmlText(element.value))
-            return "the value of key \"" + key + "\"";
-    }
-    return std::string();
-}
-
 bool isBlankOrTab(char c)
 {
     return c == ' ' || c == '\t';
@@ -179,23 +92,49 @@ std::string withoutLayout(const std::string& text)
     return text.substr(begin, end - begin);
 }
 
-// A value as element content that withoutLayout turns back into the value.
-std::string valueText(const std::string& value)
+// One text of the file, escaped by the exact policy. False, after naming
+// the text in bad, when a settings file cannot carry it.
+bool exactText(const std::string& text, XML_PLACE place, const std::string& what, std::string& escaped,
+               std::string& bad)
 {
-    const std::string escaped = escapeXml(value, false);
+    if (xmlExactText(text, place, escaped))
+        return true;
+    bad = what;
+    return false;
+}
+
+// A value as element content that withoutLayout turns back into the value.
+std::string valueText(const std::string& value, const std::string& escaped)
+{
     return !value.empty() && value.front() == '\n' ? "\n" + escaped + "\n" : escaped;
 }
 
-std::string composeFile(const config_map& elements, const std::string& type)
+// The whole settings file. False, text incomplete, with the first text a
+// settings file cannot carry named in bad ("the value of key "X"" and so
+// on).
+bool composeFile(const config_map& elements, const std::string& type, std::string& text, std::string& bad)
 {
-    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    text += "<CONFIGURATION type='" + escapeXml(type, true) + "'>\n";
+    std::string rootType;
+    if (!exactText(type, XML_ATTRIBUTE, "the configuration type", rootType, bad))
+        return false;
+    text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    text += "<CONFIGURATION type='" + rootType + "'>\n";
     for (const auto& [key, element] : elements) {
-        text += "<" + key + " data_type='" + escapeXml(element.type, true) + "' describe='" +
-                escapeXml(element.description, true) + "'>" + valueText(element.value) + "</" + key + ">\n";
+        const std::string quoted = "key \"" + key + "\"";
+        if (!isWritableKey(key)) {
+            bad = "the " + quoted;
+            return false;
+        }
+        std::string dataType, description, value;
+        if (!exactText(element.type, XML_ATTRIBUTE, "the type of " + quoted, dataType, bad) ||
+            !exactText(element.description, XML_ATTRIBUTE, "the description of " + quoted, description, bad) ||
+            !exactText(element.value, XML_CONTENT, "the value of " + quoted, value, bad))
+            return false;
+        text += "<" + key + " data_type='" + dataType + "' describe='" + description + "'>" +
+                valueText(element.value, value) + "</" + key + ">\n";
     }
     text += "</CONFIGURATION>\n";
-    return text;
+    return true;
 }
 
 bool fileExists(const std::string& file)
@@ -399,8 +338,16 @@ bool Configuration::save()
     if (name.empty())
         return false;
     const std::string file = getConfigurationFile();
-    const std::string bad = unwritableText(elements, type);
-    if (!bad.empty()) {
+    const bool addUpdate = elements.find(updateKey) == elements.end();
+    if (addUpdate) {
+        // The update stamp always carries the time, whatever the display says.
+        elements[updateKey] = ConfigElement{getTodayAsISO(true), "DATE", "Date of update in ISO9601"};
+    }
+    std::string text;
+    std::string bad;
+    if (!composeFile(elements, type, text, bad)) {
+        if (addUpdate)
+            elements.erase(updateKey);
         errorMessage("cannot save \"" + file + "\": " + bad +
                      " is not UTF-8 text that XML can hold (no control characters)");
         return false;
@@ -410,17 +357,10 @@ bool Configuration::save()
     // neither moved aside as a backup nor written over.
     std::error_code folderCheck;
     if (std::filesystem::is_directory(file, folderCheck)) {
+        if (addUpdate)
+            elements.erase(updateKey);
         errorMessage("cannot write \"" + file + "\": it is a folder");
         return false;
-    }
-
-    const bool addUpdate = elements.find(updateKey) == elements.end();
-    if (addUpdate) {
-        // The update stamp always carries the time, whatever the display says.
-        const bool useTime = isUseTime();
-        setUseTime(true);
-        elements[updateKey] = ConfigElement{getTodayAsISO(), "DATE", "Date of update in ISO9601"};
-        setUseTime(useTime);
     }
 
     // The new text goes into a file of its own first and replaces the old
@@ -428,7 +368,7 @@ bool Configuration::save()
     // half-written, with or without a backup.
     const std::string temporary = file + "~new";
     int error = 0;
-    if (!writeWholeFile(temporary, composeFile(elements, type), error)) {
+    if (!writeWholeFile(temporary, text, error)) {
         if (addUpdate)
             elements.erase(updateKey);
         errorMessage("cannot write \"" + file + "\": " + std::strerror(error));

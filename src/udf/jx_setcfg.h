@@ -84,6 +84,10 @@ public:
     // an ASCII letter or "_" first, then letters, digits, "_", "-", "." or ":".
     static bool isValidKey(const std::string& key);
 
+    // The three setters say their own refusal in one line, and most callers
+    // store fixed keys with values they made themselves, so their result may
+    // be left unread; callers passing a user's key or text should read it.
+    //
     // Stores element under the adjusted key, replacing what was there, and
     // marks the store modified. False, after one error line, when the
     // adjusted key cannot name an element (see isValidKey); nothing changes.
@@ -107,7 +111,7 @@ public:
     // missing file merges nothing and answers true. A broken file merges the
     // keys before the error (the reader prints the error line), answers true,
     // and is kept as the backup before this object ever rewrites it.
-    virtual bool load();
+    [[nodiscard]] virtual bool load();
     // Writes the map to the file, adding an UPDATE key (type DATE, today with
     // the time) when there is none, and clears modified. With backup set the
     // old file first becomes its name + "~". False when there is no file name
@@ -115,7 +119,7 @@ public:
     // file cannot carry (nothing is written) or the file cannot be written
     // (the old file stays as it was; the new text is written beside it as
     // name + "~new" and replaces it only when complete).
-    virtual bool save();
+    [[nodiscard]] virtual bool save();
     // Prints a table of descriptions and values to standard output.
     void listConfiguration() const;
 

@@ -137,11 +137,11 @@ bool execShell(std::string command)
     std::cout.flush();
     std::fflush(nullptr);
     if (std::system(nullptr) == 0) {
-        std::cerr << "No command processor available" << std::endl;
+        std::cerr << "No command processor available" << std::endl;  // the system's own text
         return false;
     }
     if (!runThroughShell(command)) {
-        std::cerr << "Problem executing command" << std::endl;
+        std::cerr << "Problem executing command" << std::endl;  // the system's own text
         return false;
     }
     return true;
@@ -157,7 +157,7 @@ int childProcess(std::string program, const std::string& argument, bool wait)
 
     const pid_t pid = fork();
     if (pid < 0) {
-        errorMessage("Cannot create subprocess");
+        errorMessage("Cannot create subprocess");  // the system's own text
         return -1;
     }
     if (pid == 0) {
@@ -182,7 +182,7 @@ int childProcess(std::string program, const std::string& argument, bool wait)
     // A wait that fails (the caller may ignore SIGCHLD) proves nothing wrong;
     // only the intermediate's own report of a failed fork does.
     if (waitForChild(pid, status) && WIFEXITED(status) && WEXITSTATUS(status) == cannotFork) {
-        errorMessage("Cannot create subprocess");
+        errorMessage("Cannot create subprocess");  // the system's own text
         return -1;
     }
     return 0;

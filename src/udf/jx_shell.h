@@ -15,7 +15,7 @@ namespace jx_lib {
 // processor available" when there is no shell to run, "Problem executing
 // command" when this command could not be handed to it (too long, for
 // instance) or not waited for.
-bool execShell(std::string command);
+[[nodiscard]] bool execShell(std::string command);
 
 // Starts the program (a leading "~" expanded; a name without '/' is looked up
 // in PATH) as a child process whose only argument is `argument`. With `wait`
@@ -29,7 +29,7 @@ int childProcess(std::string program, const std::string& argument, bool wait);
 
 // Prints the identity block (system name, release, machine, node) on standard
 // output; false, printing nothing, when the identity cannot be read.
-bool platformInfo();
+[[nodiscard]] bool platformInfo();
 
 // The operating system's name (such as Linux or Darwin), "unknown" when it
 // cannot be read; never empty.

@@ -1,10 +1,10 @@
 // Text utilities over byte strings in the POSIX character classes.
 #include "udf/jx_strings.h"
 
+#include "udf/number_reader.h"
+
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <climits>
 #include <iomanip>
 #include <regex>
 
@@ -75,29 +75,18 @@ bool stringToBool(const std::string& text) { return std::regex_match(text, boolP
 
 double stringToDouble(const std::string& text)
 {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    if (text == "nan" || text == "NAN")
-        return nan;
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    double value = std::strtod(begin, &end);
-    if (end == begin || errno == ERANGE)
-        return nan;
-    return value;
+    double value = 0.0;
+    return leadingReal(text, value) ? value : std::numeric_limits<double>::quiet_NaN();
 }
 
 int stringToInt(const std::string& text)
 {
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    long value = std::strtol(begin, &end, 10);
-    if (end == begin || errno == ERANGE || value < INT_MIN || value > INT_MAX) {
-        std::cerr << text << "cannot be converted" << std::endl;
+    int value = 0;
+    if (!leadingInteger(text, value)) {
+        std::cerr << text << "cannot be converted" << std::endl;  // the system's own text
         return 0;
     }
-    return static_cast<int>(value);
+    return value;
 }
 
 bool isNumber(const std::string& text)

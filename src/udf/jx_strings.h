@@ -4,8 +4,9 @@
 // No function changes its argument; each returns a new string.
 #pragma once
 
+#include "udf/number_reader.h"
+
 #include <cmath>
-#include <cstdlib>
 #include <iostream>
 #include <limits>
 #include <locale>
@@ -34,10 +35,12 @@ std::string leftPad(const std::string& text, int width, char fill);
 
 // True when the whole text is yes, true, on, y, .t., t or 1, in any case.
 bool stringToBool(const std::string& text);
-// Standard conversion; NaN for "nan"/"NAN", no number, or out of range.
+// The real at the start of the text (leadingReal); NaN when there is none
+// or it lies beyond the range of a double.
 double stringToDouble(const std::string& text);
-// Standard base-10 conversion; on failure writes the text followed by
-// "cannot be converted" to standard error and returns 0.
+// The integer at the start of the text (leadingInteger); when there is none
+// or it does not fit an int, writes the text followed by "cannot be
+// converted" to standard error and returns 0.
 int stringToInt(const std::string& text);
 // True for an optional minus, digits each optionally followed by one
 // grouping comma, an optional fraction (point and digits) and an optional
@@ -67,7 +70,12 @@ std::string replaceString(const std::string& text, const std::string& find, cons
 bool findStrings(const std::string& text, const std::vector<std::string>& list);
 
 // Writes the characters up to the first NUL, honouring the stream's width,
-// fill and adjustment like any string output.
+// fill and adjustment like any string output. It is also brought into the
+// global namespace (at the end of this header), so a string writes the same
+// bytes from any namespace: a non-template, it wins over the standard
+// library's operator wherever it is found. A namespace that declares an
+// operator<< of its own hides the global one and must say
+// `using jx_lib::operator<<;` itself.
 std::ostream& operator<<(std::ostream& out, const std::string& text);
 
 // Manipulators: show the base, upper-case digits, and base 10, 16 or 8
@@ -85,13 +93,12 @@ public:
     operator const std::string&() const { return text_; }
     bool empty() const { return text_.empty(); }
 
-    // The held text read as a double; NaN when it holds no number in range.
+    // The held text read as a double (leadingReal); NaN when it holds no
+    // finite number.
     double real() const
     {
-        const char* begin = text_.c_str();
-        char* end = nullptr;
-        double value = std::strtod(begin, &end);
-        if (end == begin || !std::isfinite(value))
+        double value = 0.0;
+        if (!leadingReal(text_, value) || !std::isfinite(value))
             return std::numeric_limits<double>::quiet_NaN();
         return value;
     }
@@ -147,3 +154,7 @@ void listMap(const std::map<K, V, C>& map)
 }
 
 } // namespace jx_lib
+
+// See operator<< above: without this, code outside jx_lib would write the
+// bytes after a NUL that code inside jx_lib never writes.
+using jx_lib::operator<<;

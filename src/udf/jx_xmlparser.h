@@ -75,11 +75,11 @@ public:
 
     // Parses a block; false when expat reports an error. Blocks longer than
     // expat takes in one call are passed in pieces.
-    bool Parse(const char* buffer, std::uint64_t length, bool isFinal = true);
+    [[nodiscard]] bool Parse(const char* buffer, std::uint64_t length, bool isFinal = true);
     // The same for a NUL-terminated text.
-    bool Parse(const char* text, bool isFinal = true);
+    [[nodiscard]] bool Parse(const char* text, bool isFinal = true);
     // Parses length bytes already placed in the buffer from GetBuffer.
-    bool Parse(std::uint64_t length, bool isFinal = true);
+    [[nodiscard]] bool Parse(std::uint64_t length, bool isFinal = true);
     // expat's own buffer of at least length bytes (owned by expat, valid
     // until the next Parse); null when expat cannot provide it.
     void* GetBuffer(std::uint64_t length);
@@ -178,7 +178,7 @@ public:
     // into event; a second run adds to what the first one collected. False,
     // without a message, only when the file cannot be opened; a broken
     // document gives one error line and true (see parseFailed).
-    virtual bool parseFile()
+    [[nodiscard]] virtual bool parseFile()
     {
         const xml_file_status status = parseXmlFile(getFileName(), *event);
         m_failed = status.failed;

@@ -2,6 +2,7 @@
 // The dotted-text check is done by hand: it is a fixed, tiny grammar.
 #include "udf/net_address.h"
 
+#include "udf/number_reader.h"
 #include "udf/tokenizer.h"
 
 #include <cstring>
@@ -71,12 +72,9 @@ void IPv4::textToBlocks(const std::string& text)
     blocks = {0, 0, 0, 0};
     Tokenizer pieces(text, ".");
     for (std::size_t b = 0; b < blocks.size() && b < pieces.count(); ++b) {
+        // Only checked texts arrive here (three digits a block at most).
         unsigned value = 0;
-        for (char c : pieces.tokens[b]) {
-            if (!isDigit(c))
-                break;
-            value = (value * 10 + static_cast<unsigned>(c - '0')) & 0xFFFFu;
-        }
+        (void)leadingInteger(pieces.tokens[b], value);
         blocks[b] = static_cast<std::uint8_t>(value & 0xFFu);
     }
 }

@@ -16,7 +16,7 @@ public:
     // text is not four groups of one to three digits joined by single dots,
     // or when the platform rejects it (a part above 255, a leading zero).
     // Prints nothing.
-    bool set(const std::string& text);
+    [[nodiscard]] bool set(const std::string& text);
     // Stores a binary address (network byte order) and derives the blocks.
     bool set(std::uint32_t value);
 
@@ -46,7 +46,7 @@ class IPv6 {
 public:
     // Stores the address of IPv6 text; false, storing nothing, when the
     // platform rejects the text or it holds a NUL. Prints nothing.
-    bool set(const std::string& text);
+    [[nodiscard]] bool set(const std::string& text);
     // The address in the platform's canonical text form.
     std::string text() const;
 

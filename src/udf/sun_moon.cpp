@@ -105,11 +105,11 @@ double DayLength::compute()
 
 double DayLength::cumulative(int n)
 {
-    const unsigned long long start = date;
+    const DateValue start = date;
     double sum = compute();
     const long long steps = n < 0 ? -static_cast<long long>(n) : n;
     for (long long k = 1; k <= steps; ++k) {
-        const unsigned long long shift = static_cast<unsigned long long>(k) * MS_PER_DAY;
+        const DateValue shift = static_cast<DateValue>(k) * MS_PER_DAY;
         date = n > 0 ? start + shift : start - shift;
         sum += compute();
     }

@@ -4,6 +4,8 @@
 // values: set the inputs, call compute(), read the result fields.
 #pragma once
 
+#include "udf/jx_datetime.h"
+
 #include <limits>
 
 namespace jx_lib {
@@ -34,7 +36,7 @@ public:
     // -n preceding days (n < 0), summed; date is restored afterwards.
     double cumulative(int n);
 
-    unsigned long long date = 0;  // date value of the day (only the calendar date counts); 0 = none
+    DateValue date = 0;           // date value of the day (only the calendar date counts); 0 = none
     double latitude = 0.0;        // degrees, north positive
     double meanLongitude = 0.0;   // radians, left by the last FNsun
     double meanAnomaly = 0.0;     // radians, left by the last FNsun

@@ -23,6 +23,49 @@ constexpr std::regex::flag_type iterativeMatcher = std::regex_constants::__polyn
 constexpr std::regex::flag_type iterativeMatcher{};
 #endif
 
+// The step-by-step matcher finds where a separator starts, but it takes the
+// longest match there, while ECMAScript takes the first alternative that
+// matches ("X|XX" cuts "XX" into two separators). So the separator found is
+// matched once more at its start by the ordinary matcher, over a window that
+// ends one character after the longest match: no path of that matcher can
+// then recurse deeper than the window is long. A separator longer than this
+// keeps the longest match, which is what ECMAScript takes for the runs that
+// get that long (greedy repetitions).
+constexpr std::size_t kExactSeparator = 1024;
+
+struct Separator {
+    std::regex iterative;  // finds the start, without deep recursion
+    std::regex priority;   // ECMAScript's choice at that start
+};
+
+// The next separator at or after from, as [start, end) of the text. False
+// when there is none.
+bool findSeparator(const std::string& text, std::size_t from, const Separator& separator,
+                   std::regex_constants::match_flag_type flags, std::size_t& start, std::size_t& end)
+{
+    namespace rc = std::regex_constants;
+    const auto begin = text.begin();
+    std::smatch longest;
+    if (!std::regex_search(begin + static_cast<std::ptrdiff_t>(from), text.end(), longest, separator.iterative,
+                           from > 0 ? flags | rc::match_prev_avail : flags))
+        return false;
+    start = static_cast<std::size_t>(longest[0].first - begin);
+    end = static_cast<std::size_t>(longest[0].second - begin);
+    if (end - start > kExactSeparator)
+        return true;
+    const std::size_t windowEnd = std::min(text.size(), end + 1);
+    rc::match_flag_type exact = flags | rc::match_continuous;
+    if (start > 0)
+        exact |= rc::match_prev_avail;
+    if (windowEnd < text.size())
+        exact |= rc::match_not_eol | rc::match_not_eow;
+    std::smatch first;
+    if (std::regex_search(begin + static_cast<std::ptrdiff_t>(start), begin + static_cast<std::ptrdiff_t>(windowEnd),
+                          first, separator.priority, exact))
+        end = static_cast<std::size_t>(first[0].second - begin);
+    return true;
+}
+
 } // namespace
 
 Tokenizer::Tokenizer(const std::string& text, const std::string& delimiters)
@@ -49,23 +92,52 @@ std::size_t Tokenizer::split(const std::string& text, const std::string& delimit
 
 std::size_t Tokenizer::splitMulti(const std::string& text, const std::string& pattern)
 {
+    namespace rc = std::regex_constants;
     tokens.clear();
+    Separator separator;
     try {
-        const std::regex separator(pattern, std::regex::ECMAScript | iterativeMatcher);
-        // Submatch -1 yields the text between matches, the whole text when
-        // nothing matches, and the tail only when it is not empty.
-        std::sregex_token_iterator it(text.begin(), text.end(), separator, -1);
-        for (const std::sregex_token_iterator end; it != end; ++it)
-            tokens.push_back(it->str());
+        separator.iterative = std::regex(pattern, std::regex::ECMAScript | iterativeMatcher);
+        separator.priority = std::regex(pattern, std::regex::ECMAScript);
     } catch (const std::regex_error& error) {
-        tokens.clear();
         // The step-by-step matcher reports a back-reference as too complex.
-        const bool unsupported = error.code() == std::regex_constants::error_complexity;
-        errorMessage(std::string("cannot split text: ") +
-                     (unsupported ? "unsupported back-reference in" : "invalid") + " regular expression \"" + pattern +
-                     "\"");
+        const bool unsupported = error.code() == rc::error_complexity;
+        errorMessage("cannot split text at \"" + pattern + "\": " +
+                     (unsupported ? "a back-reference cannot be matched in bounded memory" : "invalid regular expression"));
         return 0;
     }
+
+    // The walk of the standard token iterator: the text before each
+    // separator is a token; after an empty separator the next one may not
+    // be empty at the same place, else the search moves on by one.
+    std::size_t last = 0;  // end of the separator before
+    std::size_t from = 0;
+    rc::match_flag_type flags = rc::match_default;
+    bool found = false;
+    std::size_t start = 0;
+    std::size_t end = 0;
+    while (true) {
+        if (!findSeparator(text, from, separator, flags, start, end)) {
+            if (flags == rc::match_default || from >= text.size())
+                break;
+            flags = rc::match_default;
+            ++from;
+            continue;
+        }
+        found = true;
+        tokens.push_back(text.substr(last, start - last));
+        last = end;
+        from = end;
+        if (start != end)
+            flags = rc::match_default;
+        else if (end == text.size())
+            break;
+        else
+            flags = rc::match_not_null | rc::match_continuous;
+    }
+    if (!found)
+        tokens.push_back(text);
+    else if (last < text.size())
+        tokens.push_back(text.substr(last));
     return tokens.size();
 }
 

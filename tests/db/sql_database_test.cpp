@@ -99,6 +99,10 @@ TEST(SqlScript, QuoteAndCommentRules)
          "INSERT INTO t VALUES ('1'); -- it's; here\nINSERT INTO t /* it's; */ VALUES ('2');", true, {"1", "2"}},
         {"'#' after a name is no comment", "INSERT INTO t VALUES ('1');\nINSERT INTO t#x VALUES ('2');", false,
          {"1"}},
+        {"statements that give rows without SELECT",
+         "VALUES ('x');\nPRAGMA user_version;\nWITH a AS (VALUES ('1')) INSERT INTO t SELECT * FROM a;\n"
+         "INSERT INTO t VALUES ('2') RETURNING v;",
+         true, {"1", "2"}},
     };
     VerboseGuard verbose(false);
     for (const auto& c : cases) {

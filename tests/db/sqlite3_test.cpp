@@ -270,6 +270,23 @@ TEST(SQLite3Execute, BackquotesQuoteIdentifiersButNotData)
               (std::vector<std::string>{"a`b", "it's `x` and \"y\""}));
 }
 
+// A backquoted name is a name and nothing else, as SQLite reads it: one
+// that matches no column is refused, never taken for the text between the
+// quotes, and a table's definition keeps the text as written.
+TEST(SQLite3Execute, BackquotedNamesAreNeverText)
+{
+    VerboseGuard verbose(false);
+    SQLite3 db;
+    ASSERT_TRUE(db.createDatabase(":memory:"));
+    run(db, "CREATE TABLE `it's` (a)");
+    EXPECT_FALSE(db.execute("INSERT INTO `it's` VALUES (`x`)"));
+    EXPECT_EQ(db.ErrorText, "no such column: x [#1]");
+    EXPECT_FALSE(db.execute("UPDATE `it's` SET a = 1 WHERE `b` = 'b'"));
+    EXPECT_EQ(db.ErrorText, "no such column: b [#1]");
+    EXPECT_EQ(rowsOf(db, "SELECT count(*) FROM `it's`"), std::vector<std::string>{"0"});
+    EXPECT_EQ(rowsOf(db, "SELECT sql FROM sqlite_master"), std::vector<std::string>{"CREATE TABLE `it's` (a)"});
+}
+
 // Each backquoted name must reach SQLite as the same name, whatever quote
 // or comment characters stand in or around it; the names expected are
 // those SQLite itself gives the backquoted forms.
@@ -299,7 +316,7 @@ TEST(SQLite3Execute, BackquotedNamesKeepTheirSpelling)
     SQLite3 db;
     ASSERT_TRUE(db.createDatabase(":memory:"));
     EXPECT_FALSE(db.execute("CREATE TABLE `open (x)"));
-    EXPECT_EQ(db.ErrorText, "unrecognized token: \"\"open (x)\" [#1]");
+    EXPECT_EQ(db.ErrorText, "unrecognized token: \"`open (x)\" [#1]");
 }
 
 TEST(SQLite3Fetch, NullsAreEmptyAndTheEndCountsTheRows)

@@ -352,6 +352,7 @@ TEST(xBase2Sql, AColumnNameTwiceGivesNoScript)
         {"names that differ in case only", {{"Sex", 'C', 1}, {"SEX", 'C', 1}}, "", "sex"},
         {"a reserved name twice, quoted", {{"ORDER", 'N', 3}, {"ORDER", 'N', 3}}, "pk_id", "order"},
         {"a field named like the key column", {{"ID", 'C', 3}, {"PK_ID", 'N', 5}}, "pk_id", "pk_id"},
+        {"two fields without a name", {{"ID", 'C', 1}, {"", 'C', 2}, {"", 'C', 2}}, "", ""},
     };
     for (const auto& c : cases) {
         vek_test::TempDir dir;

@@ -331,6 +331,38 @@ TEST(xBaseTable, DescriptorsStopAtTheTerminator)
     EXPECT_EQ(readAll(*table), std::vector<std::string>{"abc| 7"});
 }
 
+// Whatever lies between the descriptors and the header length, the first
+// fetch after the header reads the first record, as the import (which seeks
+// there first) does.
+TEST(xBaseTable, RecordsStartAtTheHeaderLength)
+{
+    const struct {
+        const char* label;
+        std::vector<dbf_test::Column> columns;
+        std::size_t spare;  // header bytes after the terminator
+    } cases[] = {
+        {"spare bytes after an early terminator", {{"A", 'C', 3}, {"B", 'N', 2}}, 263},
+        {"a header length short of one more slot", {{"A", 'C', 3}, {"B", 'N', 2}}, 24},
+    };
+    for (const auto& c : cases) {
+        vek_test::TempDir dir;
+        dbf_test::Table t;
+        t.columns = c.columns;
+        t.extraHeader = std::string(c.spare, 'x');
+        t.rows = {{{"abc", "7"}}, {{"def", "8"}}};
+        t.write(dir.file("t.dbf"));
+        auto table = openTable(dir, "t");
+        ASSERT_TRUE(table->readHeader()) << c.label;
+        EXPECT_EQ(table->TableFile.tellg(), static_cast<std::streamoff>(table->FirstRecord)) << c.label;
+        ASSERT_TRUE(table->fetchRecord()) << c.label;
+        EXPECT_EQ(table->Fields.getData("a"), "abc") << c.label;
+        ASSERT_TRUE(table->fetchRecord()) << c.label;
+        EXPECT_EQ(table->Fields.getData("a"), "def") << c.label;
+        EXPECT_FALSE(table->fetchRecord()) << c.label;
+        EXPECT_FALSE(table->readFailed()) << c.label;
+    }
+}
+
 TEST(xBaseTable, MalformedHeadersEndTheReadWithOneError)
 {
     dbf_test::Table good;

@@ -125,7 +125,7 @@ std::string writeHostileExport(const vek_test::TempDir& dir)
         report.cell(values[row - 1], 3, false);
         report.writeEol();
     }
-    report.fileClose();
+    EXPECT_TRUE(report.fileClose());
     return file;
 }
 

@@ -19,7 +19,7 @@ std::string writtenThrough(const std::string& file, const std::function<void(R&)
     report.setFileName(file);
     EXPECT_TRUE(report.fileOpen()) << file;
     fn(report);
-    report.fileClose();
+    EXPECT_TRUE(report.fileClose()) << file;
     return vek_test::readFile(file);
 }
 

@@ -123,7 +123,7 @@ TEST(XmlReport, AppendingAfterTheFileWasClosedKeepsTheNestingLevel)
             r.declaration("UTF-8", "yes");
             r.openTag("ANALYSIS");
             r.createTag("TITLE", "Census");
-            r.fileClose();
+            (void)r.fileClose();
             r.openTag("VIEW", "system", "system");
             r.createTag("FILTER", "set", "Sex", "female");
             r.closeTag("VIEW");

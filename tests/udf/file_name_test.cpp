@@ -4,6 +4,7 @@
 
 #include "udf/jx_console.h"
 
+#include "support/console_checks.h"
 #include "support/test_home.h"
 #include "udf_test_support.h"
 
@@ -302,22 +303,16 @@ TEST(HexDump, Failures)
     setVerbose(true);
     TempDir dir;
     const std::string missing = dir.file("missing");
-    bool ok = true;
-    auto out = capture([&] { ok = hexDump(missing, 16); });
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(out.out, "");
-    EXPECT_EQ(out.err, "ERROR: cannot open \"" + missing + "\" for a dump\n");
+    vek_test::expectRefusal([&] { return hexDump(missing, 16); },
+                            "ERROR: cannot dump \"" + missing + "\": it cannot be opened\n");
 
-    out = capture([&] { ok = hexDump(dir.path().string(), 16); });
-    EXPECT_FALSE(ok) << "a folder has no bytes to dump";
-    EXPECT_EQ(out.out, "") << "not even the header";
-    EXPECT_EQ(out.err, "ERROR: cannot open \"" + dir.path().string() + "\" for a dump\n");
+    // A folder has no bytes to dump: not even the header is written.
+    vek_test::expectRefusal([&] { return hexDump(dir.path().string(), 16); },
+                            "ERROR: cannot dump \"" + dir.path().string() + "\": it cannot be opened\n");
 
     writeFile(dir.file("f"), "x");
-    out = capture([&] { ok = hexDump(dir.file("f"), 0); });
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(out.out, "");
-    EXPECT_EQ(out.err, "ERROR: cannot dump \"" + dir.file("f") + "\": bytes per line must be at least 1\n");
+    vek_test::expectRefusal([&] { return hexDump(dir.file("f"), 0); },
+                            "ERROR: cannot dump \"" + dir.file("f") + "\": bytes per line must be at least 1\n");
 }
 
 TEST(Folders, ChangeAndCreate)

@@ -4,6 +4,7 @@
 // month style. Every test restores the process-wide date settings.
 #include "udf/jx_datetime.h"
 
+#include "support/calendar.h"
 #include "support/comma_locale.h"
 
 #include <gtest/gtest.h>
@@ -23,20 +24,9 @@ namespace {
 
 constexpr unsigned long long MS = 86400000ULL;
 
-// Julian Day Number of 1970-01-01, the epoch of std::chrono::sys_days.
-constexpr long long UNIX_EPOCH_JDN = 2440588;
-
-// The second computation: the standard library's day count.
-long long chronoJdn(int y, unsigned m, unsigned d)
-{
-    const chr::sys_days days{chr::year{y} / chr::month{m} / chr::day{d}};
-    return days.time_since_epoch().count() + UNIX_EPOCH_JDN;
-}
-
-unsigned long long noonValue(int y, unsigned m, unsigned d)
-{
-    return static_cast<unsigned long long>(chronoJdn(y, m, d)) * MS;
-}
+using vek_test::civilDayNumber;
+using vek_test::kUnixEpochDayNumber;
+using vek_test::noonValue;
 
 class DateTime : public testing::Test {
 protected:
@@ -67,7 +57,7 @@ TEST_F(DateTime, EveryDayOfYearsZeroTo9999AgreesWithTheStandardCalendar)
         const int y = static_cast<int>(ymd.year());
         const unsigned m = static_cast<unsigned>(ymd.month());
         const unsigned d = static_cast<unsigned>(ymd.day());
-        const long long jdn = day.time_since_epoch().count() + UNIX_EPOCH_JDN;
+        const long long jdn = day.time_since_epoch().count() + kUnixEpochDayNumber;
         const unsigned long long value = dateToJulian(y, static_cast<int>(m), static_cast<int>(d), 7, 30, 0);
         const date_time_record r = julianToDate(value);
         const auto dayOfYear = (day - chr::sys_days{ymd.year() / 1 / 1}).count() + 1;
@@ -107,7 +97,7 @@ TEST_F(DateTime, TimesOfDayRoundTripWithinTheirCivilDay)
         const int y = static_cast<int>(ymd.year());
         const int m = static_cast<int>(static_cast<unsigned>(ymd.month()));
         const int d = static_cast<int>(static_cast<unsigned>(ymd.day()));
-        const unsigned long long noon = static_cast<unsigned long long>(day.time_since_epoch().count() + UNIX_EPOCH_JDN) * MS;
+        const unsigned long long noon = static_cast<unsigned long long>(day.time_since_epoch().count() + kUnixEpochDayNumber) * MS;
         struct { int h, min; double s; unsigned long long value; } times[] = {
             {0, 0, 0.0, noon - MS / 2},
             {12, 0, 0.0, noon},
@@ -596,7 +586,7 @@ TEST_F(Today, MorningIsTheCivilDayAlsoWithTheTimeFlagOn)
     EXPECT_EQ(r.minute, 15);
     EXPECT_EQ(r.second, 30.0);
 
-    const Date march5 = static_cast<Date>(chronoJdn(2019, 3, 5));
+    const Date march5 = static_cast<Date>(civilDayNumber(2019, 3, 5));
     for (bool timeFlag : {false, true}) {
         setUseTime(timeFlag);
         EXPECT_EQ(getTodayDayNumber(), march5) << "time " << timeFlag;
@@ -624,10 +614,10 @@ TEST_F(Today, FollowsTheLocalTimeZone)
     useZone("XYZ-10");  // ten hours east of UTC: already 5 March, 06:00
     setUseTime(true);
     EXPECT_EQ(getTodayAsISO(), "2019-03-05 06:00:00");
-    EXPECT_EQ(getTodayDayNumber(), static_cast<Date>(chronoJdn(2019, 3, 5)));
+    EXPECT_EQ(getTodayDayNumber(), static_cast<Date>(civilDayNumber(2019, 3, 5)));
     useZone("UTC0");
     EXPECT_EQ(getTodayAsISO(), "2019-03-04 20:00:00");
-    EXPECT_EQ(getTodayDayNumber(), static_cast<Date>(chronoJdn(2019, 3, 4)));
+    EXPECT_EQ(getTodayDayNumber(), static_cast<Date>(civilDayNumber(2019, 3, 4)));
 }
 
 TEST_F(Today, SystemClockIsRestored)
@@ -636,7 +626,7 @@ TEST_F(Today, SystemClockIsRestored)
     setTodayClock(pinnedClock);
     pinned = utc(2001, 1, 1, 0, 0, 0);
     setTodayClock(nullptr);
-    const auto now = chr::floor<chr::days>(chr::system_clock::now()).time_since_epoch().count() + UNIX_EPOCH_JDN;
+    const auto now = chr::floor<chr::days>(chr::system_clock::now()).time_since_epoch().count() + kUnixEpochDayNumber;
     const long long today = getTodayDayNumber();
     EXPECT_GE(today, now);
     EXPECT_LE(today, now + 1);  // midnight may pass between the two readings

@@ -4,6 +4,7 @@
 
 #include "udf/jx_console.h"
 
+#include "support/console_checks.h"
 #include "support/test_home.h"
 #include "udf_test_support.h"
 
@@ -108,10 +109,8 @@ TEST(ReadFile, AFolderIsNoFileToRead)
     // class's back) is a failed listing, not a complete one.
     f.fileStream.open(dir.path().string());
     ASSERT_TRUE(f.fileStream.is_open());
-    out = capture([&] { ok = f.cat(); });
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(out.out, "");
-    EXPECT_EQ(out.err, "ERROR: cannot read file \"" + dir.path().string() + "\"\n");
+    vek_test::expectRefusal([&] { return f.cat(); }, "ERROR: cannot read \"" + dir.path().string() +
+                                                         "\": reading stopped before the end of the file\n");
 }
 
 TEST(WriteFile, AppendAndTruncate)
@@ -222,7 +221,7 @@ TEST(WriteFile, FullDiskIsReportedAtClose)
         auto out = capture([&] { ok = small.fileClose(); });
         EXPECT_FALSE(ok);
         EXPECT_EQ(out.out, "");
-        EXPECT_EQ(out.err, verbose ? "ERROR: cannot write file \"/dev/full\": No space left on device\n" : "");
+        EXPECT_EQ(out.err, verbose ? "ERROR: cannot write \"/dev/full\": No space left on device\n" : "");
 
         // Large enough to fail while writing, long before the close.
         WriteFile large;
@@ -231,7 +230,7 @@ TEST(WriteFile, FullDiskIsReportedAtClose)
         large.write(std::string(1 << 20, 'x'));
         out = capture([&] { ok = large.fileClose(); });
         EXPECT_FALSE(ok);
-        EXPECT_EQ(out.err.rfind(verbose ? "ERROR: cannot write file \"/dev/full\"" : "", 0), 0u) << out.err;
+        EXPECT_EQ(out.err.rfind(verbose ? "ERROR: cannot write \"/dev/full\"" : "", 0), 0u) << out.err;
         EXPECT_EQ(std::count(out.err.begin(), out.err.end(), '\n'), verbose ? 1 : 0);
 
         // A failing file left to its destructor still says so, once.
@@ -241,6 +240,6 @@ TEST(WriteFile, FullDiskIsReportedAtClose)
             if (dropped.fileOpen())
                 dropped.write("x");
         });
-        EXPECT_EQ(out.err, verbose ? "ERROR: cannot write file \"/dev/full\": No space left on device\n" : "");
+        EXPECT_EQ(out.err, verbose ? "ERROR: cannot write \"/dev/full\": No space left on device\n" : "");
     }
 }

@@ -6,6 +6,7 @@
 #include "udf/jx_console.h"
 #include "udf/jx_datetime.h"
 
+#include "support/console_checks.h"
 #include "support/test_home.h"
 #include "udf_test_support.h"
 
@@ -40,7 +41,7 @@ void placeIn(Configuration& config, const vek_test::TempDir& dir, const std::str
 // A fixed update stamp, so that saved files do not depend on the clock.
 void pinUpdate(Configuration& config)
 {
-    config.set("UPDATE", "DATE", "2019-03-05 14:30:15", "Date of update in ISO9601");
+    EXPECT_TRUE(config.set("UPDATE", "DATE", "2019-03-05 14:30:15", "Date of update in ISO9601"));
 }
 
 bool sameElement(const ConfigElement& a, const ConfigElement& b)
@@ -219,10 +220,10 @@ TEST(Configuration, SaveWritesOneLinePerKeyInByteOrder)
     Configuration config;
     placeIn(config, dir, "settings");
     pinUpdate(config);
-    config.set("b", "TEXT", "2", "Second");
-    config.set("a", "INTEGER", "1", "First");
-    config.set("PROJECT_PATH", "TEXT", "~/p", "Project folder");
-    config.set("PROJECT", "TEXT", "lion", "");
+    EXPECT_TRUE(config.set("b", "TEXT", "2", "Second"));
+    EXPECT_TRUE(config.set("a", "INTEGER", "1", "First"));
+    EXPECT_TRUE(config.set("PROJECT_PATH", "TEXT", "~/p", "Project folder"));
+    EXPECT_TRUE(config.set("PROJECT", "TEXT", "lion", ""));
     EXPECT_TRUE(config.save());
     EXPECT_FALSE(config.modified);
     EXPECT_FALSE(std::filesystem::exists(config.getConfigurationFile() + "~new"));
@@ -244,7 +245,7 @@ TEST(Configuration, FirstSaveStampsTheUpdateWithDateAndTime)
     setUseTime(false);
     Configuration config;
     placeIn(config, dir, "stamp");
-    config.set("KEY", "v");
+    EXPECT_TRUE(config.set("KEY", "v"));
     EXPECT_TRUE(config.save());
     EXPECT_FALSE(isUseTime());  // the time flag is given back
     const ConfigElement update = config.get("UPDATE");
@@ -263,10 +264,41 @@ TEST(Configuration, FirstSaveStampsTheUpdateWithDateAndTime)
     setUseTime(true);
     Configuration timed;
     placeIn(timed, dir, "timed");
-    timed.set("KEY", "v");
+    EXPECT_TRUE(timed.set("KEY", "v"));
     EXPECT_TRUE(timed.save());
     EXPECT_TRUE(isUseTime());
     EXPECT_TRUE(std::regex_match(timed.get("UPDATE").value, std::regex(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2})")));
+    setUseTime(savedFlag);
+}
+
+namespace {
+
+bool flagSeenByClock = true;  // the time flag when the stamp read the clock
+
+std::time_t flagWatchingClock()
+{
+    flagSeenByClock = isUseTime();
+    return 1551796215;  // 2019-03-05 14:30:15 UTC
+}
+
+} // namespace
+
+// The stamp gets its time without touching the process-wide time flag, not
+// even for the moment of reading the clock.
+TEST(Configuration, StampingTheUpdateLeavesTheTimeFlagAlone)
+{
+    vek_test::TempDir dir;
+    const bool savedFlag = isUseTime();
+    setUseTime(false);
+    setTodayClock(flagWatchingClock);
+    Configuration config;
+    placeIn(config, dir, "watched");
+    EXPECT_TRUE(config.set("KEY", "v"));
+    EXPECT_TRUE(config.save());
+    setTodayClock(nullptr);
+    EXPECT_FALSE(flagSeenByClock);
+    EXPECT_TRUE(std::regex_match(config.get("UPDATE").value, std::regex(R"(2019-03-0[56] \d{2}:\d{2}:15)")))
+        << config.get("UPDATE").value;
     setUseTime(savedFlag);
 }
 
@@ -341,8 +373,8 @@ TEST(Configuration, TextsXmlCannotCarryAreRefusedAndNothingIsWritten)
         placeIn(config, dir, "bad");
         config.backup = true;
         writeFile(config.getConfigurationFile(), "old");
-        config.set("GOOD", "fine");
-        config.set("BAD", c.value);
+        EXPECT_TRUE(config.set("GOOD", "fine"));
+        EXPECT_TRUE(config.set("BAD", c.value));
         bool saved = true;
         const auto out = capture([&] { saved = config.save(); });
         EXPECT_FALSE(saved) << c.label;
@@ -358,13 +390,13 @@ TEST(Configuration, TextsXmlCannotCarryAreRefusedAndNothingIsWritten)
     // Every field is checked, the store type too.
     Configuration config;
     placeIn(config, dir, "fields");
-    config.set("K", "T\x02", "v", "d");
+    EXPECT_TRUE(config.set("K", "T\x02", "v", "d"));
     const auto typeOut = capture([&] { EXPECT_FALSE(config.save()); });
     EXPECT_NE(typeOut.err.find("the type of key \"K\""), std::string::npos);
-    config.set("K", "T", "v", "d\x02");
+    EXPECT_TRUE(config.set("K", "T", "v", "d\x02"));
     const auto descriptionOut = capture([&] { EXPECT_FALSE(config.save()); });
     EXPECT_NE(descriptionOut.err.find("the description of key \"K\""), std::string::npos);
-    config.set("K", "T", "v", "d");
+    EXPECT_TRUE(config.set("K", "T", "v", "d"));
     config.type = "\xFF";
     const auto rootOut = capture([&] { EXPECT_FALSE(config.save()); });
     EXPECT_NE(rootOut.err.find("the configuration type"), std::string::npos);
@@ -418,9 +450,9 @@ TEST(Configuration, LoadFollowsTheReadingRules)
     for (const auto& c : cases) {
         Configuration config;
         placeIn(config, dir, "rules");
-        config.set("OLD", "INTEGER", "7", "Default");
-        config.set("K", "TEXT", "default", "Kept");
-        config.set("STAYS", "TEXT", "here", "Not in the file");
+        EXPECT_TRUE(config.set("OLD", "INTEGER", "7", "Default"));
+        EXPECT_TRUE(config.set("K", "TEXT", "default", "Kept"));
+        EXPECT_TRUE(config.set("STAYS", "TEXT", "here", "Not in the file"));
         writeFile(config.getConfigurationFile(),
                   declaration + "<CONFIGURATION type='OTHER' extra='1'>" + c.body + "</CONFIGURATION>\n");
         EXPECT_TRUE(config.load()) << c.label;
@@ -452,7 +484,7 @@ TEST(Configuration, MissingFileLoadsAsEmptyAndDefaultsStayUnsaved)
     {
         Configuration config;
         placeIn(config, dir, "fresh");
-        config.set("DEFAULT", "TEXT", "x", "A default");
+        EXPECT_TRUE(config.set("DEFAULT", "TEXT", "x", "A default"));
         bool loaded = false;
         const auto out = capture([&] { loaded = config.load(); });
         EXPECT_TRUE(loaded);
@@ -464,7 +496,7 @@ TEST(Configuration, MissingFileLoadsAsEmptyAndDefaultsStayUnsaved)
 
     Configuration nameless;
     nameless.name = "";
-    nameless.set("A", "1");
+    EXPECT_TRUE(nameless.set("A", "1"));
     EXPECT_FALSE(nameless.load());
     EXPECT_TRUE(nameless.modified);
     EXPECT_FALSE(nameless.save());
@@ -478,7 +510,7 @@ TEST(Configuration, DestructorSavesAModifiedStore)
         Configuration config;
         placeIn(config, dir, "auto");
         pinUpdate(config);
-        config.set("KEY", "TEXT", "v", "d");
+        EXPECT_TRUE(config.set("KEY", "TEXT", "v", "d"));
     }
     EXPECT_EQ(readFile(dir.file("auto.xml")),
               declaration +
@@ -496,10 +528,10 @@ TEST(Configuration, SaveKeepsThePreviousFileAsBackupWhenAsked)
         placeIn(config, dir, backup ? "with" : "without");
         config.backup = backup;
         pinUpdate(config);
-        config.set("N", "1");
+        EXPECT_TRUE(config.set("N", "1"));
         ASSERT_TRUE(config.save());
         const std::string firstText = readFile(config.getConfigurationFile());
-        config.set("N", "2");
+        EXPECT_TRUE(config.set("N", "2"));
         ASSERT_TRUE(config.save());
         const std::string backupFile = config.getConfigurationFile() + "~";
         EXPECT_EQ(std::filesystem::exists(backupFile), backup);
@@ -540,7 +572,7 @@ TEST(Configuration, BrokenFileIsReportedMergedAsFarAsReadAndKeptAsBackup)
         pinUpdate(config);
         EXPECT_TRUE(config.save());
         EXPECT_EQ(readFile(file + "~"), broken) << backup;
-        config.set("FIRST", "again");
+        EXPECT_TRUE(config.set("FIRST", "again"));
         EXPECT_TRUE(config.save());
         EXPECT_EQ(readFile(file + "~"), broken) << backup;
         EXPECT_NE(readFile(file).find(">again</FIRST>"), std::string::npos);
@@ -554,13 +586,10 @@ TEST(Configuration, SaveIntoAMissingFolderFailsWithOneLine)
     Configuration config;
     config.path = dir.file("no/such/folder");
     config.name = "x";
-    config.set("A", "1");
-    bool saved = true;
-    const auto out = capture([&] { saved = config.save(); });
-    EXPECT_FALSE(saved);
+    EXPECT_TRUE(config.set("A", "1"));
+    vek_test::expectRefusal([&] { return config.save(); },
+                            "ERROR: cannot write \"" + config.getConfigurationFile() + "\": No such file or directory\n");
     EXPECT_TRUE(config.modified);
-    EXPECT_EQ(out.err, "ERROR: cannot write \"" + config.getConfigurationFile() + "\": No such file or directory\n");
-    EXPECT_EQ(out.out, "");
     // A failed save leaves no update stamp behind.
     EXPECT_EQ(config.elements.count("UPDATE"), 0U);
     config.modified = false;
@@ -575,13 +604,13 @@ TEST(Configuration, AFullDiskLeavesTheOldFileWhole)
         placeIn(config, dir, backup ? "full-with" : "full-without");
         config.backup = backup;
         pinUpdate(config);
-        config.set("SMALL", "old value");
+        EXPECT_TRUE(config.set("SMALL", "old value"));
         ASSERT_TRUE(config.save());
         const std::string file = config.getConfigurationFile();
         const std::string oldText = readFile(file);
         std::filesystem::remove(file + "~");
 
-        config.set("BIG", std::string(4096, 'x'));
+        EXPECT_TRUE(config.set("BIG", std::string(4096, 'x')));
         bool saved = true;
         vek_test::Captured out;
         {
@@ -617,7 +646,7 @@ TEST(Configuration, AFolderInThePlaceOfTheFileIsNeitherReadNorMovedAside)
     EXPECT_TRUE(loaded);
     EXPECT_EQ(read.err, "");
 
-    config.set("A", "1");
+    EXPECT_TRUE(config.set("A", "1"));
     bool saved = true;
     const auto written = capture([&] { saved = config.save(); });
     EXPECT_FALSE(saved);

@@ -4,6 +4,8 @@
 #include "udf/sun_moon.h"
 #include "udf/jx_datetime.h"
 
+#include "support/calendar.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -19,12 +21,7 @@ constexpr unsigned long long MS = 86400000ULL;
 constexpr double PI = 3.141592653589793;
 constexpr double EPOCH_1980 = 2444238.5;  // Julian Date of 1980 January 0.0
 
-// Noon value of a date, counted independently through std::chrono.
-unsigned long long noon(int y, unsigned m, unsigned d)
-{
-    const chr::sys_days days{chr::year{y} / chr::month{m} / chr::day{d}};
-    return static_cast<unsigned long long>(days.time_since_epoch().count() + 2440588) * MS;
-}
+using vek_test::noonValue;
 
 double dayLength(double latitude, unsigned long long date)
 {
@@ -67,11 +64,11 @@ double angleGap(double a, double b)
 TEST(DayLength, DayCountFromJ2000MatchesTheCalendarFrom1900To2100)
 {
     DayLength sun;
-    sun.date = noon(2000, 1, 1);
+    sun.date = noonValue(2000, 1, 1);
     EXPECT_EQ(sun.FNday(), 0.0);
-    sun.date = noon(2000, 1, 1) - MS / 3;  // the time of day does not count
+    sun.date = noonValue(2000, 1, 1) - MS / 3;  // the time of day does not count
     EXPECT_EQ(sun.FNday(), 0.0);
-    sun.date = noon(2000, 1, 2);
+    sun.date = noonValue(2000, 1, 2);
     EXPECT_EQ(sun.FNday(), 1.0);
 
     const chr::sys_days j2000{chr::year{2000} / 1 / 1};
@@ -79,7 +76,7 @@ TEST(DayLength, DayCountFromJ2000MatchesTheCalendarFrom1900To2100)
     for (chr::sys_days day{chr::year{1900} / 3 / 1}; day <= chr::sys_days{chr::year{2100} / 2 / 28} && failures < 5;
          day += chr::days{1}) {
         const chr::year_month_day ymd{day};
-        sun.date = noon(static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
+        sun.date = noonValue(static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
                         static_cast<unsigned>(ymd.day()));
         const double expected = static_cast<double>((day - j2000).count());
         if (sun.FNday() != expected) {
@@ -120,20 +117,20 @@ TEST(DayLength, HoursOfDaylightAgreeWithTheSunriseEquation)
     // the horizon by shifting the declination, which is a few minutes off
     // the exact geometry at low latitudes.
     struct { const char* label; double latitude; unsigned long long date; double expected; double tolerance; } cases[] = {
-        {"52N June solstice", 52.0, noon(2019, 6, 21), sunriseEquationHours(52.0, 23.44), 0.1},
-        {"52N December solstice", 52.0, noon(2019, 12, 21), sunriseEquationHours(52.0, -23.44), 0.1},
-        {"52S December solstice", -52.0, noon(2019, 12, 21), sunriseEquationHours(-52.0, -23.44), 0.1},
-        {"52S June solstice", -52.0, noon(2019, 6, 21), sunriseEquationHours(-52.0, 23.44), 0.1},
-        {"30N June solstice", 30.0, noon(2019, 6, 21), sunriseEquationHours(30.0, 23.44), 0.1},
-        {"equator June", 0.0, noon(2019, 6, 21), 12.0, 1e-12},
-        {"equator March", 0.0, noon(2019, 3, 5), 12.0, 1e-12},
-        {"equator December", 0.0, noon(1950, 12, 21), 12.0, 1e-12},
-        {"80N midnight sun", 80.0, noon(2019, 6, 21), 24.0, 1e-12},
-        {"80N polar night", 80.0, noon(2019, 12, 21), 0.0, 0.0},
-        {"80S midnight sun", -80.0, noon(2019, 12, 21), 24.0, 1e-12},
-        {"80S polar night", -80.0, noon(2019, 6, 21), 0.0, 0.0},
-        {"north pole in summer", 90.0, noon(2019, 6, 21), 24.0, 1e-12},
-        {"north pole in winter", 90.0, noon(2019, 12, 21), 0.0, 0.0},
+        {"52N June solstice", 52.0, noonValue(2019, 6, 21), sunriseEquationHours(52.0, 23.44), 0.1},
+        {"52N December solstice", 52.0, noonValue(2019, 12, 21), sunriseEquationHours(52.0, -23.44), 0.1},
+        {"52S December solstice", -52.0, noonValue(2019, 12, 21), sunriseEquationHours(-52.0, -23.44), 0.1},
+        {"52S June solstice", -52.0, noonValue(2019, 6, 21), sunriseEquationHours(-52.0, 23.44), 0.1},
+        {"30N June solstice", 30.0, noonValue(2019, 6, 21), sunriseEquationHours(30.0, 23.44), 0.1},
+        {"equator June", 0.0, noonValue(2019, 6, 21), 12.0, 1e-12},
+        {"equator March", 0.0, noonValue(2019, 3, 5), 12.0, 1e-12},
+        {"equator December", 0.0, noonValue(1950, 12, 21), 12.0, 1e-12},
+        {"80N midnight sun", 80.0, noonValue(2019, 6, 21), 24.0, 1e-12},
+        {"80N polar night", 80.0, noonValue(2019, 12, 21), 0.0, 0.0},
+        {"80S midnight sun", -80.0, noonValue(2019, 12, 21), 24.0, 1e-12},
+        {"80S polar night", -80.0, noonValue(2019, 6, 21), 0.0, 0.0},
+        {"north pole in summer", 90.0, noonValue(2019, 6, 21), 24.0, 1e-12},
+        {"north pole in winter", 90.0, noonValue(2019, 12, 21), 0.0, 0.0},
     };
     for (const auto& c : cases) {
         const double hours = dayLength(c.latitude, c.date);
@@ -156,7 +153,7 @@ TEST(DayLength, HoursFollowTheSolarFormulaeExactly)
     for (const auto& c : cases) {
         DayLength sun;
         sun.latitude = c.latitude;
-        sun.date = noon(c.y, c.m, c.d);
+        sun.date = noonValue(c.y, c.m, c.d);
         EXPECT_EQ(sun.FNday(), c.dayCount) << c.label;
         EXPECT_NEAR(sun.compute(), c.hours, 1e-9) << c.label;
     }
@@ -187,10 +184,10 @@ TEST(DayLength, NoValueWithoutAUsableDateOrLatitude)
         {"no date", 0, 52.0},
         {"value before year 0", 1, 52.0},
         {"value after year 65535", std::numeric_limits<unsigned long long>::max(), 52.0},
-        {"NaN latitude", noon(2019, 6, 21), std::nan("")},
-        {"latitude 100", noon(2019, 6, 21), 100.0},
-        {"latitude -90.5", noon(2019, 6, 21), -90.5},
-        {"infinite latitude", noon(2019, 6, 21), std::numeric_limits<double>::infinity()},
+        {"NaN latitude", noonValue(2019, 6, 21), std::nan("")},
+        {"latitude 100", noonValue(2019, 6, 21), 100.0},
+        {"latitude -90.5", noonValue(2019, 6, 21), -90.5},
+        {"infinite latitude", noonValue(2019, 6, 21), std::numeric_limits<double>::infinity()},
     };
     for (const auto& c : cases)
         EXPECT_TRUE(std::isnan(dayLength(c.latitude, c.date))) << c.label;
@@ -198,10 +195,10 @@ TEST(DayLength, NoValueWithoutAUsableDateOrLatitude)
     // Stepping back before the first calendar day sums no made-up hours.
     DayLength sun;
     sun.latitude = 52.0;
-    sun.date = noon(0, 1, 2);
+    sun.date = noonValue(0, 1, 2);
     EXPECT_FALSE(std::isnan(sun.compute()));
     EXPECT_TRUE(std::isnan(sun.cumulative(-3)));
-    EXPECT_EQ(sun.date, noon(0, 1, 2));
+    EXPECT_EQ(sun.date, noonValue(0, 1, 2));
 }
 
 TEST(DayLength, StoresItsResultAndReportsNoValueWithoutInputs)
@@ -209,7 +206,7 @@ TEST(DayLength, StoresItsResultAndReportsNoValueWithoutInputs)
     DayLength sun;
     EXPECT_TRUE(std::isnan(sun.dayLength));
     EXPECT_TRUE(std::isnan(sun.compute())) << "no date";
-    sun.date = noon(2019, 6, 21);
+    sun.date = noonValue(2019, 6, 21);
     sun.latitude = 52.0;
     const double hours = sun.compute();
     EXPECT_EQ(sun.dayLength, hours);
@@ -221,7 +218,7 @@ TEST(DayLength, StoresItsResultAndReportsNoValueWithoutInputs)
 
 TEST(DayLength, CumulativeSumsConsecutiveDaysAndRestoresTheDate)
 {
-    const unsigned long long start = noon(2019, 3, 20);
+    const unsigned long long start = noonValue(2019, 3, 20);
     struct { int n; int first; int last; } cases[] = {{0, 0, 0}, {2, 0, 2}, {-3, -3, 0}};
     for (const auto& c : cases) {
         DayLength sun;

@@ -85,6 +85,47 @@ TEST(Tokenizer, SplitMultiCutsAtEveryMatchOfThePattern)
     }
 }
 
+// Where alternatives or repetitions could match more or less, the separator
+// is the one ECMAScript picks: the first alternative that matches, greedy
+// and lazy repetitions as written. Expected tokens are JavaScript's
+// String.prototype.split with the same pattern (node), for texts where its
+// rules and the tokenizer's agree (no empty separators, no trailing empty
+// token, no capturing groups, which split would insert).
+TEST(Tokenizer, SplitMultiPicksTheSeparatorAsECMAScriptDoes)
+{
+    struct {
+        std::string text;
+        std::string pattern;
+        Tokens expected;
+    } cases[] = {
+        {"aXbXXc", "X|XX", {"a", "b", "", "c"}},
+        {"aXbXXc", "XX|X", {"a", "b", "c"}},
+        {"a--b---c", "-|--", {"a", "", "b", "", "", "c"}},
+        {"a::b:::c", ":|::", {"a", "", "b", "", "", "c"}},
+        {"aXYbXc", "X|XY", {"a", "Yb", "c"}},
+        {"a<b>c<<d>>e", "<|<<|>|>>", {"a", "b", "c", "", "d", "", "e"}},
+        {"one, two,three", ",|, ", {"one", " two", "three"}},
+        {"one, two,three", ", |,", {"one", "two", "three"}},
+        {"k=v; k2=v2", ";\\s*|=", {"k", "v", "k2", "v2"}},
+        {"x1y22z", "\\d+?", {"x", "y", "", "z"}},
+        {"x1y22z", "\\d+", {"x", "y", "z"}},
+        {"a12345b", "\\d{2,3}?", {"a", "", "5b"}},
+        {"a12345b", "\\d{2,3}", {"a", "", "b"}},
+        {"aXXXb", "(?:X|XX)+", {"a", "b"}},
+        {"aXXXXb", "(?:XX|X)(?:X|XX)", {"a", "Xb"}},
+        {"aXXXXXb", "(?:X|XX)(?:XX|X)", {"a", "", "b"}},
+        {"a-b--c", "-(?!-)|--", {"a", "b", "c"}},
+        {"ab", "(?=b)", {"a", "b"}},
+        // The same choice far into a long text, after a long separator run.
+        {"a" + std::string(5000, ' ') + "bXXc", " +|X|XX", {"a", "b", "", "c"}},
+    };
+    for (const auto& c : cases) {
+        Tokenizer t;
+        EXPECT_EQ(t.splitMulti(c.text, c.pattern), c.expected.size()) << c.pattern << " on " << c.text.substr(0, 20);
+        EXPECT_EQ(t.tokens, c.expected) << c.pattern << " on " << c.text.substr(0, 20);
+    }
+}
+
 TEST(Tokenizer, InvalidPatternGivesOneErrorLineAndNoTokens)
 {
     VerboseGuard guard;
@@ -92,8 +133,8 @@ TEST(Tokenizer, InvalidPatternGivesOneErrorLineAndNoTokens)
         const char* pattern;
         const char* err;
     } cases[] = {
-        {"[", "ERROR: cannot split text: invalid regular expression \"[\"\n"},
-        {"(a)\\1", "ERROR: cannot split text: unsupported back-reference in regular expression \"(a)\\1\"\n"},
+        {"[", "ERROR: cannot split text at \"[\": invalid regular expression\n"},
+        {"(a)\\1", "ERROR: cannot split text at \"(a)\\1\": a back-reference cannot be matched in bounded memory\n"},
     };
     for (const auto& c : cases) {
         for (bool verbose : {true, false}) {

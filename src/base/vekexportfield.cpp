@@ -1,0 +1,170 @@
+// The two tab-separated exports for R: the record fields of the view's
+// animals, keyed by column name, and the population pedigree with parents,
+// dates, inbreeding, generation, taxon and breeder status.
+#include "base/vekexportfield.h"
+
+#include "base/vekerror.h"
+#include "base/vekexportfield_internal.h"
+#include "base/vekfilter.h"
+#include "base/veknames.h"
+#include "base/vekpopulation.h"
+#include "base/vekusefilter.h"
+#include "report/csv_report.h"
+#include "udf/jx_datetime.h"
+#include "udf/jx_strings.h"
+
+#include <cmath>
+#include <limits>
+
+namespace vek {
+
+namespace {
+
+unsigned long long dateValue(std::uint32_t day)
+{
+    return static_cast<unsigned long long>(day) * jx_lib::MS_PER_DAY;
+}
+
+bool died(const master_data& animal)
+{
+    return animal.death.date != 0 && animal.death.type != MOVE_LOST;
+}
+
+std::string parentCell(const master_data* parent)
+{
+    return parent == nullptr || isPseudoIndividual(parent->id) ? std::string("NA") : parent->id;
+}
+
+// The common start of both exports: a list to export and an open file with
+// the tab as separator.
+bool startExport(Analysis& exporter, jx_lib::CsvReport& csv)
+{
+    if (Animals.records.empty())
+        return !vekError("No animals in list");
+    exporter.restartClock();
+    exporter.records = 0;
+    if (!openExportFile(csv, exporter.exportPath + "/" + exporter.reportName + ".csv"))
+        return false;
+    csv.setSeparator('\t');
+    return true;
+}
+
+} // namespace
+
+bool openExportFile(jx_lib::WriteFile& file, const std::string& fileName)
+{
+    file.setFileName(fileName);
+    file.setAppend(false);
+    if (!file.fileOpen())
+        return !vekError("cannot write \"" + file.getFileName() + "\": the file cannot be opened");
+    return true;
+}
+
+std::map<std::string, std::string, jx_lib::map_key<std::string>> masterToMap(master_data& animal)
+{
+    using jx_lib::realToString;
+    std::map<std::string, std::string, jx_lib::map_key<std::string>> fields;
+    fields["BIRTHDATE"] = jx_lib::julianToISO(dateValue(animal.birth.date));
+    fields["BIRTHSITE"] = MetaPop.getMemberName(animal.birth.location);
+    fields["DAM"] = animal.dam;
+    fields["DEATHAGE"] = "NA";
+    fields["DEATHDATE"] = "NA";
+    if (died(animal)) {
+        fields["DEATHDATE"] = jx_lib::julianToISO(dateValue(animal.death.date));
+        // Signed: an end recorded before the birth has no age, nor has an
+        // animal of unknown birth date.
+        const std::int64_t age =
+            static_cast<std::int64_t>(animal.death.date) - static_cast<std::int64_t>(animal.birth.date);
+        if (animal.birth.date != 0 && age >= 0)
+            fields["DEATHAGE"] = realToString(static_cast<double>(age), 1);
+    }
+    fields["FCOEF"] = realToString(animal.inbreeding, 4);
+    fields["GENERATION_A"] = realToString(animal.generation[3], 2);
+    fields["GENERATION_C"] = realToString(animal.generation[0], 2);
+    fields["GENERATION_G"] = realToString(animal.generation[1], 2);
+    fields["GENERATION_M"] = realToString(animal.generation[2], 2);
+    fields["SEX"] = getEnumName(animal.sex);
+    fields["SIRE"] = animal.sire;
+    return fields;
+}
+
+ExportField::ExportField()
+{
+    reportName = "animal_data";
+    sexSuffix = false;
+}
+
+ExportField::~ExportField() = default;
+
+bool ExportField::inAnalysis(const master_data& animal) const
+{
+    return !isPseudoIndividual(animal.id) && (View.origin == ORIGIN_ALL || View.origin == animal.origin) &&
+           (View.sex == SEX_ALL || View.sex == animal.sex) && animal.birth.accuracy <= View.birthAccuracy &&
+           animal.death.accuracy <= View.deathAccuracy && isInDates(animal.death.date, View.period(), "[]") &&
+           isInTaxonView(animal) && isInUserView(animal);
+}
+
+bool ExportField::exportToR()
+{
+    jx_lib::CsvReport csv;
+    if (!startExport(*this, csv))
+        return false;
+    for (master_data& animal : Animals.records) {
+        if (!inAnalysis(animal))
+            continue;
+        const auto fields = masterToMap(animal);
+        if (records++ == 0) {
+            for (const auto& field : fields)
+                csv.cell(field.first, true);
+            csv.writeEol();
+        }
+        for (const auto& field : fields)
+            csv.cell(field.second, true);
+        csv.writeEol();
+    }
+    return csv.fileClose();
+}
+
+ExportPedigree::ExportPedigree()
+{
+    reportName = "pedigree";
+    sexSuffix = false;
+}
+
+ExportPedigree::~ExportPedigree() = default;
+
+bool ExportPedigree::exportToR()
+{
+    jx_lib::CsvReport csv;
+    if (!startExport(*this, csv))
+        return false;
+    csv.writeHeader("ID|DAM|SIRE|SEX|BIRTHSITE|BIRTHDATE|DEATHDATE|CENSORED|F|G|TAXON|BREEDER");
+    for (const pedigree_record& entry : Animals.pedigree) {
+        const master_data& animal = *entry.animal;
+        if (isPseudoIndividual(animal.id))
+            continue;
+        csv.cell(animal.id, true);
+        csv.cell(parentCell(entry.dam), true);
+        csv.cell(parentCell(entry.sire), true);
+        csv.cell(animal.sex == SEX_MALE ? "1" : animal.sex == SEX_FEMALE ? "2" : "3", true);
+        csv.cell(MetaPop.getMemberName(animal.birth.location), true);
+        csv.cell(jx_lib::julianToYYYYMMDD(dateValue(animal.birth.date)), true);
+        csv.cell(jx_lib::julianToYYYYMMDD(dateValue(animal.death.date)), true);
+        csv.cell(died(animal) ? 1 : 0, true);
+        csv.cell(animal.inbreeding, 5, true);
+        // A generation never computed (NaN) has no whole number; R reads a
+        // bare NA as a missing value of the numeric column.
+        const float generation = animal.generation[2];
+        if (std::isfinite(generation) && std::fabs(generation) < static_cast<float>(std::numeric_limits<int>::max()))
+            csv.cell(static_cast<int>(generation), true);
+        else
+            csv.write(std::string("NA") + csv.separator());
+        csv.cell(Subspecies.getName(animal.taxon), true);
+        csv.cell(animal.breeder ? "yes" : "no", false);
+        csv.writeEol();
+        ++records;
+    }
+    return csv.fileClose();
+}
+
+} // namespace vek
