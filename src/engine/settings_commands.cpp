@@ -23,22 +23,28 @@ void echoCommand(const std::string& form)
 
 std::string separatorText(char separator) { return separator ? std::string(1, separator) : std::string(); }
 
+namespace {
+
+// Whether the number lies in 0..last; otherwise one error line naming the
+// setting, the number and what it may be.
+bool inEnumeration(std::int64_t value, std::int64_t last, const std::string& setting, const std::string& values)
+{
+    if (value >= 0 && value <= last)
+        return true;
+    return !vek::vekError("cannot set \"" + setting + "\": " + std::to_string(value) + " is no " + values);
+}
+
+} // namespace
+
 void setReproductiveSeason(std::int64_t season)
 {
-    if (season < vek::SEASON_BIRTH_FLOW || season > vek::SEASON_BIRTH_PULSE) {
-        (void)vek::vekError("cannot set \"reproductive season\": " + std::to_string(season) +
-                            " is no season (0 birth-flow, 1 birth-pulse)");
-        return;
-    }
-    vek::LifeHistory.setReproductiveSeason(static_cast<vek::REPRODUCTIVE_SEASON>(season));
+    if (inEnumeration(season, vek::SEASON_BIRTH_PULSE, "reproductive season", "season (0 birth-flow, 1 birth-pulse)"))
+        vek::LifeHistory.setReproductiveSeason(static_cast<vek::REPRODUCTIVE_SEASON>(season));
 }
 
 void setReproductiveSystem(std::int64_t system)
 {
-    if (system < vek::SYSTEM_OVIPAROUS || system > vek::SYSTEM_UNKNOWN) {
-        (void)vek::vekError("cannot set \"reproductive system\": " + std::to_string(system) +
-                            " is no system (0 oviparous, 1 ovoviviparous, 2 viviparous, 3 unknown)");
-        return;
-    }
-    vek::LifeHistory.setReproductiveSystem(static_cast<vek::REPRODUCTIVE_SYSTEM>(system));
+    if (inEnumeration(system, vek::SYSTEM_UNKNOWN, "reproductive system",
+                      "system (0 oviparous, 1 ovoviviparous, 2 viviparous, 3 unknown)"))
+        vek::LifeHistory.setReproductiveSystem(static_cast<vek::REPRODUCTIVE_SYSTEM>(system));
 }
