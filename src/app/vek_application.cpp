@@ -2,23 +2,17 @@
 // the application of the program settings to the engine.
 #include "app/vek_application.h"
 
+#include "base/vekfilter.h"
 #include "stat/random.h"
 #include "udf/file_name.h"
 #include "udf/jx_console.h"
 #include "udf/jx_datetime.h"
 #include "udf/jx_strings.h"
 
-#include <cstdlib>
-
 namespace vek {
 
 VekApplication::VekApplication()
 {
-    const char* home = std::getenv("HOME");
-    project.type = "PROJECT";
-    project.name.clear();
-    project.extension = "project";
-    project.path = (home && *home) ? std::string(home) + "/vek/projects" : std::string();
     appName = "VEK Application";
     setVersion(1, 0, 0);
     years = "2017";
@@ -26,6 +20,7 @@ VekApplication::VekApplication()
     reportDevice = jx_lib::REPORT_DEVICE::FILE;
     reportFormat = jx_lib::REPORT_FORMAT::XML;
     jx_lib::setUseTime(false);
+    View.clearView();
     jx_lib::Random.initialize();
 }
 

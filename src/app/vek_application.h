@@ -4,6 +4,7 @@
 // loading its studbook) with the version text and its credits.
 #pragma once
 
+#include "base/vekproject.h"
 #include "platform/application.h"
 #include "report/help_viewer.h"
 #include "report/report.h"
@@ -31,26 +32,39 @@ public:
     // device). Always true.
     bool programSettings();
 
-    // Makes the named project the open project. False after one line on a
-    // missing name or a project that cannot be opened.
+    // Makes the project of that name (PROJECT_PATH/<name>/<last part>.project)
+    // the open project: the open project and the biology settings are saved
+    // first when named and changed, then the project's keys are read over
+    // the open ones, PROJECT names it in the program settings, and the time
+    // flag, the view folder and the biology settings follow it. False after
+    // "No project name provided", or after the file's path on standard
+    // output and "Project <name> does not exist; use last project.", with
+    // nothing changed.
     bool openProject(const std::string& name);
 
-    // Reads the open project's studbook into the animal list. False after
-    // one line when it cannot be read.
+    // Makes the new project <PROJECT_PATH>/<name> (Project::create) the open
+    // project, saving the open one and the biology settings first when named
+    // and changed, and binds the view folder and the biology settings to it.
+    // False, with the open project left as it was, when it cannot be made.
+    bool createProject(const std::string& name);
+
+    // Reads the open project's studbook into the animal list and prepares
+    // the list (orders, keys, pedigree, breeders). True when loaded or found
+    // loaded already. False after "Error loading data" for a database system
+    // other than SQLITE3, a format other than SPARKS or a failed read; the
+    // animal list and the metapopulation are then empty.
     bool loadStudbook();
 
     // Answer "no" to the start-up question: a fresh unnamed project in the
-    // project folder, so the previous project's file is never rewritten.
+    // project folder, so the previous project's file is never rewritten, and
+    // the view folder and the biology settings bound to no project.
     void startFreshProject();
 
     // The open project's name; "" while no project is named.
-    const std::string& projectName() const { return project.name; }
+    const std::string& projectName() const { return project.projectName; }
 
     jx_lib::ViewHelp help;   // help pages; the manual command opens its page "index"
-    // The open project's settings. Every use goes through the settings
-    // interface (file name = project name, keys), which the studbook model's
-    // project class keeps, so that class can take this member's place.
-    jx_lib::Configuration project;
+    Project project;         // the open project's settings; unnamed until a project is opened or created
     jx_lib::REPORT_DEVICE reportDevice = jx_lib::REPORT_DEVICE::FILE;  // set again by programSettings
     jx_lib::REPORT_FORMAT reportFormat = jx_lib::REPORT_FORMAT::XML;   // set again by programSettings
 };

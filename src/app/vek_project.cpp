@@ -1,36 +1,95 @@
-// The open project and its studbook. Opening a project binds the view
-// folder and the biology settings to it and loading reads its studbook into
-// the animal list; both need the studbook model, which this library does not
-// link yet, so for now a project cannot be opened and no studbook loaded,
-// and each says so in one line.
+// The open project: opening one by name, creating a new one and starting
+// afresh. Whichever project the engine holds, the view folder and the
+// biology settings follow it, so views and biology are read and written in
+// that project's folder and never in another's.
+//
+// A project that is replaced is saved first when it is named and changed,
+// and so is the biology bound to it: opening or creating another project
+// must not lose what the user set since the last save.
 #include "app/vek_application.h"
 
-#include "udf/jx_console.h"
+#include "base/vekbiology.h"
+#include "base/vekerror.h"
+#include "base/vekfilter.h"
+#include "udf/file_name.h"
+#include "udf/jx_datetime.h"
+#include "udf/jx_strings.h"
+
+#include <iostream>
+
+#include <unistd.h>
 
 namespace vek {
+namespace {
+
+void saveChanged(Project& project)
+{
+    if (!project.projectName.empty() && project.modified)
+        (void)project.save();
+    // A biology without a folder belongs to no project and is never written.
+    if (LifeHistory.modified && !LifeHistory.path.empty())
+        (void)LifeHistory.save();
+}
+
+// The view folder and the biology settings of the project: the biology
+// starts from its defaults, then reads the project's biology file. A missing
+// file reads as nothing, so the defaults are written only once changed.
+void bindToProject(const Project& project)
+{
+    View.viewPath = project.get("VIEW_PATH").value;
+    LifeHistory.path = project.path;
+    LifeHistory.name = project.projectName;
+    LifeHistory.initialize();
+    if (!LifeHistory.load())
+        (void)LifeHistory.save();
+}
+
+} // namespace
 
 bool VekApplication::openProject(const std::string& name)
 {
-    if (name.empty()) {
-        jx_lib::errorMessage("No project name provided");
-        return false;
+    if (name.empty())
+        return !vekError("No project name provided");
+    const jx_lib::FileName parts(name);
+    const std::string folder = config.get("PROJECT_PATH").value + "/" + name;
+    std::string file = jx_lib::createFileName(folder, parts.name.empty() ? project.name : parts.name, project.extension);
+    jx_lib::checkHomePath(file);
+    if (access(file.c_str(), F_OK) != 0) {
+        std::cout << file << std::endl;
+        return !vekError("Project " + name + " does not exist; use last project.");
     }
-    jx_lib::errorMessage("cannot open project \"" + name + "\": projects are not supported by this build");
-    return false;
+
+    saveChanged(project);
+    project.setName(parts.name);
+    project.path = folder;
+    if (!project.load())
+        return !vekError("Error loading project configuration");
+    (void)config.set("PROJECT", "TEXT", project.projectName, "Name of project");
+    jx_lib::setUseTime(jx_lib::stringToBool(project.get("TIMESTAMP").value));
+    bindToProject(project);
+    return true;
 }
 
-bool VekApplication::loadStudbook()
+bool VekApplication::createProject(const std::string& name)
 {
-    jx_lib::errorMessage("cannot load studbook \"" + project.get("STUDBOOK").value +
-                         "\": studbooks are not supported by this build");
-    return false;
+    saveChanged(project);
+    if (!project.create(name, config.get("PROJECT_PATH").value))
+        return false;
+    bindToProject(project);
+    return true;
 }
 
 void VekApplication::startFreshProject()
 {
     project.elements.clear();
+    project.projectName.clear();
     project.name.clear();
     project.modified = false;
+    View.viewPath.clear();
+    LifeHistory.path.clear();
+    LifeHistory.name = "taxon";
+    LifeHistory.initialize();
+    LifeHistory.modified = false;
 }
 
 } // namespace vek

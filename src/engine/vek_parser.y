@@ -25,9 +25,13 @@
 
 %code {
 #include "engine/command_input.h"
+#include "engine/get_commands.h"
 #include "engine/settings_commands.h"
 #include "engine/vekengine.h"
 
+#include "base/vekbiology.h"
+#include "base/vekfilter.h"
+#include "base/veknames.h"
 #include "udf/jx_console.h"
 #include "udf/jx_datetime.h"
 
@@ -82,6 +86,9 @@
 %token TRUNCATED UNKNOWN UPDATE USE VASECTOMY VEK VERBOSE VERSION VIABLE VIEW VIEWS VIVIPAROUS WAIT
 %token WEEK WEEKS WIDTH WILD YEAR YEARS
 
+/* A duration's unit, as the number of days in one of it. */
+%type <real> short_unit duration_unit
+
 %%
 
 input
@@ -94,6 +101,8 @@ command
     | load_command
     | save_command
     | set_command
+    | create_command
+    | remove_command
     | manual_command
     | version_command
     | error                     { RECOVER_FROM_ERROR; }
@@ -119,6 +128,50 @@ get_form
                                 { printValue(onOff(engine.bootstrap)); }
     | RESAMPLES                      /* get resamples */
                                 { printValue(std::to_string(engine.resamples)); }
+    /* The view. */
+    | BEGIN DATE                { printValue(dayText(vek::View.startDate)); }
+    | END DATE                  { printValue(dayText(vek::View.endDate)); }
+    | MONITOR DATE              { printValue(dayText(vek::View.monitorDate)); }
+    | UPDATE                    { printValue(dayText(vek::View.updateDate)); }
+    | PERIOD                    { printValue(periodText()); }
+    | DATE ACCURACY             { printValue(dateAccuracyText()); }
+    | CENSUS DAY                { printValue(std::to_string(vek::View.censusDay)); }
+    | CENSUS INTERVAL           { printValue(vek::getEnumName(vek::View.censusInterval)); }
+    | CENSUS MONTH              { printValue(jx_lib::getMonthName(static_cast<unsigned short>(vek::View.censusMonth), false)); }
+    | CLASS WIDTH               { printValue(numberText(vek::View.classWidth) + " days"); }
+    | MAX CLASS                 { printValue(std::to_string(vek::View.classCount)); }
+    | GENERATIONS               { printValue(numberText(vek::View.lowGeneration) + " - " + numberText(vek::View.highGeneration)); }
+    | INBREEDING                { printValue(numberText(vek::View.lowInbreeding) + " - " + numberText(vek::View.highInbreeding)); }
+    | SEX                       { printValue(vek::getEnumName(vek::View.sex)); }
+    | ORIGIN                    { printValue(vek::getEnumName(vek::View.origin)); }
+    | REARING                   { printValue(vek::getEnumName(vek::View.rearing)); }
+    | CONTRACEPTION             { printValue(vek::getEnumName(vek::View.contraception)); }
+    | HANDLE SEX                { printValue(vek::getEnumName(vek::View.handleUnknownSex)); }
+    | HANDLE PARENT             { printValue(vek::getEnumName(vek::View.handleUnknownParent)); }
+    | LEFT TRUNCATED            { printValue(onOff(vek::View.leftTruncated)); }
+    | RIGHT CENSORED            { printValue(onOff(vek::View.rightCensored)); }
+    | PRORATING                 { printValue(onOff(vek::View.prorating)); }
+    | SAME SEX                  { printValue(onOff(vek::View.sameSex)); }
+    | USE EMERGE                { printValue("Use emerge is " + onOff(vek::View.useEmerge)); }
+    | LOCATION VIEW             { printValue(vek::View.createDemeString(false, ';')); }
+    /* The biology settings. */
+    | COMMON NAME               { printValue(vek::LifeHistory.get("COMMON_NAME").value); }
+    | LATIN NAME                { printValue(vek::LifeHistory.get("LATIN_NAME").value); }
+    | SCIENTIFIC NAME           { printValue(vek::LifeHistory.get("LATIN_NAME").value); }
+    | GESTATION LENGTH          { printValue(numberText(vek::LifeHistory.getGestation()) + " days"); }
+    | IMPLANTATION              { printValue(numberText(vek::LifeHistory.getImplantation()) + " days"); }
+    | DEN EMERGE                { printValue(numberText(vek::LifeHistory.getDenEmerge()) + " days"); }
+    | NEONATAL AGE              { printValue(numberText(vek::LifeHistory.getNeonatalAge()) + " days"); }
+    | LITTER DATERANGE          { printValue("+/- " + numberText(vek::LifeHistory.getBirthDateRange())); }
+    | LITTER SIZE               { printValue("maximum: " + std::to_string(vek::LifeHistory.getMaxLitterSize())); }
+    | LONGEVITY                 { printValue(longevityText()); }
+    | REPRODUCTIVE LIFESPAN     { printValue(reproductiveLifespanText()); }
+    | REPRODUCTIVE SEASON       { printValue(reproductiveSeasonText()); }
+    | REPRODUCTIVE SYSTEM       { printValue(reproductiveSystemText()); }
+    /* The open project. */
+    | PROJECT NAME              { printValue(engine.projectName()); }
+    | PROJECT STRING_LITERAL    /* get project "KEY" */
+                                { printValue(engine.project.get($2).value); }
     | error                     { RECOVER_FROM_ERROR; }
     ;
 
@@ -130,6 +183,10 @@ load_command
 load_form
     : CONFIGURATION                  /* load configuration: config.xml again */
                                 { (void)engine.config.load(); }
+    | PROJECT STRING_LITERAL         /* load project "name": opens that project */
+                                { (void)engine.openProject($2); }
+    | PROJECT CURRENT                /* load project current: reads its file again */
+                                { (void)engine.project.load(); }
     | error                     { RECOVER_FROM_ERROR; }
     ;
 
@@ -141,6 +198,8 @@ save_command
 save_form
     : CONFIGURATION                  /* save configuration: config.xml now */
                                 { (void)engine.config.save(); }
+    | PROJECT                   { (void)engine.project.save(); }
+    | BIOLOGY                   { (void)vek::LifeHistory.save(); }
     | error                     { RECOVER_FROM_ERROR; }
     ;
 
@@ -172,7 +231,73 @@ set_form
     | BOOTSTRAP OFF             { engine.bootstrap = false; }
     | RESAMPLES INTEGER_LITERAL /* set resamples 999; a negative count is refused */
                                 { (void)engine.setResamples($2); }
+    /* The view's sex, which set longevity and set reproductive lifespan
+     * write for. */
+    | SEX ALL                   { vek::View.sex = vek::SEX_ALL; }
+    | SEX FEMALE                { vek::View.sex = vek::SEX_FEMALE; }
+    | SEX MALE                  { vek::View.sex = vek::SEX_MALE; }
+    | SEX UNKNOWN               { vek::View.sex = vek::SEX_UNKNOWN; }
+    | SEX HERMAPHRODITE         { vek::View.sex = vek::SEX_HERMAPHRODITE; }
+    | SEX ABNORMAL              { vek::View.sex = vek::SEX_ABNORMAL; }
+    | SEX INTEGER_LITERAL       { vek::View.sex = static_cast<vek::SEX>($2); }
+    /* The biology settings of the open project; durations in days. */
+    | COMMON NAME STRING_LITERAL     { vek::LifeHistory.setCommonName($3); }
+    | LATIN NAME STRING_LITERAL      { vek::LifeHistory.setLatinName($3); }
+    | SCIENTIFIC NAME STRING_LITERAL { vek::LifeHistory.setLatinName($3); }
+    | DEN EMERGE REAL_LITERAL        { vek::LifeHistory.setDenEmerge($3); }
+    | GESTATION LENGTH REAL_LITERAL short_unit   /* set gestation length 3.5 months */
+                                { vek::LifeHistory.setGestation($3 * $4); }
+    | IMPLANTATION REAL_LITERAL      { vek::LifeHistory.setImplantation($2); }
+    | LITTER DATERANGE REAL_LITERAL  { vek::LifeHistory.setBirthDateRange($3); }
+    | LITTER SIZE INTEGER_LITERAL    { vek::LifeHistory.setMaxLitterSize(static_cast<int>($3)); }
+    | NEONATAL AGE REAL_LITERAL duration_unit    /* set neonatal age 1.0 weeks */
+                                { vek::LifeHistory.setNeonatalAge($3 * $4); }
+    | REPRODUCTIVE SEASON FLOW       { vek::LifeHistory.setReproductiveSeason(vek::SEASON_BIRTH_FLOW); }
+    | REPRODUCTIVE SEASON PULSE      { vek::LifeHistory.setReproductiveSeason(vek::SEASON_BIRTH_PULSE); }
+    | REPRODUCTIVE SEASON INTEGER_LITERAL        /* a number outside the enumeration is refused */
+                                { setReproductiveSeason($3); }
+    | REPRODUCTIVE SYSTEM VIVIPAROUS { vek::LifeHistory.setReproductiveSystem(vek::SYSTEM_VIVIPAROUS); }
+    | REPRODUCTIVE SYSTEM OVOVIVIPAROUS { vek::LifeHistory.setReproductiveSystem(vek::SYSTEM_OVOVIVIPAROUS); }
+    | REPRODUCTIVE SYSTEM OVIPAROUS  { vek::LifeHistory.setReproductiveSystem(vek::SYSTEM_OVIPAROUS); }
+    | REPRODUCTIVE SYSTEM INTEGER_LITERAL        /* a number outside the enumeration is refused */
+                                { setReproductiveSystem($3); }
+    | LONGEVITY REAL_LITERAL duration_unit       /* for the view's sex */
+                                { vek::LifeHistory.setLongevity(vek::View.sex, $2 * $3); }
+    | REPRODUCTIVE LIFESPAN REAL_LITERAL REAL_LITERAL duration_unit   /* for the view's sex */
+                                { vek::LifeHistory.setReproductiveAge(vek::View.sex, {$3 * $5, $4 * $5}); }
+    /* The open project. */
+    | PROJECT STRING_LITERAL STRING_LITERAL      /* set project "KEY" "value" */
+                                { (void)engine.project.set($2, $3); }
+    | PROJECT NAME STRING_LITERAL    /* opens the project of that name; renames nothing */
+                                { (void)engine.openProject($3); }
+    | STUDBOOK DATABASE STRING_LITERAL
+                                { (void)engine.project.set("STUDBOOK", "TEXT", $3, "Studbook name"); }
+    | STUDBOOK PATH STRING_LITERAL
+                                { (void)engine.project.set("STUDBOOK_PATH", "TEXT", $3, "Studbook path"); }
+    | STUDBOOK FORMAT SPARKS    { (void)engine.project.set("STUDBOOK_FORMAT", "TEXT", "SPARKS", "Studbook format"); }
     | error                     { RECOVER_FROM_ERROR; }
+    ;
+
+short_unit
+    : DAYS                      { $$ = kDaysPerDay; }
+    | WEEKS                     { $$ = kDaysPerWeek; }
+    | MONTHS                    { $$ = kDaysPerMonth; }
+    ;
+
+duration_unit
+    : short_unit                { $$ = $1; }
+    | YEARS                     { $$ = kDaysPerYear; }
+    ;
+
+/* create project "name": a new project in the project folder, made the open one. */
+create_command
+    : CREATE PROJECT STRING_LITERAL
+                                { (void)engine.createProject($3); }
+    ;
+
+/* remove project: says so; removes nothing. */
+remove_command
+    : REMOVE PROJECT            { (void)engine.project.remove(); }
     ;
 
 /* manual: the help pages' index in the browser. */

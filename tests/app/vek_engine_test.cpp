@@ -85,7 +85,7 @@ TEST(VekEngine, ReportIndexListsTheVisibleXmlReports)
         vek_test::writeFile(home.file("reports/") + name, "<x/>");
     {
         vek::VekEngine engine;
-        engine.project.name = "tiger";
+        engine.project.setName("tiger");
         (void)engine.project.set("REPORT_PATH", "~/reports");
         engine.project.modified = false;
         EXPECT_TRUE(engine.reportList());
@@ -110,7 +110,7 @@ TEST(VekEngine, ReportIndexWithoutReportsIsLeftAlone)
     fs::create_directories(home.file("reports"));
     vek_test::writeFile(home.file("vek/projects/tiger/reports.xml"), "old index");
     vek::VekEngine engine;
-    engine.project.name = "tiger";
+    engine.project.setName("tiger");
     (void)engine.project.set("REPORT_PATH", home.file("reports"));
     engine.project.modified = false;
     EXPECT_FALSE(engine.reportList());
@@ -119,7 +119,7 @@ TEST(VekEngine, ReportIndexWithoutReportsIsLeftAlone)
     engine.project.modified = false;
     EXPECT_TRUE(engine.reportList()) << "a folder that cannot be listed writes nothing but counts as done";
     EXPECT_EQ(vek_test::readFile(home.file("vek/projects/tiger/reports.xml")), "old index");
-    engine.project.name.clear();
+    engine.project.projectName.clear();
 }
 
 TEST(VekEngine, ProjectIndexNeedsAFolder)

@@ -3,6 +3,8 @@
 // console and the end of the input.
 #include "engine/engine_support.h"
 
+#include "support/leopard_studbook.h"
+#include "support/project_files.h"
 #include "support/test_home.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +103,81 @@ TEST(Interactive, ProjectOptionSkipsTheQuestion)
     session.sendEnd();
     EXPECT_EQ(session.finish(), 0);
     EXPECT_FALSE(fs::exists(home.file("vek/projects/tiger"))) << "a project that cannot be opened is not made";
+}
+
+TEST(Interactive, YesLoadsThePreviousProjectsStudbook)
+{
+    TempDir home;
+    std::string why;
+    ASSERT_TRUE(vek_test::importLeopard(home.path().string(), why)) << why;
+    vek_test::writeProject(home.path(), "leopard", vek_test::leopardKeys(home.path().string()));
+    vek_test::writeLastProject(home.path(), "leopard");
+    PtySession session(home.path(), {});
+    ASSERT_TRUE(session.expect("Project  : leopard\r\nStudbook : leopard.studbook [SQLITE3]\r\n")) << session.output();
+    ASSERT_TRUE(session.expect("Use previous project (yes/no)?")) << session.output();
+    session.sendLine("yes");
+    ASSERT_TRUE(session.expect("Loading and sorting studbook data..\r\n")) << session.output();
+    ASSERT_TRUE(session.expect("=> done\r\n")) << session.output();
+    ASSERT_TRUE(session.expect("Used records            : ")) << session.output();
+    ASSERT_TRUE(session.expect("vek # ")) << session.output();
+    EXPECT_EQ(session.output().find("ERROR"), std::string::npos) << session.output();
+    // The load set the view's period to the studbook's data days.
+    session.sendLine("get period");
+    ASSERT_TRUE(session.expect(std::string(vek_test::kLeopardPeriodStart) + " - " + vek_test::kLeopardPeriodEnd +
+                               "\r\nvek # "))
+        << session.output();
+    session.sendEnd();
+    EXPECT_EQ(session.finish(), 0);
+}
+
+TEST(Interactive, YesWithAStudbookThatCannotBeLoaded)
+{
+    const struct {
+        const char* dbSystem;
+        const char* format;
+    } cases[] = {{"MYSQL", "SPARKS"}, {"SQLITE3", "VEK"}, {"SQLITE3", "SPARKS"}};
+    for (const auto& c : cases) {
+        TempDir home;  // holds no studbook database
+        vek_test::writeProject(home.path(), "leopard", vek_test::leopardKeys(home.path().string(), c.dbSystem, c.format));
+        vek_test::writeLastProject(home.path(), "leopard");
+        PtySession session(home.path(), {});
+        ASSERT_TRUE(session.expect("Use previous project (yes/no)?")) << session.output();
+        session.sendLine("y");
+        ASSERT_TRUE(session.expect("ERROR: Error loading data\r\n")) << c.dbSystem << c.format << session.output();
+        ASSERT_TRUE(session.expect("vek # ")) << session.output();
+        EXPECT_EQ(session.output().find("=> done"), std::string::npos) << session.output();
+        session.sendEnd();
+        EXPECT_EQ(session.finish(), 0);
+    }
+}
+
+TEST(Interactive, NoStartsAFreshProjectAndLeavesThePreviousOneAlone)
+{
+    TempDir home;
+    vek_test::writeProject(home.path(), "tiger",
+                           "<STUDBOOK data_type='TEXT' describe='Studbook name'>tiger.studbook</STUDBOOK>\n");
+    vek_test::writeFile(home.file("vek/projects/tiger/tiger.biology"),
+                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CONFIGURATION type='BIOLOGY'>\n"
+                        "<COMMON_NAME data_type='TEXT' describe='English name'>Tiger</COMMON_NAME>\n"
+                        "</CONFIGURATION>\n");
+    vek_test::writeLastProject(home.path(), "tiger");
+    const std::string project = vek_test::readFile(home.file("vek/projects/tiger/tiger.project"));
+    const std::string biology = vek_test::readFile(home.file("vek/projects/tiger/tiger.biology"));
+    PtySession session(home.path(), {});
+    ASSERT_TRUE(session.expect("Studbook : tiger.studbook []\r\n")) << session.output();
+    ASSERT_TRUE(session.expect("Use previous project (yes/no)?")) << session.output();
+    session.sendLine("no");
+    ASSERT_TRUE(session.expect("vek # ")) << session.output();
+    session.sendLine("get project name");
+    ASSERT_TRUE(session.expect("\r\nvek # ")) << session.output();
+    session.sendLine("get project \"STUDBOOK\" get common name");
+    ASSERT_TRUE(session.expect("get project \"STUDBOOK\" get common name\r\n\r\n\r\nvek # ")) << session.output();
+    session.sendLine("set project \"K\" \"v\" set common name \"Changed\"");
+    ASSERT_TRUE(session.expect("vek # ")) << session.output();
+    session.sendEnd();
+    EXPECT_EQ(session.finish(), 0);
+    EXPECT_EQ(vek_test::readFile(home.file("vek/projects/tiger/tiger.project")), project);
+    EXPECT_EQ(vek_test::readFile(home.file("vek/projects/tiger/tiger.biology")), biology);
 }
 
 } // namespace

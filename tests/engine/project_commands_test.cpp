@@ -1,0 +1,224 @@
+// The project commands run from scripts: the project's keys, opening,
+// creating, reading again, saving and removing projects with the files they
+// leave, the last project opened at start-up, and the report index written
+// at exit for a named project.
+#include "engine/engine_support.h"
+
+#include "support/project_files.h"
+#include "support/test_home.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using vek_test::PtySession;
+using vek_test::runScript;
+using vek_test::TempDir;
+using vek_test::writeProject;
+
+// The folder PROJECT_PATH names by default (the work folder ends in "/").
+std::string projects(const TempDir& home) { return home.path().string() + "/vek//projects"; }
+
+std::string key(const std::string& name, const std::string& value)
+{
+    return "<" + name + " data_type='TEXT' describe='" + name + "'>" + value + "</" + name + ">\n";
+}
+
+bool holds(const std::string& file, const std::string& text)
+{
+    return fs::exists(file) && vek_test::readFile(file).find(text) != std::string::npos;
+}
+
+void writeBiology(const TempDir& home, const std::string& project, const std::string& commonName)
+{
+    vek_test::writeFile(home.file("vek/projects/" + project + "/" + project + ".biology"),
+                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CONFIGURATION type='BIOLOGY'>\n" +
+                            key("COMMON_NAME", commonName) + "</CONFIGURATION>\n");
+}
+
+std::size_t filesWithExtension(const TempDir& home, const std::string& extension)
+{
+    std::size_t count = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(home.path()))
+        count += entry.path().extension() == extension ? 1 : 0;
+    return count;
+}
+
+TEST(ProjectCommands, KeysOfAnUnnamedProjectAreKeptInMemoryOnly)
+{
+    const struct {
+        const char* set;
+        const char* get;
+        const char* out;
+    } cases[] = {
+        {"set project \"my key\" \"a & b\"", "get project \"MY_KEY\"", "a & b"},
+        {"set studbook database \"lion.studbook\"", "get project \"STUDBOOK\"", "lion.studbook"},
+        {"set studbook path \"~/books\"", "get project \"STUDBOOK_PATH\"", "~/books"},
+        {"set studbook format sparks", "get project \"STUDBOOK_FORMAT\"", "SPARKS"},
+        {"", "get project \"STUDBOOK\"", ""},
+        {"set project \"x\" \"1\"", "get project name", ""},
+    };
+    for (const auto& c : cases) {
+        TempDir home;
+        const auto run = runScript(home.path(), std::string(c.set) + "\n" + c.get + "\n");
+        EXPECT_EQ(run.out, std::string(c.out) + "\n") << c.set;
+        EXPECT_EQ(run.err, "") << c.set;
+        EXPECT_EQ(filesWithExtension(home, ".project"), 0u) << c.set;
+    }
+}
+
+TEST(ProjectCommands, OpeningReadsTheProjectAndItsBiologyAndNamesIt)
+{
+    for (const char* open : {"load project \"tiger\"", "set project name \"tiger\""}) {
+        TempDir home;
+        writeProject(home.path(), "tiger", key("STUDBOOK", "tiger.studbook"));
+        writeBiology(home, "tiger", "Tiger");
+        const auto run =
+            runScript(home.path(), std::string(open) + "\nget project name get project \"STUDBOOK\" get common name\n");
+        EXPECT_EQ(run.out, "tiger\ntiger.studbook\nTiger\n") << open;
+        EXPECT_EQ(run.err, "") << open;
+        EXPECT_TRUE(holds(home.file("Library/Application Support/vek/config.xml"),
+                          "<PROJECT data_type='TEXT' describe='Name of project'>tiger</PROJECT>"))
+            << open;
+        EXPECT_EQ(runScript(home.path(), "get project name get common name\n").out, "tiger\nTiger\n")
+            << "the next start opens it again";
+    }
+}
+
+TEST(ProjectCommands, TheSettingsFileIsNamedByTheLastPartOfTheName)
+{
+    for (const char* name : {"group/tiger", "tiger.old"}) {
+        TempDir home;
+        writeProject(home.path(), name, key("STUDBOOK", name));
+        const auto run = runScript(home.path(), "load project \"" + std::string(name) +
+                                                    "\" get project name get project \"STUDBOOK\"\n");
+        EXPECT_EQ(run.out, "tiger\n" + std::string(name) + "\n") << name;
+    }
+}
+
+TEST(ProjectCommands, AProjectThatCannotBeOpenedChangesNothing)
+{
+    TempDir home;
+    writeProject(home.path(), "tiger", key("STUDBOOK", "tiger.studbook"));
+    const auto run = runScript(home.path(),
+                               "load project \"tiger\" set project \"K\" \"1\"\nload project \"lion\"\n"
+                               "set project name \"\"\nget project name get project \"STUDBOOK\" get project \"K\"\n",
+                               {"-v"});
+    EXPECT_EQ(run.out, projects(home) + "/lion/lion.project\ntiger\ntiger.studbook\n1\nBye\n");
+    EXPECT_EQ(run.err, "ERROR: Project lion does not exist; use last project.\nERROR: No project name provided\n");
+    EXPECT_TRUE(holds(home.file("vek/projects/tiger/tiger.project"), key("K", "1"))) << "saved as its own file";
+    EXPECT_FALSE(fs::exists(home.file("vek/projects/lion")));
+}
+
+TEST(ProjectCommands, TheOpenProjectAndItsBiologyAreSavedBeforeAnotherIsOpened)
+{
+    TempDir home;
+    writeProject(home.path(), "a", key("STUDBOOK", "a.studbook"));
+    writeProject(home.path(), "b", key("STUDBOOK", "b.studbook"));
+    const std::string before = vek_test::readFile(home.file("vek/projects/b/b.project"));
+    const auto run = runScript(home.path(), "load project \"a\" set project \"K\" \"x\" set common name \"Cat A\"\n"
+                                            "load project \"b\" get common name get project \"STUDBOOK\"\n"
+                                            "get project \"K\"\n");
+    // A key that b lacks keeps a's value in memory.
+    EXPECT_EQ(run.out, "\nb.studbook\nx\n");
+    EXPECT_TRUE(holds(home.file("vek/projects/a/a.project"), key("K", "x")));
+    EXPECT_TRUE(holds(home.file("vek/projects/a/a.biology"), "<COMMON_NAME data_type='TEXT' describe='English name'>Cat A"));
+    EXPECT_EQ(vek_test::readFile(home.file("vek/projects/b/b.project")), before) << "b was not changed";
+    EXPECT_FALSE(fs::exists(home.file("vek/projects/b/b.biology"))) << "default biology is written only once changed";
+}
+
+TEST(ProjectCommands, CreateMakesTheProjectAndBindsTheBiologyToIt)
+{
+    TempDir home;
+    const auto run = runScript(home.path(), "create project \"snow leopard\"\nget project name\n"
+                                            "get project \"VIEW_PATH\" set common name \"Snow leopard\"\n");
+    EXPECT_EQ(run.out, "snow_leopard\n" + projects(home) + "/snow_leopard/views\n");
+    EXPECT_EQ(run.err, "");
+    const std::string folder = home.file("vek/projects/snow_leopard");
+    for (const char* sub : {"views", "reports", "export", "graphics"})
+        EXPECT_TRUE(fs::is_directory(folder + "/" + sub)) << sub;
+    EXPECT_TRUE(holds(folder + "/snow_leopard.project", "<NAME data_type='TEXT' describe='Name of project'>snow_leopard"));
+    EXPECT_TRUE(holds(folder + "/snow_leopard.biology", ">Snow leopard</COMMON_NAME>"));
+}
+
+TEST(ProjectCommands, CreateSavesTheOpenProjectFirstAndRefusesAnExistingOne)
+{
+    TempDir home;
+    writeProject(home.path(), "a", key("STUDBOOK", "a.studbook"));
+    const auto run = runScript(home.path(),
+                               "load project \"a\" set project \"K\" \"x\" create project \"a\" get project name\n"
+                               "create project \"c\" get project name get project \"K\"\n",
+                               {"-v"});
+    EXPECT_EQ(run.err, "ERROR: Project already exists\n");
+    EXPECT_EQ(run.out, "a\n" + projects(home) + "/c\nCreated new project c\nc\n\nBye\n");
+    EXPECT_TRUE(holds(home.file("vek/projects/a/a.project"), key("K", "x")));
+}
+
+TEST(ProjectCommands, LoadProjectCurrentReadsTheFileAgain)
+{
+    TempDir home;
+    writeProject(home.path(), "tiger", key("STUDBOOK", "tiger.studbook"));
+    const auto run = runScript(home.path(), "load project \"tiger\" set project \"STUDBOOK\" \"other\"\n"
+                                            "load project current get project \"STUDBOOK\"\n");
+    EXPECT_EQ(run.out, "tiger.studbook\n");
+    EXPECT_TRUE(holds(home.file("vek/projects/tiger/tiger.project"), key("STUDBOOK", "tiger.studbook")));
+}
+
+TEST(ProjectCommands, SaveProjectAndSaveBiologyWriteAtOnce)
+{
+    TempDir home;
+    writeProject(home.path(), "tiger", key("STUDBOOK", "tiger.studbook"));
+    PtySession session(home.path(), {"-p", "tiger"});
+    ASSERT_TRUE(session.expect("vek # ")) << session.output();
+    session.sendLine("set project \"K\" \"now\" save project set common name \"Now\" save biology");
+    ASSERT_TRUE(session.expect("vek # ")) << session.output();
+    EXPECT_TRUE(holds(home.file("vek/projects/tiger/tiger.project"), key("K", "now")));
+    EXPECT_TRUE(holds(home.file("vek/projects/tiger/tiger.biology"), ">Now</COMMON_NAME>"));
+    session.sendEnd();
+    EXPECT_EQ(session.finish(), 0);
+}
+
+TEST(ProjectCommands, RemoveProjectOnlySaysSo)
+{
+    TempDir home;
+    writeProject(home.path(), "tiger", key("STUDBOOK", "tiger.studbook"));
+    const auto run = runScript(home.path(), "load project \"tiger\" remove project\n", {"-v"});
+    EXPECT_EQ(run.out, "Removed project tiger\nBye\n");
+    EXPECT_TRUE(fs::exists(home.file("vek/projects/tiger/tiger.project")));
+}
+
+TEST(ProjectCommands, StartUpNamesTheLastProjectOnlyWhenItOpens)
+{
+    TempDir home;
+    writeProject(home.path(), "tiger", key("STUDBOOK", "tiger.studbook"));
+    vek_test::writeLastProject(home.path(), "tiger");
+    EXPECT_EQ(runScript(home.path(), "get project name get project \"STUDBOOK\"\n").out, "tiger\ntiger.studbook\n");
+
+    TempDir gone;
+    vek_test::writeLastProject(gone.path(), "gone");
+    const auto run = runScript(gone.path(), "set project \"K\" \"v\" get project name\n");
+    EXPECT_EQ(run.out, projects(gone) + "/gone/gone.project\n\n");
+    EXPECT_EQ(filesWithExtension(gone, ".project"), 0u) << "no stray settings file holding just the name";
+}
+
+TEST(ProjectCommands, TheReportIndexIsWrittenAtExitForANamedProject)
+{
+    TempDir home;
+    writeProject(home.path(), "tiger", key("REPORT_PATH", home.file("reports")));
+    fs::create_directories(home.file("reports"));
+    vek_test::writeFile(home.file("reports/census-all.xml"), "<x/>");
+    ASSERT_EQ(runScript(home.path(), "", {"-p", "tiger"}).status, 0);
+    EXPECT_TRUE(holds(home.file("vek/projects/tiger/reports.xml"), "  <REPORT>census-all.xml</REPORT>\n"));
+    EXPECT_TRUE(holds(home.file("vek/projects/projects.xml"), "  <PROJECT>tiger</PROJECT>\n"));
+
+    fs::remove(home.file("vek/projects/tiger/reports.xml"));
+    fs::remove(home.file("Library/Application Support/vek/config.xml"));  // it names tiger as the last project
+    ASSERT_EQ(runScript(home.path(), "").status, 0);
+    EXPECT_FALSE(fs::exists(home.file("vek/projects/tiger/reports.xml"))) << "no project is named";
+}
+
+} // namespace
