@@ -104,11 +104,7 @@ Months countsOf(const vek::Season& season)
     return out;
 }
 
-// "# ", the label padded to 30, ": ", the value.
-std::string comment(const std::string& label, const std::string& value)
-{
-    return "# " + label + std::string(30 - label.size(), ' ') + ": " + value + "\n";
-}
+using demography_test::comment;
 
 std::string exportHead()
 {
