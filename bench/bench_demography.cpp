@@ -38,9 +38,7 @@ bool loadStudbook()
         return false;
     folder = pattern;
     sparks_gen::generator_settings settings;
-    settings.studbook = "LEOPARD";
-    settings.firstYear = 1950;
-    settings.lastYear = 2019;
+    settings.studbook = "BENCH";
     settings.sites = 24;
     settings.founders = 100;
     settings.capacity = 210;
@@ -68,6 +66,9 @@ bool loadStudbook()
         std::cerr << err.str() << "the import or the load failed\n";
         return false;
     }
+    // What the engine does after a load.
+    (void)vek::Animals.assignIdKeys();
+    (void)vek::Animals.flagBreeders();
     vek::View.clearView();
     vek::View.origin = vek::ORIGIN_ALL;
     vek::View.startDate = 0;
