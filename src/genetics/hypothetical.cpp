@@ -6,6 +6,7 @@
 // under repeated full-sib mating (0, 1/4, 3/8, 1/2, ...).
 #include "genetics/hypothetical.h"
 
+#include "base/veklisting.h"
 #include "base/veknames.h"
 #include "base/vekpopulation.h"
 #include "udf/jx_console.h"
@@ -136,6 +137,9 @@ void Hypothetical::founders()
             founder.id = std::to_string(++lastStudbookNumber);
             Animals.addMaster(founder);
         }
+        // Shows the group's last founder as the template now stands.
+        if (jx_lib::isVerbose())
+            (void)listAnimal(founder.id);
     }
 }
 
@@ -231,6 +235,8 @@ void Hypothetical::studbook()
     (void)Animals.populationPedigree();
     (void)Animals.sortPedigree(SORT_BIRTH);
     (void)Animals.flagBreeders();
+    if (jx_lib::isVerbose())
+        (void)listStudbookData(true);
 }
 
 } // namespace vek

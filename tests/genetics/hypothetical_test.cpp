@@ -6,6 +6,8 @@
 // the generation numbers.
 #include "genetics/hypothetical.h"
 
+#include "base/veklisting.h"
+
 #include "base/veknames.h"
 #include "base/vekip.h"
 #include "base/vekpopulation.h"
@@ -94,6 +96,23 @@ protected:
         return got.out;
     }
 };
+
+// Verbose, each group's last founder is shown as it stands and the whole
+// studbook is listed at the end; the pauses end at once without a terminal.
+TEST_F(HypotheticalTest, VerboseListsEachGroupsTemplateAndTheStudbook)
+{
+    Hypothetical population;
+    vek_test::VerboseGuard verbose(true);
+    const vek_test::Captured got = vek_test::capture([&] {
+        ASSERT_TRUE(population.initialize());
+        population.studbook();
+    });
+    for (const char* founder : {"1001", "1003", "1015"})
+        EXPECT_NE(got.out.find(std::string("Animal#    : ") + founder + "\n"), std::string::npos) << founder;
+    EXPECT_EQ(got.out.find("Animal#    : 1000\n"), std::string::npos);
+    EXPECT_NE(got.out.find(vek::studbookHeader()), std::string::npos);
+    EXPECT_NE(got.out.find(vek::studbookFooter()), std::string::npos);
+}
 
 TEST_F(HypotheticalTest, DefaultFounders)
 {
