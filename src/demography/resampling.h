@@ -88,12 +88,13 @@ public:
         FileName::setFileName(path, "results-XXXXXX", "resample");
         std::string folder = path;
         checkHomePath(folder);
-        std::string pattern = getFileName();
+        const std::string wanted = getFileName();
+        std::string pattern = wanted;
         if (!folder.empty())
             (void)createDir(folder);
         const int fd = mkstemps(pattern.data(), static_cast<int>(extension.size() + 1));
         if (fd < 0) {
-            std::cerr << "Could not create temporary file: " << pattern << std::endl;
+            std::cerr << "Could not create temporary file: " << wanted << std::endl;
             return false;
         }
         ::close(fd);
