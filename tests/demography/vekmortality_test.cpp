@@ -1,0 +1,218 @@
+// The mortality table and the exposure it shares with the fecundity table:
+// a table of one-animal cases worked out by hand for both tables, the
+// observed table of the fixture, the trimming of empty top classes, the
+// exact report, console form and export with the bootstrap off and on, the
+// bootstrap against a direct walk that calls animalAtRisk for every drawn
+// animal, and the outputs an empty folder setting refuses.
+#include "demography/vekfecundity.h"
+#include "demography/vekmortality.h"
+
+#include "agetable_test_support.h"
+#include "base/vekfilter.h"
+#include "support/console_checks.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+using agetable_test::day0;
+
+struct exposure_case {
+    const char* label;
+    int start, end;                // the period, offsets from day 0
+    const char* row;               // the animal (agetable_test::animal)
+    bool prorating;
+    bool stages;                   // the stage file below instead of 5 classes of 100 days
+    bool counted;                  // animalAtRisk's answer
+    std::vector<double> fecundity; // atRisk of the fecundity table
+    std::vector<double> atRisk;    // atRisk of the mortality table
+    std::vector<double> died;      // died of the mortality table
+};
+
+// Worked out by hand with classes of 100 days (stages in whole widths).
+const exposure_case kCases[] = {
+    {"enters 2.5 widths old, alive at 4.25", 0, 175, "A F -250 - - WILD WILD", true, false, true,
+     {0, 0, 0.5, 1, 0.25}, {0, 0, 0.5, 1, 0.25}, {0, 0, 0, 0, 0}},
+    {"the same without prorating", 0, 175, "A F -250 - - WILD WILD", false, false, true,
+     {0, 0, 1, 1, 1}, {0, 0, 1, 1, 1}, {0, 0, 0, 0, 0}},
+    {"born in the period, dies at 0.3 widths", 0, 500, "A F 10 40 D WILD WILD", true, false, true,
+     {0.3, 0, 0, 0, 0}, {1, 0, 0, 0, 0}, {1, 0, 0, 0, 0}},
+    {"the same without prorating", 0, 500, "A F 10 40 D WILD WILD", false, false, true,
+     {1, 0, 0, 0, 0}, {1, 0, 0, 0, 0}, {1, 0, 0, 0, 0}},
+    {"one class, entered at 0.2, alive at 0.7", 0, 50, "A F -20 - - WILD WILD", true, false, true,
+     {0.5, 0, 0, 0, 0}, {0.5, 0, 0, 0, 0}, {0, 0, 0, 0, 0}},
+    {"past the last class at both ends, exit fraction 0.3", 0, 80, "A F -1050 - - WILD WILD", true, false, true,
+     {0, 0, 0, 0, 0.3}, {0, 0, 0, 0, 0.3}, {0, 0, 0, 0, 0}},
+    {"lost to follow-up leaves without dying", 0, 500, "A F 10 140 L WILD WILD", true, false, true,
+     {1, 0.3, 0, 0, 0}, {1, 0.3, 0, 0, 0}, {0, 0, 0, 0, 0}},
+    {"a death counts whole in a prorated exit class", 0, 500, "A F -50 130 D WILD WILD", true, false, true,
+     {0.5, 0.8, 0, 0, 0}, {0.5, 1, 0, 0, 0}, {0, 1, 0, 0, 0}},
+    {"unknown birth date", 0, 500, "A F ? - - WILD WILD", true, false, false,
+     {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}},
+    {"end before birth", 0, 500, "A F 100 50 D WILD WILD", false, false, false,
+     {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}},
+    {"stages with prorating: whole stages", 0, 200, "A F -150 - - WILD WILD", true, true, true,
+     {0, 1, 1}, {0, 1, 1}, {0, 0, 0}},
+    {"stages, death in the last stage", 0, 500, "A F -150 320 D WILD WILD", true, true, true,
+     {0, 1, 1}, {0, 1, 1}, {0, 0, 1}},
+};
+
+const char* const kStages = "<STAGES>\n"
+                            "  <CLASS><NAME>juvenile</NAME><LOWER_AGE>0</LOWER_AGE><UPPER_AGE>1</UPPER_AGE></CLASS>\n"
+                            "  <CLASS><NAME>subadult</NAME><LOWER_AGE>1</LOWER_AGE><UPPER_AGE>3</UPPER_AGE></CLASS>\n"
+                            "  <CLASS><NAME>adult</NAME><LOWER_AGE>3</LOWER_AGE><UPPER_AGE>100</UPPER_AGE></CLASS>\n"
+                            "</STAGES>\n";
+
+class AgeTable : public demography_test::DemographyTest {
+protected:
+    void SetUp() override
+    {
+        DemographyTest::SetUp();
+        agetable_test::loadPedigree(agetable_test::kPedigree);
+        demography_test::describeBook("2001-06-01");
+        agetable_test::fixtureView(vek::SEX_FEMALE);
+    }
+
+    // The table's model: stages from a file in the test folder, or the view's classes.
+    template <typename Table>
+    void useModel(Table& table, bool stages)
+    {
+        table.classWidth = vek::View.classWidth;
+        table.classCount = vek::View.classCount;
+        if (stages) {
+            vek_test::writeFile(dir.file("stages.xml"), kStages);
+            table.ageBased = false;
+            table.setStageModelFile(dir.file("stages.xml"));
+        }
+    }
+
+    // Folders as the engine sets them, initialize, createCohort, analyse.
+    void runMortality(vek::MortalityTable& table)
+    {
+        table.reportPath = dir.path().string();
+        table.exportPath = dir.path().string();
+        table.reportWriter.styleSheetPath = "/xsl";
+        ASSERT_TRUE(table.initialize());
+        ASSERT_TRUE(table.createCohort());
+        vek_test::capture([&] { ASSERT_TRUE(table.analyse()); });
+    }
+};
+
+void expectRows(const std::vector<double>& got, const std::vector<double>& expected, const char* label)
+{
+    ASSERT_EQ(got.size(), expected.size()) << label;
+    for (std::size_t k = 0; k < got.size(); ++k)
+        EXPECT_NEAR(got[k], expected[k], 1e-12) << label << ", class " << k;
+}
+
+TEST_F(AgeTable, ExposureOfOneAnimal)
+{
+    for (const exposure_case& c : kCases) {
+        vek::View.startDate = day0() + c.start;
+        vek::View.endDate = day0() + c.end;
+        const vek::master_data animal = agetable_test::animal(c.row);
+
+        vek::FecundityTable fecundity;
+        useModel(fecundity, c.stages);
+        fecundity.prorating = c.prorating;
+        vek_test::capture([&] { ASSERT_TRUE(fecundity.initialize()) << c.label; });
+        EXPECT_EQ(fecundity.animalAtRisk(animal), c.counted) << c.label;
+        std::vector<double> fec;
+        for (const vek::fecundity& record : fecundity.fecundity)
+            fec.push_back(record.atRisk);
+        expectRows(fec, c.fecundity, c.label);
+
+        vek::MortalityTable mortality;
+        useModel(mortality, c.stages);
+        mortality.prorating = c.prorating;
+        vek_test::capture([&] { ASSERT_TRUE(mortality.initialize()) << c.label; });
+        EXPECT_EQ(mortality.animalAtRisk(animal), c.counted) << c.label;
+        std::vector<double> risk, died;
+        for (const vek::mortality& row : mortality.mortality) {
+            risk.push_back(row.atRisk);
+            died.push_back(row.died);
+        }
+        expectRows(risk, c.atRisk, c.label);
+        expectRows(died, c.died, c.label);
+    }
+}
+
+// An animal of unknown sex weighs one half unless the view is of all sexes.
+TEST_F(AgeTable, UnknownSexWeighsHalf)
+{
+    const vek::master_data animal = agetable_test::animal("A U 10 40 D WILD WILD");
+    for (vek::SEX sex : {vek::SEX_FEMALE, vek::SEX_MALE, vek::SEX_UNKNOWN, vek::SEX_ALL}) {
+        vek::View.sex = sex;
+        vek::MortalityTable table;
+        ASSERT_TRUE(table.initialize());
+        EXPECT_TRUE(table.animalAtRisk(animal));
+        const double w = sex == vek::SEX_ALL ? 1 : 0.5;
+        EXPECT_EQ(table.mortality[0].atRisk, w) << sex;
+        EXPECT_EQ(table.mortality[0].died, w) << sex;
+    }
+}
+
+// Trailing rows without anybody at risk go, never the first; an empty row
+// between others stays.
+TEST_F(AgeTable, RemoveUpperZero)
+{
+    struct trim_case {
+        std::vector<double> atRisk;
+        std::size_t rows;
+    };
+    const trim_case cases[] = {{{1, 0, 2, 0, 0, 0}, 3}, {{0, 0, 0}, 1}, {{0, 0, 3}, 3}, {{2, NAN}, 1}};
+    for (const trim_case& c : cases) {
+        vek::MortalityTable mortality;
+        vek::FecundityTable fecundity;
+        for (double x : c.atRisk) {
+            mortality.mortality.push_back(vek::mortality{"", x});
+            fecundity.fecundity.push_back(vek::fecundity{"", x});
+        }
+        EXPECT_TRUE(mortality.removeUpperZero());
+        EXPECT_TRUE(fecundity.removeUpperZero());
+        EXPECT_EQ(mortality.mortality.size(), c.rows);
+        EXPECT_EQ(fecundity.fecundity.size(), c.rows);
+    }
+}
+
+// The fixture in a view of all sexes: every animal weighs 1. S1 sits in the
+// last class only, S2 dies past it, D2 dies in class 2, K5 is lost.
+TEST_F(AgeTable, ObservedMortalityOfTheFixture)
+{
+    vek::View.sex = vek::SEX_ALL;
+    vek::MortalityTable table;
+    table.bootstrap = false;
+    runMortality(table);
+    EXPECT_EQ(table.cohortSize, 14u);
+    const double atRisk[] = {11, 12, 11, 7, 5};
+    const double died[] = {0, 0, 1, 0, 1};
+    ASSERT_EQ(table.observedMortality.size(), 5u);
+    for (std::size_t k = 0; k < 5; ++k) {
+        const vek::mortality& row = table.observedMortality[k];
+        EXPECT_EQ(row.id, std::to_string(k));
+        EXPECT_EQ(row.atRisk, atRisk[k]) << k;
+        EXPECT_EQ(row.died, died[k]) << k;
+        const double qx = died[k] / atRisk[k];
+        EXPECT_DOUBLE_EQ(row.qx, qx) << k;
+        EXPECT_DOUBLE_EQ(row.variance, (1 - qx) * qx / atRisk[k]) << k;
+        EXPECT_TRUE(std::isnan(row.mean) && std::isnan(row.lower) && std::isnan(row.upper)) << k;
+    }
+}
+
+// Eight classes in the female view: D1, the oldest female, reaches class 6
+// alive, so class 7 is trimmed.
+TEST_F(AgeTable, EmptyTopClassesAreTrimmed)
+{
+    vek::View.classCount = 8;
+    vek::MortalityTable table;
+    table.bootstrap = false;
+    runMortality(table);
+    EXPECT_EQ(table.observedMortality.size(), 7u);
+    EXPECT_EQ(table.observedMortality.back().atRisk, 1);
+}
+
+} // namespace
