@@ -216,3 +216,134 @@ TEST_F(AgeTable, EmptyTopClassesAreTrimmed)
 }
 
 } // namespace
+
+namespace {
+
+// The summaries a direct walk gives: every resample restarts from the
+// observed rows, draws as many pool entries as the pool holds and calls
+// animalAtRisk for each, then the rates of the rows left; each class is
+// summarised as the table does it.
+std::vector<jx_lib::resampling_result> directWalk(vek::MortalityTable& table, unsigned resamples)
+{
+    jx_lib::Resampling<int> sampler;
+    EXPECT_TRUE(sampler.fileOpen());
+    const auto& pool = table.resampling.pool;
+    for (unsigned r = 0; r < resamples; ++r) {
+        table.mortality = table.observedMortality;
+        for (vek::mortality& row : table.mortality)
+            row.atRisk = row.died = row.qx = 0;
+        for (std::size_t d = 0; d < pool.size(); ++d)
+            (void)table.animalAtRisk(*pool[jx_lib::Random.getInteger(static_cast<unsigned>(pool.size() - 1))]);
+        table.computeRates();
+        for (std::size_t k = 0; k < table.mortality.size(); ++k)
+            sampler.writeRecord(static_cast<std::uint16_t>(k), table.mortality[k].qx);
+    }
+    EXPECT_TRUE(sampler.fileClose());
+    sampler.setSignificance(0.05);
+    std::vector<jx_lib::resampling_result> results;
+    for (std::size_t k = 0; k < table.observedMortality.size(); ++k) {
+        sampler.reset();
+        sampler.classId = static_cast<std::uint16_t>(k);
+        EXPECT_TRUE(sampler.readResamplingFile());
+        (void)sampler.analyse();
+        results.push_back(sampler.results);
+    }
+    return results;
+}
+
+// Prorating in the female view: K3 and K4 weigh one half, and the top
+// classes are thin, so some resamples trim them.
+TEST_F(AgeTable, MortalityBootstrapEqualsTheDirectWalk)
+{
+    vek::View.prorating = true;
+    jx_lib::Random.initialize();
+    vek::MortalityTable table;
+    table.prorating = true;
+    table.resamples = 200;
+    runMortality(table);
+
+    jx_lib::Random.initialize();
+    vek::MortalityTable walk;
+    walk.prorating = true;
+    ASSERT_TRUE(walk.initialize());
+    ASSERT_TRUE(walk.createCohort());
+    ASSERT_TRUE(walk.observed());
+    const std::vector<jx_lib::resampling_result> expected = directWalk(walk, 200);
+
+    ASSERT_EQ(table.observedMortality.size(), expected.size());
+    std::size_t previous = 200;
+    const std::map<int, std::vector<double>> values =
+        agetable_test::bootstrapValues(dir.file("bootstrap-Qx-female.csv"));
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        const vek::mortality& row = table.observedMortality[k];
+        EXPECT_EQ(row.mean, expected[k].mean) << k;
+        EXPECT_EQ(row.median, expected[k].median) << k;
+        EXPECT_EQ(row.variance, expected[k].variance) << k;
+        EXPECT_EQ(row.cv, expected[k].cv) << k;
+        EXPECT_EQ(row.lower, expected[k].lower) << k;
+        EXPECT_EQ(row.upper, expected[k].upper) << k;
+        EXPECT_LE(row.lower, row.median) << k;
+        EXPECT_LE(row.median, row.upper) << k;
+        // A resample that trimmed its top classes recorded nothing for
+        // them, so the counts never rise from class to class.
+        const std::size_t recorded = values.count(static_cast<int>(k)) ? values.at(static_cast<int>(k)).size() : 0;
+        EXPECT_LE(recorded, previous) << k;
+        previous = recorded;
+    }
+    EXPECT_EQ(values.at(0).size(), 200u);
+    EXPECT_LT(previous, 200u);
+    EXPECT_EQ(table.resamples, 200u);
+}
+
+TEST_F(AgeTable, MortalityResamplesZeroMeans999)
+{
+    vek::MortalityTable table;
+    table.resamples = 0;
+    runMortality(table);
+    EXPECT_EQ(table.resamples, 999u);
+    const std::map<int, std::vector<double>> values =
+        agetable_test::bootstrapValues(dir.file("bootstrap-Qx-female.csv"));
+    EXPECT_EQ(values.at(0).size(), 999u);
+}
+
+// ~/tmp cannot hold the sample file: the line, no bootstrap export, and the
+// summaries stay NaN while the variance stays binomial.
+TEST_F(AgeTable, MortalitySampleFileThatCannotBeMade)
+{
+    const std::filesystem::path tmp = vek_test::homeDir() / "tmp";
+    std::filesystem::remove_all(tmp);
+    vek_test::writeFile(tmp.string(), "");
+    vek::MortalityTable table;
+    table.reportPath = table.exportPath = dir.path().string();
+    ASSERT_TRUE(table.initialize());
+    ASSERT_TRUE(table.createCohort());
+    const vek_test::Captured got = vek_test::capture([&] { ASSERT_TRUE(table.analyse()); });
+    std::filesystem::remove(tmp);
+    EXPECT_NE(got.err.find("Could not create temporary file: "), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("bootstrap-Qx-female.csv.gz")));
+    for (const vek::mortality& row : table.observedMortality) {
+        EXPECT_TRUE(std::isnan(row.mean) && std::isnan(row.median) && std::isnan(row.lower) &&
+                    std::isnan(row.upper) && std::isnan(row.cv));
+        if (row.atRisk > 0) {
+            EXPECT_DOUBLE_EQ(row.variance, (1 - row.qx) * row.qx / row.atRisk);
+        }
+    }
+}
+
+// An empty folder setting writes nothing anywhere and says which key.
+TEST_F(AgeTable, EmptyFolderSettingsWriteNothing)
+{
+    vek::MortalityTable table;
+    runMortality(table);
+    table.reportPath.clear();
+    table.exportPath.clear();
+    vek_test::expectRefusal([&] { return table.exportToR(); },
+                            "ERROR: cannot write \"mortality-female.csv\": EXPORT_PATH is empty\n");
+    vek_test::VerboseGuard verbose(true);
+    const vek_test::Captured got = vek_test::capture([&] { table.reportXml(); });
+    EXPECT_EQ(got.err, "ERROR: cannot write \"mortality-female.xml\": REPORT_PATH is empty\n");
+    EXPECT_FALSE(std::filesystem::exists("/mortality-female.xml"));
+    EXPECT_FALSE(std::filesystem::exists("/mortality-female.csv"));
+}
+
+} // namespace
