@@ -347,3 +347,119 @@ TEST_F(AgeTable, EmptyFolderSettingsWriteNothing)
 }
 
 } // namespace
+
+namespace {
+
+// The part of a report from its model block to the end of its results.
+std::string modelAndResults(const std::string& report)
+{
+    const std::size_t from = report.find("  <LIFE_TABLE_MODEL>");
+    const std::size_t to = report.find("  </RESULTS>\n");
+    if (from == std::string::npos || to == std::string::npos)
+        return "no model or results in:\n" + report;
+    return report.substr(from, to + 13 - from);
+}
+
+// The data lines of an export, from its header line on.
+std::string exportRows(const std::string& text)
+{
+    const std::size_t from = text.find("\"CLASS\"");
+    return from == std::string::npos ? text : text.substr(from);
+}
+
+std::string group(const std::string& id, const std::string& atRisk, const std::string& died, const std::string& qx,
+                  const std::string& var)
+{
+    return "    <GROUP>\n"
+           "      <ID describe=\"Age class\">" + id + "</ID>\n"
+           "      <AT_RISK describe=\"At risk for mortality\">" + atRisk + "</AT_RISK>\n"
+           "      <DIED describe=\"Died in age class\">" + died + "</DIED>\n"
+           "      <QX describe=\"Mortality rate\">" + qx + "</QX>\n"
+           "      <MEAN/>\n      <MEDIAN/>\n"
+           "      <VAR describe=\"Sampling variance (binomial)\">" + var + "</VAR>\n"
+           "      <CV/>\n      <LOWER_PERCENTILE/>\n      <UPPER_PERCENTILE/>\n"
+           "    </GROUP>\n";
+}
+
+// The fixture in a view of all sexes without bootstrap: the variance is
+// binomial, (1 - qx) qx / N, and the summaries NaN.
+TEST_F(AgeTable, ExactMortalityReportConsoleAndExport)
+{
+    vek::View.sex = vek::SEX_ALL;
+    vek::MortalityTable table;
+    table.bootstrap = false;
+    runMortality(table);
+    ASSERT_TRUE(table.exportToR());
+    vek_test::expectConsole([&] { table.reportConsole(); },
+                            "[Mortality table all]\n"
+                            "Age class | N       | D       | qx     | mean   | CV(%)  | 2.5%   | 97.5%\n"
+                            "----------+--------+--------+-------+-------+-------+-------+------\n"
+                            "0         |   11.0 |    0.0 | 0.000 |   nan |   nan |   nan |   nan\n"
+                            "1         |   12.0 |    0.0 | 0.000 |   nan |   nan |   nan |   nan\n"
+                            "2         |   11.0 |    1.0 | 0.091 |   nan |   nan |   nan |   nan\n"
+                            "3         |    7.0 |    0.0 | 0.000 |   nan |   nan |   nan |   nan\n"
+                            "4         |    5.0 |    1.0 | 0.200 |   nan |   nan |   nan |   nan\n"
+                            "\n");
+    table.reportXml();
+    const std::string report = vek_test::readFile(dir.file("mortality-all.xml"));
+    EXPECT_NE(report.find("href=\"/xsl/mortality.xsl\""), std::string::npos);
+    EXPECT_NE(report.find("<TITLE describe=\"Report title\">Age-specific mortality rates</TITLE>"), std::string::npos);
+    EXPECT_LT(report.find("  </VIEW>\n  <LIFE_TABLE_MODEL>"), report.size());
+    EXPECT_EQ(modelAndResults(report),
+              "  <LIFE_TABLE_MODEL>\n"
+              "    <AGE_MODEL describe=\"Model used\">AGE-BASED MODEL</AGE_MODEL>\n"
+              "    <CLASS_WIDTH describe=\"Width of age class\">100.00</CLASS_WIDTH>\n"
+              "    <POOL describe=\"Total number at risk\">14</POOL>\n"
+              "    <LEFT_TRUNCATED describe=\"Left truncated\">true</LEFT_TRUNCATED>\n"
+              "    <RIGHT_CENSORED describe=\"Right censored\">true</RIGHT_CENSORED>\n"
+              "    <PRORATING describe=\"Prorating\">false</PRORATING>\n"
+              "    <UNKNOWN_SEX describe=\"Handle unknown sex\">equal</UNKNOWN_SEX>\n"
+              "  </LIFE_TABLE_MODEL>\n"
+              "  <RESULTS group_name=\"result\">\n" +
+                  group("0", "11", "0", "0.000", "0.0000") + group("1", "12", "0", "0.000", "0.0000") +
+                  group("2", "11", "1", "0.091", "0.0075") + group("3", "7", "0", "0.000", "0.0000") +
+                  group("4", "5", "1", "0.200", "0.0320") + "  </RESULTS>\n");
+    const std::string text = vek_test::readFile(dir.file("mortality-all.csv"));
+    EXPECT_NE(text.find("# Class width (days)            : 100.000000\n"), std::string::npos);
+    EXPECT_EQ(exportRows(text), "\"CLASS\"\t\"N\"\t\"D\"\t\"OBSERVED\"\t\"MEAN\"\t\"VAR\"\t\"MEDIAN\"\t\"LOWER\"\t\"UPPER\"\n"
+                                "\"0\"\t11.0\t0.0\t0.0000\tNaN\t0.00000\tNaN\tNaN\tNaN\n"
+                                "\"1\"\t12.0\t0.0\t0.0000\tNaN\t0.00000\tNaN\tNaN\tNaN\n"
+                                "\"2\"\t11.0\t1.0\t0.0909\tNaN\t0.00751\tNaN\tNaN\tNaN\n"
+                                "\"3\"\t7.0\t0.0\t0.0000\tNaN\t0.00000\tNaN\tNaN\tNaN\n"
+                                "\"4\"\t5.0\t1.0\t0.2000\tNaN\t0.03200\tNaN\tNaN\tNaN\n");
+}
+
+// With the bootstrap on, the model names the resamples and each GROUP the
+// summaries; in the stage model the report names the stage file, the
+// results are grouped by "Stage" and prorating is reported off.
+TEST_F(AgeTable, MortalityReportWithBootstrapAndStages)
+{
+    vek::View.prorating = true;
+    vek_test::writeFile(dir.file("stages.xml"), kStages);
+    vek::MortalityTable table;
+    useModel(table, true);
+    table.prorating = true;
+    table.resamples = 20;
+    runMortality(table);
+    table.reportXml();
+    const std::string report = modelAndResults(vek_test::readFile(dir.file("mortality-female.xml")));
+    EXPECT_NE(report.find("<AGE_MODEL describe=\"Model used\">STAGE-BASED MODEL</AGE_MODEL>\n"
+                          "    <STAGE_FILE describe=\"File with definitions\">" + table.stageFile + "</STAGE_FILE>\n"),
+              std::string::npos) << report;
+    EXPECT_NE(report.find("<PRORATING describe=\"Prorating\">false</PRORATING>"), std::string::npos);
+    EXPECT_NE(report.find("<RESAMPLES describe=\"Number of bootstrap samples\">20</RESAMPLES>"), std::string::npos);
+    EXPECT_NE(report.find("<RESULTS group_name=\"Stage\">"), std::string::npos);
+    const vek::mortality& row = table.observedMortality[1];
+    EXPECT_NE(report.find("      <MEAN describe=\"Mean qx\">" + jx_lib::realToString(row.mean, 3) +
+                          "</MEAN>\n      <MEDIAN describe=\"Median qx\">" + jx_lib::realToString(row.median, 3) +
+                          "</MEDIAN>\n      <VAR describe=\"Sampling variance\">" +
+                          jx_lib::realToString(row.variance, 4) + "</VAR>\n"),
+              std::string::npos) << report;
+    EXPECT_NE(report.find("<LOWER_PERCENTILE describe=\"2.5 percentile of qx\">"), std::string::npos);
+    EXPECT_NE(report.find("<UPPER_PERCENTILE describe=\"97.5 percentile of qx\">"), std::string::npos);
+    vek_test::VerboseGuard verbose(true);
+    EXPECT_EQ(vek_test::capture([&] { table.reportConsole(); }).out.substr(0, 40),
+              "[Mortality table female]\nStage class | N");
+}
+
+} // namespace
