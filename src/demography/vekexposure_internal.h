@@ -97,6 +97,57 @@ void addExposure(std::vector<Row>& rows, const exposure& e, double weight, bool 
     }
 }
 
+// Adds drawn exposures in constant time each when every share is whole:
+// the weights go into running differences that one pass per resample turns
+// into the classes' sums. Whole and half weights add exactly in any order,
+// so the sums equal those of adding class by class; a pool with a fraction
+// anywhere must be added class by class instead (see `usable`).
+class WholeExposures {
+public:
+    // Whether every counted exposure has whole shares only.
+    static bool usable(const std::vector<exposure>& pool)
+    {
+        for (const exposure& e : pool)
+            if (e.counted && (e.firstShare != 1 || e.lastShare != 1))
+                return false;
+        return true;
+    }
+
+    // Room for `rows` classes, all differences 0.
+    void reset(std::size_t rows)
+    {
+        risk_.assign(rows + 1, 0);
+        died_.assign(rows + 1, 0);
+    }
+    // As addExposure on a table of the reset's rows.
+    void add(const exposure& e, double weight, bool deathCounts)
+    {
+        if (!e.counted || risk_.size() < 2 || e.first > e.last || e.first >= risk_.size() - 1)
+            return;
+        const std::uint64_t end = std::min<std::uint64_t>(e.last, risk_.size() - 2);
+        risk_[e.first] += weight;
+        risk_[end + 1] -= weight;
+        if (deathCounts && e.died && e.last == end)
+            died_[end] += weight;
+    }
+    // Adds the sums to the rows.
+    template <typename Row>
+    void flush(std::vector<Row>& rows, double Row::*atRisk, std::type_identity_t<double Row::*> died) const
+    {
+        double running = 0;
+        for (std::size_t k = 0; k < rows.size() && k + 1 < risk_.size(); ++k) {
+            running += risk_[k];
+            rows[k].*atRisk += running;
+            if (died)
+                rows[k].*died += died_[k];
+        }
+    }
+
+private:
+    std::vector<double> risk_;  // weight entering at class k minus weight gone past it
+    std::vector<double> died_;  // weight dying in class k
+};
+
 // The tests both tables add to the demography test, in this order: the
 // view's rearing, both date accuracies, the birth (not after the period;
 // without left truncation in it), the end (none or not before the period;

@@ -69,8 +69,11 @@ bool FecundityTable::bootstrapRisk(unsigned long r)
     if (!sampler.fileOpen())
         return true;
     const unsigned int maxIndex = static_cast<unsigned int>(sampler.pool.size() - 1);
+    const bool whole = exposure_detail::WholeExposures::usable(exposures_);
+    exposure_detail::WholeExposures sums;
     jx_lib::ProgressBar bar(r, "");
     for (unsigned long resample = 0; resample < r; ++resample) {
+        sums.reset(whole ? fecundity.size() : 0);
         birthClasses.clear();
         for (vek::fecundity& record : fecundity) {
             record.atRisk = 0;
@@ -82,11 +85,16 @@ bool FecundityTable::bootstrapRisk(unsigned long r)
         unknownSexCount = 0;
         for (std::size_t draw = 0; draw < sampler.pool.size(); ++draw) {
             const std::uint32_t i = jx_lib::Random.getInteger(maxIndex);
-            exposure_detail::addExposure(fecundity, exposures_[i], 1.0, false, &vek::fecundity::atRisk, nullptr);
+            if (whole)
+                sums.add(exposures_[i], 1.0, false);
+            else
+                exposure_detail::addExposure(fecundity, exposures_[i], 1.0, false, &vek::fecundity::atRisk, nullptr);
             const cohort_profile& profile = profiles_[i];
             if (profile.countsBirths)
                 countBirths(births_.data() + profile.firstBirth, profile.birthTotal);
         }
+        if (whole)
+            sums.flush(fecundity, &vek::fecundity::atRisk, nullptr);
         (void)addBirths();
         computeRates();
         writeRates(sampler);

@@ -8,7 +8,8 @@
 // animal. A resample starts from the rows of the observed table; a drawn
 // animal's share of a class past them is dropped, and a resample's empty
 // top classes are trimmed before its rates are written, so they record
-// nothing for it.
+// nothing for it. Without fractional shares (no prorating, or stages) a
+// drawn animal is added in constant time (WholeExposures).
 #include "demography/vekmortality.h"
 #include "demography/vekexposure_internal.h"
 #include "demography/vekoutput_internal.h"
@@ -177,6 +178,8 @@ bool MortalityTable::bootstrapQx(std::uint64_t n)
     if (!resampling.fileOpen())
         return false;
     const unsigned int maxIndex = static_cast<unsigned int>(pool.size() - 1);
+    const bool whole = exposure_detail::WholeExposures::usable(exposures_);
+    exposure_detail::WholeExposures sums;
     jx_lib::ProgressBar bar(n, "");
     for (std::uint64_t resample = 0; resample < n; ++resample) {
         mortality = observedMortality;
@@ -188,8 +191,17 @@ bool MortalityTable::bootstrapQx(std::uint64_t n)
             row.lower = 0;
             row.upper = 0;
         }
-        for (std::size_t draw = 0; draw < pool.size(); ++draw)
-            addAnimal(jx_lib::Random.getInteger(maxIndex));
+        if (whole) {
+            sums.reset(mortality.size());
+            for (std::size_t draw = 0; draw < pool.size(); ++draw) {
+                const std::uint32_t i = jx_lib::Random.getInteger(maxIndex);
+                sums.add(exposures_[i], weights_[i], true);
+            }
+            sums.flush(mortality, &vek::mortality::atRisk, &vek::mortality::died);
+        } else {
+            for (std::size_t draw = 0; draw < pool.size(); ++draw)
+                addAnimal(jx_lib::Random.getInteger(maxIndex));
+        }
         computeRates();
         for (std::size_t k = 0; k < mortality.size(); ++k)
             resampling.writeRecord(static_cast<std::uint16_t>(k), mortality[k].qx);

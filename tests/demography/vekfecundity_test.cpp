@@ -189,14 +189,18 @@ std::vector<std::vector<double>> directWalk(vek::FecundityTable& table, unsigned
 
 // Both bootstraps equal the direct walk value by value (the export's 4
 // decimals) and in their summaries; each class gets every resample; the
-// limits bracket the median. Over the birth pool without unknown-parent
+// limits bracket the median; with and without prorating (fractions added
+// class by class, or whole classes added in one step). Over the birth pool without unknown-parent
 // shares, every value is a whole number of births over the class's
 // observed animals at risk.
 TEST_F(Fecundity, BootstrapsEqualTheDirectWalk)
 {
-    vek::View.prorating = true;
     vek::View.handleUnknownParent = vek::HANDLE_IGNORE;
-    for (std::uint32_t mode : {1u, 0u}) {
+    for (std::uint32_t mode : {1u, 0u, 2u}) {
+        // Mode 2 stands for the risk bootstrap with whole classes.
+        vek::View.prorating = mode != 2;
+        if (mode == 2)
+            mode = 1;
         const std::string kind = mode == 1 ? "risk" : "birth";
         agetable_test::alternationStartsMale();
         jx_lib::Random.initialize();

@@ -251,48 +251,52 @@ std::vector<jx_lib::resampling_result> directWalk(vek::MortalityTable& table, un
     return results;
 }
 
-// Prorating in the female view: K3 and K4 weigh one half, and the top
-// classes are thin, so some resamples trim them.
+// The female view with and without prorating (fractions added class by
+// class, or whole weights added in one step each): K3 and K4 weigh one
+// half, and the top classes are thin, so some resamples trim them.
 TEST_F(AgeTable, MortalityBootstrapEqualsTheDirectWalk)
 {
-    vek::View.prorating = true;
-    jx_lib::Random.initialize();
-    vek::MortalityTable table;
-    table.prorating = true;
-    table.resamples = 200;
-    runMortality(table);
+    for (bool prorating : {true, false}) {
+        SCOPED_TRACE(prorating ? "prorating" : "whole classes");
+        vek::View.prorating = prorating;
+        jx_lib::Random.initialize();
+        vek::MortalityTable table;
+        table.prorating = prorating;
+        table.resamples = 200;
+        runMortality(table);
 
-    jx_lib::Random.initialize();
-    vek::MortalityTable walk;
-    walk.prorating = true;
-    ASSERT_TRUE(walk.initialize());
-    ASSERT_TRUE(walk.createCohort());
-    ASSERT_TRUE(walk.observed());
-    const std::vector<jx_lib::resampling_result> expected = directWalk(walk, 200);
+        jx_lib::Random.initialize();
+        vek::MortalityTable walk;
+        walk.prorating = prorating;
+        ASSERT_TRUE(walk.initialize());
+        ASSERT_TRUE(walk.createCohort());
+        ASSERT_TRUE(walk.observed());
+        const std::vector<jx_lib::resampling_result> expected = directWalk(walk, 200);
 
-    ASSERT_EQ(table.observedMortality.size(), expected.size());
-    std::size_t previous = 200;
-    const std::map<int, std::vector<double>> values =
-        agetable_test::bootstrapValues(dir.file("bootstrap-Qx-female.csv"));
-    for (std::size_t k = 0; k < expected.size(); ++k) {
-        const vek::mortality& row = table.observedMortality[k];
-        EXPECT_EQ(row.mean, expected[k].mean) << k;
-        EXPECT_EQ(row.median, expected[k].median) << k;
-        EXPECT_EQ(row.variance, expected[k].variance) << k;
-        EXPECT_EQ(row.cv, expected[k].cv) << k;
-        EXPECT_EQ(row.lower, expected[k].lower) << k;
-        EXPECT_EQ(row.upper, expected[k].upper) << k;
-        EXPECT_LE(row.lower, row.median) << k;
-        EXPECT_LE(row.median, row.upper) << k;
-        // A resample that trimmed its top classes recorded nothing for
-        // them, so the counts never rise from class to class.
-        const std::size_t recorded = values.count(static_cast<int>(k)) ? values.at(static_cast<int>(k)).size() : 0;
-        EXPECT_LE(recorded, previous) << k;
-        previous = recorded;
+        ASSERT_EQ(table.observedMortality.size(), expected.size());
+        std::size_t previous = 200;
+        const std::map<int, std::vector<double>> values =
+            agetable_test::bootstrapValues(dir.file("bootstrap-Qx-female.csv"));
+        for (std::size_t k = 0; k < expected.size(); ++k) {
+            const vek::mortality& row = table.observedMortality[k];
+            EXPECT_EQ(row.mean, expected[k].mean) << k;
+            EXPECT_EQ(row.median, expected[k].median) << k;
+            EXPECT_EQ(row.variance, expected[k].variance) << k;
+            EXPECT_EQ(row.cv, expected[k].cv) << k;
+            EXPECT_EQ(row.lower, expected[k].lower) << k;
+            EXPECT_EQ(row.upper, expected[k].upper) << k;
+            EXPECT_LE(row.lower, row.median) << k;
+            EXPECT_LE(row.median, row.upper) << k;
+            // A resample that trimmed its top classes recorded nothing for
+            // them, so the counts never rise from class to class.
+            const std::size_t recorded = values.count(static_cast<int>(k)) ? values.at(static_cast<int>(k)).size() : 0;
+            EXPECT_LE(recorded, previous) << k;
+            previous = recorded;
+        }
+        EXPECT_EQ(values.at(0).size(), 200u);
+        EXPECT_LT(previous, 200u);
+        EXPECT_EQ(table.resamples, 200u);
     }
-    EXPECT_EQ(values.at(0).size(), 200u);
-    EXPECT_LT(previous, 200u);
-    EXPECT_EQ(table.resamples, 200u);
 }
 
 TEST_F(AgeTable, MortalityResamplesZeroMeans999)
