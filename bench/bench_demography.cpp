@@ -1,7 +1,10 @@
 // Times the analyses of age classes, litters and seasons on a generated
 // SPARKS studbook of about 20,000 animals (generated, imported and loaded
 // once, as bench_load does): forming the litters, the seasons of births,
-// litters and deaths with their R exports, and the age distribution.
+// litters and deaths with their R exports, the age distribution, and the
+// fecundity (female view) and mortality tables: observed, and with their
+// bootstraps of 999 resamples (their sample files go to ~/tmp and are
+// removed).
 //
 // Usage: bench_demography [benchmark options]; best run from a Release
 // build. Reports and exports go to a temporary folder, removed afterwards.
@@ -9,9 +12,12 @@
 #include "base/vekbiology.h"
 #include "base/vekfilter.h"
 #include "demography/vekagedist.h"
+#include "demography/vekfecundity.h"
 #include "demography/veklitter.h"
+#include "demography/vekmortality.h"
 #include "demography/vekseason.h"
 #include "sparks_generator.h"
+#include "stat/random.h"
 #include "studbook/vekimportdb.h"
 #include "studbook/veksparks.h"
 #include "udf/jx_console.h"
@@ -23,6 +29,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -143,11 +150,50 @@ void BM_AgeDistribution(benchmark::State& state)
     state.counters["animals"] = counted;
 }
 
+// One table run in the female view (fecundity) or of all sexes
+// (mortality); mode -1 is no bootstrap, else the fecundity bootstrap mode.
+template <typename Table>
+void runTable(benchmark::State& state, vek::SEX sex, bool bootstrap, std::uint32_t mode)
+{
+    vek::View.sex = sex;
+    std::uint64_t cohort = 0;
+    for (auto _ : state) {
+        jx_lib::Random.initialize();
+        Table table;
+        prepare(table);
+        table.bootstrap = bootstrap;
+        table.exportResults = false;
+        if constexpr (std::is_same_v<Table, vek::FecundityTable>)
+            table.bootstrapMode = mode;
+        quietly([&] {
+            if (!table.initialize())
+                return;
+            if constexpr (std::is_same_v<Table, vek::MortalityTable>)
+                (void)table.createCohort();
+            (void)table.analyse();
+        });
+        cohort = table.cohortSize;
+    }
+    state.counters["cohort"] = static_cast<double>(cohort);
+    vek::View.sex = vek::SEX_ALL;
+}
+
+void BM_FecundityObserved(benchmark::State& state) { runTable<vek::FecundityTable>(state, vek::SEX_FEMALE, false, 1); }
+void BM_FecundityBootstrapRisk(benchmark::State& state) { runTable<vek::FecundityTable>(state, vek::SEX_FEMALE, true, 1); }
+void BM_FecundityBootstrapBirth(benchmark::State& state) { runTable<vek::FecundityTable>(state, vek::SEX_FEMALE, true, 0); }
+void BM_MortalityObserved(benchmark::State& state) { runTable<vek::MortalityTable>(state, vek::SEX_ALL, false, 0); }
+void BM_MortalityBootstrap(benchmark::State& state) { runTable<vek::MortalityTable>(state, vek::SEX_ALL, true, 0); }
+
 BENCHMARK(BM_ExtractLitters)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BirthSeason)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LitterSeason)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeathSeason)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AgeDistribution)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FecundityObserved)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FecundityBootstrapRisk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FecundityBootstrapBirth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MortalityObserved)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MortalityBootstrap)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

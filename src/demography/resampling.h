@@ -1,0 +1,248 @@
+// The bootstrap behind the confidence limits of the fecundity and mortality
+// tables: the pool a resample draws from, the sample file that keeps the rate
+// of every class in every resample, the summary of one class's values and the
+// gzip-compressed export of all values for R.
+//
+// Design notes. The callers draw: per resample they take, with replacement,
+// as many pool entries as the pool holds, recompute their table and write one
+// record per class, in class order, through writeRecord. A record is 16 bytes
+// in the machine's order: the class index (u16), six bytes of padding (zero),
+// the rate (binary64). The values go to disk, not memory, and each class is
+// summarised by one pass over the file (reset, classId, readResamplingFile,
+// analyse); a trailing piece shorter than a record is ignored.
+//
+// The file is made exclusively, under a unique name below ~/tmp (the folder
+// is made when missing), so two runs never share or clobber one file, and it
+// is removed when the object goes. When it cannot be made, fileOpen says so
+// on the error stream and the caller leaves its bootstrap fields unfilled.
+//
+// The template is header-only, so each library that uses it compiles its own
+// instances.
+#pragma once
+
+#include "platform/compress/gzip.h"
+#include "report/csv_report.h"
+#include "stat/frequency.h"
+#include "udf/file_name.h"
+#include "udf/jx_console.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace jx_lib {
+
+// The summary of one class's resampled values; all 0 when fewer than two
+// values (or too few for the statistics) were collected.
+struct resampling_result {
+    double mean = 0;           // mean of the values
+    double median = 0;         // median
+    double standardError = 0;  // standard error of the mean
+    double variance = 0;       // sample variance
+    double cv = 0;             // coefficient of variation (ratio)
+    double lower = 0;          // percentile 100 x significance / 2
+    double upper = 0;          // percentile 100 - 100 x significance / 2
+};
+
+template <typename T>
+class Resampling : public Frequency, public FileName {
+public:
+    static constexpr std::size_t kRecordSize = 16;
+
+    // Sample file ~/tmp/results.resample until fileOpen makes it unique;
+    // empty pool, no class chosen, empty sample.
+    Resampling()
+    {
+        FileName::setFileName(std::string("~/tmp"), "results", "resample");
+        reset();
+    }
+    ~Resampling() override { removeSampleFile(); }
+    Resampling(const Resampling&) = delete;
+    Resampling& operator=(const Resampling&) = delete;
+
+    // Empties the pool and reserves room for n entries.
+    void reservePool(unsigned long n)
+    {
+        pool.clear();
+        pool.reserve(n);
+    }
+    void addToPool(T entry) { pool.push_back(std::move(entry)); }
+
+    // Makes a new sample file, exclusively, named results-XXXXXX.resample in
+    // the folder `path` (made when missing), and opens it for binary writing;
+    // an earlier sample file of this object is removed first. False after
+    // "Could not create temporary file: <path>" on the error stream (always,
+    // whatever the verbose flag).
+    [[nodiscard]] bool fileOpen()
+    {
+        if (sampleStream.is_open())
+            sampleStream.close();
+        removeSampleFile();
+        FileName::setFileName(path, "results-XXXXXX", "resample");
+        std::string folder = path;
+        checkHomePath(folder);
+        const std::string wanted = getFileName();
+        std::string pattern = wanted;
+        if (!folder.empty())
+            (void)createDir(folder);
+        const int fd = mkstemps(pattern.data(), static_cast<int>(extension.size() + 1));
+        if (fd < 0) {
+            std::cerr << "Could not create temporary file: " << wanted << std::endl;
+            return false;
+        }
+        ::close(fd);
+        FileName::setFileName(pattern);
+        created_ = true;
+        sampleStream.open(pattern, std::ios::binary | std::ios::out | std::ios::trunc);
+        if (!sampleStream.is_open()) {
+            std::cerr << "Could not create temporary file: " << pattern << std::endl;
+            return false;
+        }
+        return true;
+    }
+    // Closes the sample file. True.
+    bool fileClose()
+    {
+        if (sampleStream.is_open())
+            sampleStream.close();
+        return true;
+    }
+    // Appends one record when the sample file is open; nothing otherwise.
+    void writeRecord(std::uint16_t classIndex, double value)
+    {
+        if (!sampleStream.is_open())
+            return;
+        std::array<char, kRecordSize> record{};
+        std::memcpy(record.data(), &classIndex, sizeof classIndex);
+        std::memcpy(record.data() + 8, &value, sizeof value);
+        sampleStream.write(record.data(), kRecordSize);
+    }
+
+    // Empties the collected sample (values, frequency classes, counters).
+    // Pool, classId, file and results stay.
+    void reset()
+    {
+        dataList.clear();
+        classList.clear();
+        sampleSize = 0;
+        dataStart = 0;
+        dataEnd = 0;
+        sorted = false;
+        negative = false;
+        resetResult();
+    }
+
+    // Collects the value of every whole record of class classId, in file
+    // order. False when the sample file cannot be opened (the values are then
+    // empty).
+    [[nodiscard]] bool readResamplingFile()
+    {
+        dataList.clear();
+        sampleSize = 0;
+        dataEnd = 0;
+        sorted = false;
+        std::ifstream in(getFileName(), std::ios::binary);
+        if (!created_ || !in)
+            return false;
+        std::uint16_t index = 0;
+        double value = 0;
+        while (readRecord(in, index, value))
+            if (index == classId)
+                add(value);
+        return true;
+    }
+
+    // The summary of the collected values into `results`: all 0 for fewer
+    // than two values (or when the statistics decline the sample), else
+    // mean, median, standard error, sample variance, coefficient of
+    // variation and the percentiles at 100 x significance / 2 and its
+    // complement. True.
+    bool analyse() override
+    {
+        results = resampling_result{};
+        resetResult();
+        if (sampleSize < 2 || !BasicStatistics::analyse())
+            return true;
+        const double p = 100.0 * significance / 2.0;
+        results.lower = quantile(p, 100);
+        results.upper = quantile(100.0 - p, 100);
+        results.mean = result.mean;
+        results.median = result.medianValue;
+        results.standardError = result.stdError;
+        results.variance = result.sampleVariance;
+        results.cv = result.cv;
+        return true;
+    }
+
+    // Writes the comment, the header "ID|VALUE" and one line per whole
+    // record ("<class>\t<value, 4 decimals or NaN>") to `file`, then
+    // compresses it into `file` + ".gz" (the text file goes). False when the
+    // sample file cannot be read or the export cannot be written; a failed
+    // compression only says "Cannot compress resampling file" (verbose).
+    bool exportToR(const std::string& file, const std::string& comment) override
+    {
+        Gzip gzip;
+        CsvReport csv('"', '\t', "csv");
+        std::ifstream in(getFileName(), std::ios::binary);
+        if (!created_ || !in)
+            return false;
+        csv.setFileName(file);
+        csv.setAppend(false);
+        csv.overwrite = true;
+        if (!csv.fileOpen())
+            return false;
+        csv.writeComment(comment);
+        csv.writeHeader("ID|VALUE");
+        std::uint16_t index = 0;
+        double value = 0;
+        while (readRecord(in, index, value)) {
+            csv.cell(static_cast<int>(index), true);
+            csv.cell(value, 4, false);
+            csv.writeEol();
+        }
+        if (!csv.fileClose())
+            return false;
+        std::string name = file;
+        gzip.setFileName(name);
+        gzip.mode = "wb6";
+        if (!gzip.compressFile())
+            errorMessage("Cannot compress resampling file");
+        return true;
+    }
+
+    std::vector<T> pool;                 // what a resample draws from; empty at construction
+    std::ofstream sampleStream;          // the sample file between fileOpen and fileClose
+    std::uint16_t classId = 65535;       // the class readResamplingFile collects; 65535 = none
+    resampling_result results;           // set by analyse
+
+private:
+    static bool readRecord(std::istream& in, std::uint16_t& index, double& value)
+    {
+        std::array<char, kRecordSize> record;
+        if (!in.read(record.data(), kRecordSize))
+            return false;
+        std::memcpy(&index, record.data(), sizeof index);
+        std::memcpy(&value, record.data() + 8, sizeof value);
+        return true;
+    }
+
+    void removeSampleFile()
+    {
+        if (sampleStream.is_open())
+            sampleStream.close();
+        if (created_)
+            std::remove(getFileName().c_str());
+        created_ = false;
+    }
+
+    bool created_ = false;  // this object made the sample file now named; it removes it
+};
+
+} // namespace jx_lib

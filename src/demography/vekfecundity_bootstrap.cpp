@@ -1,0 +1,137 @@
+// The two bootstraps of the fecundity table. Over the animals at risk, a
+// resample draws as many cohort animals as the cohort holds, with
+// replacement, and adds each drawn animal's profile (its exposure and its
+// births, worked out once by observed). Over the birth pool, a resample
+// replaces every counted birth by a drawn one and leaves the animals at risk
+// and the breeders as observed. Either writes mx of every class per resample
+// into the sample file of jx_lib::Resampling, summarises each class into
+// observedFecundity and exports all values for R, gzip-compressed.
+#include "demography/vekfecundity.h"
+#include "demography/vekexposure_internal.h"
+#include "demography/vekoutput_internal.h"
+#include "demography/resampling.h"
+
+#include "base/vekerror.h"
+#include "base/veknames.h"
+#include "base/vekreport.h"
+#include "stat/random.h"
+#include "udf/jx_console.h"
+#include "udf/progress_bar.h"
+
+namespace vek {
+
+template <typename Sampler>
+void FecundityTable::writeRates(Sampler& sampler)
+{
+    for (std::size_t k = 0; k < fecundity.size(); ++k)
+        sampler.writeRecord(static_cast<std::uint16_t>(k), fecundity[k].mx);
+}
+
+template <typename Sampler>
+void FecundityTable::summarise(Sampler& sampler, const std::string& kind)
+{
+    sampler.setSignificance(0.05);
+    for (std::size_t k = 0; k < observedFecundity.size(); ++k) {
+        sampler.reset();
+        sampler.classId = static_cast<std::uint16_t>(k);
+        if (!sampler.readResamplingFile())
+            continue;
+        (void)sampler.analyse();
+        vek::fecundity& record = observedFecundity[k];
+        record.mean = sampler.results.mean;
+        record.median = sampler.results.median;
+        record.standardError = sampler.results.standardError;
+        record.variance = sampler.results.variance;
+        record.cv = sampler.results.cv;
+        record.lower = sampler.results.lower;
+        record.upper = sampler.results.upper;
+    }
+    const std::string name = "bootstrap-Mx-" + kind + "-" + getEnumName(View.sex) + ".csv";
+    if (!output_detail::folderSet(exportPath, "EXPORT_PATH", name + ".gz"))
+        return;
+    std::string folder = exportPath;
+    jx_lib::addEndSlash(folder);
+    (void)sampler.exportToR(folder + name, viewToR(false, false));
+}
+
+bool FecundityTable::bootstrapRisk(unsigned long r)
+{
+    jx_lib::Resampling<cohort_entry> sampler;
+    if (cohort.empty())
+        return !vekError("No pool data for bootstrap");
+    jx_lib::message("- Bootstrap from animals at risk pool");
+    if (r == 0)
+        r = 999;
+    resamples = r;
+    sampler.pool = cohort;
+    // The sample file says why it cannot be made; the bootstrap fields then
+    // stay unfilled rather than showing limits of nothing.
+    if (!sampler.fileOpen())
+        return true;
+    const unsigned int maxIndex = static_cast<unsigned int>(sampler.pool.size() - 1);
+    const bool whole = exposure_detail::WholeExposures::usable(exposures_);
+    exposure_detail::WholeExposures sums;
+    jx_lib::ProgressBar bar(r, "");
+    for (unsigned long resample = 0; resample < r; ++resample) {
+        sums.reset(whole ? fecundity.size() : 0);
+        birthClasses.clear();
+        for (vek::fecundity& record : fecundity) {
+            record.atRisk = 0;
+            record.births = 0;
+            record.unknownParent = 0;
+            record.bred = 0;
+            record.mx = 0;
+        }
+        unknownSexCount = 0;
+        for (std::size_t draw = 0; draw < sampler.pool.size(); ++draw) {
+            const std::uint32_t i = jx_lib::Random.getInteger(maxIndex);
+            if (whole)
+                sums.add(exposures_[i], 1.0, false);
+            else
+                exposure_detail::addExposure(fecundity, exposures_[i], 1.0, false, &vek::fecundity::atRisk, nullptr);
+            const cohort_profile& profile = profiles_[i];
+            if (profile.countsBirths)
+                countBirths(births_.data() + profile.firstBirth, profile.birthTotal);
+        }
+        if (whole)
+            sums.flush(fecundity, &vek::fecundity::atRisk, nullptr);
+        (void)addBirths();
+        computeRates();
+        writeRates(sampler);
+        bar.progress();
+    }
+    bar.end();
+    (void)sampler.fileClose();
+    summarise(sampler, "risk");
+    return true;
+}
+
+bool FecundityTable::bootstrapBirth(unsigned long r)
+{
+    jx_lib::Resampling<std::uint64_t> sampler;
+    if (birthClasses.empty())
+        return !vekError("No pool data for bootstrap");
+    jx_lib::message("- Bootstrap from birth pool");
+    if (r == 0)
+        r = 999;
+    resamples = r;
+    sampler.pool = birthClasses;
+    if (!sampler.fileOpen())
+        return true;
+    const unsigned int maxIndex = static_cast<unsigned int>(sampler.pool.size() - 1);
+    jx_lib::ProgressBar bar(r, "");
+    for (unsigned long resample = 0; resample < r; ++resample) {
+        for (std::uint64_t& cls : birthClasses)
+            cls = sampler.pool[jx_lib::Random.getInteger(maxIndex)];
+        (void)addBirths();
+        computeRates();
+        writeRates(sampler);
+        bar.progress();
+    }
+    (void)sampler.fileClose();
+    bar.end();
+    summarise(sampler, "birth");
+    return true;
+}
+
+} // namespace vek

@@ -1,0 +1,210 @@
+// The bootstrap template on sample files written record by record: the
+// summary of one class, the export and its compression, the sample file's
+// folder and name, and a sample file that cannot be made. The gzip
+// stand-in is checked here too, since the export is its only user.
+#include "demography/resampling.h"
+
+#include "platform/compress/gzip.h"
+#include "support/console_checks.h"
+#include "support/test_home.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The text that `file` + ".gz" decompresses to (the twin is kept).
+std::string gunzip(const std::string& file)
+{
+    fs::copy_file(file + ".gz", file + ".copy.gz", fs::copy_options::overwrite_existing);
+    jx_lib::Gzip gzip;
+    gzip.setFileName(file + ".copy");
+    EXPECT_TRUE(gzip.decompressFile());
+    const std::string text = vek_test::readFile(file + ".copy");
+    fs::remove(file + ".copy");
+    return text;
+}
+
+// Values i / 1000 for i = 0 .. 998 in class 0, written in the order
+// 7i mod 999 so the summary must sort, with a class-1 record after every
+// hundredth value, then 5 stray bytes.
+void writeSample(jx_lib::Resampling<int>& sampler)
+{
+    ASSERT_TRUE(sampler.fileOpen());
+    for (int i = 0; i < 999; ++i) {
+        sampler.writeRecord(0, ((7 * i) % 999) / 1000.0);
+        if (i % 100 == 0)
+            sampler.writeRecord(1, 5.0);
+    }
+    sampler.sampleStream.write("12345", 5);
+    ASSERT_TRUE(sampler.fileClose());
+}
+
+TEST(Resampling, SummaryOfOneClass)
+{
+    jx_lib::Resampling<int> sampler;
+    writeSample(sampler);
+    EXPECT_EQ(fs::file_size(sampler.getFileName()), (999 + 10) * 16 + 5);
+    sampler.setSignificance(0.05);
+    sampler.reset();
+    sampler.classId = 0;
+    ASSERT_TRUE(sampler.readResamplingFile());
+    EXPECT_EQ(sampler.getSampleSize(), 999u);
+    ASSERT_TRUE(sampler.analyse());
+    EXPECT_NEAR(sampler.results.mean, 0.499, 1e-12);
+    EXPECT_NEAR(sampler.results.median, 0.499, 1e-12);
+    EXPECT_NEAR(sampler.results.lower, 0.024, 1e-12);
+    EXPECT_NEAR(sampler.results.upper, 0.974, 1e-12);
+    // The variance of 0, 1/1000, ..., 998/1000 is (n(n+1)/12) / 1000^2 for n = 999.
+    EXPECT_NEAR(sampler.results.variance, 999.0 * 1000.0 / 12.0 / 1e6, 1e-12);
+    EXPECT_NEAR(sampler.results.standardError, std::sqrt(sampler.results.variance / 999), 1e-12);
+    EXPECT_NEAR(sampler.results.cv, std::sqrt(sampler.results.variance) / 0.499, 1e-12);
+}
+
+// Classes too small to summarise give zeros.
+TEST(Resampling, AbsentOrSingleClassGivesZeros)
+{
+    jx_lib::Resampling<int> sampler;
+    writeSample(sampler);
+    for (std::uint16_t id : {std::uint16_t{2}, std::uint16_t{65535}}) {
+        sampler.reset();
+        sampler.classId = id;
+        ASSERT_TRUE(sampler.readResamplingFile());
+        EXPECT_EQ(sampler.getSampleSize(), 0u);
+        ASSERT_TRUE(sampler.analyse());
+        const jx_lib::resampling_result& r = sampler.results;
+        EXPECT_EQ(r.mean, 0);
+        EXPECT_EQ(r.median, 0);
+        EXPECT_EQ(r.standardError, 0);
+        EXPECT_EQ(r.variance, 0);
+        EXPECT_EQ(r.cv, 0);
+        EXPECT_EQ(r.lower, 0);
+        EXPECT_EQ(r.upper, 0);
+    }
+    jx_lib::Resampling<int> single;
+    ASSERT_TRUE(single.fileOpen());
+    single.writeRecord(3, 0.5);
+    ASSERT_TRUE(single.fileClose());
+    single.classId = 3;
+    ASSERT_TRUE(single.readResamplingFile());
+    ASSERT_TRUE(single.analyse());
+    EXPECT_EQ(single.results.mean, 0);
+    EXPECT_EQ(single.results.upper, 0);
+}
+
+TEST(Resampling, ExportDecompressesToTheRecordsInFileOrder)
+{
+    vek_test::TempDir dir;
+    jx_lib::Resampling<int> sampler;
+    ASSERT_TRUE(sampler.fileOpen());
+    sampler.writeRecord(0, 0.25);
+    sampler.writeRecord(1, std::nan(""));
+    sampler.writeRecord(0, 1.0 / 3.0);
+    sampler.sampleStream.write("abc", 3);
+    ASSERT_TRUE(sampler.fileClose());
+    const std::string file = dir.file("bootstrap-Qx-all.csv");
+    ASSERT_TRUE(sampler.exportToR(file, "###\n# Studbook: lions\n###\n"));
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(gunzip(file), "###\n# Studbook: lions\n###\n"
+                            "\"ID\"\t\"VALUE\"\n"
+                            "0\t0.2500\n"
+                            "1\tNaN\n"
+                            "0\t0.3333\n");
+
+    jx_lib::Resampling<int> empty;
+    ASSERT_TRUE(empty.fileOpen());
+    ASSERT_TRUE(empty.fileClose());
+    ASSERT_TRUE(empty.exportToR(dir.file("empty.csv"), "# c\n"));
+    EXPECT_EQ(gunzip(dir.file("empty.csv")), "# c\n\"ID\"\t\"VALUE\"\n");
+}
+
+// Each object makes its own file below ~/tmp, made when missing, and
+// removes it when it goes; one that never made a file removes nothing.
+TEST(Resampling, SampleFilesAreUniqueAndRemoved)
+{
+    const fs::path tmp = vek_test::homeDir() / "tmp";
+    fs::remove_all(tmp);
+    std::string first, second;
+    {
+        jx_lib::Resampling<int> a, b, idle;
+        ASSERT_TRUE(a.fileOpen());
+        ASSERT_TRUE(b.fileOpen());
+        first = a.getFileName();
+        second = b.getFileName();
+        EXPECT_NE(first, second);
+        EXPECT_EQ(fs::path(first).parent_path(), tmp);
+        EXPECT_EQ(fs::path(first).extension(), ".resample");
+        EXPECT_TRUE(fs::exists(first));
+        EXPECT_TRUE(fs::exists(second));
+    }
+    EXPECT_FALSE(fs::exists(first));
+    EXPECT_FALSE(fs::exists(second));
+    EXPECT_TRUE(fs::is_empty(tmp));
+}
+
+// ~/tmp is a file: the line on the error stream whatever the verbose flag,
+// nothing to read and no export.
+TEST(Resampling, SampleFileThatCannotBeMade)
+{
+    const fs::path tmp = vek_test::homeDir() / "tmp";
+    fs::remove_all(tmp);
+    vek_test::writeFile(tmp.string(), "not a folder");
+    vek_test::TempDir dir;
+    for (bool verbose : {true, false}) {
+        vek_test::VerboseGuard guard(verbose);
+        jx_lib::Resampling<int> sampler;
+        bool opened = true;
+        const vek_test::Captured got = vek_test::capture([&] { opened = sampler.fileOpen(); });
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(got.err, "Could not create temporary file: " + (tmp / "results-XXXXXX.resample").string() + "\n");
+        EXPECT_EQ(got.out, "");
+        sampler.writeRecord(0, 1.0);
+        sampler.classId = 0;
+        EXPECT_FALSE(sampler.readResamplingFile());
+        EXPECT_FALSE(sampler.exportToR(dir.file("x.csv"), ""));
+        EXPECT_FALSE(fs::exists(dir.file("x.csv")));
+        EXPECT_FALSE(fs::exists(dir.file("x.csv.gz")));
+    }
+    fs::remove(tmp);
+}
+
+// The twin is the name plus ".gz", with the header time 0, the text file
+// goes, and the same text compresses to the same bytes; a missing text
+// file is refused and leaves no twin.
+TEST(Gzip, CompressesReproduciblyAndRemovesTheText)
+{
+    vek_test::TempDir dir;
+    std::string twins[2];
+    for (int run = 0; run < 2; ++run) {
+        const std::string file = dir.file("run" + std::to_string(run) + ".txt");
+        vek_test::writeFile(file, std::string(5000, 'a') + "tail\n");
+        jx_lib::Gzip gzip;
+        std::string name = file;
+        gzip.setFileName(name);
+        gzip.mode = "wb6";
+        ASSERT_TRUE(gzip.compressFile());
+        EXPECT_FALSE(fs::exists(file));
+        twins[run] = vek_test::readFile(file + ".gz");
+        ASSERT_GE(twins[run].size(), 10u);
+        EXPECT_EQ(twins[run].substr(0, 2), "\x1f\x8b");
+        EXPECT_EQ(twins[run].substr(4, 4), std::string(4, '\0'));
+        ASSERT_TRUE(gzip.decompressFile());
+        EXPECT_EQ(vek_test::readFile(file), std::string(5000, 'a') + "tail\n");
+        EXPECT_FALSE(fs::exists(file + ".gz"));
+    }
+    EXPECT_EQ(twins[0], twins[1]);
+
+    jx_lib::Gzip missing;
+    missing.setFileName(dir.file("missing.txt"));
+    EXPECT_FALSE(missing.compressFile());
+    EXPECT_FALSE(fs::exists(dir.file("missing.txt.gz")));
+    EXPECT_FALSE(missing.decompressFile());
+}
+
+} // namespace
