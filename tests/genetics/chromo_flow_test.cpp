@@ -2,7 +2,7 @@
 // meioses against the recombination fraction, parents without homologues,
 // the files it refuses, the founder generation's heterozygosity, and whole
 // runs over the example files of the bundle from a temporary home.
-#include "genetics_test_support.h"
+#include "gene_flow_test_support.h"
 
 #include "genetics/chromo_flow.h"
 #include "genetics/generation.h"
@@ -160,14 +160,18 @@ TEST_F(ChromoFlowTest, FounderGenerationHeterozygosityByHand)
     std::string table;
     for (int i = 0; i < 10; ++i)
         table += "F" + std::to_string(i) + " WILD WILD U 1990-01-01\n";
-    loadAnimals(table);
+    // A dead offspring, so generation numbers reach past the founders.
+    loadAnimals(table + "X F0 F1 U 1995-01-01 2000-01-01\n");
     vek::ChromoFlow flow;
     std::string genes;
     for (int l = 0; l < 5; ++l)
         genes += locus(l, "<ALLELE>0.5</ALLELE>");
     readFiles(flow, "<PLOIDY>2</PLOIDY>" + chromosome(1, 5, 10), genes);
     ASSERT_TRUE(initialize(flow));
-    ASSERT_EQ(flow.genePool.homologues.size(), 20U);
+    // Every founder of the list, F0 ... F9 first, has two homologues of five
+    // alleles 0 before any run.
+    ASSERT_EQ(flow.genePool.homologues.size(), 2 * vek::Founders.list.size());
+    EXPECT_EQ(animal("F0").genome, (std::vector<std::vector<std::int32_t>>{{0, 1}}));
     for (vek::homologue& h : flow.genePool.homologues)
         EXPECT_EQ(h, vek::homologue(5, 0));
     // 5 + 5 + 2 heterozygous loci.
@@ -206,6 +210,7 @@ protected:
             b2 a1 a2 F 2001-01-01
             b3 C WILD F 2002-01-01
             c1 b1 b2 M 2008-01-01)");
+        makeWildParent("b3", false);
     }
 
     // Reads the example files through "~" as the engine names them.
@@ -248,7 +253,8 @@ TEST_F(ExampleFilesTest, OneLinePerRun)
         ASSERT_TRUE(initialize(flow));
         flow.crossingOver = c.crossingOver;
         const std::size_t founderHomologues = flow.genePool.homologues.size();
-        EXPECT_EQ(founderHomologues, 4U * 2 * 2);  // A, B, C and D (dead, a3's dam) in view
+        EXPECT_EQ(flow.founderCount, 4U);  // A, B, C and D (dead, but a3's dam)
+        EXPECT_EQ(founderHomologues, 2 * 2 * vek::Founders.list.size());
         flow.runs = 25;
         VerboseGuard quiet(false);
         bool ok = false;

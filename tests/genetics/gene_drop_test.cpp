@@ -3,7 +3,7 @@
 // heterozygosity and founder contributions are the expectations the runs
 // estimate), the draws replayed with the standard engine, the counts of one
 // run set by hand, and the run file and export around the runs.
-#include "genetics_test_support.h"
+#include "gene_flow_test_support.h"
 
 #include "genetics/gene_drop.h"
 #include "genetics/kinship_matrix.h"
@@ -121,7 +121,10 @@ TEST_F(GeneDropTest, FullSibsEveryRunKnown)
     vek::GeneDrop drop;
     ASSERT_TRUE(initialize(drop));
     EXPECT_EQ(drop.founderCount, 2U);
-    EXPECT_EQ(drop.genePool.homologues.size(), 4U);
+    // Two homologues for every founder of the list; those of D and S first.
+    EXPECT_EQ(drop.genePool.homologues.size(), 2 * vek::Founders.list.size());
+    EXPECT_EQ(animal("D").genome[0], (std::vector<std::int32_t>{0, 1}));
+    EXPECT_EQ(animal("S").genome[0], (std::vector<std::int32_t>{2, 3}));
     EXPECT_EQ(drop.living, 4U);
     (void)simulate(drop, 999, false);
 
@@ -136,10 +139,11 @@ TEST_F(GeneDropTest, FullSibsEveryRunKnown)
         EXPECT_TRUE(types >= 1 && types <= 4) << rows[r][5];
         EXPECT_EQ(rows[r][5], std::to_string(types) + ".000");
     }
-    for (const vek::founder_data& founder : vek::Founders.list) {
-        EXPECT_TRUE(founder.inView) << founder.id;
-        EXPECT_EQ(founder.contribution, 2.0) << founder.id;
-        EXPECT_EQ(founder.fraction, 0.5) << founder.id;
+    for (const char* id : {"D", "S"}) {
+        const vek::founder_data& founder = *vek::Founders.findFounder(id);
+        EXPECT_TRUE(founder.inView) << id;
+        EXPECT_EQ(founder.contribution, 2.0) << id;
+        EXPECT_EQ(founder.fraction, 0.5) << id;
     }
     EXPECT_EQ(drop.founderCount, 2U);
 }
@@ -375,7 +379,8 @@ TEST_F(GeneDropTest, OneRunCountedByHand)
     (void)drop.fileClose();
     EXPECT_EQ(drop.genotypeCounts(), (std::map<std::string, std::uint64_t>{{"0|2", 1}, {"1|2", 1}, {"1|3", 1}}));
     EXPECT_EQ(drop.homologueFrequency[0].observed, 1U);
-    EXPECT_EQ(drop.homologueCopies, (std::vector<std::uint64_t>{4, 3, 3, 2}));
+    EXPECT_EQ(std::vector<std::uint64_t>(drop.homologueCopies.begin(), drop.homologueCopies.begin() + 4),
+              (std::vector<std::uint64_t>{4, 3, 3, 2}));
 
     drop.runs = 2;
     EXPECT_TRUE(drop.simulationResult());
@@ -391,6 +396,7 @@ TEST_F(GeneDropTest, WildAndUnknownParents)
     const struct {
         const char* name;
         const char* table;
+        const char* wildDam;  // the animal whose dam is made WILD; "" none
         const char* heterozygosity;
         const char* known;
     } cases[] = {
@@ -398,20 +404,30 @@ TEST_F(GeneDropTest, WildAndUnknownParents)
         {"one wild parent", R"(
             A WILD WILD M 1990-01-01 2000-01-01
             B WILD WILD F 1990-01-01 2000-01-01
-            X A WILD F 1995-01-01
+            X A B F 1995-01-01
             Y A B M 1995-01-01
-            Z A B F 1995-01-01)", "0.667", "1.000"},
+            Z A B F 1995-01-01)", "X", "0.667", "1.000"},
+        // The loader's pseudo founder for a single wild parent passes genes.
+        {"pseudo founder for a wild dam", R"(
+            A WILD WILD M 1990-01-01 2000-01-01
+            X A WILD F 1995-01-01)", "", "1.000", "1.000"},
         {"unknown dam", R"(
             A WILD WILD M 1990-01-01 2000-01-01
-            X A UNK F 1995-01-01)", "1.000", "0.500"},
+            X A UNK F 1995-01-01)", "", "1.000", "0.500"},
         {"group dam", R"(
             A WILD WILD M 1990-01-01 2000-01-01
-            X A MULT F 1995-01-01)", "1.000", "0.500"},
+            X A MULT F 1995-01-01)", "", "1.000", "0.500"},
+        {"group id dam", R"(
+            A WILD WILD M 1990-01-01 2000-01-01
+            GROUP7 WILD WILD F 1990-01-01 2000-01-01
+            X A GROUP7 F 1995-01-01)", "", "1.000", "0.500"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         resetModel();
         loadAnimals(c.table);
+        if (*c.wildDam != '\0')
+            makeWildParent(c.wildDam, false);
         vek::GeneDrop drop;
         ASSERT_TRUE(initialize(drop));
         (void)simulate(drop, 20, false);

@@ -2,7 +2,7 @@
 // founder homologues in founder-list order, unknown-origin homologues,
 // inheritance past the wild pseudo parent, and the run file with its means
 // and its R export.
-#include "genetics_test_support.h"
+#include "gene_flow_test_support.h"
 
 #include "genetics/gene_sim.h"
 #include "stat/random.h"
@@ -55,7 +55,8 @@ TEST(GeneSim, MendelianTakesTwoEngineOutputsAndNoCountedDraw)
 
 class GeneSimTest : public GeneticsTest {
 protected:
-    // Two wild founders, a bred UNK, and their offspring; "W" a pseudo founder.
+    // Two wild founders, a bred UNK, a pseudo founder WILD12, and their
+    // offspring; E's sire is made the wild pseudo parent.
     void loadFamily()
     {
         loadAnimals(R"(
@@ -64,8 +65,9 @@ protected:
             WILD12 WILD WILD F 1990-01-01
             C A UNK F 1995-01-01
             D A B M 1995-01-01
-            E WILD B M 1996-01-01
+            E A B M 1996-01-01
             G WILD12 B F 1996-01-01)");
+        makeWildParent("E", true);
     }
     // Founder list, view and gene pool as a simulation's initialize makes them.
     void prepare(vek::GeneSim& sim)
@@ -91,16 +93,18 @@ TEST_F(GeneSimTest, FoundersGetHomologuesInListOrder)
     prepare(sim);
     ASSERT_TRUE(sim.createGenepool());
     (void)sim.initializeDescendants();
-    // The founder list by id: A, B, UNK, WILD12.
+    // The founder list by id. Validation makes C's dam UNK the unknown dam
+    // UNKF; UNKM is bred as the sire the model gives the pseudo parent MULT.
     const std::vector<std::pair<std::string, std::vector<std::int32_t>>> expected = {
-        {"A", {0, 1}}, {"B", {2, 3}}, {"UNK", {4, 5}}, {"WILD12", {6, 7}}};
+        {"A", {0, 1}}, {"B", {2, 3}}, {"UNKF", {4, 5}}, {"UNKM", {6, 7}}, {"WILD12", {8, 9}}};
     ASSERT_EQ(vek::Founders.list.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(vek::Founders.list[i].id, expected[i].first);
         EXPECT_EQ(animal(expected[i].first).genome, (std::vector<std::vector<std::int32_t>>{expected[i].second}));
     }
-    EXPECT_EQ(sim.genePool.homologues.size(), 8U);
-    EXPECT_EQ(sim.unknownHomologues, (std::vector<int>{4, 5}));
+    EXPECT_EQ(sim.founderCount, 4U);  // A, B, UNKF, WILD12
+    EXPECT_EQ(sim.genePool.homologues.size(), 10U);
+    EXPECT_EQ(sim.unknownHomologues, (std::vector<int>{4, 5, 6, 7}));
     EXPECT_TRUE(sim.isUnknownHomologue(5));
     EXPECT_FALSE(sim.isUnknownHomologue(3));
     EXPECT_FALSE(sim.isUnknownHomologue(-1));
@@ -155,7 +159,7 @@ TEST_F(GeneSimTest, WildPassesNothingAPseudoFounderPassesItsGenes)
     EXPECT_EQ(e[0], -1);                     // sire WILD: slot 0 untouched
     EXPECT_TRUE(e[1] == 2 || e[1] == 3);     // from B
     const auto& g = animal("G").genome[0];
-    EXPECT_TRUE(g[0] == 6 || g[0] == 7);     // from the pseudo founder WILD12
+    EXPECT_TRUE(g[0] == 8 || g[0] == 9);     // from the pseudo founder WILD12
     EXPECT_TRUE(g[1] == 2 || g[1] == 3);
     const auto& d = animal("D").genome[0];
     EXPECT_TRUE((d[0] == 0 || d[0] == 1) && (d[1] == 2 || d[1] == 3));
