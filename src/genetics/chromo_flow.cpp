@@ -62,14 +62,7 @@ bool ChromoFlow::initialize()
         return false;
     if (!Genetics::initialize())
         return false;
-    if (Founders.getNumber(false) == 0 && Founders.initialize()) {
-        (void)Founders.createList();
-        (void)Founders.createFounderCode();
-    }
-    (void)pedigreeView();
-    (void)Founders.setView();
-    founderCount = Founders.getNumber(true);
-    (void)createGenepool();
+    prepareFounders();
     (void)initializeFounders();
     (void)initializeDescendants();
     initialized = true;
@@ -85,15 +78,21 @@ bool ChromoFlow::initializeHomologue(homologue& alleles, unsigned long key)
     return true;
 }
 
-bool ChromoFlow::initializeFounders()
+template <typename Visit>
+void ChromoFlow::visitFounderHomologues(Visit visit)
 {
     for (founder_data& founder : Founders.list) {
-        std::vector<std::vector<std::int32_t>>& genome = founder.animal->genome;
+        const std::vector<std::vector<std::int32_t>>& genome = founder.animal->genome;
         for (std::size_t c = 0; c < genome.size(); ++c)
             for (const std::int32_t id : genome[c])
                 if (id >= 0 && static_cast<std::size_t>(id) < genePool.homologues.size())
-                    (void)initializeHomologue(genePool.homologues[static_cast<std::size_t>(id)], c + 1);
+                    visit(genePool.homologues[static_cast<std::size_t>(id)], c + 1);
     }
+}
+
+bool ChromoFlow::initializeFounders()
+{
+    visitFounderHomologues([this](homologue& alleles, unsigned long key) { (void)initializeHomologue(alleles, key); });
     return true;
 }
 
@@ -116,13 +115,7 @@ bool ChromoFlow::sampleAlleles(homologue& alleles, unsigned long key)
 
 bool ChromoFlow::sampleFounderAlleles()
 {
-    for (founder_data& founder : Founders.list) {
-        std::vector<std::vector<std::int32_t>>& genome = founder.animal->genome;
-        for (std::size_t c = 0; c < genome.size(); ++c)
-            for (const std::int32_t id : genome[c])
-                if (id >= 0 && static_cast<std::size_t>(id) < genePool.homologues.size())
-                    (void)sampleAlleles(genePool.homologues[static_cast<std::size_t>(id)], c + 1);
-    }
+    visitFounderHomologues([this](homologue& alleles, unsigned long key) { (void)sampleAlleles(alleles, key); });
     return true;
 }
 

@@ -66,6 +66,10 @@ public:
     bool crossingOver = false;  // four-strand meiosis instead of plain Mendel; nothing sets it
 
 private:
+    // Calls visit(homologue, chromosome key) for every homologue of every
+    // founder of the list, in list order, chromosome by chromosome.
+    template <typename Visit>
+    void visitFounderHomologues(Visit visit);
     // The chromosome under the key, added empty when the map lacks it.
     chromosome_map& chromosome(unsigned long key);
     // Whether both slots name homologues of at least n alleles.

@@ -60,14 +60,7 @@ bool GeneDrop::initialize()
 {
     if (!Genetics::initialize())
         return false;
-    if (Founders.getNumber(false) == 0 && Founders.initialize()) {
-        (void)Founders.createList();
-        (void)Founders.createFounderCode();
-    }
-    (void)pedigreeView();
-    (void)Founders.setView();
-    founderCount = Founders.getNumber(true);
-    (void)createGenepool();
+    prepareFounders();
     (void)initializeDescendants();
     (void)initializeFrequency(genePool.homologues.size());
     countLiving();

@@ -81,6 +81,18 @@ bool GeneSim::createGenepool()
     return true;
 }
 
+void GeneSim::prepareFounders()
+{
+    if (Founders.getNumber(false) == 0 && Founders.initialize()) {
+        (void)Founders.createList();
+        (void)Founders.createFounderCode();
+    }
+    (void)pedigreeView();
+    (void)Founders.setView();
+    founderCount = Founders.getNumber(true);
+    (void)createGenepool();
+}
+
 bool GeneSim::createFounderGenome(master_data& record)
 {
     record.genome.reserve(record.genome.size() + genomeMap.chromosomes.size());

@@ -89,6 +89,11 @@ public:
     std::vector<int> unknownHomologues;    // ids given to founders of unknown origin
 
 protected:
+    // What both simulations' initialize do first: the founder list when it
+    // is empty (coded), the pedigree view, the founders in view
+    // (founderCount) and the gene pool (its "No homologues defined" is
+    // reported, not returned).
+    void prepareFounders();
     // Passes slot 0 of each chromosome from sire and slot 1 from dam (a null
     // parent passes nothing). A parent without that chromosome or slot
     // passes -1 after the same draw, so the draws stay in step.

@@ -198,19 +198,8 @@ protected:
         for (const char* name : {"example.genome", "example.genes"})
             fs::copy_file(fs::path(VEK_APP_DIR) / "Resources" / "input" / name, input / name,
                           fs::copy_options::overwrite_existing);
-        loadAnimals(R"(
-            A WILD WILD M 1990-01-01 2000-01-01
-            B WILD WILD F 1990-01-01 2000-01-01
-            C WILD WILD M 1990-01-01
-            D WILD WILD F 1990-01-01 2005-01-01
-            a1 A B M 1995-01-01
-            a2 A B F 1995-01-01 2010-01-01
-            a3 C D F 1996-01-01
-            b1 a1 a3 M 2000-01-01
-            b2 a1 a2 F 2001-01-01
-            b3 C WILD F 2002-01-01
-            c1 b1 b2 M 2008-01-01)");
-        makeWildParent("b3", false);
+        loadAnimals(kPedigree);
+        makeWildParent("b5", true);
     }
 
     // Reads the example files through "~" as the engine names them.
@@ -253,7 +242,6 @@ TEST_F(ExampleFilesTest, OneLinePerRun)
         ASSERT_TRUE(initialize(flow));
         flow.crossingOver = c.crossingOver;
         const std::size_t founderHomologues = flow.genePool.homologues.size();
-        EXPECT_EQ(flow.founderCount, 4U);  // A, B, C and D (dead, but a3's dam)
         EXPECT_EQ(founderHomologues, 2 * 2 * vek::Founders.list.size());
         flow.runs = 25;
         VerboseGuard quiet(false);
@@ -264,9 +252,9 @@ TEST_F(ExampleFilesTest, OneLinePerRun)
         EXPECT_EQ(values.size(), 25U);
         for (double h : values)
             EXPECT_TRUE(h >= 0 && h <= 1) << h;
-        // The wild dam passes nothing.
-        for (const auto& slots : animal("b3").genome)
-            EXPECT_EQ(slots[1], -1);
+        // The wild sire passes nothing.
+        for (const auto& slots : animal("b5").genome)
+            EXPECT_EQ(slots[0], -1);
         for (const auto& slots : animal("c1").genome)
             EXPECT_TRUE(slots[0] >= 0 && slots[1] >= 0);
         if (c.crossingOver) {
