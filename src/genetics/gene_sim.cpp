@@ -21,9 +21,10 @@
 #include "genetics/founders.h"
 #include "genetics/genetics_internal.h"
 #include "stat/random.h"
-#include "udf/jx_files.h"
+#include "udf/file_name.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <sys/stat.h>
@@ -185,10 +186,11 @@ bool GeneSim::fileOpen()
     struct stat info {};
     if (::stat(folder.c_str(), &info) != 0)
         (void)jx_lib::createDir(folder);
-    std::string path = folder + "/" + reportName + "-XXXXXX.runs";
+    const std::string pattern = folder + "/" + reportName + "-XXXXXX.runs";
+    std::string path = pattern;
     const int fd = ::mkstemps(path.data(), 5);
     if (fd < 0) {
-        std::cerr << "Could not create temporary file: " << folder + "/" + reportName + ".runs" << '\n';
+        std::cerr << "Could not create temporary file: " << pattern << '\n';
         return false;
     }
     ::close(fd);
