@@ -1,0 +1,82 @@
+// The gene drop: every founder gets two alleles of its own at one locus,
+// the alleles are dropped down the pedigree many times over, and each run
+// counts what the living descendants kept: gene diversity, heterozygosity,
+// genotype classes, the share of known ancestry, and the copies of each
+// founder's alleles, from which the founders' contributions are made.
+#pragma once
+
+#include "genetics/gene_sim.h"
+
+#include "stat/frequency.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace vek {
+
+class GeneDrop : public GeneSim {
+public:
+    // Title "GeneDrop analyses", report name "genedrop"; one chromosome
+    // (id 1, no loci), ploidy 2, runs 1000.
+    GeneDrop();
+    ~GeneDrop() override;
+
+    // Genetics::initialize ("No animals in list", false); the founder list
+    // when it is empty; the pedigree view; founders in view; gene pool,
+    // descendants, tables, living and the inheritance order. True.
+    [[nodiscard]] bool initialize() override;
+    // homologueFrequency: n classes of 0; homologueCopies: n zeros.
+    bool initializeFrequency(unsigned long n);
+    // Not a pseudo id, founder, potential or lost founder, living at the
+    // monitor date, selected.
+    bool inAnalysis(const master_data& animal) override;
+    // One run of Mendelian inheritance down the pedigree in birth order, for
+    // every selected animal that is not a pseudo id nor a founder of any
+    // kind. Always true.
+    bool samplePedigree() override;
+    // One run's counts over the living analysed animals and its run record.
+    // Always true.
+    bool runResult() override;
+    // Contribution n / (2 runs) and fraction n / total of every founder from
+    // the copies n of its two alleles over all runs; a founder with none
+    // leaves the view. founderCount := founders still in view.
+    void founderRepresentation();
+    // False after "No genepool with homologues was created", or, before any
+    // run, after the export's "no export folder" line. Otherwise the runs,
+    // the founder contributions, the summary (verbose), genedrop-all.csv;
+    // no run file is left. True.
+    [[nodiscard]] bool simulate() override;
+    // The report frame without results.
+    void reportXml() override;
+    // simulationResult, then the summary on standard output.
+    void reportConsole() override;
+
+    // Copies of each genotype (lower|higher id) in the last run; those
+    // present only.
+    std::map<std::string, std::uint64_t> genotypeCounts() const;
+
+    std::vector<jx_lib::frequency_class> homologueFrequency;  // by homologue id: copies and frequency in the last run
+    std::vector<std::uint64_t> homologueCopies;               // by homologue id: copies over all runs
+
+private:
+    // The ordered pair of ids as one key: lower in the high word.
+    static std::uint64_t genotypeKey(std::int32_t lower, std::int32_t higher);
+
+    // One animal of the inheritance order: who passes it genes.
+    struct drop_step {
+        master_data* child = nullptr;       // the animal receiving homologues
+        const master_data* sire = nullptr;  // null: passes nothing (the wild pseudo parent)
+        const master_data* dam = nullptr;   // null: passes nothing
+    };
+
+    std::vector<drop_step> order_;                       // samplePedigree's animals, in pedigree order
+    std::vector<const master_data*> analysed_;           // animals that pass inAnalysis, storage order
+    std::unordered_map<std::uint64_t, jx_lib::frequency_class> genotypes_;  // genotype classes met so far
+    std::vector<std::int32_t> usedHomologues_;           // homologueFrequency entries counted this run
+    std::vector<jx_lib::frequency_class*> usedGenotypes_; // genotype classes counted this run
+};
+
+} // namespace vek
