@@ -220,6 +220,8 @@ public:
     SORT_FIELD pedigreeOrder = SORT_NONE;    // order of `pedigree`; SORT_NONE = as built (id order)
     bool flagBreedersPending = true;         // breeder flags must be (re)computed
     std::int32_t maxGeneration = 0;          // highest generation number; -1 = not computed
+    std::uint64_t listEpoch = 0;             // bumped by every clearList, so holders of handles
+                                             // (the founder list) can tell their records are gone
 
 private:
     struct id_entry {

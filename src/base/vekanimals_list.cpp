@@ -217,6 +217,7 @@ void AnimalData::clearList()
     records.clear();
     ids_.clear();
     indexedRecords_ = 0;
+    ++listEpoch;
 }
 
 bool AnimalData::clearStudbook()

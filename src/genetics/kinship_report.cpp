@@ -1,0 +1,191 @@
+// The kinship results written out: mean_kinship.csv, mating_table.csv, the
+// console summary and the founder report. Each mating-table row is one
+// product of the relationship matrix with the female's unit vector, written
+// as soon as it is made, so no table of pairs is ever held.
+#include "genetics/kinship_matrix.h"
+
+#include "base/vekanimals.h"
+#include "base/vekerror.h"
+#include "base/vekfilter.h"
+#include "base/veknames.h"
+#include "base/vekusefilter.h"
+#include "genetics/founders.h"
+#include "genetics/genetics_internal.h"
+
+#include <algorithm>
+#include <iomanip>
+#include <iostream>
+#include <sstream>
+
+namespace vek {
+
+namespace {
+
+std::string plain(double value)
+{
+    std::ostringstream s;
+    s << value;
+    return s.str();
+}
+
+std::string fixed4(double value)
+{
+    std::ostringstream s;
+    s << std::fixed << std::setprecision(4) << value;
+    return s.str();
+}
+
+} // namespace
+
+bool KinshipMatrix::kinshipList()
+{
+    if (!computed_)
+        return false;
+    if (list.size() > 1)
+        std::stable_sort(list.begin() + 1, list.end(), [](const kinship_record& a, const kinship_record& b) {
+            if (a.meanKinship != b.meanKinship)
+                return a.meanKinship < b.meanKinship;
+            return a.animal->id < b.animal->id;
+        });
+    jx_lib::CsvReport file;
+    if (!openExport(file, exportPath, "mean_kinship.csv"))
+        return false;
+    file.write("###");
+    file.write("# Total size                 : " + std::to_string(populationSize) + "\n");
+    file.write("# Descendants                : " + std::to_string(descendants) + "\n");
+    file.write("# Mean kinship               : " + plain(groupKinship) + "\n");
+    file.write("# Gene diversity             : " + plain(1.0 - groupKinship) + "\n");
+    file.write("# Observed heterozygosity    : " + plain(1.0 - averageInbreeding) + "\n");
+    file.write("# Average inbreeding         : " + plain(averageInbreeding) + "\n");
+    file.write("# Founder Genome Equivalents : " + plain(0.5 / groupKinship) + "\n");
+    file.write("###\n");
+    file.writeHeader("ID|SEX|SIRE|DAM|F|MK");
+    for (const SEX sex : {SEX_MALE, SEX_FEMALE})
+        for (const kinship_record& entry : list) {
+            if (entry.row == 0 || !inAnalysis_[entry.row] || pseudo_[entry.row] || entry.animal->sex != sex)
+                continue;
+            const master_data& animal = *entry.animal;
+            file.cell(animal.id, true);
+            file.cell(getEnumName(animal.sex), true);
+            file.cell(animal.sire, true);
+            file.cell(animal.dam, true);
+            file.cell(animal.inbreeding, 4, true);
+            file.cell(entry.meanKinship, 4, true);
+            file.writeEol();
+        }
+    return file.fileClose();
+}
+
+bool KinshipMatrix::matingMatrix()
+{
+    if (!computed_)
+        return false;
+    jx_lib::CsvReport file;
+    if (!openExport(file, exportPath, "mating_table.csv"))
+        return false;
+    std::vector<const kinship_record*> males, females;
+    for (const kinship_record& entry : list) {
+        if (entry.row == 0 || !inAnalysis_[entry.row] || pseudo_[entry.row])
+            continue;
+        if (entry.animal->sex == SEX_MALE)
+            males.push_back(&entry);
+        else if (entry.animal->sex == SEX_FEMALE)
+            females.push_back(&entry);
+    }
+    file.cell(" ", true);
+    file.cell("MALES", false);
+    file.writeEol();
+    file.cell("FEMALES", !males.empty());
+    for (std::size_t m = 0; m < males.size(); ++m)
+        file.cell(males[m]->animal->id, m + 1 < males.size());
+    file.writeEol();
+    std::vector<double> unit(relationship_.size(), 0.0), column;
+    for (const kinship_record* female : females) {
+        unit[female->row] = 1.0;
+        relationship_.multiply(unit, column);
+        unit[female->row] = 0.0;
+        file.cell(female->animal->id, !males.empty());
+        for (std::size_t m = 0; m < males.size(); ++m)
+            file.cell(0.5 * column[males[m]->row], 4, m + 1 < males.size());
+        file.writeEol();
+    }
+    return file.fileClose();
+}
+
+void KinshipMatrix::reportSex(SEX sex)
+{
+    std::ostringstream out;
+    out << "** " << getEnumName(sex) << '\n';
+    int shown = 0;
+    for (const kinship_record& entry : list) {
+        if (shown == 10)
+            break;
+        if (entry.row == 0 || entry.row >= inAnalysis_.size() || !inAnalysis_[entry.row] || pseudo_[entry.row])
+            continue;
+        const master_data& animal = *entry.animal;
+        if (sex != SEX_ALL && animal.sex != sex)
+            continue;
+        out << std::left << std::setw(6) << animal.id << " | " << std::setw(6) << animal.dam << " | "
+            << std::setw(7) << animal.sire << " | " << std::fixed << std::setprecision(3) << std::setw(5)
+            << animal.inbreeding << " | " << std::setw(5) << entry.meanKinship << '\n';
+        ++shown;
+    }
+    out << '\n';
+    std::cout << out.str();
+}
+
+void KinshipMatrix::reportConsole()
+{
+    std::ostringstream out;
+    out << std::fixed << std::setprecision(4);
+    out << "[Summary]\n"
+        << "Population size            : " << populationSize << '\n'
+        << "Living descendants         : " << descendants << '\n'
+        << "Mean kinship group         : " << groupKinship << '\n'
+        << "Gene diversity             : " << 1.0 - groupKinship << '\n'
+        << "Observed heterozygosity    : " << 1.0 - averageInbreeding << '\n'
+        << "Average inbreeding         : " << averageInbreeding << '\n'
+        << "Founder Genome Equivalents : " << 0.5 / groupKinship << "\n\n"
+        << "[Top ranked individuals]\n"
+        << "ID     | dam ID | sire ID | F     | mk\n"
+        << "-------+--------+---------+-------+-----\n";
+    std::cout << out.str();
+    reportSex(SEX_MALE);
+    reportSex(SEX_FEMALE);
+    std::cout << '\n';
+    std::cout.flush();
+    (void)Founders.listFounders();
+}
+
+void KinshipMatrix::reportXml()
+{
+    title = "Founder representation";
+    writer.setFileName(reportPath, "founders", "xml");
+    writer.title = title;
+    if (!writer.beginReport())
+        return;
+    writer.writeView(false, false);
+    writer.writeUserView();
+    for (const founder_data& founder : Founders.list) {
+        writer.openTag("FOUNDER");
+        writer.createTag("ID", "describe", "Studbook ID", founder.id);
+        writer.createTag("CONTRIBUTION", "describe", "Contribution in living population", fixed4(founder.contribution));
+        writer.createTag("FRACTION", "describe", "Fraction in living population", fixed4(founder.fraction));
+        writer.createTag("DESCENDANTS", "describe", "Living descendants", std::to_string(founder.descendants));
+        writer.createTag("LIVING", "describe", "Living at date of monitoring",
+                         isLiving(*founder.animal, View.monitorDate) ? "true" : "false");
+        writer.closeTag("FOUNDER");
+    }
+    writer.openTag("FOUNDER");
+    writer.createTag("ID", "describe", "Studbook ID", "UNKNOWN");
+    writer.createTag("FRACTION", "describe", "Fraction in living population", fixed4(1.0));
+    writer.createTag("LIVING", "describe", "Living at date of monitoring", "n/a");
+    writer.closeTag("FOUNDER");
+    writer.openTag("SUMMARY");
+    writer.createTag("FOUNDERS", "describe", "Number of founders", "0");
+    writer.createTag("POTENTIAL", "describe", "Number of potential founders", "0");
+    writer.closeTag("SUMMARY");
+    (void)writer.endReport(secondsUsed());
+}
+
+} // namespace vek
