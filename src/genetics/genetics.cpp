@@ -21,35 +21,26 @@
 
 namespace vek {
 
-namespace {
-
-bool birthThenId(const master_data* a, const master_data* b)
-{
-    if (compare_birth(a, b))
-        return true;
-    if (compare_birth(b, a))
-        return false;
-    return a->id < b->id;
-}
-
-} // namespace
-
 void sortPedigreeByBirth()
 {
     if (Animals.pedigree.empty())
         (void)Animals.populationPedigree();
+    // The birth sort is stable and computes each record's key once, so
+    // ordering by id first leaves equal birth keys in id order.
     std::stable_sort(Animals.pedigree.begin(), Animals.pedigree.end(),
-                     [](const pedigree_record& a, const pedigree_record& b) { return birthThenId(a.animal, b.animal); });
-    Animals.pedigreeOrder = SORT_BIRTH;
+                     [](const pedigree_record& a, const pedigree_record& b) { return a.animal->id < b.animal->id; });
+    Animals.pedigreeOrder = SORT_NONE;
+    (void)Animals.sortPedigree(SORT_BIRTH);
 }
 
 bool sortIndexByBirth()
 {
     if (Animals.index.empty() && !Animals.createIndex(SORT_ID))
         return false;
-    std::stable_sort(Animals.index.begin(), Animals.index.end(), birthThenId);
-    Animals.sortOrder = SORT_BIRTH;
-    return true;
+    std::stable_sort(Animals.index.begin(), Animals.index.end(),
+                     [](const master_data* a, const master_data* b) { return a->id < b->id; });
+    Animals.sortOrder = SORT_NONE;
+    return Animals.sortList(SORT_BIRTH);
 }
 
 Genetics::Genetics() { title = "Genetic analyses"; }

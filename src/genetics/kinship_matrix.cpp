@@ -114,7 +114,9 @@ bool KinshipMatrix::meanKinship()
     bar.end();
     populationSize = size;
     descendants = n;
-    const double count = static_cast<double>(n);
+    // Without descendants every mean is undefined; a quiet NaN prints as
+    // "nan" where 0/0 would print "-nan".
+    const double count = n == 0 ? std::numeric_limits<double>::quiet_NaN() : static_cast<double>(n);
     double group = 0;
     for (kinship_record& entry : list) {
         if (entry.row == 0 || !inAnalysis_[entry.row])

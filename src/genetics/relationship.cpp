@@ -11,13 +11,16 @@
 // so A[i][i] = 1 + F_i = sum over i's ancestors k of T[i][k]^2 d_k.
 //
 // Inbreeding. Each entry's ancestors are traced with a sparse work vector:
-// start with i at share 1, repeatedly take the youngest (largest position)
-// entry still pending, add share^2 d to the sum and pass half the share to
-// each known parent. A parent always has a smaller position than its
-// offspring, so every entry is taken once, after all its descendants in the
-// walk have passed their shares on. The work is the number of ancestors per
-// animal and the memory a few vectors of n; full sibs (same parent pair)
-// share one walk.
+// start with i at share 1, repeatedly take a pending entry none of whose
+// pending relatives is its descendant, add share^2 d to the sum and pass
+// half the share to each known parent. Each entry's depth (one more than
+// its deeper parent's) is larger than both its parents' depths, so taking
+// the pending entries depth by depth, deepest first, takes every entry
+// once, after all its descendants in the walk have passed their shares on;
+// one bucket per depth makes that constant work per ancestor, without the
+// logarithm of a priority queue. The work is the number of ancestors per
+// animal and the memory a few vectors of n; full sibs and repeated matings
+// (the same parent pair) share one walk.
 //
 // Products. A v = T (D (T' v)): T' v gathers from the youngest entry to the
 // oldest (each entry hands half its value to each parent), D scales, and T
@@ -52,33 +55,38 @@ void Relationship::assign(std::vector<parent_index> parents)
     inbreeding_.assign(parents_.size(), 0.0);
     variance_.assign(parents_.size(), 1.0);
     work_.assign(parents_.size(), 0.0);
-    heap_.clear();
+    depth_.assign(parents_.size(), 0);
+    std::uint32_t deepest = 0;
+    for (std::size_t i = 1; i < parents_.size(); ++i) {
+        depth_[i] = 1 + std::max(depth_[parents_[i].lower], depth_[parents_[i].higher]);
+        deepest = std::max(deepest, depth_[i]);
+    }
+    pending_.assign(deepest + 1, {});
 }
 
 template <typename Visit>
 void Relationship::trace(std::size_t i, Visit visit) const
 {
-    heap_.clear();
-    heap_.push_back(i);
-    work_[i] = 1.0;
     const auto pass = [this](std::uint64_t parent, double share) {
         if (parent == 0)
             return;
-        if (work_[parent] == 0.0) {
-            heap_.push_back(parent);
-            std::push_heap(heap_.begin(), heap_.end());
-        }
+        if (work_[parent] == 0.0)
+            pending_[depth_[parent]].push_back(parent);
         work_[parent] += share;
     };
-    while (!heap_.empty()) {
-        std::pop_heap(heap_.begin(), heap_.end());
-        const std::uint64_t k = heap_.back();
-        heap_.pop_back();
-        const double share = work_[k];
-        work_[k] = 0.0;
-        visit(k, share);
-        pass(parents_[k].lower, 0.5 * share);
-        pass(parents_[k].higher, 0.5 * share);
+    work_[i] = 1.0;
+    pending_[depth_[i]].push_back(i);
+    for (std::size_t d = depth_[i]; d >= 1; --d) {
+        std::vector<std::uint64_t>& bucket = pending_[d];
+        // Parents go to shallower buckets, so this one does not grow here.
+        for (const std::uint64_t k : bucket) {
+            const double share = work_[k];
+            work_[k] = 0.0;
+            visit(k, share);
+            pass(parents_[k].lower, 0.5 * share);
+            pass(parents_[k].higher, 0.5 * share);
+        }
+        bucket.clear();
     }
 }
 
@@ -87,7 +95,6 @@ void Relationship::computeInbreeding(jx_lib::ProgressBar* bar)
     const std::size_t n = parents_.size();
     inbreeding_.assign(n, 0.0);
     variance_.assign(n, 1.0);
-    work_.assign(n, 0.0);
     // F of each parent pair walked so far; litters and repeated matings of
     // one pair cost one walk.
     std::unordered_map<std::uint64_t, double> pairs;

@@ -59,8 +59,9 @@ private:
     std::vector<parent_index> parents_;   // by list position; [0] = placeholder
     std::vector<double> inbreeding_;      // F by position
     std::vector<double> variance_;        // Mendelian sampling variance d by position; 1 for founders
+    std::vector<std::uint32_t> depth_;    // 1 + the larger depth of the known parents; 0 for the placeholder
     mutable std::vector<double> work_;    // sparse work vector, all 0 between walks
-    mutable std::vector<std::uint64_t> heap_;  // positions still to visit, largest on top
+    mutable std::vector<std::vector<std::uint64_t>> pending_;  // positions still to visit, by depth
 };
 
 } // namespace vek

@@ -121,11 +121,7 @@ TEST_P(HandPedigrees, InbreedingEqualsTextbookAndPathCounting)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HandPedigrees, ::testing::ValuesIn(kHandCases),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
-                             return name;
-                         });
+                         [](const auto& info) { return caseName(info); });
 
 // A random studbook of up to 40 animals: parents drawn from all animals,
 // earlier or later (a parent sorting after its offspring), the pseudo

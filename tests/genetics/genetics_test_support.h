@@ -91,6 +91,12 @@ inline std::vector<row> parseTable(const std::string& table)
 // and addMaster, then validation and the index by id.
 inline void loadRows(const std::vector<row>& rows)
 {
+    // One selected deme where every animal is born, so the pedigree view is
+    // the living animals.
+    vek::MetaPop.clear();
+    vek::MetaPop.addLevel("REGION");
+    const long long deme = vek::MetaPop.addMember("1", "Zoo");
+    vek::MetaPop.selectMembers(true);
     vek::Animals.clearStudbook();
     (void)vek::Animals.initialize(rows.size());
     for (const row& r : rows) {
@@ -108,12 +114,63 @@ inline void loadRows(const std::vector<row>& rows)
                                      : vek::ORIGIN_CAPTIVE;
         m.birth.date = day(r.birth);
         m.death.date = day(r.death);
+        m.birth.location = deme;
         (void)vek::Animals.checkPseudoFounder(m);
         vek::Animals.addMaster(m);
     }
     VerboseGuard quiet(false);
     (void)vek::Animals.validate();
     (void)vek::Animals.createIndex(vek::SORT_ID);
+    (void)vek::Animals.flagBreeders();
+}
+
+// Compares a written data file with the expected text line by line and
+// cell by cell (tab-separated; a comment line's value after its last ": ").
+// Numbers may differ in the last printed digit, where a value on a rounding
+// tie can fall either way; everything else must match exactly.
+inline void expectDataFile(const std::string& got, const std::string& expected)
+{
+    const auto split = [](const std::string& text, char sep) {
+        std::vector<std::string> parts;
+        std::string part;
+        std::istringstream in(text);
+        while (std::getline(in, part, sep))
+            parts.push_back(part);
+        if (!text.empty() && text.back() == sep)
+            parts.push_back("");
+        return parts;
+    };
+    const auto sameCell = [](const std::string& a, const std::string& b) {
+        if (a == b)
+            return true;
+        const auto colonA = a.rfind(": "), colonB = b.rfind(": ");
+        std::string na = a, nb = b;
+        if (colonA != std::string::npos && colonB != std::string::npos) {
+            if (a.substr(0, colonA) != b.substr(0, colonB))
+                return false;
+            na = a.substr(colonA + 2);
+            nb = b.substr(colonB + 2);
+        }
+        try {
+            std::size_t usedA = 0, usedB = 0;
+            const double x = std::stod(na, &usedA), y = std::stod(nb, &usedB);
+            if (usedA != na.size() || usedB != nb.size())
+                return false;
+            const auto dot = nb.find('.');
+            const double unit = dot == std::string::npos ? 1e-5 : std::pow(10.0, -double(nb.size() - dot - 1));
+            return std::fabs(x - y) <= 1.01 * unit || std::fabs(x - y) <= 1e-5 * std::fabs(y);
+        } catch (...) {
+            return false;
+        }
+    };
+    const std::vector<std::string> gotLines = split(got, '\n'), wantLines = split(expected, '\n');
+    ASSERT_EQ(gotLines.size(), wantLines.size()) << got;
+    for (std::size_t l = 0; l < gotLines.size(); ++l) {
+        const std::vector<std::string> a = split(gotLines[l], '\t'), b = split(wantLines[l], '\t');
+        ASSERT_EQ(a.size(), b.size()) << "line " << l << ": " << gotLines[l] << " | " << wantLines[l];
+        for (std::size_t c = 0; c < a.size(); ++c)
+            EXPECT_TRUE(sameCell(a[c], b[c])) << "line " << l << " cell " << c << ": " << a[c] << " | " << b[c];
+    }
 }
 
 inline void loadAnimals(const std::string& table) { loadRows(parseTable(table)); }
@@ -302,6 +359,15 @@ inline std::vector<std::vector<double>> tabularMethod(const std::vector<vek::kin
             A[j][i] = A[i][j];
         }
     return A;
+}
+
+// A case's name as a test name: letters and digits, "_" for the rest.
+template <typename Info>
+std::string caseName(const Info& info)
+{
+    std::string name = info.param.name;
+    std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    return name;
 }
 
 // Resets the model before and after each test.
