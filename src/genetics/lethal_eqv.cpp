@@ -191,50 +191,32 @@ void LethalEqv::fitnessRatio()
     fitness = inbredRate / noninbredRate;
 }
 
-void LethalEqv::clearExamples()
+void LethalEqv::loadExample(const std::string& name, const std::vector<example_group>& data)
 {
+    std::cout << name << '\n';
     groups.clear();
     inbredBirths = inbredSurvived = noninbredBirths = noninbredSurvived = 0;
     records = 0;
-}
-
-void LethalEqv::addExample(double F, std::int64_t births, std::int64_t survived)
-{
-    viability_group& group = createGroup(F);
-    group.births = births;
-    group.survived = survived;
-    records += static_cast<std::int32_t>(births);
+    for (const example_group& d : data) {
+        viability_group& group = createGroup(d.F);
+        group.births = d.births;
+        group.survived = d.survived;
+        records += static_cast<std::int32_t>(d.births);
+    }
+    computeSurvivalRates();
 }
 
 void LethalEqv::lemurData()
 {
-    std::cout << "Black and white lemur data\n";
-    clearExamples();
-    addExample(0, 33, 31);
-    addExample(0.0078, 8, 6);
-    addExample(0.0312, 1, 1);
-    addExample(0.0625, 1, 1);
-    addExample(0.0937, 7, 6);
-    addExample(0.125, 3, 3);
-    addExample(0.1328, 1, 1);
-    addExample(0.1445, 2, 2);
-    addExample(0.1875, 20, 9);
-    addExample(0.25, 1, 1);
-    addExample(0.3437, 6, 2);
-    addExample(0.375, 2, 0);
-    computeSurvivalRates();
+    loadExample("Black and white lemur data",
+                {{0, 33, 31}, {0.0078, 8, 6}, {0.0312, 1, 1}, {0.0625, 1, 1}, {0.0937, 7, 6}, {0.125, 3, 3},
+                 {0.1328, 1, 1}, {0.1445, 2, 2}, {0.1875, 20, 9}, {0.25, 1, 1}, {0.3437, 6, 2}, {0.375, 2, 0}});
 }
 
 void LethalEqv::SpekesData()
 {
-    std::cout << "Spekes gazelle - non-inbred parents data\n";
-    clearExamples();
-    addExample(0, 28, 22);
-    addExample(0.0625, 2, 2);
-    addExample(0.125, 12, 8);
-    addExample(0.1875, 1, 1);
-    addExample(0.25, 21, 7);
-    computeSurvivalRates();
+    loadExample("Spekes gazelle - non-inbred parents data",
+                {{0, 28, 22}, {0.0625, 2, 2}, {0.125, 12, 8}, {0.1875, 1, 1}, {0.25, 21, 7}});
 }
 
 } // namespace vek

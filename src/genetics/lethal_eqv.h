@@ -156,10 +156,14 @@ public:
     lethal_estimate estimate;             // MLE's best point
 
 private:
-    // No groups, zero totals, N 0: an example starts from nothing.
-    void clearExamples();
-    // Appends an example group as if counted.
-    void addExample(double F, std::int64_t births, std::int64_t survived);
+    struct example_group {
+        double F;               // the group's inbreeding coefficient
+        std::int64_t births;    // its births
+        std::int64_t survived;  // its survivors
+    };
+    // Prints the name, then loads the groups from nothing: zero totals, N
+    // their births.
+    void loadExample(const std::string& name, const std::vector<example_group>& data);
 };
 
 // Where the B search gives up when the profile likelihood keeps rising (no

@@ -8,7 +8,7 @@
 #include "base/vekusefilter.h"
 #include "genetics/founders.h"
 #include "genetics/lineage.h"
-#include "udf/jx_xmlparser.h"
+#include "support/xml_elements.h"
 
 #include <filesystem>
 
@@ -16,6 +16,8 @@ namespace {
 
 using namespace genetics_test;
 using vek_test::readFile;
+using vek_test::Element;
+using vek_test::parseXml;
 using vek_test::TempDir;
 
 // Dates: monitor 2020-01-01. Founders 1 to 4 bred (1, 2 and 4 are dead);
@@ -139,44 +141,6 @@ private:
     std::map<std::string, std::string> codes_;
     std::map<std::string, std::size_t> order_;
 };
-
-struct Element {
-    std::string name;
-    std::map<std::string, std::string> attributes;
-    std::string text;
-    int depth = 0;
-};
-
-class Collector : public XMLEvtHandler {
-public:
-    void OnStartElement(const char* name, const char** attributes) override
-    {
-        open.push_back(elements.size());
-        elements.push_back({name, {}, "", static_cast<int>(open.size())});
-        for (int i = 0; attributes[i]; i += 2)
-            elements.back().attributes[attributes[i]] = attributes[i + 1];
-    }
-    void OnEndElement(const char*) override { open.pop_back(); }
-    void OnCharacterData(const char* text, int length) override
-    {
-        if (!open.empty())
-            elements[open.back()].text.append(text, static_cast<std::size_t>(length));
-    }
-    std::vector<Element> elements;
-    std::vector<std::size_t> open;
-};
-
-// Every element of a well-formed document, in document order.
-std::vector<Element> parseXml(const std::string& document)
-{
-    Collector collector;
-    XMLParser parser(&collector);
-    EXPECT_TRUE(parser.Create());
-    parser.EnableElementHandler();
-    parser.EnableCharacterDataHandler();
-    EXPECT_TRUE(parser.Parse(document.c_str(), document.size(), true)) << parser.GetErrorString();
-    return collector.elements;
-}
 
 // One ANIMAL block of the report.
 struct animal_block {
