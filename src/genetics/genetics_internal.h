@@ -1,5 +1,5 @@
-// What the kinship files share inside the genetics library: opening a
-// tab-separated data file of the export folder.
+// What the genetics files share inside the library: opening a tab-separated
+// data file of the export folder and an XML report of the report folder.
 #pragma once
 
 #include "report/csv_report.h"
@@ -13,5 +13,14 @@ namespace vek {
 // folder, so nothing lands in the root folder, or after "Cannot open
 // <path>" when the file cannot be created.
 [[nodiscard]] bool openExport(jx_lib::CsvReport& file, const std::string& folder, const std::string& name);
+
+class ReportWriter;
+
+// Names the writer's file folder + "/" + name + ".xml" with the title and
+// calls beginReport. False after "cannot write "<name>.xml": no report
+// folder (REPORT_PATH)" for an empty folder, so nothing lands in the root
+// folder, or after the frame's own line when the file cannot be created.
+[[nodiscard]] bool openReport(ReportWriter& writer, const std::string& folder, const std::string& name,
+                              const std::string& title);
 
 } // namespace vek

@@ -12,7 +12,7 @@
 #include "base_test_support.h"
 #include "frame_test_support.h"
 #include "stat/basic_statistics.h"
-#include "udf/jx_xmlparser.h"
+#include "support/xml_elements.h"
 
 #include <gtest/gtest.h>
 
@@ -194,42 +194,9 @@ TEST_F(ReportFrame, ResultElements)
 
 // --- Markup in the texts the frame copies ---------------------------------
 
-struct Element {
-    std::string name;
-    std::map<std::string, std::string> attributes;
-    std::string text;
-};
+using vek_test::Element;
 
-// Every element of a document with its attributes and text, in document order.
-class Collector : public XMLEvtHandler {
-public:
-    void OnStartElement(const char* name, const char** attributes) override
-    {
-        open.push_back(elements.size());
-        elements.push_back({name, {}, ""});
-        for (int i = 0; attributes[i]; i += 2)
-            elements.back().attributes[attributes[i]] = attributes[i + 1];
-    }
-    void OnEndElement(const char*) override { open.pop_back(); }
-    void OnCharacterData(const char* text, int length) override
-    {
-        if (!open.empty())
-            elements[open.back()].text.append(text, static_cast<std::size_t>(length));
-    }
-    std::vector<Element> elements;
-    std::vector<std::size_t> open;
-};
-
-std::vector<Element> parse(const std::string& document)
-{
-    Collector collector;
-    XMLParser parser(&collector);
-    EXPECT_TRUE(parser.Create());
-    parser.EnableElementHandler();
-    parser.EnableCharacterDataHandler();
-    EXPECT_TRUE(parser.Parse(document.c_str(), document.size(), true)) << parser.GetErrorString();
-    return collector.elements;
-}
+std::vector<Element> parse(const std::string& document) { return vek_test::parseXml(document); }
 
 TEST_F(ReportFrame, MarkupInStudbookAndViewTextsReadsBackUnchanged)
 {
