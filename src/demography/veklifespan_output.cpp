@@ -66,7 +66,6 @@ jx_lib::basic_stat summarise(jx_lib::BasicStatistics& sample)
     jx_lib::basic_stat statistics = sample.result;
     if (statistics.count >= kSmallestSample)
         return statistics;
-    const double significance = statistics.significance;
     for (double* value :
          {&statistics.minimum, &statistics.maximum, &statistics.mean, &statistics.geoMean, &statistics.harmMean,
           &statistics.medianValue, &statistics.quartile1, &statistics.quartile3, &statistics.sum,
@@ -75,7 +74,8 @@ jx_lib::basic_stat summarise(jx_lib::BasicStatistics& sample)
         *value = kNaN;
     statistics.confidence = jx_lib::DataRange<double>(kNaN, kNaN);
     statistics.count = sample.getSampleSize();
-    statistics.significance = significance;
+    // The level the limits would have had, not the reset's 0.
+    statistics.significance = sample.getSignificance();
     return statistics;
 }
 
