@@ -5,6 +5,7 @@
 // row, and a DAM_AGE whose dam has no birth date is NA.
 #include "demography/vekkaplanmeier.h"
 #include "demography/veklifespan_internal.h"
+#include "demography/vekoutput_internal.h"
 #include "demography/vekseason_internal.h"
 
 #include "base/vekanimals.h"
@@ -95,6 +96,8 @@ bool KMSurvival::inAnalysis(const master_data& animal)
 
 bool KMSurvival::analyse()
 {
+    if (!output_detail::folderSet(exportPath, "EXPORT_PATH", reportFileName() + ".csv"))
+        return false;
     // The litters give every animal its covariates, whatever origin the
     // view counts.
     const BIRTH_TYPE origin = View.origin;
