@@ -200,6 +200,13 @@ inline std::string statReport(const std::string& styleSheet, const std::string& 
            "</ANALYSIS>\n";
 }
 
+// The report of a view without neonates.
+inline std::string neonatesOff(std::string report)
+{
+    const std::string on = "<FILTER set=\"Include neonates\">true</FILTER>";
+    return report.replace(report.find(on), on.size(), "<FILTER set=\"Include neonates\">false</FILTER>");
+}
+
 // The ten summary lines of a console listing under those labels, values
 // worked out here ("nan" for every statistic of a sample too small).
 inline std::string summaryText(const expected_stat& s, const std::vector<std::string>& labels, int meanDecimals,
@@ -257,6 +264,18 @@ protected:
     }
 
     vek_test::TempDir biology;
+};
+
+// The litter analyses' fixture: GESTATION 100 days (intervals from 80 days
+// count), BIRTHDATE_RANGE 2.
+class LitterTest : public LifeHistoryTest {
+protected:
+    void SetUp() override
+    {
+        LifeHistoryTest::SetUp();
+        vek::LifeHistory.setGestation(100);
+        vek::LifeHistory.setBirthDateRange(2);
+    }
 };
 
 } // namespace lifehistory_test
