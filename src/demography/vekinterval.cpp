@@ -3,6 +3,7 @@
 // outputs.
 #include "demography/vekinterval.h"
 #include "demography/veklifespan_internal.h"
+#include "demography/vekoutput_internal.h"
 
 #include "base/vekanimals.h"
 #include "base/vekbiology.h"
@@ -85,7 +86,7 @@ bool BirthInterval::analyse()
 bool BirthInterval::exportToR()
 {
     jx_lib::CsvReport file('"', '\t', "csv");
-    if (!lifespan_detail::openExport(file, exportPath, reportName + "-" + getEnumName(View.sex),
+    if (!output_detail::openExport(file, exportPath, reportName + "-" + getEnumName(View.sex),
                                      "animal|YEAR|G|F|REARING|INTERVAL"))
         return false;
     for (const auto& [id, interval] : animalValues) {

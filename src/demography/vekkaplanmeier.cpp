@@ -119,7 +119,7 @@ bool KMSurvival::analyse()
     };
 
     jx_lib::CsvReport file('"', '\t', "csv");
-    if (!lifespan_detail::openExport(file, exportPath, reportFileName(), createHeader()))
+    if (!output_detail::openExport(file, exportPath, reportFileName(), createHeader()))
         return false;
     jx_lib::ProgressBar bar(Animals.records.size(), "");
     // By position: looking a parent up may append a pseudo founder.

@@ -5,6 +5,7 @@
 // order an earlier command left the pedigree in.
 #include "demography/vekkaplanmeier.h"
 #include "demography/veklifespan_internal.h"
+#include "demography/vekoutput_internal.h"
 
 #include "base/vekanimals.h"
 #include "base/vekfilter.h"
@@ -78,7 +79,7 @@ bool KMFecundity::writeEvent(const master_data& parent, unsigned int startAge, u
 
 bool KMFecundity::analyse()
 {
-    if (!lifespan_detail::openExport(file, exportPath, reportFileName(), createHeader()))
+    if (!output_detail::openExport(file, exportPath, reportFileName(), createHeader()))
         return false;
     const lifespan_detail::OffspringIndex offspringOf;
     jx_lib::ProgressBar bar(Animals.records.size(), "");

@@ -49,11 +49,6 @@ void showAgeSummary(const jx_lib::basic_stat& statistics);
 
 // The calendar year of the record's birth.
 int birthYear(const master_data& animal);
-// Opens the tab-separated export <exportPath>/<name>.csv anew, with the
-// view's comment block and the header. False when EXPORT_PATH is empty (said)
-// or the file cannot be opened.
-bool openExport(jx_lib::CsvReport& file, const std::string& exportPath, const std::string& name,
-                const std::string& header);
 // The export <exportPath>/<name>.csv of one age per animal, in id order:
 // "animal|DAM|SEX|YEAR|G|F|REARING|LOCATION|AGE", DAM "NA" for a pseudo dam,
 // G the maternal generation, LOCATION the name of the end event's deme or,

@@ -122,26 +122,11 @@ int birthYear(const master_data& animal)
     return jx_lib::julianToDate(static_cast<jx_lib::DateValue>(animal.birth.date) * jx_lib::MS_PER_DAY).year;
 }
 
-bool openExport(jx_lib::CsvReport& file, const std::string& exportPath, const std::string& name,
-                const std::string& header)
-{
-    if (!output_detail::folderSet(exportPath, "EXPORT_PATH", name + ".csv"))
-        return false;
-    file.setFileName(exportPath, name, "csv");
-    file.setAppend(false);
-    file.overwrite = true;
-    if (!file.fileOpen())
-        return false;
-    file.writeComment(viewToR(false, false));
-    file.writeHeader(header);
-    return true;
-}
-
 bool exportAnimalAges(const std::multimap<std::string, double>& ages, const std::string& exportPath,
                       const std::string& name, bool atBirthSite)
 {
     jx_lib::CsvReport file('"', '\t', "csv");
-    if (!openExport(file, exportPath, name, "animal|DAM|SEX|YEAR|G|F|REARING|LOCATION|AGE"))
+    if (!output_detail::openExport(file, exportPath, name, "animal|DAM|SEX|YEAR|G|F|REARING|LOCATION|AGE"))
         return false;
     for (const auto& [id, age] : ages)
         if (const master_data* animal = Animals.findMaster(id))

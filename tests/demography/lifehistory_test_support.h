@@ -64,14 +64,7 @@ inline vek::master_data animal(const std::string& row)
 // does after reading: the index by id, keys, the pedigree and the breeders.
 inline void loadPedigree(const std::string& table)
 {
-    std::istringstream lines(table);
-    std::vector<std::string> rows;
-    for (std::string line; std::getline(lines, line);)
-        if (line.find_first_not_of(" \t") != std::string::npos)
-            rows.push_back(line);
-    (void)vek::Animals.initialize(rows.size());
-    for (const std::string& row : rows)
-        vek::Animals.addMaster(animal(row));
+    demography_test::loadRows(table, [](const std::string& row) { return animal(row); });
     (void)vek::Animals.createIndex(vek::SORT_ID);
     (void)vek::Animals.assignIdKeys();
     (void)vek::Animals.populationPedigree();
