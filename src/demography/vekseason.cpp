@@ -116,14 +116,18 @@ bool Season::trend()
     circular.setBinName("month");
     circular.setDataType(jx_lib::CIRCULAR_BINS);
     const std::size_t last = std::min<std::size_t>(lastPoint, censusPoints.size());
+    std::uint64_t events = 0;
     for (std::size_t i = firstPoint; i < last; ++i) {
         censusPoints[i].group = std::to_string(i + 1);
         circular.add(static_cast<double>(i + 1), static_cast<double>(censusPoints[i].count));
+        events += censusPoints[i].count;
     }
+    // Without a count above 0 the statistics would take each month for
+    // one observation.
+    if (events == 0)
+        return false;
     (void)circular.analyse();
     const jx_lib::circular_stat& result = circular.getCircularResult();
-    if (result.n == 0)
-        return false;
     rayleigh = result;
     // The small-sample correction can take p a hair below 0; a probability
     // is never negative, and "-0.0000" would say it was.

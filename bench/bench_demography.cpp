@@ -1,0 +1,165 @@
+// Times the analyses of age classes, litters and seasons on a generated
+// SPARKS studbook of about 20,000 animals (generated, imported and loaded
+// once, as bench_load does): forming the litters, the seasons of births,
+// litters and deaths with their R exports, and the age distribution.
+//
+// Usage: bench_demography [benchmark options]; best run from a Release
+// build. Reports and exports go to a temporary folder, removed afterwards.
+#include "base/vekanimals.h"
+#include "base/vekbiology.h"
+#include "base/vekfilter.h"
+#include "demography/vekagedist.h"
+#include "demography/veklitter.h"
+#include "demography/vekseason.h"
+#include "sparks_generator.h"
+#include "studbook/vekimportdb.h"
+#include "studbook/veksparks.h"
+#include "udf/jx_console.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path folder;  // the generated studbook, its database and the reports
+
+// Generates, imports and loads the studbook; false after a line on why.
+bool loadStudbook()
+{
+    std::string pattern = (fs::temp_directory_path() / "bench-demography-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        return false;
+    folder = pattern;
+    sparks_gen::generator_settings settings;
+    settings.studbook = "BENCH";
+    settings.sites = 24;
+    settings.founders = 100;
+    settings.capacity = 210;
+    sparks_gen::generator_totals totals;
+    std::string error;
+    if (!sparks_gen::generateSparks(settings, folder.string(), totals, error)) {
+        std::cerr << error << "\n";
+        return false;
+    }
+    vek::ImportSPARKS import;
+    import.path = folder.string();
+    import.studbookName = settings.studbook;
+    import.database.Host = folder.string();
+    import.database.DatabaseName = "bench.studbook";
+    import.scriptPath = std::string(VEK_APP_DIR) + "Resources/sql/sparks";
+    import.referenceDatabase = std::string(VEK_APP_DIR) + "Resources/db/sparks.sqlite";
+    std::ostringstream out, err;
+    std::streambuf* savedOut = std::cout.rdbuf(out.rdbuf());
+    std::streambuf* savedErr = std::cerr.rdbuf(err.rdbuf());
+    const bool imported = import.convertSPARKS();
+    const bool loaded = imported && vek::readSPARKS("bench.studbook", folder.string(), true, false);
+    std::cout.rdbuf(savedOut);
+    std::cerr.rdbuf(savedErr);
+    if (!loaded) {
+        std::cerr << err.str() << "the import or the load failed\n";
+        return false;
+    }
+    // What the engine does after a load.
+    (void)vek::Animals.assignIdKeys();
+    (void)vek::Animals.flagBreeders();
+    vek::View.clearView();
+    vek::View.origin = vek::ORIGIN_ALL;
+    vek::View.startDate = 0;
+    vek::LifeHistory.setBirthDateRange(2);
+    vek::LifeHistory.setNeonatalAge(30);
+    std::cerr << "animals loaded: " << vek::Animals.records.size() << "\n";
+    return true;
+}
+
+// The progress bar ends its line whatever the verbose flag.
+template <typename Run>
+void quietly(Run run)
+{
+    std::ostringstream sink;
+    std::streambuf* saved = std::cout.rdbuf(sink.rdbuf());
+    run();
+    std::cout.rdbuf(saved);
+}
+
+template <typename Analysis>
+void prepare(Analysis& analysis)
+{
+    analysis.reportPath = folder.string();
+    analysis.exportPath = folder.string();
+}
+
+struct Litters : vek::Litter {};
+
+void BM_ExtractLitters(benchmark::State& state)
+{
+    std::size_t litters = 0;
+    for (auto _ : state) {
+        Litters mixin;
+        quietly([&] { (void)mixin.extractLitters(); });
+        litters = mixin.litters.size();
+    }
+    state.counters["litters"] = static_cast<double>(litters);
+}
+
+template <typename Season>
+void runSeason(benchmark::State& state)
+{
+    std::int32_t events = 0;
+    for (auto _ : state) {
+        Season season;
+        prepare(season);
+        quietly([&] {
+            if (season.initialize())
+                (void)season.analyse();
+        });
+        events = season.records;
+    }
+    state.counters["events"] = events;
+}
+
+void BM_BirthSeason(benchmark::State& state) { runSeason<vek::BirthSeason>(state); }
+void BM_LitterSeason(benchmark::State& state) { runSeason<vek::LitterSeason>(state); }
+void BM_DeathSeason(benchmark::State& state) { runSeason<vek::DeathSeason>(state); }
+
+void BM_AgeDistribution(benchmark::State& state)
+{
+    std::int32_t counted = 0;
+    for (auto _ : state) {
+        vek::AgeDistribution age;
+        prepare(age);
+        quietly([&] {
+            if (age.initialize())
+                (void)age.analyse();
+        });
+        counted = age.records;
+    }
+    state.counters["animals"] = counted;
+}
+
+BENCHMARK(BM_ExtractLitters)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BirthSeason)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LitterSeason)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeathSeason)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AgeDistribution)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    jx_lib::setVerbose(false);
+    benchmark::Initialize(&argc, argv);
+    if (!loadStudbook())
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+    return 0;
+}
