@@ -1,7 +1,10 @@
 // Times the analyses of age classes, litters and seasons on a generated
 // SPARKS studbook of about 20,000 animals (generated, imported and loaded
 // once, as bench_load does): forming the litters, the seasons of births,
-// litters and deaths with their R exports, and the age distribution.
+// litters and deaths with their R exports, and the age distribution; and
+// the life-history analyses (life span, reproductive life span, first
+// breeding, birth interval, litter size, Kaplan-Meier data) as the engine
+// drives them, for a view of females.
 //
 // Usage: bench_demography [benchmark options]; best run from a Release
 // build. Reports and exports go to a temporary folder, removed afterwards.
@@ -9,7 +12,13 @@
 #include "base/vekbiology.h"
 #include "base/vekfilter.h"
 #include "demography/vekagedist.h"
+#include "demography/vekfirstbreeding.h"
+#include "demography/vekinterval.h"
+#include "demography/vekkaplanmeier.h"
+#include "demography/veklifespan.h"
 #include "demography/veklitter.h"
+#include "demography/veklittersize.h"
+#include "demography/vekreproductive.h"
 #include "demography/vekseason.h"
 #include "sparks_generator.h"
 #include "studbook/vekimportdb.h"
@@ -143,11 +152,44 @@ void BM_AgeDistribution(benchmark::State& state)
     state.counters["animals"] = counted;
 }
 
+// One life-history analysis: initialize, analyse and, when both succeed,
+// report (nothing to report for the Kaplan-Meier files), with its exports.
+template <typename Analysis>
+void runLifeHistory(benchmark::State& state)
+{
+    vek::View.sex = vek::SEX_FEMALE;
+    vek::LifeHistory.setGestation(90);
+    for (auto _ : state) {
+        Analysis analysis;
+        prepare(analysis);
+        quietly([&] {
+            if (analysis.initialize() && analysis.analyse())
+                analysis.report();
+        });
+    }
+    vek::View.sex = vek::SEX_ALL;
+}
+
+void BM_LifeSpan(benchmark::State& state) { runLifeHistory<vek::LifeSpan>(state); }
+void BM_ReproductiveLifespan(benchmark::State& state) { runLifeHistory<vek::ReproductiveLifespan>(state); }
+void BM_FirstBreeding(benchmark::State& state) { runLifeHistory<vek::FirstBreeding>(state); }
+void BM_BirthInterval(benchmark::State& state) { runLifeHistory<vek::BirthInterval>(state); }
+void BM_LitterSize(benchmark::State& state) { runLifeHistory<vek::LitterSize>(state); }
+void BM_KMSurvival(benchmark::State& state) { runLifeHistory<vek::KMSurvival>(state); }
+void BM_KMFecundity(benchmark::State& state) { runLifeHistory<vek::KMFecundity>(state); }
+
 BENCHMARK(BM_ExtractLitters)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BirthSeason)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LitterSeason)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeathSeason)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AgeDistribution)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LifeSpan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReproductiveLifespan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstBreeding)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BirthInterval)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LitterSize)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KMSurvival)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KMFecundity)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
