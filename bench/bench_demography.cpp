@@ -5,6 +5,10 @@
 // fecundity (female view) and mortality tables: observed, and with their
 // bootstraps of 999 resamples (their sample files go to ~/tmp and are
 // removed).
+// litters and deaths with their R exports, and the age distribution; and
+// the life-history analyses (life span, reproductive life span, first
+// breeding, birth interval, litter size, Kaplan-Meier data) as the engine
+// drives them, for a view of females.
 //
 // Usage: bench_demography [benchmark options]; best run from a Release
 // build. Reports and exports go to a temporary folder, removed afterwards.
@@ -15,6 +19,12 @@
 #include "demography/vekfecundity.h"
 #include "demography/veklitter.h"
 #include "demography/vekmortality.h"
+#include "demography/vekfirstbreeding.h"
+#include "demography/vekinterval.h"
+#include "demography/vekkaplanmeier.h"
+#include "demography/veklifespan.h"
+#include "demography/veklittersize.h"
+#include "demography/vekreproductive.h"
 #include "demography/vekseason.h"
 #include "sparks_generator.h"
 #include "stat/random.h"
@@ -183,6 +193,23 @@ void BM_FecundityBootstrapRisk(benchmark::State& state) { runTable<vek::Fecundit
 void BM_FecundityBootstrapBirth(benchmark::State& state) { runTable<vek::FecundityTable>(state, vek::SEX_FEMALE, true, 0); }
 void BM_MortalityObserved(benchmark::State& state) { runTable<vek::MortalityTable>(state, vek::SEX_ALL, false, 0); }
 void BM_MortalityBootstrap(benchmark::State& state) { runTable<vek::MortalityTable>(state, vek::SEX_ALL, true, 0); }
+// One life-history analysis: initialize, analyse and, when both succeed,
+// report (nothing to report for the Kaplan-Meier files), with its exports.
+template <typename Analysis>
+void runLifeHistory(benchmark::State& state)
+    vek::View.sex = vek::SEX_FEMALE;
+    vek::LifeHistory.setGestation(90);
+        Analysis analysis;
+        prepare(analysis);
+            if (analysis.initialize() && analysis.analyse())
+                analysis.report();
+void BM_LifeSpan(benchmark::State& state) { runLifeHistory<vek::LifeSpan>(state); }
+void BM_ReproductiveLifespan(benchmark::State& state) { runLifeHistory<vek::ReproductiveLifespan>(state); }
+void BM_FirstBreeding(benchmark::State& state) { runLifeHistory<vek::FirstBreeding>(state); }
+void BM_BirthInterval(benchmark::State& state) { runLifeHistory<vek::BirthInterval>(state); }
+void BM_LitterSize(benchmark::State& state) { runLifeHistory<vek::LitterSize>(state); }
+void BM_KMSurvival(benchmark::State& state) { runLifeHistory<vek::KMSurvival>(state); }
+void BM_KMFecundity(benchmark::State& state) { runLifeHistory<vek::KMFecundity>(state); }
 
 BENCHMARK(BM_ExtractLitters)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BirthSeason)->Unit(benchmark::kMillisecond);
@@ -194,6 +221,13 @@ BENCHMARK(BM_FecundityBootstrapRisk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FecundityBootstrapBirth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MortalityObserved)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MortalityBootstrap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LifeSpan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReproductiveLifespan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstBreeding)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BirthInterval)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LitterSize)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KMSurvival)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KMFecundity)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -78,17 +78,7 @@ bool Season::namePoints()
 
 bool Season::openExport(jx_lib::CsvReport& file, const std::string& header)
 {
-    const std::string name = reportFileName();
-    if (!output_detail::folderSet(exportPath, "EXPORT_PATH", name + ".csv"))
-        return false;
-    file.setFileName(exportPath, name, "csv");
-    file.setAppend(false);
-    file.overwrite = true;
-    if (!file.fileOpen())
-        return false;
-    file.writeComment(viewToR(false, false));
-    file.writeHeader(header);
-    return true;
+    return output_detail::openExport(file, exportPath, reportFileName(), header);
 }
 
 void Season::zeroCounts()

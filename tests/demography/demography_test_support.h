@@ -110,8 +110,10 @@ inline vek::master_data animal(const std::string& row)
     return r;
 }
 
-// The pseudo parents, then one animal per non-empty line of the table.
-inline void loadStudbook(const std::string& table)
+// The pseudo parents, then one animal per non-empty line of the table, each
+// line read by `read` (a function of the row giving a master_data).
+template <typename Read>
+void loadRows(const std::string& table, Read read)
 {
     std::istringstream lines(table);
     std::vector<std::string> rows;
@@ -120,7 +122,13 @@ inline void loadStudbook(const std::string& table)
             rows.push_back(line);
     (void)vek::Animals.initialize(rows.size());
     for (const std::string& row : rows)
-        vek::Animals.addMaster(animal(row));
+        vek::Animals.addMaster(read(row));
+}
+
+// The pseudo parents, then one animal per non-empty line of the table.
+inline void loadStudbook(const std::string& table)
+{
+    loadRows(table, [](const std::string& row) { return animal(row); });
 }
 
 // The studbook the report tests describe: "lions", data from 1990-01-01
