@@ -1,14 +1,12 @@
 // Times the analyses of age classes, litters and seasons on a generated
 // SPARKS studbook of about 20,000 animals (generated, imported and loaded
 // once, as bench_load does): forming the litters, the seasons of births,
-// litters and deaths with their R exports, the age distribution, and the
+// litters and deaths with their R exports, the age distribution, the
 // fecundity (female view) and mortality tables: observed, and with their
 // bootstraps of 999 resamples (their sample files go to ~/tmp and are
-// removed).
-// litters and deaths with their R exports, and the age distribution; and
-// the life-history analyses (life span, reproductive life span, first
-// breeding, birth interval, litter size, Kaplan-Meier data) as the engine
-// drives them, for a view of females.
+// removed); and the life-history analyses (life span, reproductive life
+// span, first breeding, birth interval, litter size, Kaplan-Meier data) as
+// the engine drives them, for a view of females.
 //
 // Usage: bench_demography [benchmark options]; best run from a Release
 // build. Reports and exports go to a temporary folder, removed afterwards.
@@ -17,13 +15,13 @@
 #include "base/vekfilter.h"
 #include "demography/vekagedist.h"
 #include "demography/vekfecundity.h"
-#include "demography/veklitter.h"
-#include "demography/vekmortality.h"
 #include "demography/vekfirstbreeding.h"
 #include "demography/vekinterval.h"
 #include "demography/vekkaplanmeier.h"
 #include "demography/veklifespan.h"
+#include "demography/veklitter.h"
 #include "demography/veklittersize.h"
+#include "demography/vekmortality.h"
 #include "demography/vekreproductive.h"
 #include "demography/vekseason.h"
 #include "sparks_generator.h"
@@ -197,12 +195,20 @@ void BM_MortalityBootstrap(benchmark::State& state) { runTable<vek::MortalityTab
 // report (nothing to report for the Kaplan-Meier files), with its exports.
 template <typename Analysis>
 void runLifeHistory(benchmark::State& state)
+{
     vek::View.sex = vek::SEX_FEMALE;
     vek::LifeHistory.setGestation(90);
+    for (auto _ : state) {
         Analysis analysis;
         prepare(analysis);
+        quietly([&] {
             if (analysis.initialize() && analysis.analyse())
                 analysis.report();
+        });
+    }
+    vek::View.sex = vek::SEX_ALL;
+}
+
 void BM_LifeSpan(benchmark::State& state) { runLifeHistory<vek::LifeSpan>(state); }
 void BM_ReproductiveLifespan(benchmark::State& state) { runLifeHistory<vek::ReproductiveLifespan>(state); }
 void BM_FirstBreeding(benchmark::State& state) { runLifeHistory<vek::FirstBreeding>(state); }
