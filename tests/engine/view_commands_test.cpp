@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -351,34 +350,14 @@ TEST(ViewCommands, ViewFilesAreSavedListedAndLoaded)
     EXPECT_EQ(run.err, "ERROR: cannot load view \"nothing.view\": the file cannot be read\n");
 }
 
-// A home holding the imported LEOPARD as the last project.
 class LeopardView : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string why;
-        ASSERT_TRUE(vek_test::makeLeopardProject(home_.path().string(), why)) << why;
-    }
+    void SetUp() override { ASSERT_TRUE(home_.ready()) << home_.why(); }
 
-    // Runs the script quietly after `load studbook`; `out` holds only what
-    // the script printed after the load's own report.
-    vek_test::ProgramRun run(const std::string& script)
-    {
-        if (!loaded_) {
-            loadOutput_ = runScript(home_.path(), "load studbook\n").out;
-            loaded_ = true;
-        }
-        vek_test::ProgramRun result = runScript(home_.path(), "load studbook\n" + script + "\n");
-        EXPECT_EQ(result.out.rfind(loadOutput_, 0), 0u) << result.out;
-        result.out.erase(0, loadOutput_.size());
-        return result;
-    }
+    vek_test::ProgramRun run(const std::string& script) { return home_.run(script); }
+    std::string viewFolder() const { return home_.viewFolder(); }
 
-    std::string viewFolder() const { return home_.file("vek/projects/leopard/views"); }
-
-    TempDir home_;
-    bool loaded_ = false;
-    std::string loadOutput_;  // a quiet load prints the memory report
+    vek_test::LeopardHome home_;
 };
 
 TEST_F(LeopardView, DataDaysOfTheLoadedStudbook)
