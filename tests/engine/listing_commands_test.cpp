@@ -98,6 +98,13 @@ TEST(ListingCommands, WithoutAStudbookEachOperationSaysSo)
     }
 }
 
+TEST(ListingCommands, UnknownWordsAreSyntaxErrors)
+{
+    TempDir home;
+    const auto run = runScript(home.path(), "list 5\nsort 5\nlist founder\n");
+    EXPECT_EQ(run.out, "Line #1: syntax error at 5\nLine #2: syntax error at 5\nLine #3: syntax error at founder\n");
+}
+
 TEST(ListingCommands, ClearingAnEmptyStudbookIsQuiet)
 {
     TempDir home;
@@ -144,8 +151,9 @@ TEST(ListingCommands, SettingsListings)
     EXPECT_EQ(run.err, "");
 
     const auto config = runScript(home.path(), "list configuration\n", {"-v"});
-    for (const std::string& line : {std::string("\n[ SYSTEM ]\n"), "\nProject path         " + home.file("vek//projects") + "\n",
-                                    "\nWork path            " + home.file("vek/") + "\n"})
+    const std::string lines[] = {"\n[ SYSTEM ]\n", "\nProject path         " + home.file("vek//projects") + "\n",
+                                 "\nWork path            " + home.file("vek/") + "\n"};
+    for (const std::string& line : lines)
         EXPECT_NE(config.out.find(line), std::string::npos) << line << config.out;
 }
 
@@ -237,7 +245,9 @@ TEST_F(LeopardListing, OffspringAndPedigree)
         if (animal.dam == "1")
             offspring.push_back(id);
     std::sort(offspring.begin(), offspring.end(), [&truth](const std::string& a, const std::string& b) {
-        return truth.at(a).birth != truth.at(b).birth ? truth.at(a).birth < truth.at(b).birth : std::stoi(a) < std::stoi(b);
+        const std::string& birthA = truth.at(a).birth;
+        const std::string& birthB = truth.at(b).birth;
+        return birthA != birthB ? birthA < birthB : std::stoi(a) < std::stoi(b);
     });
     const auto run = this->run("list offspring \"1\"");
     std::vector<std::string> listed;
@@ -342,8 +352,8 @@ TEST_F(LeopardListing, SortOrders)
 
 TEST_F(LeopardListing, ClearingAndReloadingTheStudbook)
 {
-    const auto run = this->run("flag breeders clear studbook list studbook all flag breeders\nload studbook set verbose off "
-                               "get period");
+    const auto run = this->run("flag breeders clear studbook list studbook all flag breeders\n"
+                               "load studbook set verbose off get period");
     EXPECT_EQ(run.err, "ERROR: No animals in list\nERROR: No animals in list\n");
     EXPECT_EQ(run.out.rfind("Loading and sorting studbook data..\n", 0), 0u) << run.out;
     EXPECT_TRUE(run.out.ends_with(std::string("\n") + vek_test::kLeopardPeriodStart + " - " +

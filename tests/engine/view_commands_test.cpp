@@ -158,7 +158,8 @@ TEST(ViewCommands, SelectionsBySexOriginRearingAndContraception)
 TEST(ViewCommands, DateAccuracies)
 {
     const Case cases[] = {
-        {"set date accuracy birth accurate", "get date accuracy", "Births: accurate\nDeaths: all dates\nEvents: all dates"},
+        {"set date accuracy birth accurate", "get date accuracy",
+         "Births: accurate\nDeaths: all dates\nEvents: all dates"},
         {"set date accuracy death day", "get date accuracy", "Births: all dates\nDeaths: by day\nEvents: all dates"},
         {"set date accuracy event week", "get date accuracy", "Births: all dates\nDeaths: all dates\nEvents: by week"},
         {"set date accuracy all month", "get date accuracy", "Births: by month\nDeaths: by month\nEvents: by month"},
@@ -294,6 +295,24 @@ TEST(ViewCommands, RefusedValuesLeaveTheFieldAsItWas)
     }
 }
 
+TEST(ViewCommands, SyntaxErrorsChangeNothing)
+{
+    // A real needs its decimal point; each group refuses a word it lacks.
+    const Case cases[] = {
+        {"set class width 2 years", "get class width",
+         "Line #1: syntax error at 2\nLine #1: syntax error at years\n365.25 days"},
+        {"set age group 1 2 days", "get max class",
+         "Line #1: syntax error at 1\nLine #1: syntax error at 2\nLine #1: syntax error at days\n25"},
+        {"set inbreeding 1", "get inbreeding", "Line #1: syntax error at 1\nnan - nan"},
+        {"set date accuracy birth 2.5", "get sex", "Line #1: syntax error at 2.5\nall"},
+        {"clear 5", "get sex", "Line #1: syntax error at 5\nall"},
+        {"include 5", "get sex", "Line #1: syntax error at 5\nall"},
+        {"exclude 5", "get sex", "Line #1: syntax error at 5\nall"},
+        {"init 5", "get sex", "Line #1: syntax error at 5\nall"},
+    };
+    expectQuietCases(std::begin(cases), std::end(cases));
+}
+
 TEST(ViewCommands, FormsThatOnlyEchoThemselves)
 {
     TempDir home;
@@ -332,7 +351,8 @@ TEST(ViewCommands, ClearViewRestoresTheDefaults)
 {
     TempDir home;
     const auto run = runScript(home.path(), "set sex male set origin wild set max class 3 set begin date 2000-01-01\n"
-                                            "clear view get sex get origin get max class get begin date get end date\n");
+                                            "clear view\n"
+                                            "get sex get origin get max class get begin date get end date\n");
     EXPECT_EQ(run.out, "all\ncaptive-born\n25\n\n" + today() + "\n");
     EXPECT_EQ(run.err, "");
 }
