@@ -20,22 +20,7 @@ namespace fs = std::filesystem;
 using vek_test::runScript;
 using vek_test::TempDir;
 
-struct Case {
-    const char* script;    // the commands before the reading
-    const char* read;      // the command that shows the result
-    std::string expected;  // what it prints, without the last line end
-};
-
-// Each case in a fresh home, quiet: only the get command prints.
-void expectQuietCases(const Case* begin, const Case* end)
-{
-    for (const Case* c = begin; c != end; ++c) {
-        TempDir home;
-        const auto run = runScript(home.path(), std::string(c->script) + "\n" + c->read + "\n");
-        EXPECT_EQ(run.out, c->expected + "\n") << c->script << " / " << c->read;
-        EXPECT_EQ(run.err, "") << c->script << " / " << c->read;
-    }
-}
+using Case = vek_test::ScriptCase;
 
 // Today in the program's default display; the clock is the child's, so a
 // run across midnight may see tomorrow.
@@ -76,7 +61,7 @@ TEST(ViewCommands, DatesOfThePeriod)
         {"set monitor date init", "get monitor date", ""},
         {"set monitor date last", "get monitor date", ""},
     };
-    expectQuietCases(std::begin(cases), std::end(cases));
+    vek_test::expectScriptCases(std::begin(cases), std::end(cases));
 }
 
 TEST(ViewCommands, CensusAndAgeClasses)
@@ -99,7 +84,7 @@ TEST(ViewCommands, CensusAndAgeClasses)
         {"set max class 10", "get max class", "10"},
         {"set max class 1", "get max class", "1"},
     };
-    expectQuietCases(std::begin(cases), std::end(cases));
+    vek_test::expectScriptCases(std::begin(cases), std::end(cases));
 }
 
 TEST(ViewCommands, RangesOfGenerationAndInbreeding)
@@ -117,7 +102,7 @@ TEST(ViewCommands, RangesOfGenerationAndInbreeding)
         {"set inbreeding 0.2 max", "get inbreeding", "0.2 - 1"},
         {"set inbreeding inbred set inbreeding all", "get inbreeding", "nan - nan"},
     };
-    expectQuietCases(std::begin(cases), std::end(cases));
+    vek_test::expectScriptCases(std::begin(cases), std::end(cases));
 }
 
 TEST(ViewCommands, SelectionsBySexOriginRearingAndContraception)
@@ -152,7 +137,7 @@ TEST(ViewCommands, SelectionsBySexOriginRearingAndContraception)
         {"set contraception 3", "get contraception", "contracepted"},
         {"set sex 4", "get sex", "unknown"},
     };
-    expectQuietCases(std::begin(cases), std::end(cases));
+    vek_test::expectScriptCases(std::begin(cases), std::end(cases));
 }
 
 TEST(ViewCommands, DateAccuracies)
@@ -169,7 +154,7 @@ TEST(ViewCommands, DateAccuracies)
         {"set date accuracy birth 5", "get date accuracy", "Births: date range\nDeaths: all dates\nEvents: all dates"},
         {"set date accuracy all 6", "get date accuracy", "Births: unknown\nDeaths: unknown\nEvents: unknown"},
     };
-    expectQuietCases(std::begin(cases), std::end(cases));
+    vek_test::expectScriptCases(std::begin(cases), std::end(cases));
 }
 
 TEST(ViewCommands, SwitchesOnAndOff)
@@ -186,7 +171,7 @@ TEST(ViewCommands, SwitchesOnAndOff)
         {"set same sex off", "get same sex", "off"},
         {"set same sex off set same sex on", "get same sex", "on"},
     };
-    expectQuietCases(std::begin(cases), std::end(cases));
+    vek_test::expectScriptCases(std::begin(cases), std::end(cases));
 }
 
 // The fields no get command reads, seen in the view listing.
@@ -310,7 +295,7 @@ TEST(ViewCommands, SyntaxErrorsChangeNothing)
         {"exclude 5", "get sex", "Line #1: syntax error at 5\nall"},
         {"init 5", "get sex", "Line #1: syntax error at 5\nall"},
     };
-    expectQuietCases(std::begin(cases), std::end(cases));
+    vek_test::expectScriptCases(std::begin(cases), std::end(cases));
 }
 
 TEST(ViewCommands, FormsThatOnlyEchoThemselves)
