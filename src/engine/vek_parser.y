@@ -339,13 +339,13 @@ version_command
     : VERSION                   { engine.showVersion(true); }
     ;
 
-
 /* ---- View, listing, data and console commands ----
  * The view's settings (period, census calendar, age classes, selections and
  * analysis switches), view files and deme lists; the listings; loading,
  * sorting and clearing the animal list; the console commands and the two
- * that end the process. The groups set, load and save gain forms here; the
- * groups clear, include, exclude, init, list and sort are all here. */
+ * that end the process. The groups set, load and save gain forms here (bison
+ * joins the alternatives of a symbol written in several places); the groups
+ * clear, include, exclude, init, list and sort are all here. */
 
 command
     : clear_command
