@@ -13,10 +13,9 @@
 #include "agetable_test_support.h"
 #include "lifetable_test_support.h"
 #include "support/console_checks.h"
+#include "udf/jx_strings.h"
 
 #include <gtest/gtest.h>
-
-#include "udf/jx_strings.h"
 
 #include <algorithm>
 #include <cmath>
