@@ -37,24 +37,34 @@ LifeTable::LifeTable()
 
 LifeTable::~LifeTable() = default;
 
-bool LifeTable::readFecundityFile(const std::string& file)
+namespace {
+
+// Merges the report read by Reader into table; its class width into width.
+template <typename Reader>
+bool mergeReport(const std::string& file, std::vector<life_table>& table, double& width)
 {
-    jx_lib::ReadXml<ReadFecundity> reader;
+    jx_lib::ReadXml<Reader> reader;
     if (!readback_detail::parseReport(file, reader))
         return false;
     reader.event->exportData(table);
-    fecundityClassWidth = reader.event->classWidth;
+    width = reader.event->classWidth;
+    return true;
+}
+
+} // namespace
+
+bool LifeTable::readFecundityFile(const std::string& file)
+{
+    if (!mergeReport<ReadFecundity>(file, table, fecundityClassWidth))
+        return false;
     fecundityFile = file;
     return true;
 }
 
 bool LifeTable::readMortalityFile(const std::string& file)
 {
-    jx_lib::ReadXml<ReadMortality> reader;
-    if (!readback_detail::parseReport(file, reader))
+    if (!mergeReport<ReadMortality>(file, table, mortalityClassWidth))
         return false;
-    reader.event->exportData(table);
-    mortalityClassWidth = reader.event->classWidth;
     mortalityFile = file;
     return true;
 }
