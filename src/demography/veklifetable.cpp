@@ -8,8 +8,8 @@
 // 1, until the sum lies within 1e-5 of 1 or 9,999 sums have been evaluated.
 // The sum falls as r rises, so every reversal closes in on the root. When
 // all reproduction falls in class 0 the generation time is 0, the start is
-// not finite, no sum is a number and the search runs out, leaving r and
-// lambda NaN.
+// not finite, no sum is a number and the search runs out: r and lambda are
+// NaN for an R0 of 1 or more, r is minus infinity and lambda 0 below.
 #include "demography/veklifetable.h"
 #include "demography/vekreadback_internal.h"
 
@@ -25,20 +25,6 @@ namespace {
 constexpr std::uint64_t kMostSums = 9999;   // sums the Euler-Lotka search evaluates at most
 constexpr double kSumTolerance = 0.00001;   // |sum - 1| that ends the search
 
-} // namespace
-
-LifeTable::LifeTable()
-{
-    title = "Lifetable analyses";
-    reportName = "lifetable";
-    reportWriter.groupName = "Class";
-    reportWriter.styleSheet = "lifetable.xsl";
-}
-
-LifeTable::~LifeTable() = default;
-
-namespace {
-
 // Merges the report read by Reader into table; its class width into width.
 template <typename Reader>
 bool mergeReport(const std::string& file, std::vector<life_table>& table, double& width)
@@ -52,6 +38,16 @@ bool mergeReport(const std::string& file, std::vector<life_table>& table, double
 }
 
 } // namespace
+
+LifeTable::LifeTable()
+{
+    title = "Lifetable analyses";
+    reportName = "lifetable";
+    reportWriter.groupName = "Class";
+    reportWriter.styleSheet = "lifetable.xsl";
+}
+
+LifeTable::~LifeTable() = default;
 
 bool LifeTable::readFecundityFile(const std::string& file)
 {
