@@ -11,9 +11,10 @@
 
 #include <sqlite3.h>
 
-#include <cmath>
+#include <algorithm>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,7 +29,7 @@ protected:
     // What an analysis run leaves behind.
     struct Outcome {
         std::vector<std::string> records;            // id, generations, F and lineages of every record
-        std::map<std::string, std::string> files;    // report and export files by name
+        std::map<std::string, std::string> files;    // report and export files by name, the run's date left out
         std::vector<std::string> table;              // rows of table genetic
     };
 
@@ -46,7 +47,9 @@ protected:
         }
         for (const std::string& folder : {reports(), exports()})
             for (const auto& entry : fs::directory_iterator(folder))
-                result.files[entry.path().filename().string()] = vek_test::readFile(entry.path().string());
+                result.files[entry.path().filename().string()] = std::regex_replace(
+                    vek_test::readFile(entry.path().string()), std::regex("<DATE describe=\"Date of analysis\">[^<]*"),
+                    "<DATE describe=\"Date of analysis\">");
         result.table = query("SELECT stud_id, sire_id, dam_id, g_cites, g_genetic, g_maternal, g_avg, f "
                              "FROM genetic ORDER BY stud_id");
         return result;
@@ -102,7 +105,9 @@ TEST_F(GeneticOperations, GeneticsLeavesWhatItsStepsAndTheSaveLeave)
     const Outcome stepwise = outcome();
 
     EXPECT_EQ(chained.records, stepwise.records);
-    EXPECT_EQ(chained.files, stepwise.files);
+    EXPECT_EQ(chained.files.size(), stepwise.files.size());
+    for (const auto& [name, text] : chained.files)
+        EXPECT_TRUE(stepwise.files.count(name) && stepwise.files.at(name) == text) << name;
     EXPECT_EQ(chained.table, stepwise.table);
     // A row per animal that is not a pseudo individual, with values.
     EXPECT_EQ(chained.table.size(), vek_test::kLeopardAnimals);
@@ -115,6 +120,28 @@ TEST_F(GeneticOperations, GeneticsLeavesWhatItsStepsAndTheSaveLeave)
         names.push_back(name);
     EXPECT_EQ(names, (std::vector<std::string> {"founders-group-all.csv", "lineages.xml", "mating_table.csv",
                                                 "mean_kinship.csv"}));
+}
+
+// A lineage run refused for want of a report folder empties no set: the
+// lines of the last run stay in the records.
+TEST_F(GeneticOperations, RefusedLineageKeepsTheLastLines)
+{
+    loadQuietly();
+    vek_test::VerboseGuard verbose(true);
+    (void)vek_test::capture([&] { ASSERT_TRUE(engine_->doLineage()); });
+    std::vector<std::string> lines;
+    for (const vek::master_data& animal : vek::Animals.records)
+        lines.push_back(vek::getBinaryLineage(animal));
+    ASSERT_NE(std::count(lines.begin(), lines.end(), std::string(256, '0')), static_cast<long>(lines.size()));
+    (void)engine_->project.set("REPORT_PATH", "");
+    bool ok = true;
+    const Captured output = vek_test::capture([&] { ok = engine_->doLineage(); });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(output.err, "ERROR: cannot run \"Determine founder lineages\": REPORT_PATH of the project is empty\n");
+    std::vector<std::string> after;
+    for (const vek::master_data& animal : vek::Animals.records)
+        after.push_back(vek::getBinaryLineage(animal));
+    EXPECT_EQ(after, lines);
 }
 
 TEST_F(GeneticOperations, ChromoFlowRunsOverTheExampleFiles)
