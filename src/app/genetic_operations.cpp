@@ -51,16 +51,10 @@ std::string inputFile(const std::string& name)
 
 bool VekEngine::doGeneration()
 {
-    Generation generation;
     jx_lib::processTitle("Compute generations");
-    Animals.maxGeneration = -1;
-    if (!generation.Genetics::initialize())
-        return false;
-    // analyse walks the pedigree in birth order whatever order an earlier
+    // The run sorts the pedigree by birth first, whatever order an earlier
     // command (trace parents, sort) left it in.
-    (void)generation.analyse();
-    Animals.maxGeneration = static_cast<std::int32_t>(generation.maximum);
-    return true;
+    return computeGeneration();
 }
 
 bool VekEngine::doInbreeding()
