@@ -125,13 +125,8 @@ void LeslieMatrix::groupReport(const std::vector<double>& counts)
 
 void LeslieMatrix::reportXml()
 {
-    const std::string name = reportFileName();
-    if (!output_detail::folderSet(reportPath, "REPORT_PATH", name + ".xml"))
-        return;
-    reportWriter.setFileName(reportPath, name, "xml");
-    reportWriter.title = title;
     reportWriter.styleSheet = "leslie.xsl";
-    if (!reportWriter.beginReport())
+    if (!output_detail::beginReport(reportWriter, reportPath, reportFileName(), title))
         return;
     modelInformation();
     reportWriter.openTag("AGE_DATA");

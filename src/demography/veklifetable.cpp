@@ -8,8 +8,8 @@
 // 1, until the sum lies within 1e-5 of 1 or 9,999 sums have been evaluated.
 // The sum falls as r rises, so every reversal closes in on the root. When
 // all reproduction falls in class 0 the generation time is 0, the start is
-// not finite, no sum is a number and the search runs out, leaving r and
-// lambda NaN.
+// not finite, no sum is a number and the search runs out: r and lambda are
+// NaN for an R0 of 1 or more, r is minus infinity and lambda 0 below.
 #include "demography/veklifetable.h"
 #include "demography/vekreadback_internal.h"
 
@@ -25,6 +25,18 @@ namespace {
 constexpr std::uint64_t kMostSums = 9999;   // sums the Euler-Lotka search evaluates at most
 constexpr double kSumTolerance = 0.00001;   // |sum - 1| that ends the search
 
+// Merges the report read by Reader into table; its class width into width.
+template <typename Reader>
+bool mergeReport(const std::string& file, std::vector<life_table>& table, double& width)
+{
+    jx_lib::ReadXml<Reader> reader;
+    if (!readback_detail::parseReport(file, reader))
+        return false;
+    reader.event->exportData(table);
+    width = reader.event->classWidth;
+    return true;
+}
+
 } // namespace
 
 LifeTable::LifeTable()
@@ -39,22 +51,16 @@ LifeTable::~LifeTable() = default;
 
 bool LifeTable::readFecundityFile(const std::string& file)
 {
-    jx_lib::ReadXml<ReadFecundity> reader;
-    if (!readback_detail::parseReport(file, reader))
+    if (!mergeReport<ReadFecundity>(file, table, fecundityClassWidth))
         return false;
-    reader.event->exportData(table);
-    fecundityClassWidth = reader.event->classWidth;
     fecundityFile = file;
     return true;
 }
 
 bool LifeTable::readMortalityFile(const std::string& file)
 {
-    jx_lib::ReadXml<ReadMortality> reader;
-    if (!readback_detail::parseReport(file, reader))
+    if (!mergeReport<ReadMortality>(file, table, mortalityClassWidth))
         return false;
-    reader.event->exportData(table);
-    mortalityClassWidth = reader.event->classWidth;
     mortalityFile = file;
     return true;
 }

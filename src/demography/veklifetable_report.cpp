@@ -46,12 +46,7 @@ void LifeTable::classReport(const life_table& row)
 
 void LifeTable::reportXml()
 {
-    const std::string name = reportFileName();
-    if (!output_detail::folderSet(reportPath, "REPORT_PATH", name + ".xml"))
-        return;
-    reportWriter.setFileName(reportPath, name, "xml");
-    reportWriter.title = title;
-    if (!reportWriter.beginReport())
+    if (!output_detail::beginReport(reportWriter, reportPath, reportFileName(), title))
         return;
     modelInformation();
     reportWriter.openResultTable();
@@ -77,17 +72,10 @@ void LifeTable::reportConsole()
 
 bool LifeTable::exportToR()
 {
-    const std::string name = reportFileName();
-    if (!output_detail::folderSet(exportPath, "EXPORT_PATH", name + ".csv"))
-        return false;
     jx_lib::CsvReport file('"', '\t', "csv");
-    file.setFileName(exportPath + "/" + name + ".csv");
-    file.setAppend(false);
-    file.overwrite = true;
-    if (!file.fileOpen())
+    if (!output_detail::openExport(file, exportPath, reportFileName(), viewToR(false, false),
+                                   "CLASS|QX|PX|LX|MID_LX|EX|MX|LXMX|VX|VXS|CX"))
         return false;
-    file.writeComment(viewToR(false, false));
-    file.writeHeader("CLASS|QX|PX|LX|MID_LX|EX|MX|LXMX|VX|VXS|CX");
     for (const life_table& row : table) {
         file.cell(row.id, true);
         for (const double value : {row.qx, row.px, row.lx, row.midLx, row.ex, row.mx, row.lxmx, row.vx, row.vxs})

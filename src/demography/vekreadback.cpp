@@ -16,16 +16,20 @@
 #include "udf/number_reader.h"
 
 namespace vek {
-namespace {
 
-// The text without its leading white space, as the XML readers take it.
-std::string withoutLeadingSpace(const std::string& text)
+void GatheredText::add(const char* text, int length)
 {
-    const std::size_t start = text.find_first_not_of(" \t\n\v\f\r");
-    return start == std::string::npos ? std::string() : text.substr(start);
+    if (length > 0)
+        text_.append(text, static_cast<std::size_t>(length));
 }
 
-} // namespace
+std::string GatheredText::take()
+{
+    const std::size_t start = text_.find_first_not_of(" \t\n\v\f\r");
+    std::string value = start == std::string::npos ? std::string() : text_.substr(start);
+    text_.clear();
+    return value;
+}
 
 double readBackNumber(const std::string& text)
 {
@@ -55,14 +59,12 @@ void ReadFecundity::OnEndElement(const char* name)
 
 void ReadFecundity::OnCharacterData(const char* text, int length)
 {
-    if (length > 0)
-        text_.append(text, static_cast<std::size_t>(length));
+    text_.add(text, length);
 }
 
 void ReadFecundity::takeText()
 {
-    const std::string value = withoutLeadingSpace(text_);
-    text_.clear();
+    const std::string value = text_.take();
     if (value.empty())
         return;
     if (element == "CLASS_WIDTH")
@@ -127,14 +129,12 @@ void ReadAgeDistribution::OnEndElement(const char* name)
 
 void ReadAgeDistribution::OnCharacterData(const char* text, int length)
 {
-    if (length > 0)
-        text_.append(text, static_cast<std::size_t>(length));
+    text_.add(text, length);
 }
 
 void ReadAgeDistribution::takeText()
 {
-    const std::string value = withoutLeadingSpace(text_);
-    text_.clear();
+    const std::string value = text_.take();
     if (value.empty())
         return;
     if (elementName == "CLASS_WIDTH")

@@ -32,6 +32,18 @@ struct life_table {
     double vxs = 0;       // reproductive value without discounting
 };
 
+// The text of one element, gathered over the pieces the parser hands over
+// until the next tag.
+class GatheredText {
+public:
+    void add(const char* text, int length);
+    // The text gathered, without its leading white space; empties the store.
+    std::string take();
+
+private:
+    std::string text_;  // character data since the last tag
+};
+
 // Reads a fecundity report: one row per GROUP with its ID, AT_RISK (into
 // atRiskMx) and MX; the last CLASS_WIDTH anywhere in the document. The text
 // of an element is taken whole, however the parser cuts it, with its
@@ -61,10 +73,10 @@ protected:
 
 private:
     // Applies the text gathered since the last tag to the element it
-    // belongs to (the one last started or ended), then forgets it.
+    // belongs to (the one last started or ended).
     void takeText();
 
-    std::string text_;  // character data since the last tag
+    GatheredText text_;  // character data since the last tag
 };
 
 // Reads a mortality report: as the fecundity reader, with AT_RISK into
@@ -95,7 +107,7 @@ public:
 private:
     void takeText();
 
-    std::string text_;  // character data since the last tag
+    GatheredText text_;  // character data since the last tag
 };
 
 // The number at the start of text (leading white space skipped, the rest

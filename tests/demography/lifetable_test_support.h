@@ -79,6 +79,21 @@ inline std::string ageReport(const std::string& width, const std::vector<std::st
     return text + "  </RESULTS>\n</ANALYSIS>\n";
 }
 
+// The LIFE_TABLE_MODEL block of the life table and Leslie reports, for the
+// reports fecundity-female.xml and mortality-female.xml in `folder`.
+inline std::string modelBlock(const std::string& folder, const std::string& width, const std::string& fecundityValue,
+                              const std::string& mortalityValue)
+{
+    return "  <LIFE_TABLE_MODEL>\n"
+           "    <AGE_MODEL describe=\"Model used\">AGE-BASED MODEL</AGE_MODEL>\n"
+           "    <CLASS_WIDTH describe=\"Width of age class\">" + width + "</CLASS_WIDTH>\n"
+           "    <FECUNDITY_FILE describe=\"Fecundity data file\">" + folder + "/fecundity-female.xml</FECUNDITY_FILE>\n"
+           "    <FECUNDITY_VALUE describe=\"Fecundity value\">" + fecundityValue + "</FECUNDITY_VALUE>\n"
+           "    <MORTALITY_FILE describe=\"Mortality data file\">" + folder + "/mortality-female.xml</MORTALITY_FILE>\n"
+           "    <MORTALITY_VALUE describe=\"Mortality value\">" + mortalityValue + "</MORTALITY_VALUE>\n"
+           "  </LIFE_TABLE_MODEL>\n";
+}
+
 // Equal, or both NaN.
 inline bool same(double a, double b)
 {

@@ -77,14 +77,7 @@ TEST_F(Leslie, ExactReport)
     const std::string folder = dir.path().string();
     EXPECT_EQ(frame_test::maskTime(vek_test::readFile(dir.file("leslie-female.xml"))),
               demography_test::reportHead("leslie.xsl", "Leslie matrix", "2001-06-01") +
-                  "  <LIFE_TABLE_MODEL>\n"
-                  "    <AGE_MODEL describe=\"Model used\">AGE-BASED MODEL</AGE_MODEL>\n"
-                  "    <CLASS_WIDTH describe=\"Width of age class\">365.25</CLASS_WIDTH>\n"
-                  "    <FECUNDITY_FILE describe=\"Fecundity data file\">" + folder + "/fecundity-female.xml</FECUNDITY_FILE>\n"
-                  "    <FECUNDITY_VALUE describe=\"Fecundity value\">MX</FECUNDITY_VALUE>\n"
-                  "    <MORTALITY_FILE describe=\"Mortality data file\">" + folder + "/mortality-female.xml</MORTALITY_FILE>\n"
-                  "    <MORTALITY_VALUE describe=\"Mortality value\">QX</MORTALITY_VALUE>\n"
-                  "  </LIFE_TABLE_MODEL>\n"
+                  lifetable_test::modelBlock(folder, "365.25", "MX", "QX") +
                   "  <AGE_DATA>\n"
                   "    <AGE_FILE describe=\"Age distribution file\">" + folder + "/age-20010101-female.xml</AGE_FILE>\n"
                   "    <Sex describe=\"Sex group\">female</Sex>\n"

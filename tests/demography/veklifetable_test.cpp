@@ -213,14 +213,7 @@ TEST_F(LifeTableTest, ExactReportExportAndConsole)
     const std::string folder = dir.path().string();
     EXPECT_EQ(frame_test::maskTime(vek_test::readFile(dir.file("lifetable-female.xml"))),
               demography_test::reportHead("lifetable.xsl", "Lifetable analyses", "2001-06-01") +
-                  "  <LIFE_TABLE_MODEL>\n"
-                  "    <AGE_MODEL describe=\"Model used\">AGE-BASED MODEL</AGE_MODEL>\n"
-                  "    <CLASS_WIDTH describe=\"Width of age class\">365.25</CLASS_WIDTH>\n"
-                  "    <FECUNDITY_FILE describe=\"Fecundity data file\">" + folder + "/fecundity-female.xml</FECUNDITY_FILE>\n"
-                  "    <FECUNDITY_VALUE describe=\"Fecundity value\">MX</FECUNDITY_VALUE>\n"
-                  "    <MORTALITY_FILE describe=\"Mortality data file\">" + folder + "/mortality-female.xml</MORTALITY_FILE>\n"
-                  "    <MORTALITY_VALUE describe=\"Mortality value\">QX</MORTALITY_VALUE>\n"
-                  "  </LIFE_TABLE_MODEL>\n"
+                  lifetable_test::modelBlock(folder, "365.25", "MX", "QX") +
                   "  <RESULTS group_name=\"Class\">\n" +
                   classGroup("0", {"0.200", "0.200", "0.800", "1.000", "0.900", "0.000", "0.000", "2.862", "1.000", "0.874", "0.262"}) +
                   classGroup("1", {"0.160", "0.200", "0.800", "0.800", "0.720", "0.500", "0.400", "2.452", "1.157", "1.092", "0.226"}) +
