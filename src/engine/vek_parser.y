@@ -411,8 +411,9 @@ set_form
  * The view's settings (period, census calendar, age classes, selections and
  * analysis switches), view files and deme lists; the listings; loading,
  * sorting and clearing the animal list; the console commands and the two
- * that end the process. The groups set, load and save gain forms here; the
- * groups clear, include, exclude, init, list and sort are all here. */
+ * that end the process. The groups set, load and save gain forms here (bison
+ * joins the alternatives of a symbol written in several places); the groups
+ * clear, include, exclude, init, list and sort are all here. */
 
 command
     : clear_command
@@ -468,9 +469,11 @@ set_form
     /* Generations: whole numbers, a real cut toward zero. */
     | GENERATION ALL            { vek::View.lowGeneration = kNoBound; vek::View.highGeneration = kNoBound; }
     | GENERATION REAL_LITERAL REAL_LITERAL
-                                { vek::View.lowGeneration = std::trunc($2); vek::View.highGeneration = std::trunc($3); }
+                                { vek::View.lowGeneration = std::trunc($2);
+                                  vek::View.highGeneration = std::trunc($3); }
     | GENERATION INTEGER_LITERAL
-                                { vek::View.lowGeneration = static_cast<double>($2); vek::View.highGeneration = kNoBound; }
+                                { vek::View.lowGeneration = static_cast<double>($2);
+                                  vek::View.highGeneration = kNoBound; }
     | GENERATION REAL_LITERAL MAX    /* only echoes its form */
                                 { echoCommand("set generation [from] $2 [to] max"); }
     /* Inbreeding coefficients. A lone real is known only when the next
