@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -337,13 +338,35 @@ TEST_F(DemographyCommands, AnEmptyFolderKeyIsRefusedByNameAndNothingWritten)
             EXPECT_FALSE(fs::exists(std::string("/") + stray)) << c.script;
         }
     }
-    // A lifetable that cannot export still needs EXPORT_PATH, so nothing of
-    // it is read before the refusal; the growth rate needs no EXPORT_PATH.
+    // The growth rate reads and writes in the report folder alone: without
+    // EXPORT_PATH it still runs on the census report there.
     writeProject("TRUE");
     emptyOutputFolders();
-    const ProgramRun growth = run("set project 'EXPORT_PATH' '' set verbose on compute census compute growth rate");
-    EXPECT_EQ(growth.err, "ERROR: cannot run \"Census\": EXPORT_PATH of the project is empty\n"
-                          "ERROR: No census data available\n");
+    const ProgramRun growth =
+        run("set verbose on compute census set project 'EXPORT_PATH' '' compute growth rate");
+    EXPECT_EQ(growth.err, "");
+    EXPECT_TRUE(fs::exists(project("reports/growth_rate-all.xml")));
+    EXPECT_TRUE(fs::exists(project("reports/growth_rate-all.csv")));
+}
+
+TEST_F(DemographyCommands, TheGrowthRateReadsTheCensusOfTheViewsSex)
+{
+    const ProgramRun grown = run("set verbose on set sex female compute census compute growth rate set sex male "
+                                 "compute growth rate");
+    EXPECT_EQ(grown.err, "ERROR: No census data available\n") << "no census of males was written";
+    EXPECT_FALSE(fs::exists(project("reports/growth_rate-male.xml")));
+    // Each rate is the count over the count before, in the female census.
+    const std::vector<std::string> counts = texts(report("census-female.xml"), "COUNT");
+    const std::vector<std::string> rates = texts(report("growth_rate-female.xml"), "RATE");
+    ASSERT_GT(counts.size(), 2u);
+    ASSERT_EQ(rates.size(), counts.size());
+    EXPECT_EQ(rates.front(), "nan");
+    for (std::size_t i = 1; i < counts.size(); ++i) {
+        char expected[32];
+        const double before = std::stod(counts[i - 1]);
+        std::snprintf(expected, sizeof expected, "%.4f", before == 0 ? 0.0 : std::stod(counts[i]) / before);
+        EXPECT_EQ(rates[i], expected) << i;
+    }
 }
 
 // A line of the biology listing, by its description: the value.
