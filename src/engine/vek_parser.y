@@ -480,7 +480,7 @@ set_form
     | CENSUS MONTH INTEGER_LITERAL   { vek::View.censusMonth = static_cast<std::uint32_t>($3); }
     /* The age classes: set class width 1.0 years; set max class 25 (at least 1). */
     | CLASS WIDTH REAL_LITERAL duration_unit
-                                { vek::View.classWidth = $3 * $4; }
+                                { setClassWidth($3 * $4); }
     | MAX CLASS INTEGER_LITERAL { setClassCount($3); }
     /* The age range in days: set age group 12.0 36.0 hours. */
     | AGE GROUP ALL             { vek::View.lowAge = kNoBound; vek::View.highAge = kNoBound; }

@@ -10,6 +10,7 @@
 #include "base/vekerror.h"
 #include "base/vekfilter.h"
 #include "udf/jx_datetime.h"
+#include "udf/jx_strings.h"
 
 #include <regex>
 
@@ -123,4 +124,15 @@ void setClassCount(std::int64_t count)
         return;
     }
     vek::View.classCount = static_cast<std::uint64_t>(count);
+}
+
+void setClassWidth(double days)
+{
+    // Written as !(days > 0) so NaN is refused with the rest.
+    if (!(days > 0)) {
+        (void)vek::vekError("cannot set \"class width\": " + jx_lib::realToString(days, 2) +
+                            " days is not above 0");
+        return;
+    }
+    vek::View.classWidth = days;
 }

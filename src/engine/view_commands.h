@@ -32,3 +32,6 @@ void setDateAccuracy(AccuracyField field, std::int64_t accuracy);
 // The number of age classes; a count below 1 is refused, since the age
 // tables need at least one class.
 void setClassCount(std::int64_t count);
+// The width of an age class in days; refused, the width unchanged, when it
+// is not above 0.
+void setClassWidth(double days);

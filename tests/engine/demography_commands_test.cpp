@@ -472,13 +472,15 @@ TEST_F(DemographyCommands, TheAgeDistributionTakesTheProjectsModelAndTheViewsCla
     EXPECT_GT(total, 0);
     EXPECT_EQ(total, classTotal);
 
-    // A class width not above 0 is refused by the analysis; no file.
+    // A class width not above 0 is refused by the command (the analyses
+    // refuse one that a view file brings); the width stays as it was.
     writeProject("TRUE");
     emptyOutputFolders();
     const ProgramRun refused =
-        run("set verbose on set class width 0.0 days compute age distribution set sex female compute mortality");
-    EXPECT_EQ(refused.err, "ERROR: cannot build \"age classes\": the class width (0.00 days) is not above 0\n"
-                           "ERROR: cannot build \"age classes\": the class width (0.00 days) is not above 0\n");
+        run("set verbose on set class width 0.0 days set class width -7.0 days get class width");
+    EXPECT_EQ(refused.err, "ERROR: cannot set \"class width\": 0.00 days is not above 0\n"
+                           "ERROR: cannot set \"class width\": -7.00 days is not above 0\n");
+    EXPECT_NE(refused.out.find("365.25 days\n"), std::string::npos);
     EXPECT_TRUE(folderEmpty("reports"));
     EXPECT_TRUE(folderEmpty("export"));
 }

@@ -247,6 +247,8 @@ TEST(ViewCommands, RefusedValuesLeaveTheFieldAsItWas)
          "cannot set \"update\": \"00-03-2019\" is no calendar date"},
         {"set max class 10 set max class 0", "get max class", "10", "cannot set \"max class\": 0 is below 1"},
         {"set max class -3", "get max class", "25", "cannot set \"max class\": -3 is below 1"},
+        {"set class width 10.0 days set class width 0.0 weeks", "get class width", "10 days",
+         "cannot set \"class width\": 0.00 days is not above 0"},
         {"set sex male set sex 6", "get sex", "male",
          "cannot set \"sex\": 6 is no sex (0 female, 1 male, 2 hermaphrodite, 3 abnormal, 4 unknown, 5 all)"},
         {"set sex -1", "get sex", "all",
