@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/vek_application.h"
+#include "base/vekglobal.h"
 
 #include <cstdint>
 #include <string>
@@ -44,6 +45,43 @@ public:
     // resamples := count. False, after one error line, for a negative count;
     // the setting stays.
     [[nodiscard]] bool setResamples(std::int64_t count);
+
+    // Studbook databases. doCreateStudbook makes <name>.sqlite from
+    // studbook.sql in STUDBOOK_PATH of the program settings (the work
+    // folder's studbooks when unset) and names it in the open project; false
+    // after one error line for a database system other than SQLITE3.
+    // doImportSPARKS imports the SPARKS tables of <folder>/<name> (the
+    // importer's default folder when folder is empty) into
+    // <name in lower case>.studbook; the importer's answer. doUpdateSpatial
+    // writes a site's coordinates into the open project's studbook database,
+    // leaving the loaded studbook as it is; the update's answer.
+    bool doCreateStudbook(const std::string& name);
+    bool doImportSPARKS(const std::string& name, const std::string& folder, bool overwrite);
+    bool doUpdateSpatial(const std::string& site, float longitude, float latitude);
+
+    // The census and the event counts: each shows its title, takes the open
+    // project's REPORT_PATH and EXPORT_PATH, runs its analysis and writes its
+    // report and R export. True when the analysis ran; false when a folder
+    // key is empty (one error line naming it, no file) or the analysis
+    // refused (it says why, for example "No animals in list").
+    bool doCensus();
+    bool doBirthCounts();
+    bool doDeathCounts();
+    bool doNeonatalMortality();
+    bool doEmigration();
+    bool doImmigration(BIRTH_TYPE origin);
+
+    // The studbook as a whole. doScanStudbook shows the summary of the
+    // loaded studbook; false when there is none. The exports write
+    // animal_data.csv, pedigree.csv or STUDBOOK.DAT and STUDBOOK.TRF into
+    // EXPORT_PATH and are true unless that key is empty; an empty studbook is
+    // said by the export. doTraceParents writes the parents report into
+    // REPORT_PATH; false without a studbook or with that key empty.
+    bool doScanStudbook();
+    bool doExportFields();
+    bool doExportPedigree();
+    bool doExportRavlen();
+    bool doTraceParents();
 
     // Whether HOME was set when the engine was built; without it the program
     // must not start.

@@ -1,5 +1,6 @@
-// Loading the open project's studbook into the animal list, and opening an
-// SQL studbook without reading it.
+// Loading the open project's studbook into the animal list, opening an SQL
+// studbook without reading it, creating an empty one, importing a SPARKS
+// studbook and setting a site's coordinates.
 //
 // A load either succeeds or leaves no studbook behind: the SPARKS reader
 // empties what it half-read, and a load refused before reading empties the
@@ -8,18 +9,25 @@
 #include "app/vek_studbook.h"
 
 #include "app/vek_application.h"
+#include "app/vek_engine.h"
 #include "base/vekanimals.h"
 #include "base/vekerror.h"
 #include "base/vekstudbook.h"
 #include "db/sqlite3.h"
+#include "platform/bundle.h"
+#include "studbook/vekimportdb.h"
 #include "studbook/veksparks.h"
 #include "studbook/vekspatial.h"
+#include "udf/file_name.h"
 #include "udf/jx_console.h"
 #include "udf/jx_strings.h"
 
 #include <ctime>
+#include <filesystem>
+#include <iostream>
 #include <locale>
 #include <sstream>
+#include <system_error>
 
 namespace vek {
 namespace {
@@ -56,6 +64,94 @@ bool readSQLBook(const std::string& name, const std::string& folder, bool loadLo
 }
 
 template bool readSQLBook<jx_lib::SQLite3>(const std::string&, const std::string&, bool, const std::string&);
+
+template <typename T>
+bool createSQLBook(const std::string& file, const std::string& folder, const std::string& sqlFolder)
+{
+    resetStudbook("SQLITE3");
+    Book.id = -1;
+    SQLBook<T> book;
+    if (!sqlFolder.empty()) {
+        book.sqlPath = sqlFolder;
+        jx_lib::checkHomePath(book.sqlPath);
+        jx_lib::addEndSlash(book.sqlPath);
+    }
+    if (!folder.empty())
+        book.database.Host = folder;
+    Book.name = file;
+    (void)book.database.connect();
+    const std::string target = book.database.databasePath(file);
+    std::error_code ignored;
+    const bool existed = std::filesystem::exists(target, ignored);
+    if (!book.createDatabase())
+        return !vekError("cannot create studbook \"" + target + "\": " + book.database.ErrorText);
+    // A database without its tables must not stay behind looking like a
+    // studbook. The runner's own line names no cause, so one follows.
+    const std::string script = book.sqlPath + "studbook.sql";
+    if (!book.database.importSqlFile(script)) {
+        const std::string why = book.database.ErrorText.empty() ? "cannot run \"" + script + "\"" : book.database.ErrorText;
+        if (!existed) {
+            (void)book.database.disconnect();
+            std::filesystem::remove(target, ignored);
+        }
+        return !vekError("cannot create studbook \"" + target + "\": " + why);
+    }
+    return true;
+}
+
+template bool createSQLBook<jx_lib::SQLite3>(const std::string&, const std::string&, const std::string&);
+
+bool VekEngine::doCreateStudbook(const std::string& name)
+{
+    std::string dbSystem = config.get("DB_SYSTEM").value;
+    if (dbSystem.empty())
+        dbSystem = "SQLITE3";
+    std::string folder = config.get("STUDBOOK_PATH").value;
+    if (folder.empty())
+        folder = paths["WORK"] + "/studbooks";
+    if (dbSystem == "MYSQL")
+        return !vekError("MySQL not supported");
+    if (dbSystem == "POSTGRESQL")
+        return !vekError("PostgreSQL not supported");
+    if (dbSystem != "SQLITE3")
+        return !vekError("Database system not recognized");
+    jx_lib::addEndSlash(folder);
+    jx_lib::message("Creating studbook " + name + " in " + folder);
+    const std::string file = name + ".sqlite";
+    // A project must never name a studbook that was not made.
+    if (!createSQLBook<jx_lib::SQLite3>(file, folder, jx_lib::sqlFolder()))
+        return false;
+    (void)project.set("DB_SYSTEM", "TEXT", dbSystem, "Database system");
+    (void)project.set("STUDBOOK_PATH", "TEXT", folder, "Studbook path");
+    (void)project.set("STUDBOOK", "TEXT", file, "Name of studbook");
+    return true;
+}
+
+bool VekEngine::doImportSPARKS(const std::string& name, const std::string& folder, bool overwrite)
+{
+    // The name is a folder of the dBase tables and the stem of the database
+    // file: a path in it would read or write outside those two folders.
+    // Said whatever the verbose flag, as the importer says its failures.
+    if (name.find_first_of("/\\") != std::string::npos || name == "." || name == "..") {
+        std::cerr << "cannot import SPARKS studbook \"" << name << "\": a studbook name is one folder name" << std::endl;
+        return false;
+    }
+    ImportSPARKS import;
+    import.scriptPath = paths["APP"] + "Resources/sql/sparks";
+    if (!folder.empty())
+        import.path = folder;
+    import.studbookName = name;
+    import.overwrite = overwrite;
+    import.database.DatabaseName = name.empty() ? "" : jx_lib::stringToLower(name) + ".studbook";
+    import.referenceDatabase = paths["APP"] + "Resources/db/sparks.sqlite";
+    return import.convertSPARKS();
+}
+
+bool VekEngine::doUpdateSpatial(const std::string& site, float longitude, float latitude)
+{
+    return updateSpatial(project.get("STUDBOOK_PATH").value, project.get("STUDBOOK").value, site,
+                         static_cast<double>(longitude), static_cast<double>(latitude));
+}
 
 bool VekApplication::loadStudbook()
 {

@@ -310,4 +310,77 @@ version_command
     : VERSION                   { engine.showVersion(true); }
     ;
 
+/* ------------------------------------------------------------------------
+ * From SPARKS tables to reports: the import, a site's coordinates, loading
+ * the studbook, the census and the event counts, the studbook exports, the
+ * parent tracing and the raw data scan. Each action calls one engine
+ * operation and ignores its answer; the operation says what failed.
+ * ------------------------------------------------------------------------ */
+
+command
+    : compute_command
+    | export_command
+    | import_command
+    | trace_command
+    | scan_command
+    ;
+
+/* compute <analysis> */
+compute_command
+    : COMPUTE compute_form
+    ;
+
+compute_form
+    : CENSUS                    { (void)engine.doCensus(); }
+    | BIRTHS                    { (void)engine.doBirthCounts(); }
+    | DEATHS                    { (void)engine.doDeathCounts(); }
+    | NEONATAL DEATHS           { (void)engine.doNeonatalMortality(); }
+    | EMIGRATION                { (void)engine.doEmigration(); }
+    | IMMIGRATION WILD          { (void)engine.doImmigration(vek::ORIGIN_WILD); }
+    | IMMIGRATION CAPTIVE       { (void)engine.doImmigration(vek::ORIGIN_CAPTIVE); }
+    | IMMIGRATION UNKNOWN       { (void)engine.doImmigration(vek::ORIGIN_UNKNOWN); }
+    | IMMIGRATION ALL           { (void)engine.doImmigration(vek::ORIGIN_ALL); }
+    | error                     { RECOVER_FROM_ERROR; }
+    ;
+
+/* export <data>: files for R and other programs in EXPORT_PATH */
+export_command
+    : EXPORT export_form
+    ;
+
+export_form
+    : FIELDS                    { (void)engine.doExportFields(); }
+    | PEDIGREE                  { (void)engine.doExportPedigree(); }
+    | RAVLEN                    { (void)engine.doExportRavlen(); }
+    | error                     { RECOVER_FROM_ERROR; }
+    ;
+
+/* import sparks "NAME": the tables of ~/ISISdosbox/SPARKS/NAME into
+ * ~/vek/studbooks/name.studbook; an existing database is never replaced. */
+import_command
+    : IMPORT SPARKS STRING_LITERAL
+                                { (void)engine.doImportSPARKS($3, "", false); }
+    ;
+
+/* trace parents: the parents report in REPORT_PATH */
+trace_command
+    : TRACE PARENTS             { (void)engine.doTraceParents(); }
+    ;
+
+/* scan studbook: the summary of the loaded studbook */
+scan_command
+    : SCAN STUDBOOK             { (void)engine.doScanStudbook(); }
+    ;
+
+/* set gis location "SITE" longitude latitude: both with a decimal point */
+set_form
+    : GIS LOCATION STRING_LITERAL REAL_LITERAL REAL_LITERAL
+                                { (void)engine.doUpdateSpatial($3, static_cast<float>($4), static_cast<float>($5)); }
+    ;
+
+/* load studbook: the open project's studbook into the animal list */
+load_form
+    : STUDBOOK                  { (void)engine.loadStudbook(); }
+    ;
+
 %%

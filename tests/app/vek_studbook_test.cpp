@@ -1,9 +1,12 @@
 // Loading the open project's studbook: the imported LEOPARD studbook read
 // and prepared for the analyses, a second load reading it again, the loads
 // refused before or during reading (which leave no studbook behind), and
-// an SQL studbook opened without reading animals.
-#include "app/vek_engine.h"
+// an SQL studbook opened without reading animals. Creating an empty
+// studbook, importing a SPARKS studbook and setting a site's coordinates
+// through the engine.
 #include "app/vek_studbook.h"
+
+#include "app/leopard_engine.h"
 
 #include "base/vekanimals.h"
 #include "base/vekfilter.h"
@@ -26,66 +29,13 @@ namespace {
 
 using vek_test::TempDir;
 
-// A home holding the imported LEOPARD studbook, and an engine whose open
-// project names it (a named project that is never saved).
-class LoadStudbook : public ::testing::Test {
+class LoadStudbook : public vek_test::LeopardEngine {
 protected:
-    static void SetUpTestSuite()
-    {
-        home_ = new TempDir;
-        std::string why;
-        ASSERT_TRUE(vek_test::importLeopard(home_->path().string(), why)) << why;
-    }
-    static void TearDownTestSuite()
-    {
-        delete home_;
-        home_ = nullptr;
-    }
-
-    void SetUp() override
-    {
-        saved_ = std::getenv("HOME");
-        setenv("HOME", home_->path().c_str(), 1);
-        engine_ = std::make_unique<vek::VekEngine>();
-        useProject("SQLITE3", "SPARKS", "leopard.studbook");
-    }
-    void TearDown() override
-    {
-        engine_->project.modified = false;
-        engine_->project.projectName.clear();
-        engine_.reset();
-        setenv("HOME", saved_.c_str(), 1);
-    }
-
-    void useProject(const std::string& dbSystem, const std::string& format, const std::string& studbook)
-    {
-        vek::Project& project = engine_->project;
-        project.setName("leopard");
-        (void)project.set("DB_SYSTEM", dbSystem);
-        (void)project.set("STUDBOOK_FORMAT", format);
-        (void)project.set("STUDBOOK", studbook);
-        (void)project.set("STUDBOOK_PATH", home_->file("vek/studbooks"));
-        (void)project.set("LOAD_LOCATION", "TRUE");
-    }
-
-    // Loads with verbose output, capturing it.
-    bool load(vek_test::Captured& output)
-    {
-        vek_test::VerboseGuard verbose(true);
-        bool ok = false;
-        output = vek_test::capture([&] { ok = engine_->loadStudbook(); });
-        return ok;
-    }
-
     static std::size_t realAnimals()
     {
         return static_cast<std::size_t>(std::count_if(vek::Animals.records.begin(), vek::Animals.records.end(),
                                                       [](const vek::master_data& r) { return !vek::isPseudoIndividual(r.id); }));
     }
-
-    static inline TempDir* home_ = nullptr;
-    std::unique_ptr<vek::VekEngine> engine_;
-    std::string saved_;
 };
 
 std::uint32_t day(const std::string& iso)
@@ -186,6 +136,150 @@ TEST_F(LoadStudbook, AnSqlStudbookOpensWithoutAnimals)
     EXPECT_FALSE(ok);
     EXPECT_EQ(output.err, "ERROR: Cannot find database\n");
     EXPECT_FALSE(std::filesystem::exists(home_->file("vek/studbooks/none.studbook"))) << "opening creates nothing";
+}
+
+std::string tablesOf(const std::string& file)
+{
+    jx_lib::SQLite3 db;
+    db.Host = std::filesystem::path(file).parent_path().string();
+    if (!db.useDatabase(std::filesystem::path(file).filename().string()) ||
+        !db.query("SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master WHERE type = 'table' "
+                  "AND name NOT LIKE 'sqlite_%' ORDER BY name);") ||
+        !db.fetchRow())
+        return "cannot read: " + db.ErrorText;
+    const std::string tables = db.QueryFields.getData(0UL);
+    (void)db.finalize();
+    return tables;
+}
+
+TEST_F(LoadStudbook, CreatingAStudbookMakesItsTablesAndNamesItInTheProject)
+{
+    loadQuietly();
+    const std::string folder = home_->file("vek") + "//studbooks/";
+    const std::string file = folder + "Tiger.sqlite";
+    vek_test::VerboseGuard verbose(true);
+    bool ok = false;
+    vek_test::Captured output = vek_test::capture([&] { ok = engine_->doCreateStudbook("Tiger"); });
+    EXPECT_TRUE(ok) << output.err;
+    EXPECT_EQ(output.out, "Creating studbook Tiger in " + folder + "\nExecuting SQL file " + std::string(VEK_APP_DIR) +
+                              "Resources/sql/studbook.sql\n");
+    EXPECT_EQ(output.err, "");
+    EXPECT_EQ(tablesOf(file), "genetic,management,master,mastmult,metafile,moves,specials,studbook_site,transfer,udf");
+    EXPECT_EQ(engine_->project.get("STUDBOOK").value, "Tiger.sqlite");
+    EXPECT_EQ(engine_->project.get("STUDBOOK_PATH").value, folder);
+    EXPECT_EQ(engine_->project.get("DB_SYSTEM").value, "SQLITE3");
+    EXPECT_EQ(vek::Book.name, "Tiger.sqlite");
+    EXPECT_EQ(vek::Book.id, -1);
+    EXPECT_TRUE(vek::Animals.records.empty()) << "the loaded studbook is not the new one";
+    EXPECT_TRUE(vek::MetaPop.levels.empty());
+
+    // A second creation finds the tables and changes nothing.
+    useProject("SQLITE3", "SPARKS", "leopard.studbook");
+    output = vek_test::capture([&] { ok = engine_->doCreateStudbook("Tiger"); });
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(output.err.ends_with("ERROR: cannot create studbook \"" + file + "\": table master already exists [#1]\n"))
+        << output.err;
+    EXPECT_TRUE(std::filesystem::exists(file)) << "a database that was there is kept";
+    EXPECT_EQ(engine_->project.get("STUDBOOK").value, "leopard.studbook");
+    std::filesystem::remove(file);
+}
+
+TEST_F(LoadStudbook, AStudbookThatCannotBeCreatedIsNotNamed)
+{
+    const struct {
+        const char* dbSystem;  // DB_SYSTEM of the program settings
+        bool noScript;         // VEK_SQL_DIR names a folder without studbook.sql
+        const char* err;
+    } cases[] = {
+        {"MYSQL", false, "ERROR: MySQL not supported\n"},
+        {"POSTGRESQL", false, "ERROR: PostgreSQL not supported\n"},
+        {"ORACLE", false, "ERROR: Database system not recognized\n"},
+        {"SQLITE3", true, "studbook.sql does not exist"},
+    };
+    TempDir noScripts;
+    for (const auto& c : cases) {
+        (void)engine_->config.set("DB_SYSTEM", c.dbSystem);
+        if (c.noScript)
+            setenv("VEK_SQL_DIR", noScripts.path().c_str(), 1);
+        vek_test::VerboseGuard verbose(true);
+        bool ok = true;
+        const vek_test::Captured output = vek_test::capture([&] { ok = engine_->doCreateStudbook("Lion"); });
+        unsetenv("VEK_SQL_DIR");
+        EXPECT_FALSE(ok) << c.dbSystem;
+        EXPECT_NE(output.err.find(c.err), std::string::npos) << output.err;
+        EXPECT_EQ(engine_->project.get("STUDBOOK").value, "leopard.studbook") << c.dbSystem;
+        EXPECT_FALSE(std::filesystem::exists(home_->file("vek/studbooks/Lion.sqlite"))) << c.dbSystem;
+    }
+    engine_->config.modified = false;
+}
+
+TEST_F(LoadStudbook, ImportingWritesTheLowerCasedDatabaseAndNeverReplacesOne)
+{
+    TempDir sparks;
+    std::filesystem::copy(std::filesystem::path(VEK_SOURCE_DIR) / "tests/data/sparks/LEOPARD", sparks.file("Tiger"),
+                          std::filesystem::copy_options::recursive);
+    const std::string tiger = home_->file("vek/studbooks/tiger.studbook");
+    vek_test::VerboseGuard quiet(false);
+    bool ok = false;
+    vek_test::Captured output = vek_test::capture([&] { ok = engine_->doImportSPARKS("Tiger", sparks.path(), false); });
+    EXPECT_TRUE(ok) << output.err;
+    EXPECT_TRUE(std::filesystem::exists(tiger));
+    EXPECT_EQ(tablesOf(tiger).find("transfer") != std::string::npos, true) << tablesOf(tiger);
+
+    output = vek_test::capture([&] { ok = engine_->doImportSPARKS("Tiger", sparks.path(), false); });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(output.err, "Database " + tiger + " already exists.\n");
+    output = vek_test::capture([&] { ok = engine_->doImportSPARKS("Tiger", sparks.path(), true); });
+    EXPECT_TRUE(ok) << "overwrite replaces it: " << output.err;
+    std::filesystem::remove(tiger);
+
+    for (const char* name : {"../Tiger", "a/b", "..", ""}) {
+        output = vek_test::capture([&] { ok = engine_->doImportSPARKS(name, sparks.path(), false); });
+        EXPECT_FALSE(ok) << name;
+        EXPECT_EQ(output.err, std::string("cannot import SPARKS studbook \"") + name + "\": " +
+                                  (*name ? "a studbook name is one folder name\n" : "no studbook name\n"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(home_->file("vek/Tiger.studbook")));
+    EXPECT_FALSE(std::filesystem::exists(home_->file("vek/studbooks/.studbook")));
+}
+
+TEST_F(LoadStudbook, SettingASiteLeavesTheLoadedStudbookAndTheNextLoadShowsIt)
+{
+    TempDir copy;
+    std::filesystem::copy(home_->file("vek/studbooks/leopard.studbook"), copy.file("leopard.studbook"));
+    (void)engine_->project.set("STUDBOOK_PATH", copy.path().string());
+    loadQuietly();
+    const auto site = [](const std::string& name) {
+        for (const vek::deme_level& level : vek::MetaPop.levels)
+            for (const vek::deme_member& member : level.members)
+                if (member.name == name)
+                    return member.point;
+        return vek::gis_point {-999.0, -999.0};
+    };
+    const vek::gis_point before = site("PRIVCOLL");
+    ASSERT_NE(before.latitude, -999.0) << "PRIVCOLL is a site of the studbook";
+    const std::size_t animals = vek::Animals.records.size();
+
+    vek_test::VerboseGuard verbose(true);
+    bool ok = false;
+    vek_test::Captured output = vek_test::capture([&] { ok = engine_->doUpdateSpatial("PRIVCOLL", 4.5F, 50.25F); });
+    EXPECT_TRUE(ok) << output.err;
+    EXPECT_EQ(output.out, "[Update spatial data of studbook location]\n");
+    EXPECT_EQ(output.err, "");
+    EXPECT_EQ(vek::Animals.records.size(), animals) << "the loaded studbook stays";
+    EXPECT_EQ(vek::Book.name, "leopard.studbook");
+    EXPECT_FALSE(vek::MetaPop.levels.empty());
+
+    loadQuietly();
+    EXPECT_EQ(site("PRIVCOLL").longitude, 4.5);
+    EXPECT_EQ(site("PRIVCOLL").latitude, 50.25);
+
+    output = vek_test::capture([&] { ok = engine_->doUpdateSpatial("", 1.5F, 1.5F); });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(output.out + output.err, "") << "an empty site changes nothing";
+    output = vek_test::capture([&] { ok = engine_->doUpdateSpatial("NOWHERE", 1.5F, 1.5F); });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(output.err, "ERROR: no site NOWHERE\n");
 }
 
 } // namespace

@@ -1,0 +1,63 @@
+// The engine operations of the census and the event counts. Each builds its
+// analysis as a local, shows the title, hands it the project's folders and
+// the stylesheet folder, and runs initialize, analyse and report; a step
+// that fails ends the operation with no report written, and an earlier
+// report of the same name stays as it was.
+#include "app/analysis_output.h"
+#include "app/vek_engine.h"
+
+#include "demography/vekcensus.h"
+#include "demography/vekevents.h"
+#include "udf/jx_console.h"
+
+namespace vek {
+namespace {
+
+// The folder the reports' stylesheet instruction points into.
+constexpr const char* kStyleSheetFolder = "~/vek/report/xsl";
+
+// Runs a census-type analysis whose title is shown already. Both folders are
+// needed: the analyse step writes the R export, the report the XML file.
+template <typename Analysis>
+bool runCensusType(const VekEngine& engine, Analysis& analysis, const std::string& title)
+{
+    analysis.reportDevice = engine.reportDevice;
+    analysis.reportFormat = engine.reportFormat;
+    if (!takeProjectFolders(engine.project, analysis, title, OUTPUT_BOTH))
+        return false;
+    analysis.reportWriter.styleSheetPath = kStyleSheetFolder;
+    if (!analysis.initialize() || !analysis.analyse())
+        return false;
+    analysis.report();
+    return true;
+}
+
+template <typename Analysis>
+bool runCounts(const VekEngine& engine, const std::string& title)
+{
+    Analysis analysis;
+    jx_lib::processTitle(title);
+    return runCensusType(engine, analysis, title);
+}
+
+} // namespace
+
+bool VekEngine::doCensus() { return runCounts<Census>(*this, "Census"); }
+
+bool VekEngine::doBirthCounts() { return runCounts<Births>(*this, "Births"); }
+
+bool VekEngine::doDeathCounts() { return runCounts<Deaths>(*this, "Deaths"); }
+
+bool VekEngine::doNeonatalMortality() { return runCounts<NeonateDeaths>(*this, "Neonatal deaths"); }
+
+bool VekEngine::doEmigration() { return runCounts<Emigration>(*this, "Emigration"); }
+
+bool VekEngine::doImmigration(BIRTH_TYPE origin)
+{
+    Immigration analysis;
+    jx_lib::processTitle("Immigration");
+    analysis.setOrigin(origin);
+    return runCensusType(*this, analysis, "Immigration");
+}
+
+} // namespace vek
