@@ -23,18 +23,12 @@ void echoCommand(const std::string& form)
 
 std::string separatorText(char separator) { return separator ? std::string(1, separator) : std::string(); }
 
-namespace {
-
-// Whether the number lies in 0..last; otherwise one error line naming the
-// setting, the number and what it may be.
 bool inEnumeration(std::int64_t value, std::int64_t last, const std::string& setting, const std::string& values)
 {
     if (value >= 0 && value <= last)
         return true;
     return !vek::vekError("cannot set \"" + setting + "\": " + std::to_string(value) + " is no " + values);
 }
-
-} // namespace
 
 void setReproductiveSeason(std::int64_t season)
 {

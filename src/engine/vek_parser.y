@@ -89,6 +89,34 @@
 /* A duration's unit, as the number of days in one of it. */
 %type <real> short_unit duration_unit
 
+/* ---- View, listing, data and console commands: declarations ---- */
+
+%code {
+#include "engine/view_commands.h"
+
+#include "base/vekanimals.h"
+#include "base/veklisting.h"
+#include "base/vekpopulation.h"
+#include "base/vekstudbook.h"
+#include "base/vektaxon.h"
+#include "studbook/veksparks.h"
+#include "udf/jx_shell.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+constexpr double kNoBound = std::numeric_limits<double>::quiet_NaN();
+
+} // namespace
+}
+
+/* The accuracies `set date accuracy` writes (an AccuracyField) and the
+ * accuracy it writes (a DATE_ACCURACY, or any integer, checked). */
+%type <integer> accuracy_field accuracy_value
+
 %%
 
 input
@@ -239,7 +267,8 @@ set_form
     | SEX UNKNOWN               { vek::View.sex = vek::SEX_UNKNOWN; }
     | SEX HERMAPHRODITE         { vek::View.sex = vek::SEX_HERMAPHRODITE; }
     | SEX ABNORMAL              { vek::View.sex = vek::SEX_ABNORMAL; }
-    | SEX INTEGER_LITERAL       { vek::View.sex = static_cast<vek::SEX>($2); }
+    | SEX INTEGER_LITERAL       /* a number outside the enumeration is refused */
+                                { setViewSex($2); }
     /* The biology settings of the open project; durations in days. */
     | COMMON NAME STRING_LITERAL     { vek::LifeHistory.setCommonName($3); }
     | LATIN NAME STRING_LITERAL      { vek::LifeHistory.setLatinName($3); }
@@ -378,9 +407,291 @@ set_form
                                 { (void)engine.doUpdateSpatial($3, static_cast<float>($4), static_cast<float>($5)); }
     ;
 
-/* load studbook: the open project's studbook into the animal list */
+/* ---- View, listing, data and console commands ----
+ * The view's settings (period, census calendar, age classes, selections and
+ * analysis switches), view files and deme lists; the listings; loading,
+ * sorting and clearing the animal list; the console commands and the two
+ * that end the process. The groups set, load and save gain forms here; the
+ * groups clear, include, exclude, init, list and sort are all here. */
+
+command
+    : clear_command
+    | include_command
+    | exclude_command
+    | init_command
+    | list_command
+    | sort_command
+    | add_command
+    | flag_command
+    | message_command
+    | more_command
+    | wait_command
+    | shell_command
+    | edit_command
+    | exit_command
+    ;
+
+set_form
+    /* The period, the monitor day and the studbook summary's reference day;
+     * init and last are the loaded studbook's first and last data days. */
+    : BEGIN DATE INIT           { vek::View.startDate = vek::Book.initDate; }
+    | BEGIN DATE DATE_LITERAL   { setViewDay(vek::View.startDate, $3, "begin date"); }
+    | END DATE LAST             { vek::View.endDate = vek::Book.lastDate; }
+    | END DATE TODAY            { vek::View.endDate = jx_lib::getTodayDayNumber(); }
+    | END DATE DATE_LITERAL     { setViewDay(vek::View.endDate, $3, "end date"); }
+    | MONITOR DATE DATE_LITERAL { setViewDay(vek::View.monitorDate, $3, "monitor date"); }
+    | MONITOR DATE INIT         { vek::View.monitorDate = vek::Book.initDate; }
+    | MONITOR DATE LAST         { vek::View.monitorDate = vek::Book.lastDate; }
+    | MONITOR DATE TODAY        { vek::View.monitorDate = jx_lib::getTodayDayNumber(); }
+    | UPDATE DATE_LITERAL       { setViewDay(vek::View.updateDate, $2, "update"); }
+    /* The census calendar. */
+    | CENSUS INTERVAL DAY       { vek::View.censusInterval = jx_lib::INTERVAL_DAY; }
+    | CENSUS INTERVAL WEEK      { vek::View.censusInterval = jx_lib::INTERVAL_WEEK; }
+    | CENSUS INTERVAL MONTH     { vek::View.censusInterval = jx_lib::INTERVAL_MONTH; }
+    | CENSUS INTERVAL QUARTER   { vek::View.censusInterval = jx_lib::INTERVAL_QUARTER; }
+    | CENSUS INTERVAL BIANNUAL  { vek::View.censusInterval = jx_lib::INTERVAL_BIANNUAL; }
+    | CENSUS INTERVAL ANNUAL    { vek::View.censusInterval = jx_lib::INTERVAL_ANNUAL; }
+    | CENSUS INTERVAL BIENNIAL  { vek::View.censusInterval = jx_lib::INTERVAL_BIENNIAL; }
+    | CENSUS INTERVAL FIVEYEAR  { vek::View.censusInterval = jx_lib::INTERVAL_FIVE_YEAR; }
+    | CENSUS DAY INTEGER_LITERAL     { vek::View.censusDay = static_cast<std::uint32_t>($3); }
+    | CENSUS MONTH INTEGER_LITERAL   { vek::View.censusMonth = static_cast<std::uint32_t>($3); }
+    /* The age classes: set class width 1.0 years; set max class 25 (at least 1). */
+    | CLASS WIDTH REAL_LITERAL duration_unit
+                                { vek::View.classWidth = $3 * $4; }
+    | MAX CLASS INTEGER_LITERAL { setClassCount($3); }
+    /* The age range in days: set age group 12.0 36.0 hours. */
+    | AGE GROUP ALL             { vek::View.lowAge = kNoBound; vek::View.highAge = kNoBound; }
+    | AGE GROUP REAL_LITERAL REAL_LITERAL HOURS
+                                { vek::View.lowAge = $3 / 24.0; vek::View.highAge = $4 / 24.0; }
+    | AGE GROUP REAL_LITERAL REAL_LITERAL duration_unit
+                                { vek::View.lowAge = $3 * $5; vek::View.highAge = $4 * $5; }
+    /* Generations: whole numbers, a real cut toward zero. */
+    | GENERATION ALL            { vek::View.lowGeneration = kNoBound; vek::View.highGeneration = kNoBound; }
+    | GENERATION REAL_LITERAL REAL_LITERAL
+                                { vek::View.lowGeneration = std::trunc($2); vek::View.highGeneration = std::trunc($3); }
+    | GENERATION INTEGER_LITERAL
+                                { vek::View.lowGeneration = static_cast<double>($2); vek::View.highGeneration = kNoBound; }
+    | GENERATION REAL_LITERAL MAX    /* only echoes its form */
+                                { echoCommand("set generation [from] $2 [to] max"); }
+    /* Inbreeding coefficients. A lone real is known only when the next
+     * token shows that no second bound and no max follows. */
+    | INBREEDING ALL            { vek::View.lowInbreeding = kNoBound; vek::View.highInbreeding = kNoBound; }
+    | INBREEDING INBRED         { vek::View.lowInbreeding = 0.0001; vek::View.highInbreeding = 1.0; }
+    | INBREEDING NONINBRED      { vek::View.lowInbreeding = 0.0; vek::View.highInbreeding = 0.0; }
+    | INBREEDING FULLSIB        { vek::View.lowInbreeding = 0.25; vek::View.highInbreeding = kNoBound; }
+    | INBREEDING REAL_LITERAL   { vek::View.lowInbreeding = $2; vek::View.highInbreeding = kNoBound; }
+    | INBREEDING REAL_LITERAL REAL_LITERAL
+                                { vek::View.lowInbreeding = $2; vek::View.highInbreeding = $3; }
+    | INBREEDING REAL_LITERAL MAX
+                                { vek::View.lowInbreeding = $2; vek::View.highInbreeding = 1.0; }
+    /* set date accuracy all|birth|death|event accurate|day|week|month|year|none|<number> */
+    | DATE ACCURACY accuracy_field accuracy_value
+                                { setDateAccuracy(static_cast<AccuracyField>($3), $4); }
+    /* Unknown sex and unknown parents: ignore, equal, ratio or a number. */
+    | HANDLE SEX IGNORE         { vek::View.handleUnknownSex = vek::HANDLE_IGNORE; }
+    | HANDLE SEX EQUAL          { vek::View.handleUnknownSex = vek::HANDLE_EQUAL; }
+    | HANDLE SEX RATIO          { vek::View.handleUnknownSex = vek::HANDLE_OBSERVED_RATIO; }
+    | HANDLE SEX INTEGER_LITERAL     { setHandleUnknownSex($3); }
+    | HANDLE PARENT IGNORE      { vek::View.handleUnknownParent = vek::HANDLE_IGNORE; }
+    | HANDLE PARENT EQUAL       { vek::View.handleUnknownParent = vek::HANDLE_EQUAL; }
+    | HANDLE PARENT RATIO       { vek::View.handleUnknownParent = vek::HANDLE_OBSERVED_RATIO; }
+    | HANDLE PARENT INTEGER_LITERAL  { setHandleUnknownParent($3); }
+    /* Origin, rearing and contraception selections. */
+    | ORIGIN WILD               { vek::View.origin = vek::ORIGIN_WILD; }
+    | ORIGIN CAPTIVE            { vek::View.origin = vek::ORIGIN_CAPTIVE; }
+    | ORIGIN ALL                { vek::View.origin = vek::ORIGIN_ALL; }
+    | REARING PARENT            { vek::View.rearing = vek::REARING_PARENT; }
+    | REARING HAND              { vek::View.rearing = vek::REARING_HAND; }
+    | REARING FOSTER            { vek::View.rearing = vek::REARING_FOSTER; }
+    | REARING COLONY            { vek::View.rearing = vek::REARING_COLONY; }
+    | REARING SUPPLEMENTAL      { vek::View.rearing = vek::REARING_SUPPLEMENTAL; }
+    | REARING PEER              { vek::View.rearing = vek::REARING_PEER; }
+    | REARING NONE              { vek::View.rearing = vek::REARING_NONE; }
+    | REARING UNKNOWN           { vek::View.rearing = vek::REARING_UNKNOWN; }
+    | REARING ALL               { vek::View.rearing = vek::REARING_ALL; }
+    | CONTRACEPTION NONE        { vek::View.contraception = vek::CONTROL_NO_SELECTION; }
+    | CONTRACEPTION INTACT      { vek::View.contraception = vek::CONTROL_INTACT; }
+    | CONTRACEPTION NEUTERED    { vek::View.contraception = vek::CONTROL_NEUTERED; }
+    | CONTRACEPTION VASECTOMY   { vek::View.contraception = vek::CONTROL_VASECTOMY; }
+    | CONTRACEPTION CONTRACEPTED     { vek::View.contraception = vek::CONTROL_CONTRACEPTED; }
+    | CONTRACEPTION REVERSED    { vek::View.contraception = vek::CONTROL_REVERSED; }
+    | CONTRACEPTION INTEGER_LITERAL  { setContraception($2); }
+    /* The analysis switches. */
+    | USE EMERGE ON             { vek::View.useEmerge = true; }
+    | USE EMERGE OFF            { vek::View.useEmerge = false; }
+    | LEFT TRUNCATED ON         { vek::View.leftTruncated = true; }
+    | LEFT TRUNCATED OFF        { vek::View.leftTruncated = false; }
+    | RIGHT CENSORED ON         { vek::View.rightCensored = true; }
+    | RIGHT CENSORED OFF        { vek::View.rightCensored = false; }
+    | PRORATING ON              { vek::View.prorating = true; }
+    | PRORATING OFF             { vek::View.prorating = false; }
+    | SAME SEX ON               { vek::View.sameSex = true; }
+    | SAME SEX OFF              { vek::View.sameSex = false; }
+    /* Taxa and demes: set taxon "name"; set location "level" "member";
+     * set population "region" (a world region of the SPARKS sites). */
+    | TAXON STRING_LITERAL      { (void)vek::View.addTaxon($2); }
+    | LOCATION STRING_LITERAL STRING_LITERAL
+                                { (void)vek::View.addDeme($2, $3); }
+    | POPULATION STRING_LITERAL { vek::SPARKSRegionalFilter($2); }
+    ;
+
+accuracy_field
+    : ALL                       { $$ = static_cast<std::int64_t>(AccuracyField::ALL); }
+    | BIRTH                     { $$ = static_cast<std::int64_t>(AccuracyField::BIRTH); }
+    | DEATH                     { $$ = static_cast<std::int64_t>(AccuracyField::DEATH); }
+    | EVENT                     { $$ = static_cast<std::int64_t>(AccuracyField::EVENT); }
+    ;
+
+accuracy_value
+    : ACCURATE                  { $$ = vek::ACCURACY_ACCURATE; }
+    | DAY                       { $$ = vek::ACCURACY_DAY; }
+    | WEEK                      { $$ = vek::ACCURACY_WEEK; }
+    | MONTH                     { $$ = vek::ACCURACY_MONTH; }
+    | YEAR                      { $$ = vek::ACCURACY_YEAR; }
+    | NONE                      { $$ = vek::ACCURACY_ALL; }
+    | INTEGER_LITERAL           { $$ = $1; }
+    ;
+
 load_form
-    : STUDBOOK                  { (void)engine.loadStudbook(); }
+    : VIEW STRING_LITERAL       /* load view "name": <view folder>/name.view */
+                                { (void)vek::View.load($2); }
+    | LOCATION STRING_LITERAL STRING_LITERAL   /* load location "list" "level": list.fed */
+                                { (void)vek::View.loadDemeFile($2, $3); }
+    | STUDBOOK                  /* load studbook: the open project's */
+                                { (void)engine.loadStudbook(); }
+    ;
+
+save_form
+    : VIEW STRING_LITERAL       /* save view "name" */
+                                { (void)vek::View.save($2); }
+    ;
+
+/* clear <what> */
+clear_command
+    : CLEAR clear_form
+    ;
+
+clear_form
+    : TAXON VIEW                { vek::View.taxa.clear(); }
+    | LOCATION VIEW             { vek::View.demes.clear(); vek::MetaPop.selectMembers(true); }
+    | VIEW                      { vek::View.clearView(); }
+    | STUDBOOK                  { (void)vek::Animals.clearStudbook(); }
+    | SCREEN                    { engine.clearScreen(); }
+    | error                     { RECOVER_FROM_ERROR; }
+    ;
+
+/* include|exclude neonates|stillbirth; include animal "id" only echoes its form. */
+include_command
+    : INCLUDE include_form
+    ;
+
+include_form
+    : NEONATES                  { vek::View.useNeonates = true; }
+    | STILLBIRTH                { vek::View.useStillbirths = true; }
+    | ANIMAL STRING_LITERAL     { echoCommand("include animal $2"); }
+    | error                     { RECOVER_FROM_ERROR; }
+    ;
+
+exclude_command
+    : EXCLUDE exclude_form
+    ;
+
+exclude_form
+    : NEONATES                  { vek::View.useNeonates = false; }
+    | STILLBIRTH                { vek::View.useStillbirths = false; }
+    | error                     { RECOVER_FROM_ERROR; }
+    ;
+
+/* init location view: no deme selected, so set location starts afresh. */
+init_command
+    : INIT init_form
+    ;
+
+init_form
+    : LOCATION VIEW             { vek::MetaPop.selectMembers(false); }
+    | error                     { RECOVER_FROM_ERROR; }
+    ;
+
+/* list <what>: listings of the view, the studbook and the settings. */
+list_command
+    : LIST list_form
+    ;
+
+list_form
+    : ACTIVE VIEW               { vek::View.listView(); }
+    | VIEWS                     { (void)vek::View.listViews("view"); }
+    | LOCATION VIEWS            { (void)vek::View.listViews("fed"); }
+    | ANIMAL STRING_LITERAL     { (void)vek::listAnimal(std::string($2)); }
+    | OFFSPRING STRING_LITERAL  { (void)vek::listOffspring($2); }
+    | PEDIGREE STRING_LITERAL   { (void)vek::listPedigree($2); }
+    | LIVING                    { (void)vek::listLiving(); }
+    | STUDBOOK ALL              { (void)vek::listStudbookData(true); }
+    | STUDBOOK VIEW             { (void)vek::listStudbookData(false); }
+    | METAPOPULATION            { vek::MetaPop.listMetapopulation(); }
+    | TAXA                      { (void)vek::Subspecies.listTaxa(); }
+    | BIOLOGY                   { vek::LifeHistory.listConfiguration(); }
+    | PROJECT                   { engine.project.listConfiguration(); }
+    | CONFIGURATION             { engine.config.listConfiguration(); }
+    | error                     { RECOVER_FROM_ERROR; }
+    ;
+
+/* sort birth|death|id|key|sire|dam|moves: the animal list's order, or each
+ * animal's events by date. */
+sort_command
+    : SORT sort_form
+    ;
+
+sort_form
+    : BIRTH                     { (void)vek::Animals.sortList(vek::SORT_BIRTH); }
+    | DEATH                     { (void)vek::Animals.sortList(vek::SORT_DEATH); }
+    | ID                        { (void)vek::Animals.sortList(vek::SORT_ID); }
+    | KEY                       { (void)vek::Animals.sortList(vek::SORT_KEY); }
+    | SIRE                      { (void)vek::Animals.sortList(vek::SORT_SIRE); }
+    | DAM                       { (void)vek::Animals.sortList(vek::SORT_DAM); }
+    | MOVES                     { (void)vek::Animals.sortList(vek::SORT_MOVES); }
+    | error                     { RECOVER_FROM_ERROR; }
+    ;
+
+/* add taxon "name": a taxon name the studbook lacks; the view's taxa stay. */
+add_command
+    : ADD TAXON STRING_LITERAL  { vek::Subspecies.taxa.insert($3); }
+    ;
+
+/* flag breeders: every sire and dam of the list marked again. */
+flag_command
+    : FLAG BREEDERS             { (void)vek::Animals.flagBreeders(); }
+    ;
+
+/* message "text": the text and a line end, verbose only. */
+message_command
+    : MESSAGE STRING_LITERAL    { jx_lib::message($2); }
+    ;
+
+/* more: waits for an answer, which nothing reads. */
+more_command
+    : MORE                      { (void)jx_lib::more(); }
+    ;
+
+/* wait: waits for Enter. */
+wait_command
+    : WAIT                      { jx_lib::pauseKey(); }
+    ;
+
+/* shell "command": runs the text in the shell. */
+shell_command
+    : SHELL STRING_LITERAL      { (void)jx_lib::execShell($2); }
+    ;
+
+/* edit "file": not built; says so. */
+edit_command
+    : EDIT STRING_LITERAL       { jx_lib::message("Not implemented"); }
+    ;
+
+/* exit; quit: the process ends at once with status 0; the exit handlers
+ * (the engine's indexes, the changed settings files) still run. */
+exit_command
+    : EXIT                      { std::exit(0); }
+    | QUIT                      { std::exit(0); }
     ;
 
 %%

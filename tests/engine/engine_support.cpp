@@ -1,6 +1,7 @@
 // Child processes and pseudo-terminals for the tests of the program.
 #include "engine/engine_support.h"
 
+#include "support/leopard_studbook.h"
 #include "support/test_home.h"
 
 #include <cerrno>
@@ -86,7 +87,7 @@ ProgramRun runProgram(const std::string& home, const std::vector<std::string>& a
 }
 
 ProgramRun runScript(const std::string& home, const std::string& script, const std::vector<std::string>& args,
-                     const EnvChanges& env)
+                     const EnvChanges& env, const std::string& input)
 {
     // The work folder as a first start leaves it.
     for (const char* folder : {"/vek/studbooks", "/vek/projects", "/vek/report", "/vek/scripts"})
@@ -94,7 +95,24 @@ ProgramRun runScript(const std::string& home, const std::string& script, const s
     writeFile(home + "/vek/scripts/test.vek", script);
     std::vector<std::string> all {"-s", "test.vek"};
     all.insert(all.end(), args.begin(), args.end());
-    return runProgram(home, all, "/dev/null", env);
+    return runProgram(home, all, input, env);
+}
+
+LeopardHome::LeopardHome()
+{
+    ready_ = makeLeopardProject(path(), why_);
+    if (ready_)
+        loadOutput_ = runScript(path(), "load studbook\n").out;
+}
+
+ProgramRun LeopardHome::run(const std::string& script, const std::string& input)
+{
+    ProgramRun result = runScript(path(), "load studbook\n" + script + "\n", {}, {}, input);
+    if (result.out.rfind(loadOutput_, 0) == 0)
+        result.out.erase(0, loadOutput_.size());
+    else
+        result.out = "<no load report>\n" + result.out;
+    return result;
 }
 
 PtySession::PtySession(const std::string& home, const std::vector<std::string>& args)

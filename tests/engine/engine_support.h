@@ -4,6 +4,8 @@
 // for the prompt and the start-up question, fed line by line.
 #pragma once
 
+#include "support/test_home.h"
+
 #include <chrono>
 #include <map>
 #include <optional>
@@ -32,9 +34,35 @@ ProgramRun runProgram(const std::string& home, const std::vector<std::string>& a
                       const std::string& workDir = "");
 
 // Writes the script into HOME/vek/scripts (creating the folders) and runs
-// the program on it with the script option and the extra arguments.
+// the program on it with the script option and the extra arguments,
+// standard input from `input`.
 ProgramRun runScript(const std::string& home, const std::string& script, const std::vector<std::string>& args = {},
-                     const EnvChanges& env = {});
+                     const EnvChanges& env = {}, const std::string& input = "/dev/null");
+
+// A home holding the imported LEOPARD as the last project (its view folder
+// the project's "views"), for scripts that start with `load studbook`.
+class LeopardHome {
+public:
+    // Imports the studbook; ready() tells whether that worked, why() why not.
+    LeopardHome();
+    bool ready() const { return ready_; }
+    const std::string& why() const { return why_; }
+
+    // Runs `load studbook` and then the script, quietly, with standard input
+    // from `input`. `out` holds only what the script printed after the
+    // load's own report (a quiet load still prints the memory report).
+    ProgramRun run(const std::string& script, const std::string& input = "/dev/null");
+
+    std::string path() const { return home_.path().string(); }
+    std::string file(const std::string& name) const { return home_.file(name); }
+    std::string viewFolder() const { return home_.file("vek/projects/leopard/views"); }
+
+private:
+    TempDir home_;
+    bool ready_ = false;
+    std::string why_;
+    std::string loadOutput_;  // the quiet output of `load studbook` alone
+};
 
 // The program on a pseudo-terminal.
 class PtySession {

@@ -85,7 +85,8 @@ TEST(GetCommands, TheViewsSex)
         {"set sex abnormal", "get sex", "abnormal"},
         {"set sex male set sex all", "get sex", "all"},
         {"set sex 1", "get sex", "male"},
-        {"set sex 9", "get sex", "undefined"},
+        // A number outside the enumeration is refused: the view keeps every sex.
+        {"set sex 9", "get sex", "all"},
     };
     expectCases(std::begin(cases), std::end(cases));
 }

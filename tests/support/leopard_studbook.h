@@ -5,6 +5,7 @@
 #pragma once
 
 #include "studbook/vekimportdb.h"
+#include "support/project_files.h"
 #include "support/test_home.h"
 #include "support/verbose_guard.h"
 
@@ -54,6 +55,21 @@ inline std::string leopardKeys(const std::string& home, const std::string& dbSys
            "<STUDBOOK_FORMAT data_type='TEXT' describe='Studbook format'>" + format + "</STUDBOOK_FORMAT>\n"
            "<STUDBOOK_PATH data_type='TEXT' describe='Studbook path'>" + home + "/vek/studbooks</STUDBOOK_PATH>\n"
            "<LOAD_LOCATION data_type='BOOLEAN' describe='Load locations'>TRUE</LOAD_LOCATION>\n";
+}
+
+// A home whose last project, "leopard", names the imported LEOPARD, so the
+// program opens it at start and `load studbook` reads it; its view folder is
+// the project's folder "views", as creating a project sets it. False, with
+// the import's failure in `why`, when the import did not run through.
+inline bool makeLeopardProject(const std::string& home, std::string& why)
+{
+    if (!importLeopard(home, why))
+        return false;
+    writeProject(home, "leopard",
+                 leopardKeys(home) + "<VIEW_PATH data_type='TEXT' describe='View path'>" + home +
+                     "/vek/projects/leopard/views</VIEW_PATH>\n");
+    writeLastProject(home, "leopard");
+    return true;
 }
 
 } // namespace vek_test

@@ -1,0 +1,130 @@
+// The checked view commands. Dates are taken apart by the two forms the
+// scanner accepts, since the date functions of the foundation read only
+// year-first texts and would turn 25-01-2017 into no date at all; the
+// calendar check comes before the conversion, which would otherwise roll
+// 2017-02-30 into March.
+#include "engine/view_commands.h"
+
+#include "engine/settings_commands.h"
+
+#include "base/vekerror.h"
+#include "base/vekfilter.h"
+#include "udf/jx_datetime.h"
+
+#include <regex>
+
+namespace {
+
+// The scanner's date forms, hyphens optional: year first, then day first
+// (a text matching both is year first, as the scanner decides).
+const std::regex& yearFirst()
+{
+    static const std::regex form("([0-9]{4})-?([01][0-9])-?([0-3][0-9])");
+    return form;
+}
+
+const std::regex& dayFirst()
+{
+    static const std::regex form("([0-3][0-9])-?([01][0-9])-?([0-9]{4})");
+    return form;
+}
+
+bool refuseDate(const std::string& text, const std::string& setting)
+{
+    return !vek::vekError("cannot set \"" + setting + "\": \"" + text + "\" is no calendar date");
+}
+
+} // namespace
+
+bool commandDay(const std::string& text, const std::string& setting, std::uint32_t& day)
+{
+    std::smatch parts;
+    int year = 0, month = 0, dayOfMonth = 0;
+    if (std::regex_match(text, parts, yearFirst())) {
+        year = std::stoi(parts[1].str());
+        month = std::stoi(parts[2].str());
+        dayOfMonth = std::stoi(parts[3].str());
+    } else if (std::regex_match(text, parts, dayFirst())) {
+        dayOfMonth = std::stoi(parts[1].str());
+        month = std::stoi(parts[2].str());
+        year = std::stoi(parts[3].str());
+    } else {
+        return refuseDate(text, setting);
+    }
+    if (month < 1 || month > 12 || dayOfMonth < 1 ||
+        !jx_lib::isValidDate(static_cast<unsigned short>(dayOfMonth), static_cast<unsigned short>(month),
+                             static_cast<unsigned short>(year)))
+        return refuseDate(text, setting);
+    // At noon the value is the day number times a day's milliseconds also
+    // with the time flag on.
+    const jx_lib::DateValue value = jx_lib::dateToJulian(year, month, dayOfMonth, 12, 0, 0.0);
+    if (value == 0)
+        return refuseDate(text, setting);
+    day = static_cast<std::uint32_t>(value / jx_lib::MS_PER_DAY);
+    return true;
+}
+
+void setViewDay(std::uint32_t& field, const std::string& text, const std::string& setting)
+{
+    std::uint32_t day = 0;
+    if (commandDay(text, setting, day))
+        field = day;
+}
+
+void setViewSex(std::int64_t sex)
+{
+    if (inEnumeration(sex, vek::SEX_ALL, "sex",
+                      "sex (0 female, 1 male, 2 hermaphrodite, 3 abnormal, 4 unknown, 5 all)"))
+        vek::View.sex = static_cast<vek::SEX>(sex);
+}
+
+namespace {
+
+const char* const kHandlings = "handling (0 ignore, 1 equal, 2 ratio)";
+
+} // namespace
+
+void setHandleUnknownSex(std::int64_t handling)
+{
+    if (inEnumeration(handling, vek::HANDLE_OBSERVED_RATIO, "handle sex", kHandlings))
+        vek::View.handleUnknownSex = static_cast<vek::HANDLE_UNKNOWN>(handling);
+}
+
+void setHandleUnknownParent(std::int64_t handling)
+{
+    if (inEnumeration(handling, vek::HANDLE_OBSERVED_RATIO, "handle parent", kHandlings))
+        vek::View.handleUnknownParent = static_cast<vek::HANDLE_UNKNOWN>(handling);
+}
+
+void setContraception(std::int64_t contraception)
+{
+    if (inEnumeration(contraception, vek::CONTROL_NO_SELECTION, "contraception",
+                      "contraception (0 intact, 1 neutered, 2 vasectomy, 3 contracepted, 4 reversed, "
+                      "5 no selection)"))
+        vek::View.contraception = static_cast<vek::BIRTH_CONTROL>(contraception);
+}
+
+void setDateAccuracy(AccuracyField field, std::int64_t accuracy)
+{
+    static const char* const names[] = {"date accuracy", "birth date accuracy", "death date accuracy",
+                                        "event date accuracy"};
+    if (!inEnumeration(accuracy, vek::ACCURACY_ALL, names[static_cast<std::int64_t>(field)],
+                       "accuracy (0 accurate, 1 day, 2 week, 3 month, 4 year, 5 range, 6 unknown, 7 all)"))
+        return;
+    const auto value = static_cast<vek::DATE_ACCURACY>(accuracy);
+    if (field == AccuracyField::ALL || field == AccuracyField::BIRTH)
+        vek::View.birthAccuracy = value;
+    if (field == AccuracyField::ALL || field == AccuracyField::DEATH)
+        vek::View.deathAccuracy = value;
+    if (field == AccuracyField::ALL || field == AccuracyField::EVENT)
+        vek::View.eventAccuracy = value;
+}
+
+void setClassCount(std::int64_t count)
+{
+    if (count < 1) {
+        (void)vek::vekError("cannot set \"max class\": " + std::to_string(count) + " is below 1");
+        return;
+    }
+    vek::View.classCount = static_cast<std::uint64_t>(count);
+}

@@ -1,0 +1,34 @@
+// The view commands that check a value before the view takes it: dates
+// typed in a command, enumerations typed as numbers and the number of age
+// classes. A refused value leaves its field as it was, after one error line
+// (verbose only), so a typo never narrows the view behind the user's back.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The fields `set date accuracy` writes: all three, or one of them.
+enum class AccuracyField : std::int64_t { ALL = 0, BIRTH = 1, DEATH = 2, EVENT = 3 };
+
+// The day number of a date as the scanner passes it: year first
+// ("2017-01-25", "20170125") or day first ("25-01-2017", "25012017"), each
+// with or without its hyphens. False, after the error line
+// cannot set "<setting>": "<text>" is no calendar date, for a date the
+// calendar lacks (2017-02-30, 2017-13-01) or a text of neither form.
+[[nodiscard]] bool commandDay(const std::string& text, const std::string& setting, std::uint32_t& day);
+
+// field := the day of the typed date, unless commandDay refuses it.
+void setViewDay(std::uint32_t& field, const std::string& text, const std::string& setting);
+
+// The view's sex, the handling of unknown sex or parents, the contraception
+// selection and the date accuracies, each from a number of its enumeration;
+// a number outside it is refused.
+void setViewSex(std::int64_t sex);
+void setHandleUnknownSex(std::int64_t handling);
+void setHandleUnknownParent(std::int64_t handling);
+void setContraception(std::int64_t contraception);
+void setDateAccuracy(AccuracyField field, std::int64_t accuracy);
+
+// The number of age classes; a count below 1 is refused, since the age
+// tables need at least one class.
+void setClassCount(std::int64_t count);

@@ -1,0 +1,155 @@
+// The console commands: messages and the edit placeholder with verbose
+// output on and off, shell commands, clearing the screen, the two pauses
+// reading one line each from a file and at the terminal, and exit and quit,
+// which end the run at once but still let the exit handlers save.
+#include "engine/engine_support.h"
+
+#include "support/test_home.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using vek_test::PtySession;
+using vek_test::runScript;
+using vek_test::TempDir;
+
+TEST(ConsoleCommands, MessagesShowOnlyWhenVerbose)
+{
+    const struct {
+        const char* script;
+        const char* verbose;  // standard output with the verbose option, "Bye" left out
+    } cases[] = {
+        {"message \"Census of 2019\"", "Census of 2019\n"},
+        {"message \"\"", ""},
+        {"message 'first' message `second`", "first\nsecond\n"},
+        {"edit \"notes.txt\"", "Not implemented\n"},
+    };
+    for (const auto& c : cases) {
+        TempDir home;
+        const auto loud = runScript(home.path(), std::string(c.script) + "\n", {"-v"});
+        EXPECT_EQ(loud.out, std::string(c.verbose) + "Bye\n") << c.script;
+        EXPECT_EQ(loud.err, "") << c.script;
+        const auto quiet = runScript(home.path(), std::string(c.script) + "\n");
+        EXPECT_EQ(quiet.out, "") << c.script;
+        EXPECT_EQ(quiet.err, "") << c.script;
+    }
+    TempDir home;
+    EXPECT_FALSE(fs::exists(home.file("notes.txt")));
+}
+
+TEST(ConsoleCommands, ShellRunsTheTextInTheWorkingFolder)
+{
+    TempDir home;
+    const auto run = runScript(home.path(), "shell \"echo made > made.txt; echo to-out; echo to-err >&2\"\n");
+    EXPECT_EQ(vek_test::readFile(home.file("made.txt")), "made\n");
+    EXPECT_EQ(run.out, "to-out\n");
+    EXPECT_EQ(run.err, "to-err\n");
+}
+
+TEST(ConsoleCommands, ClearScreenWritesNothingIntoAFile)
+{
+    TempDir home;
+    const auto run = runScript(home.path(), "message \"a\" clear screen message \"b\"\n", {"-v"});
+    EXPECT_EQ(run.out, "a\nb\nBye\n");
+}
+
+TEST(ConsoleCommands, ClearScreenAtTheTerminal)
+{
+    TempDir home;
+    PtySession session(home.path(), {"-p", "none"});
+    ASSERT_TRUE(session.expect("vek # ")) << session.output();
+    session.sendLine("clear screen");
+    ASSERT_TRUE(session.expect("clear screen\r\n\033[H\033[2J")) << session.output();
+    ASSERT_TRUE(session.expect("vek # ")) << session.output();
+    session.sendEnd();
+    EXPECT_EQ(session.finish(), 0);
+}
+
+// Each pause takes exactly one line of standard input: what is left is
+// what the shell's cat gets.
+TEST(ConsoleCommands, PausesReadOneLineFromAFile)
+{
+    const struct {
+        const char* script;
+        const char* rest;
+    } cases[] = {
+        {"wait", "second\nthird\n"},
+        {"more", "second\nthird\n"},
+        {"more wait", "third\n"},
+    };
+    for (const auto& c : cases) {
+        TempDir home;
+        const std::string input = home.file("answers");
+        vek_test::writeFile(input, "first\nsecond\nthird\n");
+        const auto run = runScript(home.path(), std::string(c.script) + " shell \"cat\"\n", {}, {}, input);
+        EXPECT_EQ(run.out, c.rest) << c.script;
+        EXPECT_EQ(run.err, "") << c.script;
+    }
+}
+
+TEST(ConsoleCommands, PausesAtTheTerminal)
+{
+    const struct {
+        const char* command;
+        const char* prompt;
+        const char* answer;
+    } cases[] = {
+        {"wait", "Press <Enter> to continue ", ""},
+        {"more", "Press Q to quit, any other key to continue ", "q"},
+    };
+    for (const auto& c : cases) {
+        TempDir home;
+        PtySession session(home.path(), {"-p", "none"});
+        ASSERT_TRUE(session.expect("vek # ")) << session.output();
+        session.sendLine(std::string(c.command) + " message \"after\"");
+        ASSERT_TRUE(session.expect(c.prompt)) << session.output();
+        // Nothing runs past the pause before the answer.
+        EXPECT_FALSE(session.expect("after", std::chrono::milliseconds(300))) << session.output();
+        session.sendLine(c.answer);
+        ASSERT_TRUE(session.expect("after\r\n")) << session.output();
+        ASSERT_TRUE(session.expect("vek # ")) << session.output();
+        session.sendEnd();
+        EXPECT_EQ(session.finish(), 0) << c.command;
+    }
+}
+
+TEST(ConsoleCommands, ExitAndQuitEndTheRunAtOnce)
+{
+    for (const char* command : {"exit", "quit"}) {
+        TempDir home;
+        const auto run = runScript(home.path(),
+                                   "message \"before\" set configuration \"K\" \"v\"\n" + std::string(command) +
+                                       "\nmessage \"after\"\n",
+                                   {"-v"});
+        EXPECT_EQ(run.status, 0) << command;
+        EXPECT_EQ(run.out, "before\n") << command << ": no \"Bye\"";
+        EXPECT_EQ(run.err, "") << command;
+        // The exit handlers still save the changed program settings.
+        EXPECT_NE(vek_test::readFile(home.file("Library/Application Support/vek/config.xml"))
+                      .find("<K data_type='TEXT' describe='K'>v</K>"),
+                  std::string::npos)
+            << command;
+    }
+}
+
+TEST(ConsoleCommands, QuitInAScriptStartedFromTheConsoleEndsTheWholeRun)
+{
+    for (const char* command : {"exit", "quit"}) {
+        TempDir home;
+        PtySession session(home.path(), {"-p", "none"});
+        ASSERT_TRUE(session.expect("vek # ")) << session.output();
+        vek_test::writeFile(home.file("vek/scripts/end.vek"), "message \"in script\"\n" + std::string(command) +
+                                                                  "\nmessage \"after\"\n");
+        session.sendLine("run 'end.vek'");
+        ASSERT_TRUE(session.expect("in script\r\n")) << session.output();
+        EXPECT_EQ(session.finish(), 0) << command;
+        EXPECT_EQ(session.pending(), "") << command << ": no prompt, no \"Bye\"";
+    }
+}
+
+} // namespace
