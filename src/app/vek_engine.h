@@ -42,6 +42,17 @@ public:
     // folder or the index cannot be written.
     bool projectList();
 
+    // The report viewer: prepares ~/vek/report from the bundle's
+    // Resources/report (only what is missing), rewrites both indexes and
+    // starts BROWSER on "file:" + ~/vek/report/index.html. False in every
+    // case. doTest does the same and is true.
+    bool viewReports();
+    bool doTest();
+    // Prints "Syntax:" and every line of Resources/veksyntax.txt holding the
+    // word (case-sensitive), or "Did not find syntax information"; verbose
+    // only. A line over 254 characters ends the search.
+    void syntax(const std::string& word);
+
     // resamples := count. False, after one error line, for a negative count;
     // the setting stays.
     [[nodiscard]] bool setResamples(std::int64_t count);

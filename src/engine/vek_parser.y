@@ -694,4 +694,24 @@ exit_command
     | QUIT                      { std::exit(0); }
     ;
 
+/* ---- Reports and help ----
+ * The report viewer and the syntax help: each calls one engine operation and
+ * ignores its answer. */
+
+command
+    : reports_command
+    | help_command
+    ;
+
+/* reports; test: the report pages in the browser. */
+reports_command
+    : REPORTS                   { (void)engine.viewReports(); }
+    | TEST                      { (void)engine.doTest(); }
+    ;
+
+/* help "word": the syntax lines holding the word. */
+help_command
+    : HELP STRING_LITERAL       { engine.syntax($2); }
+    ;
+
 %%
