@@ -468,9 +468,11 @@ set_form
     /* Generations: whole numbers, a real cut toward zero. */
     | GENERATION ALL            { vek::View.lowGeneration = kNoBound; vek::View.highGeneration = kNoBound; }
     | GENERATION REAL_LITERAL REAL_LITERAL
-                                { vek::View.lowGeneration = std::trunc($2); vek::View.highGeneration = std::trunc($3); }
+                                { vek::View.lowGeneration = std::trunc($2);
+                                  vek::View.highGeneration = std::trunc($3); }
     | GENERATION INTEGER_LITERAL
-                                { vek::View.lowGeneration = static_cast<double>($2); vek::View.highGeneration = kNoBound; }
+                                { vek::View.lowGeneration = static_cast<double>($2);
+                                  vek::View.highGeneration = kNoBound; }
     | GENERATION REAL_LITERAL MAX    /* only echoes its form */
                                 { echoCommand("set generation [from] $2 [to] max"); }
     /* Inbreeding coefficients. A lone real is known only when the next

@@ -28,6 +28,8 @@ TEST(ConsoleCommands, MessagesShowOnlyWhenVerbose)
         {"message \"\"", ""},
         {"message 'first' message `second`", "first\nsecond\n"},
         {"edit \"notes.txt\"", "Not implemented\n"},
+        // Clearing the screen writes nothing when the output is no terminal.
+        {"message \"a\" clear screen message \"b\"", "a\nb\n"},
     };
     for (const auto& c : cases) {
         TempDir home;
@@ -49,13 +51,6 @@ TEST(ConsoleCommands, ShellRunsTheTextInTheWorkingFolder)
     EXPECT_EQ(vek_test::readFile(home.file("made.txt")), "made\n");
     EXPECT_EQ(run.out, "to-out\n");
     EXPECT_EQ(run.err, "to-err\n");
-}
-
-TEST(ConsoleCommands, ClearScreenWritesNothingIntoAFile)
-{
-    TempDir home;
-    const auto run = runScript(home.path(), "message \"a\" clear screen message \"b\"\n", {"-v"});
-    EXPECT_EQ(run.out, "a\nb\nBye\n");
 }
 
 TEST(ConsoleCommands, ClearScreenAtTheTerminal)

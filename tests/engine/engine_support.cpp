@@ -4,6 +4,8 @@
 #include "support/leopard_studbook.h"
 #include "support/test_home.h"
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -96,6 +98,16 @@ ProgramRun runScript(const std::string& home, const std::string& script, const s
     std::vector<std::string> all {"-s", "test.vek"};
     all.insert(all.end(), args.begin(), args.end());
     return runProgram(home, all, input, env);
+}
+
+void expectScriptCases(const ScriptCase* begin, const ScriptCase* end)
+{
+    for (const ScriptCase* c = begin; c != end; ++c) {
+        TempDir home;
+        const auto run = runScript(home.path().string(), std::string(c->script) + "\n" + c->read + "\n");
+        EXPECT_EQ(run.out, c->expected + "\n") << c->script << " / " << c->read;
+        EXPECT_EQ(run.err, "") << c->script << " / " << c->read;
+    }
 }
 
 LeopardHome::LeopardHome()

@@ -39,6 +39,18 @@ ProgramRun runProgram(const std::string& home, const std::vector<std::string>& a
 ProgramRun runScript(const std::string& home, const std::string& script, const std::vector<std::string>& args = {},
                      const EnvChanges& env = {}, const std::string& input = "/dev/null");
 
+// Commands and the command that shows their effect.
+struct ScriptCase {
+    const char* script;    // the commands before the reading
+    const char* read;      // the command that prints the result, a get command mostly
+    std::string expected;  // what it prints, without the last line end
+};
+
+// Runs each case as one quiet script in a fresh home and expects exactly the
+// expected text on standard output and nothing on the error stream; a
+// failure names its case.
+void expectScriptCases(const ScriptCase* begin, const ScriptCase* end);
+
 // A home holding the imported LEOPARD as the last project (its view folder
 // the project's "views"), for scripts that start with `load studbook`.
 class LeopardHome {

@@ -15,21 +15,7 @@ namespace {
 using vek_test::runScript;
 using vek_test::TempDir;
 
-struct Case {
-    const char* script;    // the commands before the get
-    const char* get;       // the get command
-    std::string expected;  // what it prints, without the last line end
-};
-
-void expectCases(const Case* begin, const Case* end)
-{
-    for (const Case* c = begin; c != end; ++c) {
-        TempDir home;
-        const auto run = runScript(home.path(), std::string(c->script) + "\n" + c->get + "\n");
-        EXPECT_EQ(run.out, c->expected + "\n") << c->script << " / " << c->get;
-        EXPECT_EQ(run.err, "") << c->script << " / " << c->get;
-    }
-}
+using Case = vek_test::ScriptCase;
 
 // Today in the program's default display (year-month-day, "-", no time);
 // the clock is the child's, so a run across midnight may see tomorrow.
@@ -72,7 +58,7 @@ TEST(GetCommands, TheFreshView)
         {"", "get use emerge", "Use emerge is off"},
         {"", "get location view", ""},
     };
-    expectCases(std::begin(cases), std::end(cases));
+    vek_test::expectScriptCases(std::begin(cases), std::end(cases));
 }
 
 TEST(GetCommands, TheViewsSex)
@@ -88,7 +74,7 @@ TEST(GetCommands, TheViewsSex)
         // A number outside the enumeration is refused: the view keeps every sex.
         {"set sex 9", "get sex", "all"},
     };
-    expectCases(std::begin(cases), std::end(cases));
+    vek_test::expectScriptCases(std::begin(cases), std::end(cases));
 }
 
 TEST(GetCommands, BiologySetThenGet)
@@ -138,7 +124,7 @@ TEST(GetCommands, BiologySetThenGet)
         {"set reproductive system 2", "get reproductive system", "viviparous"},
         {"set reproductive system oviparous set reproductive system 3", "get reproductive system", "unknown"},
     };
-    expectCases(std::begin(cases), std::end(cases));
+    vek_test::expectScriptCases(std::begin(cases), std::end(cases));
 }
 
 TEST(GetCommands, EnumerationNumbersOutsideTheirRangeAreRefused)

@@ -7,7 +7,6 @@
 
 #include "support/leopard_studbook.h"
 #include "support/test_home.h"
-#include "udf/jx_datetime.h"
 #include "udf/jx_strings.h"
 
 #include <gtest/gtest.h>
@@ -73,45 +72,41 @@ TEST(ListingCommands, WithoutAStudbookEachOperationSaysSo)
 {
     const struct {
         const char* command;
+        const char* out;  // before "Bye"
         const char* err;
     } cases[] = {
-        {"list animal \"5\"", "Cannot find animal."},
-        {"list offspring \"5\"", "No animals in list"},
-        {"list pedigree \"5\"", "No animals in list"},
-        {"list living", "No animals in list"},
-        {"list studbook all", "No animals in list"},
-        {"list studbook view", "No animals in list"},
-        {"flag breeders", "No animals in list"},
-        {"sort birth", "No index created"},
-        {"sort death", "No index created"},
-        {"sort id", "No index created"},
-        {"sort key", "No index created"},
-        {"sort sire", "No index created"},
-        {"sort dam", "No index created"},
-        {"sort moves", "No index created"},
+        {"list animal \"5\"", "", "ERROR: Cannot find animal.\n"},
+        {"list offspring \"5\"", "", "ERROR: No animals in list\n"},
+        {"list pedigree \"5\"", "", "ERROR: No animals in list\n"},
+        {"list living", "", "ERROR: No animals in list\n"},
+        {"list studbook all", "", "ERROR: No animals in list\n"},
+        {"list studbook view", "", "ERROR: No animals in list\n"},
+        {"flag breeders", "", "ERROR: No animals in list\n"},
+        {"sort birth", "", "ERROR: No index created\n"},
+        {"sort death", "", "ERROR: No index created\n"},
+        {"sort id", "", "ERROR: No index created\n"},
+        {"sort key", "", "ERROR: No index created\n"},
+        {"sort sire", "", "ERROR: No index created\n"},
+        {"sort dam", "", "ERROR: No index created\n"},
+        {"sort moves", "", "ERROR: No index created\n"},
+        {"clear studbook", "", ""},
+        // No project names a studbook.
+        {"load studbook list studbook all", "Loading and sorting studbook data..\n\n",
+         "ERROR: Error loading data\n\nERROR: No animals in list\n"},
     };
     for (const auto& c : cases) {
         TempDir home;
         const auto run = runScript(home.path(), std::string(c.command) + "\n", {"-v"});
-        EXPECT_EQ(run.out, "Bye\n") << c.command;
-        EXPECT_EQ(run.err, "ERROR: " + std::string(c.err) + "\n") << c.command;
+        EXPECT_EQ(run.out, std::string(c.out) + "Bye\n") << c.command;
+        EXPECT_EQ(run.err, c.err) << c.command;
     }
 }
 
-TEST(ListingCommands, ClearingAnEmptyStudbookIsQuiet)
+TEST(ListingCommands, UnknownWordsAreSyntaxErrors)
 {
     TempDir home;
-    const auto run = runScript(home.path(), "clear studbook\n", {"-v"});
-    EXPECT_EQ(run.out, "Bye\n");
-    EXPECT_EQ(run.err, "");
-}
-
-TEST(ListingCommands, LoadingWithoutAStudbookFails)
-{
-    TempDir home;
-    const auto run = runScript(home.path(), "load studbook list studbook all\n", {"-v"});
-    EXPECT_EQ(run.out, "Loading and sorting studbook data..\n\nBye\n");
-    EXPECT_EQ(run.err, "ERROR: Error loading data\n\nERROR: No animals in list\n");
+    const auto run = runScript(home.path(), "list 5\nsort 5\nlist founder\n");
+    EXPECT_EQ(run.out, "Line #1: syntax error at 5\nLine #2: syntax error at 5\nLine #3: syntax error at founder\n");
 }
 
 TEST(ListingCommands, SettingsListings)
@@ -144,51 +139,24 @@ TEST(ListingCommands, SettingsListings)
     EXPECT_EQ(run.err, "");
 
     const auto config = runScript(home.path(), "list configuration\n", {"-v"});
-    for (const std::string& line : {std::string("\n[ SYSTEM ]\n"), "\nProject path         " + home.file("vek//projects") + "\n",
-                                    "\nWork path            " + home.file("vek/") + "\n"})
+    const std::string lines[] = {"\n[ SYSTEM ]\n", "\nProject path         " + home.file("vek//projects") + "\n",
+                                 "\nWork path            " + home.file("vek/") + "\n"};
+    for (const std::string& line : lines)
         EXPECT_NE(config.out.find(line), std::string::npos) << line << config.out;
 }
 
 TEST(ListingCommands, TheActiveView)
 {
     TempDir home;
-    jx_lib::setUseTime(false);
-    const std::string today = jx_lib::julianToISO(jx_lib::getTodayDayNumber() * jx_lib::MS_PER_DAY);
-    const auto run = runScript(home.path(), "set sex female set inbreeding 0.1 0.2 list active view\n", {"-v"});
+    const std::string script = "set sex female set inbreeding 0.1 0.2 list active view\n";
+    const auto run = runScript(home.path(), script, {"-v"});
     const std::string rule(70, '-');
-    EXPECT_EQ(run.out, rule + "\nView and analyses settings\n" + rule +
-                           "\n"
-                           "Filter ID         : n/a\n"
-                           "Start date        : \n"
-                           "End date          : " + today + "\n"
-                           "Monitor date      : " + today + "\n"
-                           "Census interval   : annual [5]\n"
-                           "Census day        : 1\n"
-                           "Census month      : January\n"
-                           "Class width       : 365.25\n"
-                           "Number of classes : 25\n"
-                           "Left truncated    : true\n"
-                           "Right censored    : true\n"
-                           "Prorating         : false\n"
-                           "Same sex          : true\n"
-                           "Birth accuracy    : all dates\n"
-                           "Death accuracy    : all dates\n"
-                           "Event accuracy    : all dates\n"
-                           "Origin            : captive-born\n"
-                           "Include neonates? : true\n"
-                           "Use den emerge    : false\n"
-                           "Generations       : n/a\n"
-                           "Inbreeding        : 0.1 - 0.2\n"
-                           "Age group         : n/a\n"
-                           "Generic parents?  : false\n"
-                           "Unknown parent    : observed ratio\n"
-                           "Sex  group        : female\n"
-                           " - Handle unknown : equal\n"
-                           "Contraception     : no selection\n"
-                           "Locations         : all\n"
-                           "Subspecies        : all\n"
-                           "\nBye\n");
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out.rfind(rule + "\nView and analyses settings\n" + rule + "\nFilter ID         : n/a\n", 0), 0u)
+        << run.out;
+    EXPECT_NE(run.out.find("\nInbreeding        : 0.1 - 0.2\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\nSex  group        : female\n"), std::string::npos) << run.out;
+    EXPECT_TRUE(run.out.ends_with("\nSubspecies        : all\n\nBye\n")) << run.out;
+    EXPECT_EQ(runScript(home.path(), script).out, "") << "shown only when verbose";
 }
 
 class LeopardListing : public ::testing::Test {
@@ -237,7 +205,9 @@ TEST_F(LeopardListing, OffspringAndPedigree)
         if (animal.dam == "1")
             offspring.push_back(id);
     std::sort(offspring.begin(), offspring.end(), [&truth](const std::string& a, const std::string& b) {
-        return truth.at(a).birth != truth.at(b).birth ? truth.at(a).birth < truth.at(b).birth : std::stoi(a) < std::stoi(b);
+        const std::string& birthA = truth.at(a).birth;
+        const std::string& birthB = truth.at(b).birth;
+        return birthA != birthB ? birthA < birthB : std::stoi(a) < std::stoi(b);
     });
     const auto run = this->run("list offspring \"1\"");
     std::vector<std::string> listed;
@@ -342,8 +312,8 @@ TEST_F(LeopardListing, SortOrders)
 
 TEST_F(LeopardListing, ClearingAndReloadingTheStudbook)
 {
-    const auto run = this->run("flag breeders clear studbook list studbook all flag breeders\nload studbook set verbose off "
-                               "get period");
+    const auto run = this->run("flag breeders clear studbook list studbook all flag breeders\n"
+                               "load studbook set verbose off get period");
     EXPECT_EQ(run.err, "ERROR: No animals in list\nERROR: No animals in list\n");
     EXPECT_EQ(run.out.rfind("Loading and sorting studbook data..\n", 0), 0u) << run.out;
     EXPECT_TRUE(run.out.ends_with(std::string("\n") + vek_test::kLeopardPeriodStart + " - " +

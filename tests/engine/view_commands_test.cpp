@@ -20,22 +20,7 @@ namespace fs = std::filesystem;
 using vek_test::runScript;
 using vek_test::TempDir;
 
-struct Case {
-    const char* script;    // the commands before the reading
-    const char* read;      // the command that shows the result
-    std::string expected;  // what it prints, without the last line end
-};
-
-// Each case in a fresh home, quiet: only the get command prints.
-void expectQuietCases(const Case* begin, const Case* end)
-{
-    for (const Case* c = begin; c != end; ++c) {
-        TempDir home;
-        const auto run = runScript(home.path(), std::string(c->script) + "\n" + c->read + "\n");
-        EXPECT_EQ(run.out, c->expected + "\n") << c->script << " / " << c->read;
-        EXPECT_EQ(run.err, "") << c->script << " / " << c->read;
-    }
-}
+using Case = vek_test::ScriptCase;
 
 // Today in the program's default display; the clock is the child's, so a
 // run across midnight may see tomorrow.
@@ -76,7 +61,7 @@ TEST(ViewCommands, DatesOfThePeriod)
         {"set monitor date init", "get monitor date", ""},
         {"set monitor date last", "get monitor date", ""},
     };
-    expectQuietCases(std::begin(cases), std::end(cases));
+    vek_test::expectScriptCases(std::begin(cases), std::end(cases));
 }
 
 TEST(ViewCommands, CensusAndAgeClasses)
@@ -99,7 +84,7 @@ TEST(ViewCommands, CensusAndAgeClasses)
         {"set max class 10", "get max class", "10"},
         {"set max class 1", "get max class", "1"},
     };
-    expectQuietCases(std::begin(cases), std::end(cases));
+    vek_test::expectScriptCases(std::begin(cases), std::end(cases));
 }
 
 TEST(ViewCommands, RangesOfGenerationAndInbreeding)
@@ -117,7 +102,7 @@ TEST(ViewCommands, RangesOfGenerationAndInbreeding)
         {"set inbreeding 0.2 max", "get inbreeding", "0.2 - 1"},
         {"set inbreeding inbred set inbreeding all", "get inbreeding", "nan - nan"},
     };
-    expectQuietCases(std::begin(cases), std::end(cases));
+    vek_test::expectScriptCases(std::begin(cases), std::end(cases));
 }
 
 TEST(ViewCommands, SelectionsBySexOriginRearingAndContraception)
@@ -152,13 +137,14 @@ TEST(ViewCommands, SelectionsBySexOriginRearingAndContraception)
         {"set contraception 3", "get contraception", "contracepted"},
         {"set sex 4", "get sex", "unknown"},
     };
-    expectQuietCases(std::begin(cases), std::end(cases));
+    vek_test::expectScriptCases(std::begin(cases), std::end(cases));
 }
 
 TEST(ViewCommands, DateAccuracies)
 {
     const Case cases[] = {
-        {"set date accuracy birth accurate", "get date accuracy", "Births: accurate\nDeaths: all dates\nEvents: all dates"},
+        {"set date accuracy birth accurate", "get date accuracy",
+         "Births: accurate\nDeaths: all dates\nEvents: all dates"},
         {"set date accuracy death day", "get date accuracy", "Births: all dates\nDeaths: by day\nEvents: all dates"},
         {"set date accuracy event week", "get date accuracy", "Births: all dates\nDeaths: all dates\nEvents: by week"},
         {"set date accuracy all month", "get date accuracy", "Births: by month\nDeaths: by month\nEvents: by month"},
@@ -168,7 +154,7 @@ TEST(ViewCommands, DateAccuracies)
         {"set date accuracy birth 5", "get date accuracy", "Births: date range\nDeaths: all dates\nEvents: all dates"},
         {"set date accuracy all 6", "get date accuracy", "Births: unknown\nDeaths: unknown\nEvents: unknown"},
     };
-    expectQuietCases(std::begin(cases), std::end(cases));
+    vek_test::expectScriptCases(std::begin(cases), std::end(cases));
 }
 
 TEST(ViewCommands, SwitchesOnAndOff)
@@ -185,7 +171,7 @@ TEST(ViewCommands, SwitchesOnAndOff)
         {"set same sex off", "get same sex", "off"},
         {"set same sex off set same sex on", "get same sex", "on"},
     };
-    expectQuietCases(std::begin(cases), std::end(cases));
+    vek_test::expectScriptCases(std::begin(cases), std::end(cases));
 }
 
 // The fields no get command reads, seen in the view listing.
@@ -294,6 +280,24 @@ TEST(ViewCommands, RefusedValuesLeaveTheFieldAsItWas)
     }
 }
 
+TEST(ViewCommands, SyntaxErrorsChangeNothing)
+{
+    // A real needs its decimal point; each group refuses a word it lacks.
+    const Case cases[] = {
+        {"set class width 2 years", "get class width",
+         "Line #1: syntax error at 2\nLine #1: syntax error at years\n365.25 days"},
+        {"set age group 1 2 days", "get max class",
+         "Line #1: syntax error at 1\nLine #1: syntax error at 2\nLine #1: syntax error at days\n25"},
+        {"set inbreeding 1", "get inbreeding", "Line #1: syntax error at 1\nnan - nan"},
+        {"set date accuracy birth 2.5", "get sex", "Line #1: syntax error at 2.5\nall"},
+        {"clear 5", "get sex", "Line #1: syntax error at 5\nall"},
+        {"include 5", "get sex", "Line #1: syntax error at 5\nall"},
+        {"exclude 5", "get sex", "Line #1: syntax error at 5\nall"},
+        {"init 5", "get sex", "Line #1: syntax error at 5\nall"},
+    };
+    vek_test::expectScriptCases(std::begin(cases), std::end(cases));
+}
+
 TEST(ViewCommands, FormsThatOnlyEchoThemselves)
 {
     TempDir home;
@@ -332,7 +336,8 @@ TEST(ViewCommands, ClearViewRestoresTheDefaults)
 {
     TempDir home;
     const auto run = runScript(home.path(), "set sex male set origin wild set max class 3 set begin date 2000-01-01\n"
-                                            "clear view get sex get origin get max class get begin date get end date\n");
+                                            "clear view\n"
+                                            "get sex get origin get max class get begin date get end date\n");
     EXPECT_EQ(run.out, "all\ncaptive-born\n25\n\n" + today() + "\n");
     EXPECT_EQ(run.err, "");
 }
