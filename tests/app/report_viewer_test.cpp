@@ -23,7 +23,13 @@ namespace fs = std::filesystem;
 using vek_test::EngineHome;
 using vek_test::readFile;
 using vek_test::TempDir;
-using vek_test::writeFile;
+
+// Writes the file, making its folders first.
+void writeFile(const std::string& path, const std::string& text)
+{
+    fs::create_directories(fs::path(path).parent_path());
+    vek_test::writeFile(path, text);
+}
 
 std::string waitForRecord(const std::string& record)
 {
@@ -150,9 +156,11 @@ TEST(ReportViewer, IndexCases)
         }
         c.check(home);
         for (const char* index : {"vek/projects/projects.xml", "vek/projects/tiger/reports.xml",
-                                  "vek/projects/r&d/reports.xml"})
-            if (fs::exists(home.file(index)) && readFile(home.file(index)) != "<REPORTS/>\n")
+                                  "vek/projects/r&d/reports.xml"}) {
+            if (fs::exists(home.file(index)) && readFile(home.file(index)) != "<REPORTS/>\n") {
                 EXPECT_TRUE(validXml(home.file(index))) << index;
+            }
+        }
     }
 }
 

@@ -30,6 +30,7 @@ std::string recordingBrowser(const TempDir& home, const TempDir& tools)
 {
     vek_test::writeRecordingScript(tools.file("browser"), tools.file("record"));
     const std::string settings = home.file("Library/Application Support/vek/config.xml");
+    fs::create_directories(fs::path(settings).parent_path());
     writeFile(settings, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CONFIGURATION type='SYSTEM'>\n"
                         "<BROWSER data_type='TEXT' describe='Web browser'>" + tools.file("browser") +
                         "</BROWSER>\n</CONFIGURATION>\n");
@@ -101,15 +102,19 @@ TEST(ReportCommands, EveryReportFromTheFixtureRendersThroughItsStylesheet)
     ASSERT_TRUE(home.ready()) << home.why();
     const std::string script = analysisForms();
     ASSERT_NE(script.find("compute census\n"), std::string::npos);
-    const auto run = home.run(script);
+    const std::string reports = home.file("vek/projects/leopard/reports");
+    fs::create_directories(reports);
+    fs::create_directories(home.file("vek/projects/leopard/export"));
+    const auto run = home.run("set project \"REPORT_PATH\" \"" + reports + "\"\nset project \"EXPORT_PATH\" \"" +
+                              home.file("vek/projects/leopard/export") + "\"\n" + script);
     EXPECT_EQ(run.status, 0) << run.err;
 
     // The stylesheets where the reports command puts them.
     fs::copy(std::string(VEK_BINARY_DIR) + "/Resources/report", home.file("vek/report"),
              fs::copy_options::recursive | fs::copy_options::skip_existing);
     std::set<std::string> kinds;
-    std::size_t reports = 0;
-    for (const auto& entry : fs::directory_iterator(home.file("vek/projects/leopard/reports"))) {
+    std::size_t rendered = 0;
+    for (const auto& entry : fs::directory_iterator(reports)) {
         if (entry.path().extension() != ".xml")
             continue;
         const std::string xml = entry.path().string();
@@ -130,12 +135,13 @@ TEST(ReportCommands, EveryReportFromTheFixtureRendersThroughItsStylesheet)
         const std::string titleText =
             text.substr(text.find('>', title) + 1, text.find("</TITLE>", title) - text.find('>', title) - 1);
         EXPECT_NE(page.find("<h1>" + titleText + "</h1>"), std::string::npos) << titleText;
-        if (text.find("<GROUP>") != std::string::npos)
+        if (text.find("<GROUP>") != std::string::npos) {
             EXPECT_NE(page.find("<td>"), std::string::npos) << "the first result row shows";
-        ++reports;
+        }
+        ++rendered;
     }
-    EXPECT_GE(reports, 5u);
-    EXPECT_TRUE(kinds.count("census") && kinds.count("event")) << reports;
+    EXPECT_GE(rendered, 5u);
+    EXPECT_TRUE(kinds.count("census") && kinds.count("event")) << rendered;
 }
 
 } // namespace

@@ -16,7 +16,13 @@ namespace {
 namespace fs = std::filesystem;
 using vek_test::readFile;
 using vek_test::TempDir;
-using vek_test::writeFile;
+
+// Writes the file, making its folders first.
+void writeFile(const std::string& path, const std::string& text)
+{
+    fs::create_directories(fs::path(path).parent_path());
+    vek_test::writeFile(path, text);
+}
 
 const std::string kTemplate = std::string(VEK_BINARY_DIR) + "/Resources/report";
 
@@ -123,7 +129,7 @@ TEST(PageRender, IndexPageRendersDownToTheReports)
     const std::string index = readFile(rendered);
     EXPECT_NE(index.find("src=\"../projects/projects.html\""), std::string::npos) << index;
     EXPECT_NE(index.find("vek.js"), std::string::npos) << index;
-    EXPECT_NE(readFile(projects + "/projects.html").find("r%26d/reports.html"), std::string::npos);
+    EXPECT_NE(readFile(projects + "/projects.html").find("href=\"r&amp;d/reports.html\""), std::string::npos);
     EXPECT_NE(readFile(projects + "/r&d/reports.html").find("census%20all.html"), std::string::npos);
     EXPECT_NE(readFile(projects + "/r&d/reports/census all.html").find("<h1>Census</h1>"), std::string::npos);
     EXPECT_FALSE(fs::exists(projects + "/lion/reports.html")) << "a project without an index links nowhere";
