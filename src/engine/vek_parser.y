@@ -411,8 +411,9 @@ set_form
  * The view's settings (period, census calendar, age classes, selections and
  * analysis switches), view files and deme lists; the listings; loading,
  * sorting and clearing the animal list; the console commands and the two
- * that end the process. The groups set, load and save gain forms here; the
- * groups clear, include, exclude, init, list and sort are all here. */
+ * that end the process. The groups set, load and save gain forms here (bison
+ * joins the alternatives of a symbol written in several places); the groups
+ * clear, include, exclude, init, list and sort are all here. */
 
 command
     : clear_command

@@ -29,6 +29,8 @@ const std::regex& dayFirst()
     return form;
 }
 
+const char* const kHandlings = "handling (0 ignore, 1 equal, 2 ratio)";
+
 bool refuseDate(const std::string& text, const std::string& setting)
 {
     return !vek::vekError("cannot set \"" + setting + "\": \"" + text + "\" is no calendar date");
@@ -77,12 +79,6 @@ void setViewSex(std::int64_t sex)
                       "sex (0 female, 1 male, 2 hermaphrodite, 3 abnormal, 4 unknown, 5 all)"))
         vek::View.sex = static_cast<vek::SEX>(sex);
 }
-
-namespace {
-
-const char* const kHandlings = "handling (0 ignore, 1 equal, 2 ratio)";
-
-} // namespace
 
 void setHandleUnknownSex(std::int64_t handling)
 {
