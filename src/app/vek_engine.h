@@ -94,6 +94,38 @@ public:
     bool doExportRavlen();
     bool doTraceParents();
 
+    // The demographic analyses beyond the counts. Each shows its title,
+    // takes the open project's folders (false after the line naming an empty
+    // REPORT_PATH or EXPORT_PATH it needs, no file written), runs its
+    // analysis and writes its report; false when a step refused (the
+    // analysis says why). doAgeDistribution and the age tables take the
+    // project's AGE_BASED and stage file and the view's class width and
+    // count. The life span, reproductive life span, birth interval and
+    // litter size write their measured values back into LifeHistory before
+    // the report. The Kaplan-Meier operations write their data file only.
+    // The life table and the Leslie matrix read the fecundity, mortality
+    // (and age distribution) reports of the view's sex back from
+    // REPORT_PATH; a missing one stops them after "Cannot open <file>".
+    bool doAgeDistribution();
+    bool doCrudeGrowthRate();
+    bool doBirthSeason(OFFSPRING_VIABILITY viability);
+    bool doLitterSeason(OFFSPRING_VIABILITY viability);
+    bool doDeathSeason();
+    bool doLifeSpan();
+    bool doReproductiveLifespan();
+    bool doFirstBreeding();
+    bool doBirthInterval();
+    bool doLitterSize();
+    bool doKMSurvival(bool stillbirths);
+    bool doKMFecundity();
+    bool doFecundityRates();
+    bool doMortalityRates();
+    bool doLifeTableRates();
+    bool doLeslieMatrix(std::uint64_t steps);
+    // The command's count as typed: false after one error line for a
+    // negative count, nothing projected; else doLeslieMatrix.
+    bool leslieMatrixSteps(std::int64_t steps);
+
     // Whether HOME was set when the engine was built; without it the program
     // must not start.
     bool hasHome() const { return !home_.empty(); }

@@ -34,7 +34,7 @@ std::size_t countDigits(double count)
 AgeDistribution::AgeDistribution()
 {
     title = "Age-class distribution";
-    reportName = "age";
+    reportName = kAgeReportName;
     reportWriter.styleSheet = "age.xsl";
     defaultSet();
     records = 0;
@@ -87,10 +87,15 @@ bool AgeDistribution::analyse()
     return true;
 }
 
-std::string AgeDistribution::datedFileName() const
+std::string datedReportName(const std::string& reportName)
 {
     return reportName + "-" + jx_lib::julianToYYYYMMDD(View.monitorDate * jx_lib::MS_PER_DAY) + "-" +
            getEnumName(View.sex);
+}
+
+std::string AgeDistribution::datedFileName() const
+{
+    return datedReportName(reportName);
 }
 
 void AgeDistribution::groupReport(const age_group& group)

@@ -8,6 +8,14 @@
 
 namespace vek {
 
+// The report name of the age distribution.
+inline constexpr const char* kAgeReportName = "age";
+
+// reportName, "-", View's monitor date as YYYYMMDD, "-" and the name of
+// View's sex: the base name of the age distribution's report and export,
+// and so the name under which the Leslie matrix finds its starting counts.
+std::string datedReportName(const std::string& reportName);
+
 class AgeDistribution : public AgeGroup {
 public:
     // Title "Age-class distribution", report "age", stylesheet "age.xsl".

@@ -31,12 +31,7 @@ std::string boolText(bool on)
 
 void FecundityTable::reportXml()
 {
-    const std::string name = reportFileName();
-    if (!output_detail::folderSet(reportPath, "REPORT_PATH", name + ".xml"))
-        return;
-    reportWriter.setFileName(reportPath, name, "xml");
-    reportWriter.title = title;
-    if (!reportWriter.beginReport())
+    if (!output_detail::beginReport(reportWriter, reportPath, reportFileName(), title))
         return;
     modelInformation();
     reportWriter.writeView(false, false);
@@ -105,17 +100,10 @@ void FecundityTable::classReport(const vek::fecundity& record)
 
 bool FecundityTable::exportToR()
 {
-    const std::string name = reportFileName();
-    if (!output_detail::folderSet(exportPath, "EXPORT_PATH", name + ".csv"))
-        return false;
     jx_lib::CsvReport file('"', '\t', "csv");
-    file.setFileName(exportPath + "/" + name + ".csv");
-    file.setAppend(false);
-    file.overwrite = true;
-    if (!file.fileOpen())
+    if (!output_detail::openExport(file, exportPath, reportFileName(), viewToR(false, true),
+                                   "CLASS|N|BRED|B|OBSERVED|MEAN|VAR|MEDIAN|LOWER|UPPER"))
         return false;
-    file.writeComment(viewToR(false, true));
-    file.writeHeader("CLASS|N|BRED|B|OBSERVED|MEAN|VAR|MEDIAN|LOWER|UPPER");
     for (vek::fecundity& record : observedFecundity) {
         if (record.atRisk == 0)
             record.variance = record.mean = record.median = record.lower = record.upper = kNaN;

@@ -22,17 +22,10 @@ using exposure_detail::kNaN;
 
 bool MortalityTable::exportToR()
 {
-    const std::string name = reportFileName();
-    if (!output_detail::folderSet(exportPath, "EXPORT_PATH", name + ".csv"))
-        return false;
     jx_lib::CsvReport file('"', '\t', "csv");
-    file.setFileName(exportPath + "/" + name + ".csv");
-    file.setAppend(false);
-    file.overwrite = true;
-    if (!file.fileOpen())
+    if (!output_detail::openExport(file, exportPath, reportFileName(), viewToR(false, true),
+                                   "CLASS|N|D|OBSERVED|MEAN|VAR|MEDIAN|LOWER|UPPER"))
         return false;
-    file.writeComment(viewToR(false, true));
-    file.writeHeader("CLASS|N|D|OBSERVED|MEAN|VAR|MEDIAN|LOWER|UPPER");
     for (vek::mortality& row : observedMortality) {
         if (row.atRisk == 0)
             row.mean = row.median = row.lower = row.upper = kNaN;
@@ -52,12 +45,7 @@ bool MortalityTable::exportToR()
 
 void MortalityTable::reportXml()
 {
-    const std::string name = reportFileName();
-    if (!output_detail::folderSet(reportPath, "REPORT_PATH", name + ".xml"))
-        return;
-    reportWriter.setFileName(reportPath, name, "xml");
-    reportWriter.title = title;
-    if (!reportWriter.beginReport())
+    if (!output_detail::beginReport(reportWriter, reportPath, reportFileName(), title))
         return;
     reportWriter.writeView(false, false);
     reportWriter.writeUserView();

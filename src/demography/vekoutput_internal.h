@@ -1,6 +1,7 @@
 // The guard every demographic report and export passes before it creates a
 // file (an empty REPORT_PATH or EXPORT_PATH would put the file at the root
-// of the file system), and the opening of a data file for R.
+// of the file system), the opening of a report, and the opening of a data
+// file for R.
 #pragma once
 
 #include "base/vekerror.h"
@@ -20,22 +21,43 @@ inline bool folderSet(const std::string& folder, const std::string& key, const s
     return !vekError("cannot write \"" + file + "\": " + key + " is empty");
 }
 
-// Opens the tab-separated export <folder>/<name>.csv anew and writes the
-// view's comment block and the header. False when EXPORT_PATH is empty
-// (said) or the file cannot be opened.
-inline bool openExport(jx_lib::CsvReport& file, const std::string& folder, const std::string& name,
-                       const std::string& header)
+// Names the writer's file reportPath/<name>.xml and its title, and begins
+// the report. False, writing nothing, after folderSet's line for an empty
+// reportPath or after the writer's line when the file cannot be made.
+inline bool beginReport(ReportWriter& writer, const std::string& reportPath, const std::string& name,
+                        const std::string& title)
 {
-    if (!folderSet(folder, "EXPORT_PATH", name + ".csv"))
+    if (!folderSet(reportPath, "REPORT_PATH", name + ".xml"))
         return false;
-    file.setFileName(folder, name, "csv");
+    writer.setFileName(reportPath, name, "xml");
+    writer.title = title;
+    return writer.beginReport();
+}
+
+// Opens exportPath/<name>.csv in file (made with quote '"' and separator
+// TAB), replacing an older one, and writes the comment block and the
+// header line of the '|'-separated list. False after folderSet's line for
+// an empty exportPath, and when the file cannot be opened.
+inline bool openExport(jx_lib::CsvReport& file, const std::string& exportPath, const std::string& name,
+                       const std::string& comment, const std::string& header)
+{
+    if (!folderSet(exportPath, "EXPORT_PATH", name + ".csv"))
+        return false;
+    file.setFileName(exportPath, name, "csv");
     file.setAppend(false);
     file.overwrite = true;
     if (!file.fileOpen())
         return false;
-    file.writeComment(viewToR(false, false));
+    file.writeComment(comment);
     file.writeHeader(header);
     return true;
+}
+
+// The same with the view's comment block.
+inline bool openExport(jx_lib::CsvReport& file, const std::string& folder, const std::string& name,
+                       const std::string& header)
+{
+    return openExport(file, folder, name, viewToR(false, false), header);
 }
 
 } // namespace vek::output_detail

@@ -697,6 +697,42 @@ exit_command
     | QUIT                      { std::exit(0); }
     ;
 
+
+/* ---- Demographic analyses: ages, seasons, life histories, age tables ----
+ * The compute forms of the age distribution, the growth rate, the seasons,
+ * the life-history analyses and the age tables, and the export forms of the
+ * Kaplan-Meier data. Each action calls one engine operation and ignores its
+ * answer; the operation says what failed. */
+
+compute_form
+    : AGE DISTRIBUTION          { (void)engine.doAgeDistribution(); }
+    | GROWTH RATE               { (void)engine.doCrudeGrowthRate(); }
+    | BIRTH SEASON ALL          { (void)engine.doBirthSeason(vek::VIABILITY_ALL); }
+    | BIRTH SEASON STILLBIRTH   { (void)engine.doBirthSeason(vek::VIABILITY_STILLBIRTHS); }
+    | BIRTH SEASON NONVIABLE    { (void)engine.doBirthSeason(vek::VIABILITY_NON_VIABLE); }
+    | BIRTH SEASON NEONATAL     { (void)engine.doBirthSeason(vek::VIABILITY_NEONATAL); }
+    | BIRTH SEASON VIABLE       { (void)engine.doBirthSeason(vek::VIABILITY_VIABLE); }
+    | LITTER SEASON             { (void)engine.doLitterSeason(vek::VIABILITY_ALL); }
+    | DEATH SEASON              { (void)engine.doDeathSeason(); }
+    | LONGEVITY                 { (void)engine.doLifeSpan(); }
+    | REPRODUCTIVE LIFE         { (void)engine.doReproductiveLifespan(); }
+    | FIRST BREEDING            { (void)engine.doFirstBreeding(); }
+    | INTERBIRTH INTERVAL       { (void)engine.doBirthInterval(); }
+    | LITTERSIZE                { (void)engine.doLitterSize(); }
+    | FECUNDITY                 { (void)engine.doFecundityRates(); }
+    | FERTILITY                 { (void)engine.doFecundityRates(); }
+    | MORTALITY                 { (void)engine.doMortalityRates(); }
+    | LIFETABLE                 { (void)engine.doLifeTableRates(); }
+    | LESLIE MATRIX INTEGER_LITERAL   /* compute leslie matrix 10; a negative count is refused */
+                                { (void)engine.leslieMatrixSteps($3); }
+    ;
+
+export_form
+    : SURVIVAL STILLBIRTH       { (void)engine.doKMSurvival(true); }
+    | SURVIVAL ALIVE            { (void)engine.doKMSurvival(false); }
+    | FECUNDITY                 { (void)engine.doKMFecundity(); }
+    ;
+
 /* ---- Reports and help ----
  * The report viewer and the syntax help: each calls one engine operation and
  * ignores its answer. */

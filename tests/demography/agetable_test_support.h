@@ -110,6 +110,15 @@ inline void fixtureView(vek::SEX sex)
     vek::View.sameSex = true;
 }
 
+// The fixture's pedigree, the book "lions" with data to 2001-06-01, and
+// the fixture's view for the given sex.
+inline void useFixture(vek::SEX sex)
+{
+    loadPedigree(kPedigree);
+    demography_test::describeBook("2001-06-01");
+    fixtureView(sex);
+}
+
 // The lines of a decompressed bootstrap export, by class: the values in
 // file order; `header` gets the comment block and the header line.
 inline std::map<int, std::vector<double>> bootstrapValues(const std::string& file, std::string* text = nullptr)

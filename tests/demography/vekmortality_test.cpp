@@ -72,9 +72,7 @@ protected:
     void SetUp() override
     {
         DemographyTest::SetUp();
-        agetable_test::loadPedigree(agetable_test::kPedigree);
-        demography_test::describeBook("2001-06-01");
-        agetable_test::fixtureView(vek::SEX_FEMALE);
+        agetable_test::useFixture(vek::SEX_FEMALE);
     }
 
     // The table's model: stages from a file in the test folder, or the view's classes.

@@ -1,0 +1,37 @@
+// The steps the demographic operations share: the title and the project's
+// folders before anything runs, the stylesheet folder, and the age model the
+// age distribution and the age tables take from the project and the view.
+// Internal to libvek_app.
+#pragma once
+
+#include "app/analysis_output.h"
+#include "app/vek_engine.h"
+#include "base/vekproject.h"
+#include "demography/vekagegroup.h"
+#include "udf/jx_console.h"
+
+#include <string>
+
+namespace vek {
+
+// The folder the reports' stylesheet instruction points into.
+inline constexpr const char* kReportStyleSheets = "~/vek/report/xsl";
+
+// Shows the title, then hands the analysis the engine's report settings and
+// the folders it writes into. False after the line naming an empty key.
+template <typename Analysis>
+[[nodiscard]] bool beginAnalysis(const VekEngine& engine, Analysis& analysis, const std::string& title,
+                                 unsigned folders)
+{
+    jx_lib::processTitle(title);
+    analysis.reportDevice = engine.reportDevice;
+    analysis.reportFormat = engine.reportFormat;
+    return takeProjectFolders(engine.project, analysis, title, folders);
+}
+
+// The model of the project and the classes of the view: AGE_BASED (missing
+// means the stage model), the stage file in the project's own folder under
+// the home folder, whatever PROJECT_PATH says, and the class width and count.
+void takeAgeModel(const VekEngine& engine, AgeGroup& analysis);
+
+} // namespace vek

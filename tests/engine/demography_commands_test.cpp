@@ -1,0 +1,595 @@
+// The demographic analysis commands run from scripts on the generated
+// LEOPARD studbook: every compute and export form of the age distribution,
+// growth rate, seasons, life histories, Kaplan-Meier data and age tables with
+// the files it writes, quiet and verbose; the write-back into the biology
+// settings; the age model taken from the project; the bootstrap settings and
+// MX_BOOT_BIRTH; the life table and the Leslie matrix reading the reports
+// back; and the refusals: no studbook, an empty folder key, a missing report,
+// a negative step count.
+#include "engine/engine_support.h"
+
+#include "support/leopard_studbook.h"
+#include "support/test_home.h"
+#include "support/xml_elements.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using vek_test::ProgramRun;
+using vek_test::TempDir;
+
+// A home whose last project, leopard, names the imported LEOPARD and sends
+// its reports and exports into folders of its own. Every test starts from
+// the project as written here, empty output folders and no biology file.
+class DemographyCommands : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        home_ = new TempDir;
+        std::string why;
+        ASSERT_TRUE(vek_test::importLeopard(home(), why)) << why;
+        writeProject("TRUE");
+        vek_test::writeLastProject(home(), "leopard");
+        loadOutput_ = new std::string(vek_test::runScript(home(), "load studbook\n").out);
+    }
+    static void TearDownTestSuite()
+    {
+        delete loadOutput_;
+        delete home_;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_NE(loadOutput_->find("Memory usage of studbook data"), std::string::npos) << *loadOutput_;
+        writeProject("TRUE");
+        fs::remove(project("leopard.biology"));
+        fs::remove(project("leopard.stages"));
+        emptyOutputFolders();
+    }
+
+    static std::string home() { return home_->path().string(); }
+    static std::string project(const std::string& file) { return home_->file("vek/projects/leopard/" + file); }
+
+    static void writeProject(const std::string& ageBased)
+    {
+        auto key = [](const std::string& name, const std::string& type, const std::string& value) {
+            return "<" + name + " data_type='" + type + "' describe='" + name + "'>" + value + "</" + name + ">\n";
+        };
+        vek_test::writeProject(home(), "leopard",
+                               vek_test::leopardKeys(home()) + key("REPORT_PATH", "TEXT", project("reports")) +
+                                   key("EXPORT_PATH", "TEXT", project("export")) +
+                                   key("AGE_BASED", "BOOLEAN", ageBased));
+    }
+
+    static void emptyOutputFolders()
+    {
+        for (const char* folder : {"reports", "export"}) {
+            fs::remove_all(project(folder));
+            fs::create_directories(project(folder));
+        }
+    }
+
+    // Loads the studbook, then runs the script; `out` holds what came after
+    // the quiet load's own report.
+    static ProgramRun run(const std::string& script, const std::vector<std::string>& args = {},
+                          const vek_test::EnvChanges& env = {})
+    {
+        ProgramRun result = vek_test::runScript(home(), "load studbook\n" + script + "\n", args, env);
+        const std::size_t at = result.out.find(*loadOutput_);
+        if (at == std::string::npos)
+            result.out = "<no load report>\n" + result.out;
+        else
+            result.out.erase(0, at + loadOutput_->size());
+        return result;
+    }
+
+    // The script without loading a studbook.
+    static ProgramRun runBare(const std::string& script, const std::vector<std::string>& args = {"-v"})
+    {
+        return vek_test::runScript(home(), script + "\n", args);
+    }
+
+    static std::vector<vek_test::Element> report(const std::string& file)
+    {
+        return vek_test::parseXml(vek_test::readFile(project("reports/" + file)));
+    }
+
+    // The texts of every element of that name, in document order.
+    static std::vector<std::string> texts(const std::vector<vek_test::Element>& elements, const std::string& name)
+    {
+        std::vector<std::string> found;
+        for (const auto& e : elements)
+            if (e.name == name)
+                found.push_back(e.text);
+        return found;
+    }
+
+    static bool folderEmpty(const char* folder) { return fs::is_empty(project(folder)); }
+
+    static inline TempDir* home_ = nullptr;
+    static inline std::string* loadOutput_ = nullptr;  // what a quiet "load studbook" prints
+};
+
+// The processor time a run reports varies; everything else is exact.
+std::string maskTimes(const std::string& text)
+{
+    return std::regex_replace(text, std::regex("Time used : [0-9.e+-]+ seconds"), "Time used : T seconds");
+}
+
+const std::string kBar = "0%   10   20   30   40   50   60   70   80   90   100%\n"
+                         "|----|----|----|----|----|----|----|----|----|----|\n"
+                         "***************************************************\n"
+                         "Time used : T seconds\n";
+
+struct Form {
+    std::string script;                 // the command, with the settings it needs before it
+    std::string title;                  // the title it shows first
+    std::vector<std::string> written;   // files below the project folder it writes
+    std::vector<std::string> absent;    // files it must not write
+    std::string quietOut;               // all it prints without verbose output
+    std::string heading = "";           // a line of its console form, shown only verbose
+};
+
+const std::vector<Form>& forms()
+{
+    static const std::vector<Form> all = {
+        {"compute age distribution", "Age distribution",
+         {"reports/age-20190101-all.xml", "export/age-20190101-all.csv"}, {}, "\n", "[Age distribution in all]"},
+        {"compute census compute growth rate", "Crude growth rates",
+         {"reports/growth_rate-all.xml", "reports/growth_rate-all.csv"}, {}, "\nWriting report\n"},
+        {"compute birth season all", "Season of birth",
+         {"reports/birth_season-all.xml", "export/birth_season-all.csv"}, {}, "\n", "[Rayleigh test]"},
+        // LEOPARD records no stillbirth: the export keeps its header alone
+        // and no report is written.
+        {"compute birth season stillbirth", "Season of birth", {"export/birth_season-all.csv"},
+         {"reports/birth_season-all.xml"}, "\n"},
+        {"compute birth season nonviable", "Season of birth",
+         {"reports/birth_season-all.xml", "export/birth_season-all.csv"}, {}, "\n", "[Season all]"},
+        {"compute birth season neonatal", "Season of birth",
+         {"reports/birth_season-all.xml", "export/birth_season-all.csv"}, {}, "\n", "[Season all]"},
+        {"compute birth season viable", "Season of birth",
+         {"reports/birth_season-all.xml", "export/birth_season-all.csv"}, {}, "\n", "[Season all]"},
+        {"compute litter season", "Season of birth (grouped in litters)",
+         {"reports/litter_season-all.xml", "export/litter_season-all.csv"}, {}, "\n", "[Season all]"},
+        {"compute death season", "Season of death",
+         {"reports/death_season-all.xml", "export/death_season-all.csv"}, {}, "\n", "[Season all]"},
+        {"compute longevity", "Lifespan and Longevity", {"reports/lifespan-all.xml", "export/lifespan-all.csv"}, {},
+         "\n", "[Summary statistics all]"},
+        {"set sex female compute reproductive life", "Reproductive life-span",
+         {"reports/reproductive-female.xml", "export/reproductive-female.csv"}, {}, "\n",
+         "[Summary statistics female]"},
+        {"compute first breeding", "Age at first reproduction",
+         {"reports/firstbreeding-all.xml", "export/firstbreeding-all.csv"}, {}, "\n", "[Summary statistics all]"},
+        {"compute interbirth interval", "Interbirth interval",
+         {"reports/birth_interval.xml", "export/birth_interval-all.csv"}, {}, "\n", "[Summary statistics]"},
+        {"compute littersize", "Litter size", {"reports/littersize.xml", "export/littersize.csv"}, {}, "\n",
+         "[Distribution]"},
+        {"export survival stillbirth", "Censored survival data", {"export/kmsurvival-all.csv"},
+         {"reports/kmsurvival-all.xml"}, "\n\n"},
+        {"export survival alive", "Censored survival data", {"export/kmsurvival-all.csv"},
+         {"reports/kmsurvival-all.xml"}, "\n\n"},
+        {"export fecundity", "Censored fecundity data", {"export/kmfecundity-all.csv"},
+         {"reports/kmfecundity-all.xml"}, "\n"},
+        {"set sex female set resamples 10 compute fecundity", "Fecundity rates in female",
+         {"reports/fecundity-female.xml", "export/fecundity-female.csv", "export/bootstrap-Mx-risk-female.csv.gz"},
+         {}, "\n", "[Fecundity table female]"},
+        {"set sex female set resamples 10 compute fertility", "Fecundity rates in female",
+         {"reports/fecundity-female.xml", "export/fecundity-female.csv", "export/bootstrap-Mx-risk-female.csv.gz"},
+         {}, "\n", "[Fecundity table female]"},
+        {"set sex male set resamples 10 compute mortality", "Mortality rates in male",
+         {"reports/mortality-male.xml", "export/mortality-male.csv", "export/bootstrap-Qx-male.csv.gz"}, {}, "\n",
+         "[Mortality table male]"},
+        {"set sex female set resamples 10 compute fecundity compute mortality compute lifetable", "Lifetable",
+         {"reports/lifetable-female.xml", "export/lifetable-female.csv"}, {}, "\n\n", "[Lifetable]"},
+        {"set sex female set resamples 10 compute fecundity compute mortality compute age distribution "
+         "compute leslie matrix 3",
+         "Leslie matrix", {"reports/leslie-female.xml"}, {"export/leslie-female.csv"}, "\n\n\n"},
+    };
+    return all;
+}
+
+TEST_F(DemographyCommands, EveryFormWritesItsFilesQuietly)
+{
+    for (const Form& form : forms()) {
+        emptyOutputFolders();
+        const ProgramRun quiet = run(form.script);
+        EXPECT_EQ(quiet.out, form.quietOut) << form.script;
+        EXPECT_EQ(quiet.err, "") << form.script;
+        for (const std::string& file : form.written)
+            EXPECT_GT(fs::exists(project(file)) ? fs::file_size(project(file)) : 0u, 0u) << form.script << ": " << file;
+        for (const std::string& file : form.absent)
+            EXPECT_FALSE(fs::exists(project(file))) << form.script << ": " << file;
+    }
+}
+
+TEST_F(DemographyCommands, VerboseShowsTheTitleThenTheConsoleForm)
+{
+    for (const Form& form : forms()) {
+        const ProgramRun verbose = run("set verbose on " + form.script);
+        const std::string out = maskTimes(verbose.out);
+        EXPECT_EQ(verbose.err, "") << form.script;
+        // The last command's title, then its progress (the growth rate has
+        // none), then its console form.
+        const std::string title = "[" + form.title + "]\n";
+        const std::size_t at = out.rfind(title);
+        ASSERT_NE(at, std::string::npos) << form.script << "\n" << out;
+        EXPECT_TRUE(out.ends_with("Bye\n")) << out;
+        if (!form.heading.empty()) {
+            EXPECT_NE(out.find(form.heading + "\n", at), std::string::npos) << form.script << "\n" << out;
+        } else if (form.title != "Crude growth rates" && form.title != "Leslie matrix") {
+            // One progress bar for each line end the quiet run printed.
+            std::string bars;
+            for (char c : form.quietOut)
+                bars += c == '\n' ? kBar + "\n" : "";
+            EXPECT_EQ(out.substr(at), title + bars + "Bye\n") << form.script;
+        }
+    }
+}
+
+TEST_F(DemographyCommands, WithoutAStudbookEachFormSaysSo)
+{
+    // The litter mixin and the pedigree build each say it again.
+    const struct {
+        const char* command;
+        const char* title;
+        int times = 1;  // lines "No animals in list"
+    } counting[] = {
+        {"compute age distribution", "Age distribution"},
+        {"compute birth season all", "Season of birth"},
+        {"compute birth season stillbirth", "Season of birth"},
+        {"compute birth season nonviable", "Season of birth"},
+        {"compute birth season neonatal", "Season of birth"},
+        {"compute birth season viable", "Season of birth"},
+        {"compute litter season", "Season of birth (grouped in litters)", 2},
+        {"compute death season", "Season of death"},
+        {"compute longevity", "Lifespan and Longevity"},
+        {"compute reproductive life", "Reproductive life-span"},
+        {"compute first breeding", "Age at first reproduction"},
+        {"compute interbirth interval", "Interbirth interval", 3},
+        {"compute littersize", "Litter size", 3},
+        {"export survival stillbirth", "Censored survival data", 2},
+        {"export survival alive", "Censored survival data", 2},
+        {"export fecundity", "Censored fecundity data"},
+        {"compute fecundity", "Fecundity rates in all"},
+        {"compute fertility", "Fecundity rates in all"},
+        {"compute mortality", "Mortality rates in all"},
+    };
+    for (const auto& c : counting) {
+        const ProgramRun bare = runBare(c.command);
+        EXPECT_EQ(bare.out, "[" + std::string(c.title) + "]\nBye\n") << c.command;
+        std::string lines;
+        for (int i = 0; i < c.times; ++i)
+            lines += "ERROR: No animals in list\n";
+        EXPECT_EQ(bare.err, lines) << c.command;
+    }
+    const struct {
+        const char* script;
+        std::string out;
+        std::string err;
+    } readBack[] = {
+        {"compute growth rate", "[Crude growth rates]\nBye\n", "ERROR: No census data available\n"},
+        {"compute lifetable", "[Lifetable]\nBye\n", "ERROR: Cannot open " + project("reports/fecundity-all.xml") + "\n"},
+        {"compute leslie matrix 10", "[Leslie matrix]\nBye\n",
+         "ERROR: Cannot open " + project("reports/fecundity-all.xml") + "\n"},
+    };
+    for (const auto& c : readBack) {
+        const ProgramRun bare = runBare(c.script);
+        EXPECT_EQ(bare.out, c.out) << c.script;
+        EXPECT_EQ(bare.err, c.err) << c.script;
+    }
+    EXPECT_TRUE(folderEmpty("reports"));
+    EXPECT_TRUE(folderEmpty("export"));
+}
+
+TEST_F(DemographyCommands, AnEmptyFolderKeyIsRefusedByNameAndNothingWritten)
+{
+    const struct {
+        const char* key;
+        const char* script;
+        const char* title;
+    } cases[] = {
+        {"REPORT_PATH", "compute age distribution", "Age distribution"},
+        {"EXPORT_PATH", "compute age distribution", "Age distribution"},
+        {"REPORT_PATH", "compute census compute growth rate", "Crude growth rates"},
+        {"REPORT_PATH", "compute birth season all", "Season of birth"},
+        {"EXPORT_PATH", "compute litter season", "Season of birth (grouped in litters)"},
+        {"EXPORT_PATH", "compute death season", "Season of death"},
+        {"REPORT_PATH", "compute longevity", "Lifespan and Longevity"},
+        {"EXPORT_PATH", "compute reproductive life", "Reproductive life-span"},
+        {"REPORT_PATH", "compute first breeding", "Age at first reproduction"},
+        {"EXPORT_PATH", "compute interbirth interval", "Interbirth interval"},
+        {"REPORT_PATH", "compute littersize", "Litter size"},
+        {"EXPORT_PATH", "export survival stillbirth", "Censored survival data"},
+        {"EXPORT_PATH", "export survival alive", "Censored survival data"},
+        {"EXPORT_PATH", "export fecundity", "Censored fecundity data"},
+        {"REPORT_PATH", "set sex female compute fecundity", "Fecundity rates in female"},
+        {"EXPORT_PATH", "set sex female compute fertility", "Fecundity rates in female"},
+        {"EXPORT_PATH", "set sex female compute mortality", "Mortality rates in female"},
+        {"REPORT_PATH", "compute lifetable", "Lifetable"},
+        {"EXPORT_PATH", "compute lifetable", "Lifetable"},
+        {"REPORT_PATH", "compute leslie matrix 5", "Leslie matrix"},
+    };
+    for (const auto& c : cases) {
+        writeProject("TRUE");
+        emptyOutputFolders();
+        const ProgramRun refused = run("set project '" + std::string(c.key) + "' '' set verbose on " + c.script);
+        const std::string line = "ERROR: cannot run \"" + std::string(c.title) + "\": " + c.key + " of the project is empty\n";
+        EXPECT_TRUE(refused.err.ends_with(line)) << c.script << ": " << refused.err;
+        EXPECT_TRUE(maskTimes(refused.out).ends_with("[" + std::string(c.title) + "]\nBye\n")) << refused.out;
+        // The census before the growth rate writes its own files.
+        if (std::string(c.script).find("census") == std::string::npos) {
+            EXPECT_TRUE(folderEmpty("reports")) << c.script;
+            EXPECT_TRUE(folderEmpty("export")) << c.script;
+        }
+        for (const char* stray : {"age-20190101-all.xml", "fecundity-female.csv", "lifespan-all.xml"}) {
+            EXPECT_FALSE(fs::exists(home_->file(stray))) << c.script;
+            EXPECT_FALSE(fs::exists(std::string("/") + stray)) << c.script;
+        }
+    }
+    // The growth rate reads and writes in the report folder alone: without
+    // EXPORT_PATH it still runs on the census report there.
+    writeProject("TRUE");
+    emptyOutputFolders();
+    const ProgramRun growth =
+        run("set verbose on compute census set project 'EXPORT_PATH' '' compute growth rate");
+    EXPECT_EQ(growth.err, "");
+    EXPECT_TRUE(fs::exists(project("reports/growth_rate-all.xml")));
+    EXPECT_TRUE(fs::exists(project("reports/growth_rate-all.csv")));
+}
+
+TEST_F(DemographyCommands, TheGrowthRateReadsTheCensusOfTheViewsSex)
+{
+    const ProgramRun grown = run("set verbose on set sex female compute census compute growth rate set sex male "
+                                 "compute growth rate");
+    EXPECT_EQ(grown.err, "ERROR: No census data available\n") << "no census of males was written";
+    EXPECT_FALSE(fs::exists(project("reports/growth_rate-male.xml")));
+    // Each rate is the count over the count before, in the female census.
+    const std::vector<std::string> counts = texts(report("census-female.xml"), "COUNT");
+    const std::vector<std::string> rates = texts(report("growth_rate-female.xml"), "RATE");
+    ASSERT_GT(counts.size(), 2u);
+    ASSERT_EQ(rates.size(), counts.size());
+    EXPECT_EQ(rates.front(), "nan");
+    for (std::size_t i = 1; i < counts.size(); ++i) {
+        char expected[32];
+        const double before = std::stod(counts[i - 1]);
+        std::snprintf(expected, sizeof expected, "%.4f", before == 0 ? 0.0 : std::stod(counts[i]) / before);
+        EXPECT_EQ(rates[i], expected) << i;
+    }
+}
+
+// A line of the biology listing, by its description: the value.
+std::string biologyValue(const std::string& listing, const std::string& description)
+{
+    std::istringstream lines(listing);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(description, 0) == 0)
+            return line.substr(line.find_last_of(' ') + 1);
+    return "<" + description + " missing>";
+}
+
+TEST_F(DemographyCommands, TheLifeHistoriesWriteTheirMeasuresBackIntoTheBiology)
+{
+    const std::string analyses = "compute longevity compute reproductive life compute interbirth interval "
+                                 "compute littersize list biology";
+    // With accurate dates only and one sex, every measure is written back,
+    // each the report's own extreme.
+    for (const std::string sex : {"female", "male"}) {
+        emptyOutputFolders();
+        const ProgramRun written = run("set sex " + sex + " set date accuracy all accurate " + analyses);
+        EXPECT_EQ(written.err, "");
+        const std::string Sex = sex == "female" ? "females" : "males";
+        auto extreme = [&](const std::string& file, const char* element) {
+            const auto values = texts(report(file), element);
+            return values.empty() ? std::string("<none>") : values.front() + ".00";
+        };
+        EXPECT_EQ(biologyValue(written.out, "Largest observed longevity in " + Sex),
+                  extreme("lifespan-" + sex + ".xml", "MAXIMUM")) << sex;
+        EXPECT_EQ(biologyValue(written.out, "Youngest observed age at reproduction in " + Sex),
+                  extreme("reproductive-" + sex + ".xml", "MINIMUM")) << sex;
+        EXPECT_EQ(biologyValue(written.out, "Oldest observed age at reproduction in " + Sex),
+                  extreme("reproductive-" + sex + ".xml", "MAXIMUM")) << sex;
+        EXPECT_EQ(biologyValue(written.out, "Lower range of inter-birth interval"),
+                  extreme("birth_interval.xml", "MINIMUM")) << sex;
+        EXPECT_EQ(biologyValue(written.out, "Upper range of inter-birth interval"),
+                  extreme("birth_interval.xml", "MAXIMUM")) << sex;
+        EXPECT_EQ(biologyValue(written.out, "Largest observed litter/clutch size") + ".00",
+                  extreme("littersize.xml", "MAXIMUM")) << sex;
+        EXPECT_NE(biologyValue(written.out, "Largest observed litter/clutch size"), "0");
+        const ProgramRun verbose = run("set verbose on set sex " + sex + " set date accuracy all accurate " + analyses);
+        std::size_t updates = 0;
+        for (std::size_t at = verbose.out.find("Updated life history data\n"); at != std::string::npos;
+             at = verbose.out.find("Updated life history data\n", at + 1))
+            ++updates;
+        EXPECT_EQ(updates, 4u) << sex;
+        fs::remove(project("leopard.biology"));
+    }
+    // Dates of any accuracy and all sexes: the reports are written, nothing
+    // is written back, and the biology keeps its defaults.
+    emptyOutputFolders();
+    const ProgramRun kept = run(analyses);
+    EXPECT_EQ(kept.err, "");
+    for (const char* file : {"lifespan-all.xml", "reproductive-all.xml", "birth_interval.xml", "littersize.xml"})
+        EXPECT_TRUE(fs::exists(project(std::string("reports/") + file))) << file;
+    EXPECT_EQ(biologyValue(kept.out, "Largest observed longevity in females"), "0.00");
+    EXPECT_EQ(biologyValue(kept.out, "Largest observed longevity in males"), "0.00");
+    EXPECT_EQ(biologyValue(kept.out, "Youngest observed age at reproduction in females"), "36500.00");
+    EXPECT_EQ(biologyValue(kept.out, "Lower range of inter-birth interval"), "36500.00");
+    EXPECT_EQ(biologyValue(kept.out, "Largest observed litter/clutch size"), "0");
+}
+
+TEST_F(DemographyCommands, TheAgeDistributionTakesTheProjectsModelAndTheViewsClasses)
+{
+    // The age model with the view's classes.
+    const ProgramRun ages = run("set class width 2.0 years set max class 4 compute age distribution");
+    EXPECT_EQ(ages.err, "");
+    const auto ageReport = report("age-20190101-all.xml");
+    EXPECT_EQ(texts(ageReport, "AGE_MODEL"), std::vector<std::string>{"AGE-BASED MODEL"});
+    EXPECT_EQ(texts(ageReport, "CLASS_WIDTH"), std::vector<std::string>{"730.50"});
+    EXPECT_EQ(texts(ageReport, "ID"), (std::vector<std::string>{"0", "1", "2", "3"}));
+
+    // The stage model without its stage file falls back to the age model
+    // and still reports.
+    writeProject("FALSE");
+    emptyOutputFolders();
+    const ProgramRun fallBack = run("set verbose on compute age distribution");
+    // The path is named lower-cased, home folder included.
+    std::string lowered = project("leopard.stages");
+    for (char& c : lowered)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(fallBack.err, "ERROR: Cannot open " + lowered + "\nERROR: Switch to fixed model\n");
+    EXPECT_EQ(texts(report("age-20190101-all.xml"), "ID").size(), 25u);
+
+    // With its stage file in the project's folder, the stages are the classes.
+    vek_test::writeFile(project("leopard.stages"),
+                        "<STAGES>\n<CLASS><NAME>cub</NAME><LOWER_AGE>0</LOWER_AGE><UPPER_AGE>2</UPPER_AGE></CLASS>\n"
+                        "<CLASS><NAME>adult</NAME><LOWER_AGE>2</LOWER_AGE><UPPER_AGE>40</UPPER_AGE></CLASS>\n"
+                        "</STAGES>\n");
+    emptyOutputFolders();
+    const ProgramRun staged = run("compute age distribution");
+    EXPECT_EQ(staged.err, "");
+    const auto stageReport = report("age-20190101-all.xml");
+    EXPECT_EQ(texts(stageReport, "STAGE_FILE"), std::vector<std::string>{project("leopard.stages")});
+    EXPECT_EQ(texts(stageReport, "ID"), (std::vector<std::string>{"cub", "adult"}));
+    // Together the stages hold every living animal the age model counts.
+    double total = 0;
+    for (const std::string& count : texts(stageReport, "COUNT"))
+        total += std::stod(count);
+    double classTotal = 0;
+    for (const std::string& count : texts(ageReport, "COUNT"))
+        classTotal += std::stod(count);
+    EXPECT_GT(total, 0);
+    EXPECT_EQ(total, classTotal);
+
+    // A class width not above 0 is refused by the analysis; no file.
+    writeProject("TRUE");
+    emptyOutputFolders();
+    const ProgramRun refused =
+        run("set verbose on set class width 0.0 days compute age distribution set sex female compute mortality");
+    EXPECT_EQ(refused.err, "ERROR: cannot build \"age classes\": the class width (0.00 days) is not above 0\n"
+                           "ERROR: cannot build \"age classes\": the class width (0.00 days) is not above 0\n");
+    EXPECT_TRUE(folderEmpty("reports"));
+    EXPECT_TRUE(folderEmpty("export"));
+}
+
+TEST_F(DemographyCommands, TheBootstrapFollowsTheEngineAndMxBootBirth)
+{
+    const struct {
+        const char* script;
+        vek_test::EnvChanges env;
+        std::vector<std::string> pool;       // BOOTSTRAP_GROUP of the report; none without bootstrap
+        std::vector<std::string> resamples;  // RESAMPLES of the report
+        std::vector<std::string> exports;
+    } cases[] = {
+        {"set resamples 12", {{"MX_BOOT_BIRTH", std::nullopt}}, {"ANIMALS AT RISK"}, {"12"},
+         {"bootstrap-Mx-risk-female.csv.gz", "bootstrap-Qx-female.csv.gz"}},
+        {"set resamples 12", {{"MX_BOOT_BIRTH", std::string("")}}, {"BIRTHS"}, {"12"},
+         {"bootstrap-Mx-birth-female.csv.gz", "bootstrap-Qx-female.csv.gz"}},
+        {"set resamples 12", {{"MX_BOOT_BIRTH", std::string("no")}}, {"BIRTHS"}, {"12"},
+         {"bootstrap-Mx-birth-female.csv.gz", "bootstrap-Qx-female.csv.gz"}},
+        {"set bootstrap off set resamples 7", {{"MX_BOOT_BIRTH", std::nullopt}}, {}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        emptyOutputFolders();
+        const ProgramRun tables =
+            run("set sex female " + std::string(c.script) + " compute fecundity compute mortality", {}, c.env);
+        EXPECT_EQ(tables.err, "") << c.script;
+        const auto fecundity = report("fecundity-female.xml");
+        EXPECT_EQ(texts(fecundity, "BOOTSTRAP_GROUP"), c.pool) << c.script;
+        EXPECT_EQ(texts(fecundity, "RESAMPLES"), c.resamples) << c.script;
+        std::vector<std::string> bootstraps;
+        for (const auto& entry : fs::directory_iterator(project("export")))
+            if (entry.path().filename().string().rfind("bootstrap-", 0) == 0)
+                bootstraps.push_back(entry.path().filename().string());
+        std::sort(bootstraps.begin(), bootstraps.end());
+        EXPECT_EQ(bootstraps, c.exports) << c.script;
+    }
+}
+
+TEST_F(DemographyCommands, TheLifeTableAndTheLeslieMatrixReadTheReportsBack)
+{
+    const std::string fecundity = project("reports/fecundity-female.xml");
+    const std::string mortality = project("reports/mortality-female.xml");
+    const std::string ages = project("reports/age-20190101-female.xml");
+    // Each missing report stops its command with its name; the commands
+    // before it leave their reports.
+    const struct {
+        const char* script;
+        std::string err;
+    } missing[] = {
+        {"compute lifetable", "ERROR: Cannot open " + fecundity + "\n"},
+        {"compute fecundity compute lifetable", "ERROR: Cannot open " + mortality + "\n"},
+        {"compute fecundity compute mortality compute leslie matrix 10", "ERROR: Cannot open " + ages + "\n"},
+        // A monitor date changed since the age distribution is seen.
+        {"compute fecundity compute mortality compute age distribution set monitor date 2018-06-30 "
+         "compute leslie matrix 10",
+         "ERROR: Cannot open " + project("reports/age-20180630-female.xml") + "\n"},
+    };
+    for (const auto& c : missing) {
+        emptyOutputFolders();
+        const ProgramRun stopped = run("set verbose on set sex female set resamples 5 " + std::string(c.script));
+        EXPECT_EQ(stopped.err, c.err) << c.script;
+        EXPECT_FALSE(fs::exists(project("reports/lifetable-female.xml"))) << c.script;
+        EXPECT_FALSE(fs::exists(project("reports/leslie-female.xml"))) << c.script;
+    }
+
+    emptyOutputFolders();
+    const ProgramRun all = run("set verbose on set sex female set resamples 5 compute fecundity compute mortality "
+                               "compute age distribution compute lifetable compute leslie matrix 10 "
+                               "compute leslie matrix -1");
+    EXPECT_EQ(all.err, "ERROR: cannot compute \"leslie matrix\": -1 steps is negative\n");
+    const auto lifeTable = report("lifetable-female.xml");
+    EXPECT_EQ(texts(lifeTable, "FECUNDITY_FILE"), std::vector<std::string>{fecundity});
+    EXPECT_EQ(texts(lifeTable, "MORTALITY_FILE"), std::vector<std::string>{mortality});
+    EXPECT_EQ(texts(lifeTable, "FECUNDITY_VALUE"), std::vector<std::string>{"MX"});
+    EXPECT_EQ(texts(lifeTable, "MORTALITY_VALUE"), std::vector<std::string>{"QX"});
+
+    // The projection starts from the counts of the age distribution read
+    // back, over every class but the life table's last, and makes 10 steps;
+    // the negative count after it projected nothing.
+    const auto leslie = report("leslie-female.xml");
+    EXPECT_EQ(texts(leslie, "AGE_FILE"), std::vector<std::string>{ages});
+    EXPECT_EQ(texts(leslie, "TIMESPAN"), std::vector<std::string>{"10"});
+    std::size_t groups = 0;
+    for (const auto& e : leslie)
+        groups += e.name == "GROUP";
+    EXPECT_EQ(groups, 11u);
+    std::vector<std::string> start;
+    bool inFirst = false;
+    for (const auto& e : leslie) {
+        if (e.name == "GROUP") {
+            if (inFirst)
+                break;
+            inFirst = true;
+        } else if (inFirst && e.name == "AGE_CLASS") {
+            start.push_back(e.text);
+        }
+    }
+    std::vector<std::string> counts;
+    for (const std::string& count : texts(report("age-20190101-female.xml"), "COUNT"))
+        counts.push_back(std::to_string(static_cast<long>(std::stod(count))));
+    ASSERT_FALSE(counts.empty());
+    counts.pop_back();
+    EXPECT_EQ(start, counts);
+
+    // Zero steps is passed on: the starting counts alone.
+    const ProgramRun none = run("set sex female compute leslie matrix 0");
+    EXPECT_EQ(none.err, "");
+    std::size_t zeroGroups = 0;
+    for (const auto& e : report("leslie-female.xml"))
+        zeroGroups += e.name == "GROUP";
+    EXPECT_EQ(zeroGroups, 1u);
+}
+
+} // namespace
