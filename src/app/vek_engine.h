@@ -6,6 +6,7 @@
 
 #include "app/vek_application.h"
 #include "base/vekglobal.h"
+#include "genetics/lethal_eqv.h"
 
 #include <cstdint>
 #include <string>
@@ -125,6 +126,33 @@ public:
     // The command's count as typed: false after one error line for a
     // negative count, nothing projected; else doLeslieMatrix.
     bool leslieMatrixSteps(std::int64_t steps);
+
+    // The genetic analyses over the loaded studbook. doGeneration and
+    // doInbreeding store generation numbers and inbreeding coefficients in
+    // the records; doMeanKinship writes the founders' summary, the mean
+    // kinship file and the mating table into EXPORT_PATH, fills the founder
+    // list and prints the summary; doFounder writes one founder file;
+    // doLineage the lineage report into REPORT_PATH; doSaveGenetics stores
+    // the records' values in the studbook's table genetic; doGenetics runs
+    // generation, inbreeding, lineage, kinship and the save whatever each
+    // returns, and is always true. doLethalEqv writes its report and R file;
+    // doGeneDrop its runs' R file (0 runs: 1000); doChromoFlow runs over the
+    // example genes and genome files of ~/vek/input (0 runs: 999) and writes
+    // nothing. An operation needing a folder key that is empty says so in
+    // one line before computing anything and writes no file.
+    bool doGeneration();
+    bool doInbreeding();
+    bool doMeanKinship();
+    bool doFounder(bool individual);
+    bool doLineage();
+    bool doSaveGenetics();
+    bool doGenetics();
+    bool doLethalEqv(double survivalAge, PARENTS_INBRED parents);
+    bool doGeneDrop(std::uint64_t runs);
+    bool doChromoFlow(std::uint64_t runs);
+    // gene drop as typed: a negative count is refused in one line and
+    // nothing runs; otherwise doGeneDrop.
+    bool doGeneDropCount(std::int64_t runs);
 
     // Whether HOME was set when the engine was built; without it the program
     // must not start.

@@ -117,6 +117,28 @@ constexpr double kNoBound = std::numeric_limits<double>::quiet_NaN();
  * accuracy it writes (a DATE_ACCURACY, or any integer, checked). */
 %type <integer> accuracy_field accuracy_value
 
+/* ---- Genetic analyses and the founder listing: declarations ---- */
+
+%code {
+#include "genetics/founders.h"
+
+namespace {
+
+// list founders: the founders are worked out at the first listing after the
+// founder list was empty (or the studbook changed under it); later listings
+// show that list again.
+void listFounderTable()
+{
+    if (vek::Founders.getNumber(false) == 0 && vek::Founders.initialize()) {
+        (void)vek::Founders.createList();
+        (void)vek::Founders.createFounderCode();
+    }
+    (void)vek::Founders.listFounders();
+}
+
+} // namespace
+}
+
 %%
 
 input
@@ -731,6 +753,48 @@ export_form
     : SURVIVAL STILLBIRTH       { (void)engine.doKMSurvival(true); }
     | SURVIVAL ALIVE            { (void)engine.doKMSurvival(false); }
     | FECUNDITY                 { (void)engine.doKMFecundity(); }
+    ;
+
+/* ------------------------------------------------------------------------
+ * Genetic analyses: generation numbers, inbreeding, mean kinship, founder
+ * representation, founder lineages, lethal equivalents, the genetics chain,
+ * the gene drop and the founder listing. Each action calls one engine
+ * operation and ignores its answer; the operation says what failed.
+ * ------------------------------------------------------------------------ */
+
+command
+    : gene_command
+    ;
+
+compute_form
+    : GENERATION                { (void)engine.doGeneration(); }
+    | INBREEDING                { (void)engine.doInbreeding(); }
+    | KINSHIP                   { (void)engine.doMeanKinship(); }
+    | FOUNDER INDIVIDUAL        { (void)engine.doFounder(true); }
+    | FOUNDER GROUP             { (void)engine.doFounder(false); }
+    | LINE                      { (void)engine.doLineage(); }
+    | LINEAGE                   { (void)engine.doLineage(); }
+    | GENETICS                  /* generation, inbreeding, lineage, kinship, saved */
+                                { (void)engine.doGenetics(); }
+    /* compute lethal 30.0 both: the survival age in days needs a decimal
+     * point; then the parents' inbreeding class. */
+    | LETHAL REAL_LITERAL BOTH      { (void)engine.doLethalEqv($2, vek::PARENTS_BOTH); }
+    | LETHAL REAL_LITERAL INBRED    { (void)engine.doLethalEqv($2, vek::PARENTS_EITHER); }
+    | LETHAL REAL_LITERAL SINGLE    { (void)engine.doLethalEqv($2, vek::PARENTS_SINGLE); }
+    | LETHAL REAL_LITERAL SIRE      { (void)engine.doLethalEqv($2, vek::PARENTS_SIRE); }
+    | LETHAL REAL_LITERAL DAM       { (void)engine.doLethalEqv($2, vek::PARENTS_DAM); }
+    | LETHAL REAL_LITERAL NONINBRED { (void)engine.doLethalEqv($2, vek::PARENTS_NONE); }
+    ;
+
+/* gene drop 1000: the runs of the simulation, 0 for 1000; a negative count
+ * is refused. */
+gene_command
+    : GENE DROP INTEGER_LITERAL { (void)engine.doGeneDropCount($3); }
+    ;
+
+/* list founders: the founder list, worked out when it is empty. */
+list_form
+    : FOUNDERS                  { listFounderTable(); }
     ;
 
 /* ---- Reports and help ----
