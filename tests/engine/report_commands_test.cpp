@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -106,7 +107,8 @@ TEST(ReportCommands, EveryReportFromTheFixtureRendersThroughItsStylesheet)
     fs::create_directories(reports);
     fs::create_directories(home.file("vek/projects/leopard/export"));
     const auto run = home.run("set project \"REPORT_PATH\" \"" + reports + "\"\nset project \"EXPORT_PATH\" \"" +
-                              home.file("vek/projects/leopard/export") + "\"\n" + script);
+                              home.file("vek/projects/leopard/export") +
+                              "\"\nset sex female\nset resamples 9\n" + script);
     EXPECT_EQ(run.status, 0) << run.err;
 
     // The stylesheets where the reports command puts them.
@@ -141,7 +143,43 @@ TEST(ReportCommands, EveryReportFromTheFixtureRendersThroughItsStylesheet)
         ++rendered;
     }
     EXPECT_GE(rendered, 5u);
-    EXPECT_TRUE(kinds.count("census") && kinds.count("event")) << rendered;
+    for (const char* kind : {"census", "event", "season", "age", "basic_stat", "fecundity", "mortality", "lifetable",
+                             "leslie", "littersize", "lineages", "lethaleqv"})
+        EXPECT_TRUE(kinds.count(kind)) << kind << " made no report";
+}
+
+std::string allForms(const std::string& script)
+{
+    return readFile(std::string(VEK_BINARY_DIR) + "/allforms/" + script);
+}
+
+// Every form of the command table through the program on the fixture: the
+// main script, the pausing forms fed from a file, the forms that change what
+// the others use, and each form that ends the run in a script of its own.
+TEST(ReportCommands, EveryCommandFormRuns)
+{
+    vek_test::LeopardHome home;
+    ASSERT_TRUE(home.ready()) << home.why();
+    TempDir tools;
+    writeFile(home.file("Library/Application Support/vek/config.xml"),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CONFIGURATION type='SYSTEM'>\n"
+              "<PROJECT data_type='TEXT' describe='Name of project'>leopard</PROJECT>\n"
+              "<BROWSER data_type='TEXT' describe='Web browser'>/bin/true</BROWSER>\n</CONFIGURATION>\n");
+    writeFile(tools.file("answers"), std::string(8, '\n'));
+    const std::string forms = allForms("forms.vek");
+    ASSERT_GT(std::count(forms.begin(), forms.end(), '\n'), 300);
+    for (const char* script : {"forms.vek", "pause.vek", "keep.vek", "exit.vek", "quit.vek"}) {
+        SCOPED_TRACE(script);
+        const std::string text = allForms(script);
+        ASSERT_FALSE(text.empty());
+        const auto run = home.run(text, tools.file("answers"));
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out.find("syntax error"), std::string::npos) << run.out;
+        EXPECT_EQ(run.err.find("syntax error"), std::string::npos) << run.err;
+        if (std::string(script) == "forms.vek") {
+            EXPECT_NE(run.out.find("\n/bin/true\n"), std::string::npos) << "the run reached get configuration";
+        }
+    }
 }
 
 } // namespace
