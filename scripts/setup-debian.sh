@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config
           libsqlite3-dev libexpat1-dev libedit-dev zlib1g-dev
           bison flex libgtest-dev libgmock-dev libbenchmark-dev
-          sqlite3 libxml2-utils python3 python3-dbfread)
+          libxslt1-dev sqlite3 libxml2-utils python3 python3-dbfread)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

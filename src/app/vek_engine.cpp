@@ -76,7 +76,7 @@ bool VekEngine::defaultSettings()
     const std::string app = paths["APP"];
     const std::string work = paths["WORK"];
     config.set("SPARKS_PATH", "TEXT", "~/ISISdosbox/SPARKS", "SPARKS path");
-    config.set("BROWSER", "TEXT", opener, "Web browser");
+    config.set("BROWSER", "TEXT", jx_lib::reportOpener(), "Web browser");
     config.set("EDITOR", "TEXT", opener, "Text editor");
     config.set("HELP_PATH", "TEXT", app + "Resources/doc/html", "Path to help pages");
     config.set("HELP_PAGE", "TEXT", "syntax", "First html help page");

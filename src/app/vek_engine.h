@@ -43,6 +43,17 @@ public:
     // folder or the index cannot be written.
     bool projectList();
 
+    // The report viewer: prepares ~/vek/report from the bundle's
+    // Resources/report (only what is missing), rewrites both indexes and
+    // starts BROWSER on "file:" + ~/vek/report/index.html. False in every
+    // case. doTest does the same and is true.
+    bool viewReports();
+    bool doTest();
+    // Prints "Syntax:" and every line of Resources/veksyntax.txt holding the
+    // word (case-sensitive), or "Did not find syntax information"; verbose
+    // only. A line over 254 characters ends the search.
+    void syntax(const std::string& word);
+
     // resamples := count. False, after one error line, for a negative count;
     // the setting stays.
     [[nodiscard]] bool setResamples(std::int64_t count);
@@ -84,33 +95,6 @@ public:
     bool doExportRavlen();
     bool doTraceParents();
 
-    // The genetic analyses over the loaded studbook. doGeneration and
-    // doInbreeding store generation numbers and inbreeding coefficients in
-    // the records; doMeanKinship writes the founders' summary, the mean
-    // kinship file and the mating table into EXPORT_PATH, fills the founder
-    // list and prints the summary; doFounder writes one founder file;
-    // doLineage the lineage report into REPORT_PATH; doSaveGenetics stores
-    // the records' values in the studbook's table genetic; doGenetics runs
-    // generation, inbreeding, lineage, kinship and the save whatever each
-    // returns, and is always true. doLethalEqv writes its report and R file;
-    // doGeneDrop its runs' R file (0 runs: 1000); doChromoFlow runs over the
-    // example genes and genome files of ~/vek/input (0 runs: 999) and writes
-    // nothing. An operation needing a folder key that is empty says so in
-    // one line before computing anything and writes no file.
-    bool doGeneration();
-    bool doInbreeding();
-    bool doMeanKinship();
-    bool doFounder(bool individual);
-    bool doLineage();
-    bool doSaveGenetics();
-    bool doGenetics();
-    bool doLethalEqv(double survivalAge, PARENTS_INBRED parents);
-    bool doGeneDrop(std::uint64_t runs);
-    bool doChromoFlow(std::uint64_t runs);
-    // gene drop as typed: a negative count is refused in one line and
-    // nothing runs; otherwise doGeneDrop.
-    bool doGeneDropCount(std::int64_t runs);
-
     // The demographic analyses beyond the counts. Each shows its title,
     // takes the open project's folders (false after the line naming an empty
     // REPORT_PATH or EXPORT_PATH it needs, no file written), runs its
@@ -142,6 +126,33 @@ public:
     // The command's count as typed: false after one error line for a
     // negative count, nothing projected; else doLeslieMatrix.
     bool leslieMatrixSteps(std::int64_t steps);
+
+    // The genetic analyses over the loaded studbook. doGeneration and
+    // doInbreeding store generation numbers and inbreeding coefficients in
+    // the records; doMeanKinship writes the founders' summary, the mean
+    // kinship file and the mating table into EXPORT_PATH, fills the founder
+    // list and prints the summary; doFounder writes one founder file;
+    // doLineage the lineage report into REPORT_PATH; doSaveGenetics stores
+    // the records' values in the studbook's table genetic; doGenetics runs
+    // generation, inbreeding, lineage, kinship and the save whatever each
+    // returns, and is always true. doLethalEqv writes its report and R file;
+    // doGeneDrop its runs' R file (0 runs: 1000); doChromoFlow runs over the
+    // example genes and genome files of ~/vek/input (0 runs: 999) and writes
+    // nothing. An operation needing a folder key that is empty says so in
+    // one line before computing anything and writes no file.
+    bool doGeneration();
+    bool doInbreeding();
+    bool doMeanKinship();
+    bool doFounder(bool individual);
+    bool doLineage();
+    bool doSaveGenetics();
+    bool doGenetics();
+    bool doLethalEqv(double survivalAge, PARENTS_INBRED parents);
+    bool doGeneDrop(std::uint64_t runs);
+    bool doChromoFlow(std::uint64_t runs);
+    // gene drop as typed: a negative count is refused in one line and
+    // nothing runs; otherwise doGeneDrop.
+    bool doGeneDropCount(std::int64_t runs);
 
     // Whether HOME was set when the engine was built; without it the program
     // must not start.

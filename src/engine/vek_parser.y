@@ -719,6 +719,42 @@ exit_command
     | QUIT                      { std::exit(0); }
     ;
 
+
+/* ---- Demographic analyses: ages, seasons, life histories, age tables ----
+ * The compute forms of the age distribution, the growth rate, the seasons,
+ * the life-history analyses and the age tables, and the export forms of the
+ * Kaplan-Meier data. Each action calls one engine operation and ignores its
+ * answer; the operation says what failed. */
+
+compute_form
+    : AGE DISTRIBUTION          { (void)engine.doAgeDistribution(); }
+    | GROWTH RATE               { (void)engine.doCrudeGrowthRate(); }
+    | BIRTH SEASON ALL          { (void)engine.doBirthSeason(vek::VIABILITY_ALL); }
+    | BIRTH SEASON STILLBIRTH   { (void)engine.doBirthSeason(vek::VIABILITY_STILLBIRTHS); }
+    | BIRTH SEASON NONVIABLE    { (void)engine.doBirthSeason(vek::VIABILITY_NON_VIABLE); }
+    | BIRTH SEASON NEONATAL     { (void)engine.doBirthSeason(vek::VIABILITY_NEONATAL); }
+    | BIRTH SEASON VIABLE       { (void)engine.doBirthSeason(vek::VIABILITY_VIABLE); }
+    | LITTER SEASON             { (void)engine.doLitterSeason(vek::VIABILITY_ALL); }
+    | DEATH SEASON              { (void)engine.doDeathSeason(); }
+    | LONGEVITY                 { (void)engine.doLifeSpan(); }
+    | REPRODUCTIVE LIFE         { (void)engine.doReproductiveLifespan(); }
+    | FIRST BREEDING            { (void)engine.doFirstBreeding(); }
+    | INTERBIRTH INTERVAL       { (void)engine.doBirthInterval(); }
+    | LITTERSIZE                { (void)engine.doLitterSize(); }
+    | FECUNDITY                 { (void)engine.doFecundityRates(); }
+    | FERTILITY                 { (void)engine.doFecundityRates(); }
+    | MORTALITY                 { (void)engine.doMortalityRates(); }
+    | LIFETABLE                 { (void)engine.doLifeTableRates(); }
+    | LESLIE MATRIX INTEGER_LITERAL   /* compute leslie matrix 10; a negative count is refused */
+                                { (void)engine.leslieMatrixSteps($3); }
+    ;
+
+export_form
+    : SURVIVAL STILLBIRTH       { (void)engine.doKMSurvival(true); }
+    | SURVIVAL ALIVE            { (void)engine.doKMSurvival(false); }
+    | FECUNDITY                 { (void)engine.doKMFecundity(); }
+    ;
+
 /* ------------------------------------------------------------------------
  * Genetic analyses: generation numbers, inbreeding, mean kinship, founder
  * representation, founder lineages, lethal equivalents, the genetics chain,
@@ -761,39 +797,24 @@ list_form
     : FOUNDERS                  { listFounderTable(); }
     ;
 
-/* ---- Demographic analyses: ages, seasons, life histories, age tables ----
- * The compute forms of the age distribution, the growth rate, the seasons,
- * the life-history analyses and the age tables, and the export forms of the
- * Kaplan-Meier data. Each action calls one engine operation and ignores its
- * answer; the operation says what failed. */
+/* ---- Reports and help ----
+ * The report viewer and the syntax help: each calls one engine operation and
+ * ignores its answer. */
 
-compute_form
-    : AGE DISTRIBUTION          { (void)engine.doAgeDistribution(); }
-    | GROWTH RATE               { (void)engine.doCrudeGrowthRate(); }
-    | BIRTH SEASON ALL          { (void)engine.doBirthSeason(vek::VIABILITY_ALL); }
-    | BIRTH SEASON STILLBIRTH   { (void)engine.doBirthSeason(vek::VIABILITY_STILLBIRTHS); }
-    | BIRTH SEASON NONVIABLE    { (void)engine.doBirthSeason(vek::VIABILITY_NON_VIABLE); }
-    | BIRTH SEASON NEONATAL     { (void)engine.doBirthSeason(vek::VIABILITY_NEONATAL); }
-    | BIRTH SEASON VIABLE       { (void)engine.doBirthSeason(vek::VIABILITY_VIABLE); }
-    | LITTER SEASON             { (void)engine.doLitterSeason(vek::VIABILITY_ALL); }
-    | DEATH SEASON              { (void)engine.doDeathSeason(); }
-    | LONGEVITY                 { (void)engine.doLifeSpan(); }
-    | REPRODUCTIVE LIFE         { (void)engine.doReproductiveLifespan(); }
-    | FIRST BREEDING            { (void)engine.doFirstBreeding(); }
-    | INTERBIRTH INTERVAL       { (void)engine.doBirthInterval(); }
-    | LITTERSIZE                { (void)engine.doLitterSize(); }
-    | FECUNDITY                 { (void)engine.doFecundityRates(); }
-    | FERTILITY                 { (void)engine.doFecundityRates(); }
-    | MORTALITY                 { (void)engine.doMortalityRates(); }
-    | LIFETABLE                 { (void)engine.doLifeTableRates(); }
-    | LESLIE MATRIX INTEGER_LITERAL   /* compute leslie matrix 10; a negative count is refused */
-                                { (void)engine.leslieMatrixSteps($3); }
+command
+    : reports_command
+    | help_command
     ;
 
-export_form
-    : SURVIVAL STILLBIRTH       { (void)engine.doKMSurvival(true); }
-    | SURVIVAL ALIVE            { (void)engine.doKMSurvival(false); }
-    | FECUNDITY                 { (void)engine.doKMFecundity(); }
+/* reports; test: the report pages in the browser. */
+reports_command
+    : REPORTS                   { (void)engine.viewReports(); }
+    | TEST                      { (void)engine.doTest(); }
+    ;
+
+/* help "word": the syntax lines holding the word. */
+help_command
+    : HELP STRING_LITERAL       { engine.syntax($2); }
     ;
 
 %%

@@ -20,6 +20,8 @@ std::string folderSetting(const char* variable, const char* built)
 
 std::string bundleFolder() { return folderSetting("VEK_APP_DIR", VEK_APP_FOLDER); }
 
+std::string reportOpener() { return bundleFolder() + "/bin/vekopen"; }
+
 std::string sqlFolder() { return folderSetting("VEK_SQL_DIR", VEK_SQL_FOLDER); }
 
 } // namespace jx_lib

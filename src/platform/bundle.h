@@ -18,4 +18,8 @@ std::string bundleFolder();
 // No final "/".
 std::string sqlFolder();
 
+// The program's default browser: vekopen in bin/ of the bundle folder, which
+// renders report pages before the desktop's opener shows them.
+std::string reportOpener();
+
 } // namespace jx_lib

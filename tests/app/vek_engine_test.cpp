@@ -3,6 +3,7 @@
 #include "app/vek_engine.h"
 
 #include "support/console_checks.h"
+#include "support/engine_home.h"
 #include "support/test_home.h"
 #include "udf/jx_datetime.h"
 
@@ -17,20 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using vek_test::TempDir;
 
-// Points HOME at a fresh folder for one engine and back afterwards.
-class EngineHome {
-public:
-    EngineHome() : saved_(std::getenv("HOME")) { setenv("HOME", dir_.path().c_str(), 1); }
-    ~EngineHome() { setenv("HOME", saved_.c_str(), 1); }
-    EngineHome(const EngineHome&) = delete;
-    EngineHome& operator=(const EngineHome&) = delete;
-    std::string file(const std::string& name) const { return dir_.file(name); }
-    std::string path() const { return dir_.path().string(); }
-
-private:
-    TempDir dir_;
-    std::string saved_;
-};
+using vek_test::EngineHome;
 
 TEST(VekEngine, ConstructionSetsVersionFoldersAndSettingsFile)
 {

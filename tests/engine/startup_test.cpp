@@ -103,11 +103,15 @@ TEST(Startup, DefaultsNameTheBundleTheWorkFolderAndTheDocumentOpener)
                                "get configuration \"HELP_PAGE\"\nget configuration \"SPARKS_PATH\"\n"
                                "get configuration \"TIMESTAMP\"\n";
     const std::string opener = jx_lib::defaultDocumentOpener();
-    const std::string rest = h + "/vek//projects\n" + h + "/vek/\n" + opener + "\n" + opener + "\n" + opener +
-                             "\nsyntax\n~/ISISdosbox/SPARKS\nFALSE\n";
-    EXPECT_EQ(runScript(home.path(), script).out, std::string(VEK_BINARY_DIR) + "/Resources/doc/html\n" + rest);
+    // The browser is the bundle's renderer; editor and PDF viewer the desktop's opener.
+    const auto rest = [&](const std::string& bundle) {
+        return h + "/vek//projects\n" + h + "/vek/\n" + bundle + "/bin/vekopen\n" + opener + "\n" + opener +
+               "\nsyntax\n~/ISISdosbox/SPARKS\nFALSE\n";
+    };
+    const std::string built = VEK_BINARY_DIR;
+    EXPECT_EQ(runScript(home.path(), script).out, built + "/Resources/doc/html\n" + rest(built));
     EXPECT_EQ(runScript(home.path(), script, {}, {{"VEK_APP_DIR", std::string("/opt/bundle/")}}).out,
-              "/opt/bundle/Resources/doc/html\n" + rest);
+              "/opt/bundle/Resources/doc/html\n" + rest("/opt/bundle"));
 }
 
 TEST(Startup, SettingsFileValuesReplaceTheDefaultsAndWorkPathMovesTheScripts)

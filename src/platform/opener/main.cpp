@@ -1,0 +1,34 @@
+// vekopen: the program's default browser. Browsers no longer apply XSLT to
+// local files, so this renders the page it is handed (and the indexes and
+// reports below it) into HTML beside the sources and hands the rendered page
+// to the desktop's own opener. A URL it cannot render goes to the opener as
+// it came; what failed is said on standard error.
+#include "platform/render/page_render.h"
+#include "report/help_viewer.h"
+#include "udf/jx_shell.h"
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::cerr << "usage: vekopen URL\n";
+        return 2;
+    }
+    const std::string url = argv[1];
+    std::string target = url;
+    const std::string page = jx_lib::urlPath(url);
+    if (!page.empty()) {
+        std::vector<std::string> problems;
+        std::string rendered;
+        if (jx_lib::renderPage(page, rendered, problems)) {
+            const std::size_t anchor = url.find('#');
+            target = jx_lib::fileUrl(rendered, "") + (anchor == std::string::npos ? "" : url.substr(anchor));
+        }
+        for (const std::string& problem : problems)
+            std::cerr << problem << '\n';
+    }
+    return jx_lib::childProcess(jx_lib::defaultDocumentOpener(), target, true) == 0 ? 0 : 1;
+}

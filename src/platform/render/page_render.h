@@ -1,0 +1,33 @@
+// Renders report pages for a browser that applies no stylesheets: an XML
+// page goes through the stylesheet its instruction names (libxslt), an HTML
+// page has its links to XML pages turned to their rendered copies, and every
+// page a rendered page links to, when its XML exists, is rendered too. The
+// rendered copies sit beside their sources, so relative links keep working.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace jx_lib {
+
+// The file a "file:" URL names, percent-decoded, without query or anchor;
+// "" for any other URL.
+std::string urlPath(const std::string& url);
+
+// Where the rendered copy of a page goes: "x.xml" gives "x.html", any other
+// page "x.html" gives "x.rendered.html".
+std::string renderedPath(const std::string& page);
+
+// Renders one XML page through the stylesheet its instruction names, with
+// the stylesheet parameter ext set to "html", into html. Every message of
+// the parser or the transformation is appended to problems; false, after a
+// line in problems, when the page, its stylesheet or the output fails.
+[[nodiscard]] bool renderXml(const std::string& xml, const std::string& html, std::vector<std::string>& problems);
+
+// Renders the page (XML or HTML) and, following their links, every page
+// below it whose XML source exists; rendered := the copy to open. False when
+// the page itself could not be rendered; a linked page that fails only adds
+// its lines to problems.
+[[nodiscard]] bool renderPage(const std::string& page, std::string& rendered, std::vector<std::string>& problems);
+
+} // namespace jx_lib

@@ -1,0 +1,185 @@
+// The reports, test, manual and help commands through the built program, and
+// the reports the analyses write from the fixture studbook rendered through
+// their stylesheets as the default browser renders them.
+#include "engine/engine_support.h"
+
+#include "platform/render/page_render.h"
+#include "support/child_process.h"
+#include "support/test_home.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using vek_test::readFile;
+using vek_test::runScript;
+using vek_test::TempDir;
+using vek_test::writeFile;
+
+// config.xml naming a recording stand-in as the browser; gives the record.
+std::string recordingBrowser(const TempDir& home, const TempDir& tools)
+{
+    vek_test::writeRecordingScript(tools.file("browser"), tools.file("record"));
+    const std::string settings = home.file("Library/Application Support/vek/config.xml");
+    fs::create_directories(fs::path(settings).parent_path());
+    writeFile(settings, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CONFIGURATION type='SYSTEM'>\n"
+                        "<BROWSER data_type='TEXT' describe='Web browser'>" + tools.file("browser") +
+                        "</BROWSER>\n</CONFIGURATION>\n");
+    return tools.file("record");
+}
+
+std::string waitForRecord(const std::string& record)
+{
+    for (int i = 0; i < 500 && !fs::exists(record); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return readFile(record);
+}
+
+TEST(ReportCommands, BrowserGetsTheReportIndexOrTheShippedManual)
+{
+    const struct {
+        const char* command;
+        std::string page;  // relative to HOME when it starts with "~"
+    } cases[] = {
+        {"reports", "~/vek/report/index.html"},
+        {"test", "~/vek/report/index.html"},
+        {"manual", std::string(VEK_BINARY_DIR) + "/Resources/doc/html/index.html"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        TempDir home;
+        TempDir tools;
+        const std::string record = recordingBrowser(home, tools);
+        const auto run = runScript(home.path(), std::string(c.command) + "\n");
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "");
+        const std::string page = c.page[0] == '~' ? home.path().string() + c.page.substr(1) : c.page;
+        EXPECT_EQ(waitForRecord(record), "1\nfile:" + page + "\n");
+        EXPECT_TRUE(fs::exists(page));
+    }
+    EXPECT_NE(readFile(std::string(VEK_BINARY_DIR) + "/Resources/doc/html/index.html").find("syntax.html"),
+              std::string::npos)
+        << "the manual leads to the syntax page";
+}
+
+TEST(ReportCommands, HelpPrintsOnlyWhenVerbose)
+{
+    TempDir home;
+    EXPECT_EQ(runScript(home.path(), "help \"zzz\"\n", {"-v"}).out, "Syntax:\nDid not find syntax information\nBye\n");
+    EXPECT_EQ(runScript(home.path(), "help \"gene drop\"\n", {"-v"}).out,
+              "Syntax:\ngene drop INTEGER  -- gene drop simulation with the given number of runs (0 the default)\n"
+              "Bye\n");
+    EXPECT_EQ(runScript(home.path(), "help \"set\"\n").out, "");
+}
+
+// The analysis forms of the all-forms script: every compute, export, trace
+// and gene drop command the command table names.
+std::string analysisForms()
+{
+    std::ifstream forms(std::string(VEK_BINARY_DIR) + "/allforms/forms.vek");
+    std::string line;
+    std::string script;
+    while (std::getline(forms, line))
+        for (const char* start : {"compute ", "gene drop ", "trace ", "export "})
+            if (line.rfind(start, 0) == 0)
+                script += line + "\n";
+    return script;
+}
+
+TEST(ReportCommands, EveryReportFromTheFixtureRendersThroughItsStylesheet)
+{
+    vek_test::LeopardHome home;
+    ASSERT_TRUE(home.ready()) << home.why();
+    const std::string script = analysisForms();
+    ASSERT_NE(script.find("compute census\n"), std::string::npos);
+    const std::string reports = home.file("vek/projects/leopard/reports");
+    fs::create_directories(reports);
+    fs::create_directories(home.file("vek/projects/leopard/export"));
+    const auto run = home.run("set project \"REPORT_PATH\" \"" + reports + "\"\nset project \"EXPORT_PATH\" \"" +
+                              home.file("vek/projects/leopard/export") +
+                              "\"\nset sex female\nset resamples 9\n" + script);
+    EXPECT_EQ(run.status, 0) << run.err;
+
+    // The stylesheets where the reports command puts them.
+    fs::copy(std::string(VEK_BINARY_DIR) + "/Resources/report", home.file("vek/report"),
+             fs::copy_options::recursive | fs::copy_options::skip_existing);
+    std::set<std::string> kinds;
+    std::size_t rendered = 0;
+    for (const auto& entry : fs::directory_iterator(reports)) {
+        if (entry.path().extension() != ".xml")
+            continue;
+        const std::string xml = entry.path().string();
+        const std::string text = readFile(xml);
+        const std::size_t href = text.find("<?xml-stylesheet type=\"text/xsl\" href=\"");
+        if (href == std::string::npos)
+            continue;  // the growth-rate and parents reports keep no stylesheet
+        SCOPED_TRACE(xml);
+        const std::size_t start = href + std::string("<?xml-stylesheet type=\"text/xsl\" href=\"").size();
+        kinds.insert(fs::path(text.substr(start, text.find('"', start) - start)).stem().string());
+        std::vector<std::string> problems;
+        const std::string html = jx_lib::renderedPath(xml);
+        ASSERT_TRUE(jx_lib::renderXml(xml, html, problems));
+        for (const std::string& problem : problems)
+            ADD_FAILURE() << problem;
+        const std::string page = readFile(html);
+        const std::size_t title = text.find("<TITLE");
+        const std::string titleText =
+            text.substr(text.find('>', title) + 1, text.find("</TITLE>", title) - text.find('>', title) - 1);
+        EXPECT_NE(page.find("<h1>" + titleText + "</h1>"), std::string::npos) << titleText;
+        if (text.find("<GROUP>") != std::string::npos) {
+            EXPECT_NE(page.find("<td>"), std::string::npos) << "the first result row shows";
+        }
+        ++rendered;
+    }
+    EXPECT_GE(rendered, 5u);
+    for (const char* kind : {"census", "event", "season", "age", "basic_stat", "fecundity", "mortality", "lifetable",
+                             "leslie", "littersize", "lineages", "lethaleqv"})
+        EXPECT_TRUE(kinds.count(kind)) << kind << " made no report";
+}
+
+std::string allForms(const std::string& script)
+{
+    return readFile(std::string(VEK_BINARY_DIR) + "/allforms/" + script);
+}
+
+// Every form of the command table through the program on the fixture: the
+// main script, the pausing forms fed from a file, the forms that change what
+// the others use, and each form that ends the run in a script of its own.
+TEST(ReportCommands, EveryCommandFormRuns)
+{
+    vek_test::LeopardHome home;
+    ASSERT_TRUE(home.ready()) << home.why();
+    TempDir tools;
+    writeFile(home.file("Library/Application Support/vek/config.xml"),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CONFIGURATION type='SYSTEM'>\n"
+              "<PROJECT data_type='TEXT' describe='Name of project'>leopard</PROJECT>\n"
+              "<BROWSER data_type='TEXT' describe='Web browser'>/bin/true</BROWSER>\n</CONFIGURATION>\n");
+    writeFile(tools.file("answers"), std::string(8, '\n'));
+    const std::string forms = allForms("forms.vek");
+    ASSERT_GT(std::count(forms.begin(), forms.end(), '\n'), 300);
+    for (const char* script : {"forms.vek", "pause.vek", "keep.vek", "exit.vek", "quit.vek"}) {
+        SCOPED_TRACE(script);
+        const std::string text = allForms(script);
+        ASSERT_FALSE(text.empty());
+        const auto run = home.run(text, tools.file("answers"));
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out.find("syntax error"), std::string::npos) << run.out;
+        EXPECT_EQ(run.err.find("syntax error"), std::string::npos) << run.err;
+        if (std::string(script) == "forms.vek") {
+            EXPECT_NE(run.out.find("\n/bin/true\n"), std::string::npos) << "the run reached get configuration";
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,138 @@
+// The report renderer: every shipped stylesheet turns a report into a page
+// without a message from libxslt, and a page folder with its indexes renders
+// into pages whose links lead to the rendered copies.
+#include "platform/render/page_render.h"
+
+#include "support/test_home.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using vek_test::readFile;
+using vek_test::TempDir;
+
+// Writes the file, making its folders first.
+void writeFile(const std::string& path, const std::string& text)
+{
+    fs::create_directories(fs::path(path).parent_path());
+    vek_test::writeFile(path, text);
+}
+
+const std::string kTemplate = std::string(VEK_BINARY_DIR) + "/Resources/report";
+
+std::string stylesheetInstruction(const std::string& sheet)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
+           "<?xml-stylesheet type=\"text/xsl\" href=\"" + sheet + "\"?>\n";
+}
+
+// A report in the frame every analysis writes, one result row.
+std::string report(const std::string& sheet, const std::string& title)
+{
+    return stylesheetInstruction(sheet) + "<ANALYSIS>\n<TITLE describe=\"Report title\">" + title +
+           "</TITLE>\n<PROJECT>\n<STUDBOOK describe=\"Studbook\">LEOPARD</STUDBOOK>\n</PROJECT>\n"
+           "<VIEW system=\"system\">\n<SEX describe=\"Sex\">all</SEX>\n</VIEW>\n<RECORDS>12</RECORDS>\n"
+           "<RESULTS group_name=\"result\">\n<GROUP>\n<ID describe=\"Age class\">0</ID>\n"
+           "<OBSERVED describe=\"Animals\">41</OBSERVED>\n<RATE describe=\"Rate\">0.125</RATE>\n</GROUP>\n"
+           "<GROUP>\n<ID describe=\"Age class\">1</ID>\n<OBSERVED describe=\"Animals\">7</OBSERVED>\n"
+           "<RATE describe=\"Rate\">0.5</RATE>\n</GROUP>\n</RESULTS>\n"
+           "<STATISTICS>\n<TEST>Chi-square</TEST>\n<VALUE describe=\"Statistic\">3.25</VALUE>\n</STATISTICS>\n"
+           "<FOOTER>\n<TIMEUSED describe=\"Time used\">0.0100</TIMEUSED>\n</FOOTER>\n</ANALYSIS>\n";
+}
+
+TEST(PageRender, EveryReportStylesheetRendersTheFrameCleanly)
+{
+    TempDir dir;
+    for (const char* kind : {"census", "event", "season", "age", "basic_stat", "fecundity", "mortality", "lifetable",
+                             "leslie", "littersize", "lineages", "lethaleqv"}) {
+        SCOPED_TRACE(kind);
+        const std::string xml = dir.file(std::string(kind) + ".xml");
+        writeFile(xml, report(kTemplate + "/xsl/" + kind + ".xsl", std::string("Title of ") + kind));
+        std::vector<std::string> problems;
+        ASSERT_TRUE(jx_lib::renderXml(xml, dir.file("out.html"), problems));
+        EXPECT_TRUE(problems.empty()) << problems.front();
+        const std::string page = readFile(dir.file("out.html"));
+        EXPECT_NE(page.find(std::string("<h1>Title of ") + kind + "</h1>"), std::string::npos) << page;
+        EXPECT_NE(page.find("<th>Age class</th>"), std::string::npos) << page;
+        EXPECT_NE(page.find("<td>41</td>"), std::string::npos) << page;
+        EXPECT_NE(page.find("Chi-square"), std::string::npos) << page;
+        EXPECT_NE(page.find("LEOPARD"), std::string::npos) << page;
+    }
+}
+
+TEST(PageRender, FailuresAreSaid)
+{
+    TempDir dir;
+    const struct {
+        const char* name;
+        std::string text;
+        const char* said;
+    } cases[] = {
+        {"not well-formed", "<ANALYSIS>", "not well-formed XML"},
+        {"no stylesheet", "<ANALYSIS/>", "names no stylesheet"},
+        {"missing stylesheet", stylesheetInstruction(dir.file("none.xsl")) + "<ANALYSIS/>", "names no stylesheet"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(dir.file("bad.xml"), c.text);
+        std::vector<std::string> problems;
+        EXPECT_FALSE(jx_lib::renderXml(dir.file("bad.xml"), dir.file("bad.html"), problems));
+        ASSERT_FALSE(problems.empty());
+        EXPECT_NE(problems.back().find(c.said), std::string::npos) << problems.back();
+    }
+    std::vector<std::string> problems;
+    std::string rendered;
+    EXPECT_FALSE(jx_lib::renderPage(dir.file("absent.html"), rendered, problems));
+}
+
+TEST(PageRender, UrlsAndRenderedNames)
+{
+    EXPECT_EQ(jx_lib::urlPath("file:/home/a%20b/index.html#top"), "/home/a b/index.html");
+    EXPECT_EQ(jx_lib::urlPath("file:///tmp/r%26d/x.xml?x=1"), "/tmp/r&d/x.xml");
+    EXPECT_EQ(jx_lib::urlPath("file://localhost/tmp/x.xml"), "/tmp/x.xml");
+    EXPECT_EQ(jx_lib::urlPath("file://server/tmp/x.xml"), "");
+    EXPECT_EQ(jx_lib::urlPath("https://example.org/"), "");
+    EXPECT_EQ(jx_lib::renderedPath("/a/reports.xml"), "/a/reports.html");
+    EXPECT_EQ(jx_lib::renderedPath("/a/index.html"), "/a/index.rendered.html");
+    EXPECT_EQ(jx_lib::renderedPath("/a.b/index"), "/a.b/index.rendered.html");
+}
+
+// The work folder as the reports command leaves it: the page folder, the
+// project index, one project's index and its report.
+TEST(PageRender, IndexPageRendersDownToTheReports)
+{
+    TempDir home;
+    const std::string page = home.file("vek/report");
+    fs::create_directories(page);
+    fs::copy(kTemplate, page, fs::copy_options::recursive);
+    const std::string projects = home.file("vek/projects");
+    writeFile(projects + "/projects.xml", stylesheetInstruction(page + "/xsl/projects.xsl") +
+                                              "<PROJECTS>\n  <PROJECT>r&amp;d</PROJECT>\n  <PROJECT>lion</PROJECT>\n"
+                                              "</PROJECTS>\n");
+    writeFile(projects + "/r&d/reports.xml", stylesheetInstruction(page + "/xsl/reports.xsl") +
+                                                 "<REPORTS>\n  <REPORT>census all.xml</REPORT>\n</REPORTS>\n");
+    writeFile(projects + "/r&d/reports/census all.xml", report(page + "/xsl/census.xsl", "Census"));
+    fs::create_directories(projects + "/lion");
+
+    std::vector<std::string> problems;
+    std::string rendered;
+    ASSERT_TRUE(jx_lib::renderPage(page + "/index.html", rendered, problems));
+    for (const std::string& problem : problems)
+        ADD_FAILURE() << problem;
+    EXPECT_EQ(rendered, page + "/index.rendered.html");
+    const std::string index = readFile(rendered);
+    EXPECT_NE(index.find("src=\"../projects/projects.html\""), std::string::npos) << index;
+    EXPECT_NE(index.find("vek.js"), std::string::npos) << index;
+    EXPECT_NE(readFile(projects + "/projects.html").find("href=\"r&amp;d/reports.html\""), std::string::npos);
+    EXPECT_NE(readFile(projects + "/r&d/reports.html").find("census%20all.html"), std::string::npos);
+    EXPECT_NE(readFile(projects + "/r&d/reports/census all.html").find("<h1>Census</h1>"), std::string::npos);
+    EXPECT_FALSE(fs::exists(projects + "/lion/reports.html")) << "a project without an index links nowhere";
+}
+
+} // namespace
