@@ -10,6 +10,8 @@
 //
 // Usage: bench_demography [benchmark options]; best run from a Release
 // build. Reports and exports go to a temporary folder, removed afterwards.
+#include "bench_support.h"
+
 #include "base/vekanimals.h"
 #include "base/vekbiology.h"
 #include "base/vekfilter.h"
@@ -40,6 +42,8 @@
 #include <type_traits>
 
 namespace {
+
+using bench_support::quietly;
 
 namespace fs = std::filesystem;
 
@@ -91,16 +95,6 @@ bool loadStudbook()
     vek::LifeHistory.setNeonatalAge(30);
     std::cerr << "animals loaded: " << vek::Animals.records.size() << "\n";
     return true;
-}
-
-// The progress bar ends its line whatever the verbose flag.
-template <typename Run>
-void quietly(Run run)
-{
-    std::ostringstream sink;
-    std::streambuf* saved = std::cout.rdbuf(sink.rdbuf());
-    run();
-    std::cout.rdbuf(saved);
 }
 
 template <typename Analysis>

@@ -5,9 +5,10 @@
 // outputs per coin; the export and the run file go to a temporary home.
 //
 // Usage: bench_genedrop [Google Benchmark options].
+#include "bench_support.h"
+
 #include "base/vekanimals.h"
 #include "base/vekfilter.h"
-#include "base/vekpopulation.h"
 #include "genetics/founders.h"
 #include "genetics/gene_drop.h"
 #include "udf/jx_console.h"
@@ -16,9 +17,7 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -74,17 +73,7 @@ void buildPedigree(std::size_t size, unsigned seed)
         for (const std::size_t r : generations[g])
             records[r].death.date = records[r].birth.date + 3 * kGeneration;
 
-    vek::MetaPop.clear();
-    vek::MetaPop.addLevel("REGION");
-    const long long deme = vek::MetaPop.addMember("1", "World");
-    vek::MetaPop.selectMembers(true);
-    vek::Animals.clearStudbook();
-    (void)vek::Animals.initialize(records.size());
-    for (vek::master_data& m : records) {
-        m.birth.location = deme;
-        vek::Animals.addMaster(m);
-    }
-    (void)vek::Animals.createIndex(vek::SORT_ID);
+    bench_support::loadAnimals(records);
     (void)vek::Animals.flagBreeders();
     vek::View.monitorDate = records.back().birth.date + 1;
     vek::Founders.clear();
@@ -98,13 +87,13 @@ void BM_GeneDrop(benchmark::State& state)
     std::uint64_t inView = 0, living = 0;
     for (auto _ : state) {
         vek::GeneDrop drop;
-        std::ostringstream sink;
-        std::streambuf* saved = std::cout.rdbuf(sink.rdbuf());
-        const bool ok = drop.initialize();
-        drop.exportPath = exports.string();
-        drop.runs = 10000;
-        const bool ran = ok && drop.simulate();
-        std::cout.rdbuf(saved);
+        bool ran = false;
+        bench_support::quietly([&] {
+            const bool ok = drop.initialize();
+            drop.exportPath = exports.string();
+            drop.runs = 10000;
+            ran = ok && drop.simulate();
+        });
         if (!ran)
             state.SkipWithError("the gene drop did not run");
         living = drop.living;

@@ -7,9 +7,10 @@
 // well, with no goal: its ancestries grow with the population.
 //
 // Usage: bench_genetics [Google Benchmark options].
+#include "bench_support.h"
+
 #include "base/vekanimals.h"
 #include "base/vekfilter.h"
-#include "base/vekpopulation.h"
 #include "base/vekusefilter.h"
 #include "genetics/additive_matrix.h"
 #include "genetics/founders.h"
@@ -20,13 +21,13 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <iostream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
+
+using bench_support::quietly;
 
 constexpr std::uint32_t kDay0 = 2415021;  // 1900-01-01
 constexpr std::uint32_t kYear = 365;
@@ -118,28 +119,8 @@ void buildStudbook(std::size_t size, bool closed, unsigned seed)
     }
     // One selected deme where every animal lives, so the pedigree view is
     // the living animals.
-    vek::MetaPop.clear();
-    vek::MetaPop.addLevel("REGION");
-    const long long deme = vek::MetaPop.addMember("1", "World");
-    vek::MetaPop.selectMembers(true);
-    vek::Animals.clearStudbook();
-    (void)vek::Animals.initialize(records.size());
-    for (vek::master_data& m : records) {
-        m.birth.location = deme;
-        vek::Animals.addMaster(m);
-    }
-    (void)vek::Animals.createIndex(vek::SORT_ID);
+    bench_support::loadAnimals(records);
     vek::View.monitorDate = records.back().birth.date;
-}
-
-// Runs fn with standard output discarded (the "Animals selected" line).
-template <typename Fn>
-void quietly(Fn fn)
-{
-    std::ostringstream sink;
-    std::streambuf* saved = std::cout.rdbuf(sink.rdbuf());
-    fn();
-    std::cout.rdbuf(saved);
 }
 
 void inbreeding(benchmark::State& state, bool closed)

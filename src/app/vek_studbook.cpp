@@ -175,13 +175,7 @@ bool VekApplication::loadStudbook()
     if (!readSPARKS(project.get("STUDBOOK").value, project.get("STUDBOOK_PATH").value, loadLocation, false))
         return failLoad();
 
-    (void)Animals.sortList(SORT_BIRTH);
-    (void)Animals.sortList(SORT_MOVES);
-    (void)Animals.sortList(SORT_MANAGED);
-    (void)Animals.assignIdKeys();
-    (void)Animals.populationPedigree();
-    (void)Animals.sortPedigree(SORT_BIRTH);
-    (void)Animals.flagBreeders();
+    Animals.prepareLoaded();
     jx_lib::message("Total time used: " + seconds(start, std::clock()) + " sec\n");
     jx_lib::message("=> done\n");
     Animals.info();

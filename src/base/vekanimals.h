@@ -194,6 +194,10 @@ public:
     bool individualPedigree(const std::string& id);
     // key := 0, 1, 2, ... in birth order. False after "No animals in list".
     bool assignIdKeys();
+    // What follows a load (of a studbook or a hypothetical population): the
+    // index by birth, each record's events and memberships by date, the
+    // keys, the pedigree by birth and the breeder flags.
+    void prepareLoaded();
     // For 0 < n < 256 clears every lineage bit (false after
     // "No animals in list"); any other n: false, silently.
     bool initializeLineages(unsigned long n);

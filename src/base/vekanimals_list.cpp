@@ -32,6 +32,18 @@ void setWildGenerations(master_data& record)
     record.generation.fill(-1.0f);
 }
 
+// A reset record of a pseudo individual, not inbred; the callers give it
+// its origin, rearing and parents.
+master_data pseudoRecord(const std::string& id, SEX sex)
+{
+    master_data record{};
+    initializeMaster(record);
+    record.id = id;
+    record.sex = sex;
+    record.inbreeding = 0;
+    return record;
+}
+
 } // namespace
 
 // --- Id index ---------------------------------------------------------------
@@ -89,14 +101,10 @@ bool AnimalData::addPseudoAnimal(const std::string& id, SEX sex, unsigned birthD
 {
     if (animalExists(id))
         return false;
-    master_data record{};
-    initializeMaster(record);
-    record.id = id;
-    record.sex = sex;
+    master_data record = pseudoRecord(id, sex);
     record.origin = ORIGIN_UNKNOWN;
     record.rearing = REARING_UNKNOWN;
     record.birth.date = birthDay;
-    record.inbreeding = 0;
     if (id.compare(0, 4, WILD_PARENT) == 0) {
         record.sire = WILD_PARENT;
         record.dam = WILD_PARENT;
@@ -124,15 +132,11 @@ bool AnimalData::addPseudoFounder(const std::string& id, SEX sex)
 {
     if (animalExists(id))
         return false;
-    master_data record{};
-    initializeMaster(record);
-    record.id = id;
-    record.sex = sex;
+    master_data record = pseudoRecord(id, sex);
     record.origin = ORIGIN_WILD;
     record.rearing = REARING_PARENT;
     record.sire = WILD_PARENT;
     record.dam = WILD_PARENT;
-    record.inbreeding = 0;
     setWildGenerations(record);
     append(record);
     return true;

@@ -240,6 +240,19 @@ bool AnimalData::assignIdKeys()
     return true;
 }
 
+void AnimalData::prepareLoaded()
+{
+    // Each step reports its own failure; a list that fails one is still
+    // worth showing, so the rest run regardless.
+    (void)sortList(SORT_BIRTH);
+    (void)sortList(SORT_MOVES);
+    (void)sortList(SORT_MANAGED);
+    (void)assignIdKeys();
+    (void)populationPedigree();
+    (void)sortPedigree(SORT_BIRTH);
+    (void)flagBreeders();
+}
+
 // --- Lineages and genomes -------------------------------------------------------
 
 bool AnimalData::initializeLineages(unsigned long n)

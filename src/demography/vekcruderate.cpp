@@ -145,11 +145,7 @@ void CrudeRate::reportXml()
 {
     std::cout << "Writing report" << std::endl;
     const std::string name = reportFileName();
-    if (!output_detail::folderSet(reportPath, "REPORT_PATH", name + ".xml"))
-        return;
-    reportWriter.setFileName(reportPath, name, "xml");
-    reportWriter.title = title;
-    if (!reportWriter.beginReport())
+    if (!output_detail::beginReport(reportWriter, reportPath, name, title))
         return;
     censusFiles();
     reportWriter.openResultTable();

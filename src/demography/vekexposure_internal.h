@@ -1,7 +1,8 @@
 // What the fecundity and mortality tables share: the exposure of one animal
 // in the view's period, worked out once and added to a table as often as the
 // animal is drawn, the not-a-number of bootstrap fields no bootstrap filled,
-// and the right-aligned numbers of their console tables.
+// the building and naming of one row per class, the bootstrap summary of
+// every class, and the right-aligned numbers of their console tables.
 //
 // Design notes on the exposure. An animal enters at its class at the period
 // start (class 0 when born in the period) and leaves at its class at the
@@ -17,6 +18,7 @@
 #pragma once
 
 #include "base/vekanimals.h"
+#include "base/vekerror.h"
 #include "base/vekfilter.h"
 #include "base/vekpopulation.h"
 #include "base/vekusefilter.h"
@@ -168,6 +170,55 @@ inline bool inPeriodView(const master_data& animal)
         return false;
     return MetaPop.isMemberSelected(animal.birth.location) ||
            (View.leftTruncated && movedToDemeView(animal, period));
+}
+
+// Builds the classes of `table` afresh with their counts at 0, one fresh row
+// per class in `rows` and the rows' names (the table's setClassName). False
+// when no class can be built or the rows cannot be named.
+template <typename Table, typename Row>
+bool buildClassRows(Table& table, std::vector<Row>& rows)
+{
+    if (!table.initializeClasses())
+        return false;
+    table.classCount = table.ageClasses.size();
+    rows.assign(table.classCount, Row{});
+    for (age_group& group : table.ageClasses)
+        group.count = 0;
+    return table.setClassName();
+}
+
+// Names the rows "0", "1", ...; false after `noRows` when there are none.
+template <typename Row>
+bool nameRows(std::vector<Row>& rows, const std::string& noRows)
+{
+    if (rows.empty())
+        return !vekError(noRows);
+    for (std::size_t k = 0; k < rows.size(); ++k)
+        rows[k].id = std::to_string(k);
+    return true;
+}
+
+// The summary of every class's resampled values (limits at the 0.05 level)
+// into its row of `rows`; a class whose values cannot be read keeps its row.
+template <typename Sampler, typename Row>
+void summariseClasses(Sampler& sampler, std::vector<Row>& rows)
+{
+    sampler.setSignificance(0.05);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        sampler.reset();
+        sampler.classId = static_cast<std::uint16_t>(k);
+        if (!sampler.readResamplingFile())
+            continue;
+        (void)sampler.analyse();
+        Row& row = rows[k];
+        row.mean = sampler.results.mean;
+        row.median = sampler.results.median;
+        row.standardError = sampler.results.standardError;
+        row.variance = sampler.results.variance;
+        row.cv = sampler.results.cv;
+        row.lower = sampler.results.lower;
+        row.upper = sampler.results.upper;
+    }
 }
 
 // The value in fixed notation, right-aligned in width ("nan" for NaN).

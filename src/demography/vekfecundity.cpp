@@ -59,13 +59,7 @@ bool FecundityTable::initialize()
         (void)Animals.populationPedigree();
     if (Animals.flagBreedersPending)
         (void)Animals.flagBreeders();
-    if (!initializeClasses())
-        return false;
-    classCount = ageClasses.size();
-    fecundity.assign(classCount, vek::fecundity{});
-    for (age_group& group : ageClasses)
-        group.count = 0;
-    if (!setClassName())
+    if (!exposure_detail::buildClassRows(*this, fecundity))
         return false;
     initialized = true;
     return true;
@@ -73,11 +67,7 @@ bool FecundityTable::initialize()
 
 bool FecundityTable::setClassName()
 {
-    if (fecundity.empty())
-        return !vekError("No age classes defined");
-    for (std::size_t k = 0; k < fecundity.size(); ++k)
-        fecundity[k].id = std::to_string(k);
-    return true;
+    return exposure_detail::nameRows(fecundity, "No age classes defined");
 }
 
 bool FecundityTable::inAnalysis(const master_data& animal)
@@ -278,7 +268,7 @@ bool FecundityTable::computeRates()
     return true;
 }
 
-bool FecundityTable::observed()
+void FecundityTable::clearCounts()
 {
     for (vek::fecundity& record : fecundity) {
         record.atRisk = 0;
@@ -287,6 +277,11 @@ bool FecundityTable::observed()
         record.bred = 0;
         record.mx = 0;
     }
+}
+
+bool FecundityTable::observed()
+{
+    clearCounts();
     birthClasses.reserve(Animals.records.size());
     profiles_.assign(cohort.size(), cohort_profile{});
     exposures_.assign(cohort.size(), exposure{});

@@ -156,6 +156,9 @@ private:
     // Adds the births of one parent: the alternation drawn for each birth of
     // unknown sex, the classes appended to birthClasses, bred raised.
     void countBirths(const offspring_birth* first, std::size_t total);
+    // Zeroes the counts and rates of every row of the working table; the
+    // names and bootstrap summaries stay.
+    void clearCounts();
     // Per position of the birth-ordered pedigree list, the positions of each
     // parent's offspring, and where the real animals start.
     void indexOffspring();

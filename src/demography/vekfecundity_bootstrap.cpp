@@ -30,28 +30,9 @@ void FecundityTable::writeRates(Sampler& sampler)
 template <typename Sampler>
 void FecundityTable::summarise(Sampler& sampler, const std::string& kind)
 {
-    sampler.setSignificance(0.05);
-    for (std::size_t k = 0; k < observedFecundity.size(); ++k) {
-        sampler.reset();
-        sampler.classId = static_cast<std::uint16_t>(k);
-        if (!sampler.readResamplingFile())
-            continue;
-        (void)sampler.analyse();
-        vek::fecundity& record = observedFecundity[k];
-        record.mean = sampler.results.mean;
-        record.median = sampler.results.median;
-        record.standardError = sampler.results.standardError;
-        record.variance = sampler.results.variance;
-        record.cv = sampler.results.cv;
-        record.lower = sampler.results.lower;
-        record.upper = sampler.results.upper;
-    }
-    const std::string name = "bootstrap-Mx-" + kind + "-" + getEnumName(View.sex) + ".csv";
-    if (!output_detail::folderSet(exportPath, "EXPORT_PATH", name + ".gz"))
-        return;
-    std::string folder = exportPath;
-    jx_lib::addEndSlash(folder);
-    (void)sampler.exportToR(folder + name, viewToR(false, false));
+    exposure_detail::summariseClasses(sampler, observedFecundity);
+    output_detail::exportSamples(sampler, exportPath,
+                                 "bootstrap-Mx-" + kind + "-" + getEnumName(View.sex) + ".csv");
 }
 
 bool FecundityTable::bootstrapRisk(unsigned long r)
@@ -75,13 +56,7 @@ bool FecundityTable::bootstrapRisk(unsigned long r)
     for (unsigned long resample = 0; resample < r; ++resample) {
         sums.reset(whole ? fecundity.size() : 0);
         birthClasses.clear();
-        for (vek::fecundity& record : fecundity) {
-            record.atRisk = 0;
-            record.births = 0;
-            record.unknownParent = 0;
-            record.bred = 0;
-            record.mx = 0;
-        }
+        clearCounts();
         unknownSexCount = 0;
         for (std::size_t draw = 0; draw < sampler.pool.size(); ++draw) {
             const std::uint32_t i = jx_lib::Random.getInteger(maxIndex);

@@ -99,11 +99,7 @@ void LifeSpan::writeStatisticsReport(const std::string& name, const jx_lib::basi
                                      const std::string& unit, const std::function<void()>& results,
                                      const std::function<void()>& leading)
 {
-    if (!output_detail::folderSet(reportPath, "REPORT_PATH", name + ".xml"))
-        return;
-    reportWriter.setFileName(reportPath, name, "xml");
-    reportWriter.title = title;
-    if (!reportWriter.beginReport())
+    if (!output_detail::beginReport(reportWriter, reportPath, name, title))
         return;
     reportWriter.writeView(false, false);
     reportWriter.writeUserView();

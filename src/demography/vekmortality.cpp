@@ -54,13 +54,7 @@ bool MortalityTable::initialize()
         return false;
     if (classCount == 0)
         return !vekError("No maximum class defined");
-    if (!initializeClasses())
-        return false;
-    classCount = ageClasses.size();
-    mortality.assign(classCount, vek::mortality{});
-    for (age_group& group : ageClasses)
-        group.count = 0;
-    if (!setClassName())
+    if (!exposure_detail::buildClassRows(*this, mortality))
         return false;
     initialized = true;
     return true;
@@ -68,11 +62,7 @@ bool MortalityTable::initialize()
 
 bool MortalityTable::setClassName()
 {
-    if (mortality.empty())
-        return !vekError("No mortality classes defined");
-    for (std::size_t k = 0; k < mortality.size(); ++k)
-        mortality[k].id = std::to_string(k);
-    return true;
+    return exposure_detail::nameRows(mortality, "No mortality classes defined");
 }
 
 bool MortalityTable::inAnalysis(const master_data& animal)
@@ -208,29 +198,9 @@ bool MortalityTable::bootstrapQx(std::uint64_t n)
         bar.progress();
     }
     (void)resampling.fileClose();
-    resampling.setSignificance(0.05);
-    for (std::size_t k = 0; k < observedMortality.size(); ++k) {
-        resampling.reset();
-        resampling.classId = static_cast<std::uint16_t>(k);
-        if (!resampling.readResamplingFile())
-            continue;
-        (void)resampling.analyse();
-        vek::mortality& row = observedMortality[k];
-        row.mean = resampling.results.mean;
-        row.median = resampling.results.median;
-        row.standardError = resampling.results.standardError;
-        row.variance = resampling.results.variance;
-        row.cv = resampling.results.cv;
-        row.lower = resampling.results.lower;
-        row.upper = resampling.results.upper;
-    }
+    exposure_detail::summariseClasses(resampling, observedMortality);
     bar.end();
-    const std::string name = "bootstrap-Qx-" + getEnumName(View.sex) + ".csv";
-    if (output_detail::folderSet(exportPath, "EXPORT_PATH", name + ".gz")) {
-        std::string folder = exportPath;
-        jx_lib::addEndSlash(folder);
-        (void)resampling.exportToR(folder + name, viewToR(false, false));
-    }
+    output_detail::exportSamples(resampling, exportPath, "bootstrap-Qx-" + getEnumName(View.sex) + ".csv");
     return true;
 }
 

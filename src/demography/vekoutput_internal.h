@@ -1,11 +1,13 @@
 // The guard every demographic report and export passes before it creates a
 // file: an empty REPORT_PATH or EXPORT_PATH would put the file at the root
-// of the file system; and the opening of the age tables' exports for R.
+// of the file system; the opening of the age tables' exports for R, and the
+// export of a bootstrap's resampled values.
 #pragma once
 
 #include "base/vekerror.h"
 #include "base/vekreport.h"
 #include "report/csv_report.h"
+#include "udf/file_name.h"
 
 #include <string>
 
@@ -57,6 +59,19 @@ inline bool openExport(jx_lib::CsvReport& file, const std::string& exportPath, c
                        const std::string& header)
 {
     return openExport(file, exportPath, name, viewToR(false, false), header);
+}
+
+// Writes the sampler's values for R, gzip-compressed, as exportPath/<name>
+// with the view's comment block; nothing after folderSet's line for an empty
+// exportPath.
+template <typename Sampler>
+void exportSamples(Sampler& sampler, const std::string& exportPath, const std::string& name)
+{
+    if (!folderSet(exportPath, "EXPORT_PATH", name + ".gz"))
+        return;
+    std::string folder = exportPath;
+    jx_lib::addEndSlash(folder);
+    (void)sampler.exportToR(folder + name, viewToR(false, false));
 }
 
 } // namespace vek::output_detail

@@ -228,13 +228,7 @@ void Hypothetical::studbook()
     (void)Animals.validate();
     Animals.flagBreedersPending = false;
     (void)Animals.createIndex(SORT_ID);
-    (void)Animals.sortList(SORT_BIRTH);
-    (void)Animals.sortList(SORT_MOVES);
-    (void)Animals.sortList(SORT_MANAGED);
-    (void)Animals.assignIdKeys();
-    (void)Animals.populationPedigree();
-    (void)Animals.sortPedigree(SORT_BIRTH);
-    (void)Animals.flagBreeders();
+    Animals.prepareLoaded();
     if (jx_lib::isVerbose())
         (void)listStudbookData(true);
 }

@@ -54,14 +54,7 @@ inline vek::master_data animal(const std::string& row)
 // The pseudo parents, then one animal per non-empty line.
 inline void loadPedigree(const std::string& table)
 {
-    std::istringstream lines(table);
-    std::vector<std::string> rows;
-    for (std::string line; std::getline(lines, line);)
-        if (line.find_first_not_of(" \t") != std::string::npos)
-            rows.push_back(line);
-    (void)vek::Animals.initialize(rows.size());
-    for (const std::string& row : rows)
-        vek::Animals.addMaster(animal(row));
+    demography_test::loadRows(table, animal);
 }
 
 // The fixture. Period [0, 500], classes of 100 days.
