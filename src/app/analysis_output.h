@@ -1,5 +1,6 @@
 // Where an engine operation's files go: the open project's REPORT_PATH and
-// EXPORT_PATH handed to the analysis or export it runs. Every operation that
+// EXPORT_PATH handed to the analysis or export it runs, and the folder its
+// report's stylesheet instruction points into. Every operation that
 // writes a file takes its folders through here, so an empty key stops the
 // operation with a line naming it instead of writing at the root of the file
 // system.
@@ -11,6 +12,9 @@ namespace vek {
 
 class Analysis;
 class Project;
+
+// The folder the reports' stylesheet instruction points into.
+inline constexpr const char* kReportStyleSheets = "~/vek/report/xsl";
 
 // Which of the project's folders an operation writes into.
 enum OUTPUT_FOLDERS : unsigned {

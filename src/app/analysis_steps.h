@@ -1,6 +1,6 @@
 // The steps the demographic operations share: the title and the project's
-// folders before anything runs, the stylesheet folder, and the age model the
-// age distribution and the age tables take from the project and the view.
+// folders before anything runs, and the age model the age distribution and
+// the age tables take from the project and the view.
 // Internal to libvek_app.
 #pragma once
 
@@ -13,9 +13,6 @@
 #include <string>
 
 namespace vek {
-
-// The folder the reports' stylesheet instruction points into.
-inline constexpr const char* kReportStyleSheets = "~/vek/report/xsl";
 
 // Shows the title, then hands the analysis the engine's report settings and
 // the folders it writes into. False after the line naming an empty key.

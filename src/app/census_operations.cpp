@@ -13,9 +13,6 @@
 namespace vek {
 namespace {
 
-// The folder the reports' stylesheet instruction points into.
-constexpr const char* kStyleSheetFolder = "~/vek/report/xsl";
-
 // Runs a census-type analysis whose title is shown already. Both folders are
 // needed: the analyse step writes the R export, the report the XML file.
 template <typename Analysis>
@@ -25,7 +22,7 @@ bool runCensusType(const VekEngine& engine, Analysis& analysis, const std::strin
     analysis.reportFormat = engine.reportFormat;
     if (!takeProjectFolders(engine.project, analysis, title, OUTPUT_BOTH))
         return false;
-    analysis.reportWriter.styleSheetPath = kStyleSheetFolder;
+    analysis.reportWriter.styleSheetPath = kReportStyleSheets;
     if (!analysis.initialize() || !analysis.analyse())
         return false;
     analysis.report();

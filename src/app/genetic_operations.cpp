@@ -23,8 +23,6 @@
 namespace vek {
 namespace {
 
-// The folder the reports' stylesheet instruction points into.
-constexpr const char* kStyleSheetFolder = "~/vek/report/xsl";
 // Runs of a simulation asked for with 0.
 constexpr std::uint64_t kDefaultGeneDropRuns = 1000;
 constexpr std::uint64_t kDefaultChromoFlowRuns = 999;
@@ -74,7 +72,7 @@ bool VekEngine::doMeanKinship()
     jx_lib::processTitle(title);
     if (!takeProjectFolders(project, kinship, title, OUTPUT_EXPORT) || !computeKinship(kinship))
         return false;
-    kinship.writer.styleSheetPath = kStyleSheetFolder;
+    kinship.writer.styleSheetPath = kReportStyleSheets;
     (void)kinship.founderRepresentation(false);
     (void)kinship.meanKinship();
     (void)kinship.kinshipList();
@@ -107,7 +105,7 @@ bool VekEngine::doLineage()
         (void)Animals.flagBreeders();
     // Emptied before initialize, so they are empty also when it fails.
     Animals.clearLineages();
-    lineage.writer.styleSheetPath = kStyleSheetFolder;
+    lineage.writer.styleSheetPath = kReportStyleSheets;
     if (!lineage.initialize() || !lineage.analyse())
         return false;
     lineage.report();
@@ -138,7 +136,7 @@ bool VekEngine::doLethalEqv(double survivalAge, PARENTS_INBRED parents)
     jx_lib::processTitle(title);
     if (!takeProjectFolders(project, lethal, title, OUTPUT_BOTH))
         return false;
-    lethal.writer.styleSheetPath = kStyleSheetFolder;
+    lethal.writer.styleSheetPath = kReportStyleSheets;
     lethal.survivalAge = survivalAge;
     lethal.parents = parents;
     if (!lethal.analyse())
