@@ -3,24 +3,20 @@
 // the stylesheet folder, and runs initialize, analyse and report; a step
 // that fails ends the operation with no report written, and an earlier
 // report of the same name stays as it was.
-#include "app/analysis_output.h"
-#include "app/vek_engine.h"
+#include "app/analysis_steps.h"
 
 #include "demography/vekcensus.h"
 #include "demography/vekevents.h"
-#include "udf/jx_console.h"
 
 namespace vek {
 namespace {
 
-// Runs a census-type analysis whose title is shown already. Both folders are
-// needed: the analyse step writes the R export, the report the XML file.
+// Runs a census-type analysis. Both folders are needed: the analyse step
+// writes the R export, the report the XML file.
 template <typename Analysis>
 bool runCensusType(const VekEngine& engine, Analysis& analysis, const std::string& title)
 {
-    analysis.reportDevice = engine.reportDevice;
-    analysis.reportFormat = engine.reportFormat;
-    if (!takeProjectFolders(engine.project, analysis, title, OUTPUT_BOTH))
+    if (!beginAnalysis(engine, analysis, title, OUTPUT_BOTH))
         return false;
     analysis.reportWriter.styleSheetPath = kReportStyleSheets;
     if (!analysis.initialize() || !analysis.analyse())
@@ -33,7 +29,6 @@ template <typename Analysis>
 bool runCounts(const VekEngine& engine, const std::string& title)
 {
     Analysis analysis;
-    jx_lib::processTitle(title);
     return runCensusType(engine, analysis, title);
 }
 
@@ -52,7 +47,6 @@ bool VekEngine::doEmigration() { return runCounts<Emigration>(*this, "Emigration
 bool VekEngine::doImmigration(BIRTH_TYPE origin)
 {
     Immigration analysis;
-    jx_lib::processTitle("Immigration");
     analysis.setOrigin(origin);
     return runCensusType(*this, analysis, "Immigration");
 }
