@@ -205,12 +205,9 @@ int ChromoFlow::crossOver2Strands(const std::vector<std::int32_t>& parent, unsig
 bool ChromoFlow::samplePedigree()
 {
     const std::uint32_t monitor = View.monitorDate;
-    for (pedigree_record& record : Animals.pedigree) {
-        const master_data& animal = *record.animal;
-        if (animal.selected && !isPseudoIndividual(animal.id) && !isFounder(animal) &&
-            !isPotentialFounder(animal, monitor) && !isLostFounder(animal, monitor))
+    for (pedigree_record& record : Animals.pedigree)
+        if (receivesGenes(*record.animal, monitor))
             (void)inheritance(record);
-    }
     return true;
 }
 

@@ -32,17 +32,6 @@
 
 namespace vek {
 
-namespace {
-
-// The samplePedigree filter: an animal whose homologues come from parents.
-bool isDescendant(const master_data& animal, std::uint32_t day)
-{
-    return animal.selected && !isPseudoIndividual(animal.id) && !isFounder(animal) &&
-           !isPotentialFounder(animal, day) && !isLostFounder(animal, day);
-}
-
-} // namespace
-
 GeneDrop::GeneDrop()
 {
     title = "GeneDrop analyses";
@@ -68,7 +57,7 @@ bool GeneDrop::initialize()
     const std::uint32_t monitor = View.monitorDate;
     order_.clear();
     for (pedigree_record& record : Animals.pedigree) {
-        if (record.animal == nullptr || record.animal->genome.empty() || !isDescendant(*record.animal, monitor))
+        if (record.animal == nullptr || record.animal->genome.empty() || !receivesGenes(*record.animal, monitor))
             continue;
         drop_step step;
         step.child = record.animal;
@@ -97,8 +86,7 @@ bool GeneDrop::initializeFrequency(unsigned long n)
 bool GeneDrop::inAnalysis(const master_data& animal)
 {
     const std::uint32_t monitor = View.monitorDate;
-    return !isPseudoIndividual(animal.id) && !isFounder(animal) && !isPotentialFounder(animal, monitor) &&
-           !isLostFounder(animal, monitor) && isLiving(animal, monitor) && animal.selected;
+    return receivesGenes(animal, monitor) && isLiving(animal, monitor);
 }
 
 bool GeneDrop::samplePedigree()

@@ -2,6 +2,8 @@
 // and the bare report frame.
 #include "genetics/gene_drop.h"
 
+#include "genetics/genetics_internal.h"
+
 #include <iostream>
 #include <string>
 
@@ -36,9 +38,7 @@ void GeneDrop::reportConsole()
 
 void GeneDrop::reportXml()
 {
-    writer.setFileName(reportPath, reportName, "xml");
-    writer.title = title;
-    if (!writer.beginReport())
+    if (!openReport(writer, reportPath, reportName, title))
         return;
     writer.writeView(true, false);
     writer.writeUserView();

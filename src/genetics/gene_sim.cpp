@@ -152,6 +152,12 @@ bool GeneSim::passesGenes(const master_data& parent)
     return parent.id.compare(0, WILD_PARENT.size(), WILD_PARENT) != 0 || isPseudoFounder(parent.id);
 }
 
+bool GeneSim::receivesGenes(const master_data& animal, std::uint32_t day)
+{
+    return animal.selected && !isPseudoIndividual(animal.id) && !isFounder(animal) &&
+           !isPotentialFounder(animal, day) && !isLostFounder(animal, day);
+}
+
 void GeneSim::inherit(master_data& child, const master_data* sire, const master_data* dam)
 {
     for (std::size_t c = 0; c < child.genome.size(); ++c) {

@@ -100,6 +100,9 @@ protected:
     void inherit(master_data& child, const master_data* sire, const master_data* dam);
     // Whether a parent of that id passes homologues in inheritance.
     static bool passesGenes(const master_data& parent);
+    // Whether the animal's homologues come from its parents: selected, not a
+    // pseudo id, and no founder, potential or lost founder at the day.
+    static bool receivesGenes(const master_data& animal, std::uint32_t day);
     // Appends one run record when the run file is open.
     void writeRunRecord(const genetic_variation& record);
 

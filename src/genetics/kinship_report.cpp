@@ -160,9 +160,7 @@ void KinshipMatrix::reportConsole()
 void KinshipMatrix::reportXml()
 {
     title = "Founder representation";
-    writer.setFileName(reportPath, "founders", "xml");
-    writer.title = title;
-    if (!writer.beginReport())
+    if (!openReport(writer, reportPath, "founders", title))
         return;
     writer.writeView(false, false);
     writer.writeUserView();
