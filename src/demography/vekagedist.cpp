@@ -108,14 +108,9 @@ void AgeDistribution::groupReport(const age_group& group)
 
 void AgeDistribution::reportXml()
 {
-    const std::string name = datedFileName();
-    if (!output_detail::folderSet(reportPath, "REPORT_PATH", name + ".xml"))
-        return;
-    reportWriter.setFileName(reportPath, name, "xml");
     reportWriter.styleSheet = "age.xsl";
-    reportWriter.title = title;
     reportWriter.groupName = ageBased ? "Class" : "Stage";
-    if (!reportWriter.beginReport())
+    if (!output_detail::beginReport(reportWriter, reportPath, datedFileName(), title))
         return;
     reportWriter.writeView(true, false);
     reportWriter.writeUserView();

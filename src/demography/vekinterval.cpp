@@ -45,11 +45,6 @@ bool BirthInterval::offspringInLitter(const master_data& offspring)
            (View.useNeonates || !isNeonatalDeath(offspring, LifeHistory.getNeonatalAge()));
 }
 
-bool BirthInterval::damInAnalysis(const master_data& dam)
-{
-    return Litter::damInAnalysis(dam);
-}
-
 bool BirthInterval::analyse()
 {
     restartClock();

@@ -44,8 +44,6 @@ public:
     bool exportToR() override;
     // The mixin's test, and no neonatal death unless the view uses neonates.
     bool offspringInLitter(const master_data& offspring) override;
-    // The mixin's test.
-    bool damInAnalysis(const master_data& dam) override;
 
     jx_lib::basic_stat intervalStatistics;  // statistics of the accepted intervals (days)
     bool parentRearedOnly = false;          // set by analyse for a parent-reared view; never cleared

@@ -36,11 +36,6 @@ bool LitterSize::offspringInLitter(const master_data& offspring)
     return Litter::offspringInLitter(offspring);
 }
 
-bool LitterSize::damInAnalysis(const master_data& dam)
-{
-    return Litter::damInAnalysis(dam);
-}
-
 bool LitterSize::analyse()
 {
     restartClock();

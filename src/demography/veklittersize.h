@@ -35,8 +35,6 @@ public:
     [[nodiscard]] bool analyse() override;
     // The mixin's test alone: neonatal deaths count.
     bool offspringInLitter(const master_data& offspring) override;
-    // The mixin's test.
-    bool damInAnalysis(const master_data& dam) override;
 
     jx_lib::basic_stat sizeStatistics;                // statistics of the litter sizes
     std::vector<jx_lib::frequency_class> sizeFrequency;  // class k: litters of the smallest size + k; empty = none

@@ -92,9 +92,6 @@ public:
     LitterSeason();
     ~LitterSeason() override;
 
-    // The mixin's rules, unchanged.
-    bool offspringInLitter(const master_data& offspring) override;
-    bool damInAnalysis(const master_data& dam) override;
     // Forms the litters, counts them by the month of their first birth and
     // writes two rows per litter (dam, sire), with the moon and the day
     // length on the conception date (first birth - IMPLANTATION days).

@@ -2,6 +2,7 @@
 // month, and one row per event for R with the moon, the latitude and the day
 // length on the event's date.
 #include "demography/vekseason.h"
+#include "demography/vekcensus_internal.h"
 #include "demography/vekseason_internal.h"
 
 #include "base/vekanimals.h"
@@ -18,6 +19,7 @@
 #include <limits>
 
 namespace vek {
+using census_detail::isoDay;
 using season_detail::rawCell;
 
 namespace {
@@ -36,11 +38,6 @@ bool ofViewOriginAndSex(const master_data& animal)
 {
     return (View.origin == ORIGIN_ALL || View.origin == animal.origin) &&
            (View.sex == SEX_ALL || View.sex == animal.sex);
-}
-
-std::string isoDay(std::uint32_t day)
-{
-    return jx_lib::julianToISO(day * jx_lib::MS_PER_DAY);
 }
 
 void writeBirthRow(jx_lib::CsvReport& file, const master_data& animal)

@@ -94,16 +94,6 @@ LitterSeason::LitterSeason()
 
 LitterSeason::~LitterSeason() = default;
 
-bool LitterSeason::offspringInLitter(const master_data& offspring)
-{
-    return Litter::offspringInLitter(offspring);
-}
-
-bool LitterSeason::damInAnalysis(const master_data& dam)
-{
-    return Litter::damInAnalysis(dam);
-}
-
 bool LitterSeason::analyse()
 {
     // An implantation that is no number delays nothing.
