@@ -253,7 +253,6 @@ bool listOffspring(const std::string& id)
         return !vekError("No animals in list");
     if (!Animals.animalExists(id))
         return !vekError("Can not find animal");
-    (void)Animals.selection(false);
     for (master_data& animal : Animals.records)
         animal.selected = animal.dam == id || animal.sire == id;
     if (!Animals.sortList(SORT_BIRTH))

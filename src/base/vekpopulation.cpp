@@ -37,6 +37,19 @@ int levelOf(long long id)
     return deme.getLevel();
 }
 
+// The member of that id in the level its id is filed under; nullptr when
+// there is none.
+const deme_member* findMember(const std::vector<deme_level>& levels, long long id)
+{
+    const int level = levelOf(id);
+    if (level < 0 || levels.empty())
+        return nullptr;
+    for (const deme_member& m : levels[static_cast<std::size_t>(filedLevel(levels, level))].members)
+        if (m.id == id)
+            return &m;
+    return nullptr;
+}
+
 } // namespace
 
 void MetaPopulation::addLevel(const std::string& name)
@@ -75,22 +88,13 @@ bool MetaPopulation::memberExists(const std::string& idText) const
 
 bool MetaPopulation::memberExists(long long id) const
 {
-    const int level = levelOf(id);
-    if (level < 0 || levels.empty())
-        return false;
-    const auto& members = levels[static_cast<std::size_t>(filedLevel(levels, level))].members;
-    return std::any_of(members.begin(), members.end(), [id](const deme_member& m) { return m.id == id; });
+    return findMember(levels, id) != nullptr;
 }
 
 bool MetaPopulation::isMemberSelected(long long id) const
 {
-    const int level = levelOf(id);
-    if (level < 0 || levels.empty())
-        return false;
-    for (const deme_member& m : levels[static_cast<std::size_t>(filedLevel(levels, level))].members)
-        if (m.id == id)
-            return m.selected;
-    return false;
+    const deme_member* member = findMember(levels, id);
+    return member != nullptr && member->selected;
 }
 
 int MetaPopulation::getDemeLevel(const std::string& idText) const
@@ -129,24 +133,14 @@ long long MetaPopulation::getMemberID(const std::string& levelName, const std::s
 
 std::string MetaPopulation::getMemberName(long long id) const
 {
-    const int level = levelOf(id);
-    if (level < 0 || levels.empty())
-        return "";
-    for (const deme_member& m : levels[static_cast<std::size_t>(filedLevel(levels, level))].members)
-        if (m.id == id)
-            return m.name;
-    return "";
+    const deme_member* member = findMember(levels, id);
+    return member == nullptr ? std::string() : member->name;
 }
 
 gis_point MetaPopulation::getMemberGIS(long long id) const
 {
-    const int level = levelOf(id);
-    if (level < 0 || levels.empty())
-        return gis_point{};
-    for (const deme_member& m : levels[static_cast<std::size_t>(filedLevel(levels, level))].members)
-        if (m.id == id)
-            return m.point;
-    return gis_point{};
+    const deme_member* member = findMember(levels, id);
+    return member == nullptr ? gis_point{} : member->point;
 }
 
 unsigned long MetaPopulation::getNumberOfMembers(unsigned long levelIndex) const
