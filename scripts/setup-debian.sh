@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, only those missing.
+# Installs the Debian packages the build needs, only those missing; with
+# --tests also those only the tests use.
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config
           libsqlite3-dev libexpat1-dev libedit-dev zlib1g-dev
           bison flex libgtest-dev libgmock-dev libbenchmark-dev
           libxslt1-dev sqlite3 libxml2-utils python3 python3-dbfread)
+# The browser the report pages are checked in, for the tests only.
+if [ "${1:-}" = "--tests" ]; then packages+=(chromium); fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

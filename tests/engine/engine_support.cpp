@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include <fcntl.h>
@@ -200,6 +201,18 @@ int PtySession::finish()
         ;
     pid_ = -1;
     return status;
+}
+
+std::string analysisForms()
+{
+    std::ifstream forms(std::string(VEK_BINARY_DIR) + "/allforms/forms.vek");
+    std::string line;
+    std::string script;
+    while (std::getline(forms, line))
+        for (const char* start : {"compute ", "gene drop ", "trace ", "export "})
+            if (line.rfind(start, 0) == 0)
+                script += line + "\n";
+    return script;
 }
 
 } // namespace vek_test

@@ -39,6 +39,10 @@ ProgramRun runProgram(const std::string& home, const std::vector<std::string>& a
 ProgramRun runScript(const std::string& home, const std::string& script, const std::vector<std::string>& args = {},
                      const EnvChanges& env = {}, const std::string& input = "/dev/null");
 
+// The analysis forms of the all-forms script: every compute, export, trace
+// and gene drop command of the command table, one a line.
+std::string analysisForms();
+
 // Commands and the command that shows their effect.
 struct ScriptCase {
     const char* script;    // the commands before the reading

@@ -83,25 +83,11 @@ TEST(ReportCommands, HelpPrintsOnlyWhenVerbose)
     EXPECT_EQ(runScript(home.path(), "help \"set\"\n").out, "");
 }
 
-// The analysis forms of the all-forms script: every compute, export, trace
-// and gene drop command the command table names.
-std::string analysisForms()
-{
-    std::ifstream forms(std::string(VEK_BINARY_DIR) + "/allforms/forms.vek");
-    std::string line;
-    std::string script;
-    while (std::getline(forms, line))
-        for (const char* start : {"compute ", "gene drop ", "trace ", "export "})
-            if (line.rfind(start, 0) == 0)
-                script += line + "\n";
-    return script;
-}
-
 TEST(ReportCommands, EveryReportFromTheFixtureRendersThroughItsStylesheet)
 {
     vek_test::LeopardHome home;
     ASSERT_TRUE(home.ready()) << home.why();
-    const std::string script = analysisForms();
+    const std::string script = vek_test::analysisForms();
     ASSERT_NE(script.find("compute census\n"), std::string::npos);
     const std::string reports = home.file("vek/projects/leopard/reports");
     fs::create_directories(reports);

@@ -116,8 +116,12 @@ TEST(PageRender, IndexPageRendersDownToTheReports)
                                               "<PROJECTS>\n  <PROJECT>r&amp;d</PROJECT>\n  <PROJECT>lion</PROJECT>\n"
                                               "</PROJECTS>\n");
     writeFile(projects + "/r&d/reports.xml", stylesheetInstruction(page + "/xsl/reports.xsl") +
-                                                 "<REPORTS>\n  <REPORT>census all.xml</REPORT>\n</REPORTS>\n");
+                                                 "<REPORTS>\n  <REPORT>census all.xml</REPORT>\n  <REPORT>parents.xml</REPORT>\n"
+                                                 "</REPORTS>\n");
     writeFile(projects + "/r&d/reports/census all.xml", report(page + "/xsl/census.xsl", "Census"));
+    // A report kept without a stylesheet is still linked from the index.
+    const std::string bare = report("", "Possible parents");
+    writeFile(projects + "/r&d/reports/parents.xml", bare.substr(bare.find("<ANALYSIS>")));
     fs::create_directories(projects + "/lion");
 
     std::vector<std::string> problems;
@@ -132,6 +136,7 @@ TEST(PageRender, IndexPageRendersDownToTheReports)
     EXPECT_NE(readFile(projects + "/projects.html").find("href=\"r&amp;d/reports.html\""), std::string::npos);
     EXPECT_NE(readFile(projects + "/r&d/reports.html").find("census%20all.html"), std::string::npos);
     EXPECT_NE(readFile(projects + "/r&d/reports/census all.html").find("<h1>Census</h1>"), std::string::npos);
+    EXPECT_NE(readFile(projects + "/r&d/reports/parents.html").find("<h1>Possible parents</h1>"), std::string::npos);
     EXPECT_FALSE(fs::exists(projects + "/lion/reports.html")) << "a project without an index links nowhere";
 }
 

@@ -24,13 +24,13 @@
   </xsl:template>
 
   <!-- The label of a value: its describe text, else the attribute that names
-       it, else the element's name. -->
+       it, else the element's name with spaces for its underscores. -->
   <xsl:template name="label">
     <xsl:choose>
       <xsl:when test="@describe"><xsl:value-of select="@describe"/></xsl:when>
       <xsl:when test="@set"><xsl:value-of select="@set"/></xsl:when>
       <xsl:when test="@type"><xsl:value-of select="@type"/></xsl:when>
-      <xsl:otherwise><xsl:value-of select="local-name()"/></xsl:otherwise>
+      <xsl:otherwise><xsl:value-of select="translate(local-name(), '_', ' ')"/></xsl:otherwise>
     </xsl:choose>
   </xsl:template>
 
@@ -54,8 +54,17 @@
     <xsl:call-template name="pairs"/>
   </xsl:template>
 
+  <!-- The view settings, and the user-field conditions when the view has
+       any; an empty block would only be a heading over nothing. -->
+  <xsl:template match="VIEW[not(*)]"/>
+
   <xsl:template match="VIEW">
-    <h2>View<xsl:if test="@*[1] != 'system'"> (<xsl:value-of select="@*[1]"/>)</xsl:if></h2>
+    <h2>
+      <xsl:choose>
+        <xsl:when test="@user-fields">User fields</xsl:when>
+        <xsl:otherwise>View</xsl:otherwise>
+      </xsl:choose>
+    </h2>
     <xsl:call-template name="pairs"/>
   </xsl:template>
 

@@ -24,6 +24,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The stylesheet every report stylesheet builds on; it shows any report in
+// the analysis frame whole.
+constexpr const char* kFrame = "frame.xsl";
+
 thread_local std::vector<std::string>* collector = nullptr;
 thread_local std::string pending;
 
@@ -139,29 +143,74 @@ std::string attributeValue(xmlNodePtr node, xmlAttrPtr attribute)
     return text;
 }
 
+// Renders xml through the stylesheet its instruction names or, when it
+// names none and frame is given, through frame. frame := the shared frame
+// beside the stylesheet used, so pages linked from this one can fall back
+// on it.
+bool renderWith(const std::string& xml, const std::string& html, const std::string& fallback,
+                std::vector<std::string>& problems, std::string* frame = nullptr)
+{
+    Collecting collecting(problems);
+    xmlDocPtr doc = xmlReadFile(xml.c_str(), nullptr, XML_PARSE_NONET);
+    if (!doc) {
+        problems.push_back("cannot read \"" + xml + "\": not well-formed XML");
+        return false;
+    }
+    // The stylesheet document belongs to the compiled stylesheet once loaded.
+    xsltStylesheetPtr sheet = xsltLoadStylesheetPI(doc);
+    if (!sheet && !fallback.empty())
+        sheet = xsltParseStylesheetFile(reinterpret_cast<const xmlChar*>(fallback.c_str()));
+    if (!sheet) {
+        xmlFreeDoc(doc);
+        problems.push_back("cannot render \"" + xml + "\": it names no stylesheet that can be read");
+        return false;
+    }
+    if (frame && sheet->doc && sheet->doc->URL) {
+        const fs::path beside = fs::path(reinterpret_cast<const char*>(sheet->doc->URL)).parent_path() / kFrame;
+        *frame = isFile(beside) ? beside.string() : "";
+    }
+    const char* parameters[] = {"ext", "'html'", nullptr};
+    xmlDocPtr result = xsltApplyStylesheet(sheet, doc, parameters);
+    bool ok = result != nullptr;
+    if (!ok)
+        problems.push_back("cannot render \"" + xml + "\": the stylesheet failed");
+    else if (xsltSaveResultToFilename(html.c_str(), result, sheet, 0) < 0) {
+        problems.push_back("cannot write \"" + html + "\": the file cannot be created");
+        ok = false;
+    }
+    xmlFreeDoc(result);
+    xsltFreeStylesheet(sheet);
+    xmlFreeDoc(doc);
+    return ok;
+}
+
 class Renderer {
 public:
     explicit Renderer(std::vector<std::string>& problems) : problems_(problems) {}
 
-    bool page(const fs::path& source, std::string& rendered)
+    // fallback: the stylesheet for an XML page that names none (a report
+    // kept without one is still linked from its index), "" for none.
+    bool page(const fs::path& source, std::string& rendered, const std::string& fallback = "")
     {
         const fs::path target = renderedPath(source.string());
         if (!done_.insert(source.lexically_normal().string()).second) {
             rendered = target.string();
             return true;
         }
-        const bool ok = endsWith(source.string(), ".xml") ? renderXml(source.string(), target.string(), problems_)
-                                                          : htmlPage(source, target);
+        std::string frame;
+        const bool ok = endsWith(source.string(), ".xml")
+                            ? renderWith(source.string(), target.string(), fallback, problems_, &frame)
+                            : htmlPage(source, target);
         if (!ok)
             return false;
         rendered = target.string();
-        follow(target);
+        follow(target, frame.empty() ? fallback : frame);
         return true;
     }
 
 private:
     // The rendered page's links to ".html" pages whose ".xml" exists.
-    void follow(const fs::path& rendered)
+    void follow(const fs::path& rendered, const std::string& fallback)
     {
         htmlDocPtr doc = htmlReadFile(rendered.c_str(), "UTF-8", HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
                                                                    HTML_PARSE_NONET);
@@ -179,7 +228,7 @@ private:
         xmlFreeDoc(doc);
         for (const fs::path& xml : linked) {
             std::string ignored;
-            (void)page(xml, ignored);
+            (void)page(xml, ignored, fallback);
         }
     }
 
@@ -245,32 +294,7 @@ std::string renderedPath(const std::string& page)
 
 bool renderXml(const std::string& xml, const std::string& html, std::vector<std::string>& problems)
 {
-    Collecting collecting(problems);
-    xmlDocPtr doc = xmlReadFile(xml.c_str(), nullptr, XML_PARSE_NONET);
-    if (!doc) {
-        problems.push_back("cannot read \"" + xml + "\": not well-formed XML");
-        return false;
-    }
-    // The stylesheet document belongs to the compiled stylesheet once loaded.
-    xsltStylesheetPtr sheet = xsltLoadStylesheetPI(doc);
-    if (!sheet) {
-        xmlFreeDoc(doc);
-        problems.push_back("cannot render \"" + xml + "\": it names no stylesheet that can be read");
-        return false;
-    }
-    const char* parameters[] = {"ext", "'html'", nullptr};
-    xmlDocPtr result = xsltApplyStylesheet(sheet, doc, parameters);
-    bool ok = result != nullptr;
-    if (!ok)
-        problems.push_back("cannot render \"" + xml + "\": the stylesheet failed");
-    else if (xsltSaveResultToFilename(html.c_str(), result, sheet, 0) < 0) {
-        problems.push_back("cannot write \"" + html + "\": the file cannot be created");
-        ok = false;
-    }
-    xmlFreeDoc(result);
-    xsltFreeStylesheet(sheet);
-    xmlFreeDoc(doc);
-    return ok;
+    return renderWith(xml, html, "", problems);
 }
 
 bool renderPage(const std::string& page, std::string& rendered, std::vector<std::string>& problems)

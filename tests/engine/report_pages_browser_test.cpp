@@ -1,0 +1,147 @@
+// The report pages as a user's browser shows them. The reports command hands
+// the rendered page folder to the desktop's opener (a recording stand-in
+// here); headless Chromium, with no flag that widens file access or turns on
+// XSLT, then loads that page and every project and report page it leads to,
+// and each report page must show its report's title and first result row.
+#include "engine/engine_support.h"
+
+#include "support/child_process.h"
+#include "support/test_home.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <string>
+#include <thread>
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using vek_test::readFile;
+using vek_test::TempDir;
+
+const char* const kChromium = "/usr/bin/chromium";
+
+std::string shellQuoted(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// The page's document after Chromium loaded it and ran its scripts.
+std::string dumpDom(const std::string& page, const std::string& profile)
+{
+    // The sandbox cannot start as root (CI); it is not a file-access flag.
+    const std::string command = std::string(kChromium) + " --headless" + (geteuid() == 0 ? " --no-sandbox" : "") +
+                                " --user-data-dir=" + shellQuoted(profile) + " --dump-dom " +
+                                shellQuoted("file://" + page) + " 2>/dev/null";
+    std::string dom;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        std::size_t got;
+        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            dom.append(buffer, got);
+        pclose(pipe);
+    }
+    return dom;
+}
+
+// The pages the document links to by href or src that end in ".html",
+// resolved against the page's folder.
+std::set<std::string> linkedPages(const std::string& dom, const fs::path& page)
+{
+    static const std::regex link(R"re((?:href|src)="([^"#?:]+\.html)")re");
+    std::set<std::string> pages;
+    for (auto it = std::sregex_iterator(dom.begin(), dom.end(), link); it != std::sregex_iterator(); ++it)
+        pages.insert((page.parent_path() / (*it)[1].str()).lexically_normal().string());
+    return pages;
+}
+
+// The text of the first element named tag in xml ("" when there is none).
+std::string elementText(const std::string& xml, const std::string& tag, std::size_t from = 0)
+{
+    const std::size_t open = xml.find("<" + tag, from);
+    if (open == std::string::npos)
+        return "";
+    const std::size_t start = xml.find('>', open) + 1;
+    return xml.substr(start, xml.find("</" + tag + ">", start) - start);
+}
+
+// The first value of the first result row that is not empty.
+std::string firstRowValue(const std::string& xml)
+{
+    const std::size_t group = xml.find("<GROUP>");
+    if (group == std::string::npos)
+        return "";
+    static const std::regex value(R"(<[A-Z_0-9]+[^>/]*>([^<]+)</)");
+    const std::string row = xml.substr(group, xml.find("</GROUP>", group) - group);
+    std::smatch match;
+    return std::regex_search(row, match, value) ? match[1].str() : "";
+}
+
+TEST(ReportPagesInBrowser, EveryReportShowsItsTitleAndFirstRow)
+{
+    if (!fs::exists(kChromium))
+        GTEST_SKIP() << "Chromium is not installed (scripts/setup-debian.sh installs it)";
+    vek_test::LeopardHome home;
+    ASSERT_TRUE(home.ready()) << home.why();
+    TempDir tools;
+    vek_test::writeRecordingScript(tools.file("xdg-open"), tools.file("record"));
+    const std::string reports = home.file("vek/projects/leopard/reports");
+    const std::string exports = home.file("vek/projects/leopard/export");
+    fs::create_directories(reports);
+    fs::create_directories(exports);
+    const char* path = std::getenv("PATH");
+    const auto run = vek_test::runScript(
+        home.path(),
+        "load studbook\nset project \"REPORT_PATH\" \"" + reports + "\"\nset project \"EXPORT_PATH\" \"" + exports +
+            "\"\nset sex female\nset resamples 9\n" + vek_test::analysisForms() + "reports\n",
+        {}, {{"PATH", tools.path().string() + ":" + (path ? path : "/usr/bin:/bin")}});
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    // The default browser renders the pages, then hands the page to the opener.
+    for (int i = 0; i < 1000 && !fs::exists(tools.file("record")); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const std::string index = home.file("vek/report/index.rendered.html");
+    ASSERT_EQ(readFile(tools.file("record")), "1\nfile:" + index + "\n");
+
+    TempDir profile;
+    const std::string top = dumpDom(index, profile.path().string());
+    const std::string projects = home.file("vek/projects/projects.html");
+    ASSERT_EQ(linkedPages(top, index), std::set<std::string>{projects}) << top;
+    const std::string projectIndex = home.file("vek/projects/leopard/reports.html");
+    ASSERT_EQ(linkedPages(dumpDom(projects, profile.path().string()), projects),
+              std::set<std::string>{projectIndex});
+
+    // Every report the analyses wrote is linked, and its page shows it.
+    std::set<std::string> written;
+    for (const auto& entry : fs::directory_iterator(reports))
+        if (entry.path().extension() == ".xml")
+            written.insert(fs::path(entry.path()).replace_extension(".html").string());
+    const std::set<std::string> linked = linkedPages(dumpDom(projectIndex, profile.path().string()), projectIndex);
+    EXPECT_EQ(linked, written);
+    EXPECT_GE(linked.size(), 20u);
+    for (const std::string& page : linked) {
+        SCOPED_TRACE(page);
+        const std::string xml = readFile(fs::path(page).replace_extension(".xml").string());
+        const std::string dom = dumpDom(page, profile.path().string());
+        const std::string title = elementText(xml, "TITLE");
+        ASSERT_FALSE(title.empty());
+        EXPECT_NE(dom.find("<h1>" + title + "</h1>"), std::string::npos) << dom.substr(0, 400);
+        const std::string first = firstRowValue(xml);
+        if (!first.empty()) {
+            EXPECT_NE(dom.find(">" + first + "</td>"), std::string::npos) << first;
+        }
+    }
+}
+
+} // namespace
