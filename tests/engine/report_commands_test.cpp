@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -166,6 +167,42 @@ TEST(ReportCommands, EveryCommandFormRuns)
             EXPECT_NE(run.out.find("\n/bin/true\n"), std::string::npos) << "the run reached get configuration";
         }
     }
+}
+
+// The forms that wait for a key, on a real terminal: tmux runs the program
+// and presses Enter at every prompt until it ends.
+TEST(ReportCommands, PausingFormsWaitAtTheTerminal)
+{
+    if (std::system("command -v tmux > /dev/null") != 0)
+        GTEST_SKIP() << "tmux is not installed (scripts/setup-debian.sh --tests installs it)";
+    vek_test::LeopardHome home;
+    ASSERT_TRUE(home.ready()) << home.why();
+    TempDir tools;
+    writeFile(home.file("vek/scripts/pause.vek"), "load studbook\n" + allForms("pause.vek") + "list animals\n");
+    const std::string tmux = "tmux -S '" + tools.file("socket") + "' ";
+    const std::string status = tools.file("status");
+    ASSERT_EQ(std::system((tmux + "new-session -d -x 120 -y 40 \"env HOME='" + home.path() + "' '" +
+                           vek_test::programPath() + "' -s pause.vek; echo \\$? > '" + status + "'\"")
+                              .c_str()),
+              0);
+    int prompts = 0;
+    for (int i = 0; i < 600 && !fs::exists(status); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const std::string pane = tools.file("pane");
+        if (std::system((tmux + "capture-pane -p > '" + pane + "' 2> /dev/null").c_str()) != 0)
+            continue;
+        const std::string text = readFile(pane);
+        EXPECT_EQ(text.find("syntax error"), std::string::npos) << text;
+        const std::size_t end = text.find_last_not_of(" \n");
+        const std::size_t last = end == std::string::npos ? 0 : text.rfind('\n', end) + 1;
+        if (end != std::string::npos && text.compare(last, 5, "Press") == 0) {
+            ++prompts;
+            ASSERT_EQ(std::system((tmux + "send-keys Enter").c_str()), 0);
+        }
+    }
+    (void)std::system((tmux + "kill-server 2> /dev/null").c_str());
+    EXPECT_EQ(readFile(status), "0\n") << "the program ended on its own";
+    EXPECT_GE(prompts, 2) << "wait and the paged listing each asked";
 }
 
 } // namespace
