@@ -66,6 +66,35 @@ TEST(PageRender, EveryReportStylesheetRendersTheFrameCleanly)
     }
 }
 
+// A run of like elements outside the results (the animals of a lineage
+// report) reads as one table; an empty view block shows no heading.
+TEST(PageRender, RepeatedElementsFormOneTable)
+{
+    TempDir dir;
+    const std::string xml = dir.file("lineages.xml");
+    writeFile(xml, stylesheetInstruction(kTemplate + "/xsl/lineages.xsl") +
+                       "<ANALYSIS>\n<TITLE>Blood lineages</TITLE>\n<VIEW system=\"system\">\n"
+                       "<FILTER set=\"Sex\">all</FILTER>\n</VIEW>\n<VIEW user-fields=\"system\">\n</VIEW>\n"
+                       "<ANIMAL>\n<ID describe=\"Studbook ID\">142</ID>\n<LINEAGE describe=\"Blood lineages\">A0</LINEAGE>\n"
+                       "</ANIMAL>\n<ANIMAL>\n<ID describe=\"Studbook ID\">143</ID>\n"
+                       "<LINEAGE describe=\"Blood lineages\">A0:C0</LINEAGE>\n</ANIMAL>\n</ANALYSIS>\n");
+    std::vector<std::string> problems;
+    ASSERT_TRUE(jx_lib::renderXml(xml, dir.file("out.html"), problems));
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    const std::string page = readFile(dir.file("out.html"));
+    const auto count = [&page](const std::string& text) {
+        std::size_t n = 0;
+        for (std::size_t at = page.find(text); at != std::string::npos; at = page.find(text, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("<th>Studbook ID</th>"), 1u) << page;
+    EXPECT_EQ(count("<td>142</td>"), 1u) << page;
+    EXPECT_EQ(count("<td>A0:C0</td>"), 1u) << page;
+    EXPECT_EQ(count("<h2>View</h2>"), 1u) << page;
+    EXPECT_EQ(count("User fields"), 0u) << page;
+}
+
 TEST(PageRender, FailuresAreSaid)
 {
     TempDir dir;

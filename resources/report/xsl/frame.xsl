@@ -124,6 +124,31 @@
     </p>
   </xsl:template>
 
+  <!-- A run of elements of one name holding values (the animals of a
+       lineage report, say) is one table, headed by the first one's labels,
+       like the result groups. The priorities keep the named templates
+       above first. -->
+  <xsl:template match="*[*][name(following-sibling::*[1]) = name()][not(name(preceding-sibling::*[1]) = name())]"
+                priority="-0.25">
+    <h2><xsl:call-template name="label"/></h2>
+    <table>
+      <tr>
+        <xsl:for-each select="*">
+          <th><xsl:call-template name="label"/></th>
+        </xsl:for-each>
+      </tr>
+      <xsl:for-each select=". | following-sibling::*[name() = name(current())]">
+        <tr>
+          <xsl:for-each select="*">
+            <td><xsl:call-template name="cell"/></td>
+          </xsl:for-each>
+        </tr>
+      </xsl:for-each>
+    </table>
+  </xsl:template>
+
+  <xsl:template match="*[*][name(preceding-sibling::*[1]) = name()]" priority="-0.25"/>
+
   <!-- Any other element: a block of its own. -->
   <xsl:template match="*">
     <xsl:choose>
