@@ -43,6 +43,10 @@ void endCommandInput();
 // line number first. The text is empty after the end of input.
 void vekerror(const char* message);
 
+// A developer check: when VEK_PARSE_TRACE names a file the parser can append
+// to, the parser's trace goes there (the tests read which rules were reduced).
+void startParseTrace();
+
 // The scanner and the parser.
 int veklex();
 int vekparse();

@@ -106,6 +106,7 @@ int main(int argc, char* argv[])
     if (interactive)
         welcome(projectGiven);
     setScriptPath(engine.paths["WORK"] + "scripts");
+    startParseTrace();
     (void)vekparse();
     jx_lib::message("Bye");
     return 0;

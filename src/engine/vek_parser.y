@@ -35,7 +35,18 @@
 #include "udf/jx_console.h"
 #include "udf/jx_datetime.h"
 
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
+
+// The parser's trace goes to the file VEK_PARSE_TRACE names, never to the
+// console, so the command tests can check that their scripts reduce every
+// rule while the program's own output stays as it is.
+namespace {
+int writeParseTrace(std::FILE*, const char* format, ...);
+} // namespace
+#define YYFPRINTF writeParseTrace
 
 #define RECOVER_FROM_ERROR \
     do { \
@@ -49,6 +60,7 @@
 %define api.prefix {vek}
 %define api.token.prefix {TOK_}
 %define parse.error simple
+%define parse.trace
 %expect 0
 
 %union {
@@ -451,7 +463,6 @@ command
     | wait_command
     | shell_command
     | edit_command
-    | exit_command
     ;
 
 set_form
@@ -713,8 +724,10 @@ edit_command
     ;
 
 /* exit; quit: the process ends at once with status 0; the exit handlers
- * (the engine's indexes, the changed settings files) still run. */
-exit_command
+ * (the engine's indexes, the changed settings files) still run. They are
+ * commands of their own, not a group: a rule above one of them would never
+ * be reduced. */
+command
     : EXIT                      { std::exit(0); }
     | QUIT                      { std::exit(0); }
     ;
@@ -818,3 +831,27 @@ help_command
     ;
 
 %%
+
+namespace {
+
+std::FILE* parseTrace = nullptr;
+
+int writeParseTrace(std::FILE*, const char* format, ...)
+{
+    std::va_list arguments;
+    va_start(arguments, format);
+    const int written = std::vfprintf(parseTrace, format, arguments);
+    va_end(arguments);
+    return written;
+}
+
+} // namespace
+
+void startParseTrace()
+{
+    const char* path = std::getenv("VEK_PARSE_TRACE");
+    if (!path || !*path)
+        return;
+    parseTrace = std::fopen(path, "a");
+    vekdebug = parseTrace != nullptr;
+}

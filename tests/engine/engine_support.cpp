@@ -118,9 +118,9 @@ LeopardHome::LeopardHome()
         loadOutput_ = runScript(path(), "load studbook\n").out;
 }
 
-ProgramRun LeopardHome::run(const std::string& script, const std::string& input)
+ProgramRun LeopardHome::run(const std::string& script, const std::string& input, const EnvChanges& env)
 {
-    ProgramRun result = runScript(path(), "load studbook\n" + script + "\n", {}, {}, input);
+    ProgramRun result = runScript(path(), "load studbook\n" + script + "\n", {}, env, input);
     if (result.out.rfind(loadOutput_, 0) == 0)
         result.out.erase(0, loadOutput_.size());
     else

@@ -65,9 +65,10 @@ public:
     const std::string& why() const { return why_; }
 
     // Runs `load studbook` and then the script, quietly, with standard input
-    // from `input`. `out` holds only what the script printed after the
-    // load's own report (a quiet load still prints the memory report).
-    ProgramRun run(const std::string& script, const std::string& input = "/dev/null");
+    // from `input` and the environment changes. `out` holds only what the
+    // script printed after the load's own report (a quiet load still prints
+    // the memory report).
+    ProgramRun run(const std::string& script, const std::string& input = "/dev/null", const EnvChanges& env = {});
 
     std::string path() const { return home_.path().string(); }
     std::string file(const std::string& name) const { return home_.file(name); }
