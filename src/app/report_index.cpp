@@ -6,18 +6,28 @@
 
 #include "report/xml_report.h"
 #include "udf/file_name.h"
+#include "udf/jx_console.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 namespace vek {
 namespace {
 
+// The index is written under a hidden name and then renamed over the old
+// one: the browser's renderer may be reading the index while the program
+// rewrites it at exit, and must see the old file or the new one, never half.
 bool writeIndex(const std::string& folder, const std::string& file, const std::string& stylesheet,
                 const std::string& root, const std::string& entry, const std::vector<std::string>& names)
 {
     jx_lib::XmlReport index;
-    index.setFileName(folder, file, "xml");
+    index.setFileName(folder, "." + file + ".xml", "part");
+    const std::string part = index.getFileName();
+    jx_lib::FileName target;
+    target.setFileName(folder, file, "xml");
     if (!index.fileOpen())
         return false;
     std::string sheet = stylesheet;
@@ -28,7 +38,16 @@ bool writeIndex(const std::string& folder, const std::string& file, const std::s
     for (const std::string& name : names)
         index.createTag(entry, name);
     index.closeTag(root);
-    return index.fileClose();
+    if (!index.fileClose()) {
+        std::remove(part.c_str());
+        return false;
+    }
+    if (std::rename(part.c_str(), target.getFileName().c_str()) != 0) {
+        jx_lib::errorMessage("cannot write \"" + target.getFileName() + "\": " + std::strerror(errno));
+        std::remove(part.c_str());
+        return false;
+    }
+    return true;
 }
 
 } // namespace

@@ -71,6 +71,10 @@ TEST(VekEngine, ReportIndexListsTheVisibleXmlReports)
     fs::create_directories(home.file("reports"));
     for (const char* name : {"census-all.xml", ".old.xml", "notes.txt", "a&b.xml"})
         vek_test::writeFile(home.file("reports/") + name, "<x/>");
+    // A reader that holds the old index (the browser's renderer while the
+    // program exits) keeps it whole: the new one replaces it in one step.
+    vek_test::writeFile(home.file("vek/projects/tiger/reports.xml"), "old index");
+    fs::create_hard_link(home.file("vek/projects/tiger/reports.xml"), home.file("held.xml"));
     {
         vek::VekEngine engine;
         engine.project.setName("tiger");
@@ -89,6 +93,9 @@ TEST(VekEngine, ReportIndexListsTheVisibleXmlReports)
     EXPECT_EQ(index.find("old"), std::string::npos) << index;
     EXPECT_EQ(index.find("notes"), std::string::npos) << index;
     EXPECT_TRUE(index.ends_with("</REPORTS>\n")) << index;
+    EXPECT_EQ(vek_test::readFile(home.file("held.xml")), "old index");
+    for (const auto& entry : fs::directory_iterator(home.file("vek/projects/tiger")))
+        EXPECT_EQ(entry.path().filename(), "reports.xml") << "nothing left beside the index";
 }
 
 TEST(VekEngine, ReportIndexWithoutReportsIsLeftAlone)

@@ -37,9 +37,13 @@ std::string shellQuoted(const std::string& text)
     return quoted + "'";
 }
 
-// The page's document after Chromium loaded it and ran its scripts.
-std::string dumpDom(const std::string& page, const std::string& profile)
+// The page's document after Chromium loaded it and ran its scripts. Every
+// load has a profile of its own: a Chromium still closing holds its profile,
+// and a second one started on it hands the page over and prints nothing.
+std::string dumpDom(const std::string& page)
 {
+    TempDir folder;
+    const std::string profile = folder.path().string();
     // The sandbox cannot start as root (CI); it is not a file-access flag.
     const std::string command = std::string(kChromium) + " --headless" + (geteuid() == 0 ? " --no-sandbox" : "") +
                                 " --user-data-dir=" + shellQuoted(profile) + " --dump-dom " +
@@ -114,12 +118,11 @@ TEST(ReportPagesInBrowser, EveryReportShowsItsTitleAndFirstRow)
     const std::string index = home.file("vek/report/index.rendered.html");
     ASSERT_EQ(readFile(tools.file("record")), "1\nfile:" + index + "\n");
 
-    TempDir profile;
-    const std::string top = dumpDom(index, profile.path().string());
+    const std::string top = dumpDom(index);
     const std::string projects = home.file("vek/projects/projects.html");
     ASSERT_EQ(linkedPages(top, index), std::set<std::string>{projects}) << top;
     const std::string projectIndex = home.file("vek/projects/leopard/reports.html");
-    ASSERT_EQ(linkedPages(dumpDom(projects, profile.path().string()), projects),
+    ASSERT_EQ(linkedPages(dumpDom(projects), projects),
               std::set<std::string>{projectIndex});
 
     // Every report the analyses wrote is linked, and its page shows it.
@@ -127,13 +130,13 @@ TEST(ReportPagesInBrowser, EveryReportShowsItsTitleAndFirstRow)
     for (const auto& entry : fs::directory_iterator(reports))
         if (entry.path().extension() == ".xml")
             written.insert(fs::path(entry.path()).replace_extension(".html").string());
-    const std::set<std::string> linked = linkedPages(dumpDom(projectIndex, profile.path().string()), projectIndex);
+    const std::set<std::string> linked = linkedPages(dumpDom(projectIndex), projectIndex);
     EXPECT_EQ(linked, written);
     EXPECT_GE(linked.size(), 20u);
     for (const std::string& page : linked) {
         SCOPED_TRACE(page);
         const std::string xml = readFile(fs::path(page).replace_extension(".xml").string());
-        const std::string dom = dumpDom(page, profile.path().string());
+        const std::string dom = dumpDom(page);
         const std::string title = elementText(xml, "TITLE");
         ASSERT_FALSE(title.empty());
         EXPECT_NE(dom.find("<h1>" + title + "</h1>"), std::string::npos) << dom.substr(0, 400);
