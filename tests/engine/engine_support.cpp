@@ -10,7 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include <fcntl.h>
@@ -203,9 +203,14 @@ int PtySession::finish()
     return status;
 }
 
+std::string allFormsScript(const std::string& name)
+{
+    return readFile(std::string(VEK_BINARY_DIR) + "/allforms/" + name);
+}
+
 std::string analysisForms()
 {
-    std::ifstream forms(std::string(VEK_BINARY_DIR) + "/allforms/forms.vek");
+    std::istringstream forms(allFormsScript("forms.vek"));
     std::string line;
     std::string script;
     while (std::getline(forms, line))

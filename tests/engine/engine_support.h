@@ -39,6 +39,10 @@ ProgramRun runProgram(const std::string& home, const std::vector<std::string>& a
 ProgramRun runScript(const std::string& home, const std::string& script, const std::vector<std::string>& args = {},
                      const EnvChanges& env = {}, const std::string& input = "/dev/null");
 
+// One of the all-forms scripts the build makes from the command table
+// (forms.vek, pause.vek, keep.vek, exit.vek, quit.vek).
+std::string allFormsScript(const std::string& name);
+
 // The analysis forms of the all-forms script: every compute, export, trace
 // and gene drop command of the command table, one a line.
 std::string analysisForms();

@@ -9,11 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 #include <thread>
@@ -135,40 +133,6 @@ TEST(ReportCommands, EveryReportFromTheFixtureRendersThroughItsStylesheet)
         EXPECT_TRUE(kinds.count(kind)) << kind << " made no report";
 }
 
-std::string allForms(const std::string& script)
-{
-    return readFile(std::string(VEK_BINARY_DIR) + "/allforms/" + script);
-}
-
-// Every form of the command table through the program on the fixture: the
-// main script, the pausing forms fed from a file, the forms that change what
-// the others use, and each form that ends the run in a script of its own.
-TEST(ReportCommands, EveryCommandFormRuns)
-{
-    vek_test::LeopardHome home;
-    ASSERT_TRUE(home.ready()) << home.why();
-    TempDir tools;
-    writeFile(home.file("Library/Application Support/vek/config.xml"),
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CONFIGURATION type='SYSTEM'>\n"
-              "<PROJECT data_type='TEXT' describe='Name of project'>leopard</PROJECT>\n"
-              "<BROWSER data_type='TEXT' describe='Web browser'>/bin/true</BROWSER>\n</CONFIGURATION>\n");
-    writeFile(tools.file("answers"), std::string(8, '\n'));
-    const std::string forms = allForms("forms.vek");
-    ASSERT_GT(std::count(forms.begin(), forms.end(), '\n'), 300);
-    for (const char* script : {"forms.vek", "pause.vek", "keep.vek", "exit.vek", "quit.vek"}) {
-        SCOPED_TRACE(script);
-        const std::string text = allForms(script);
-        ASSERT_FALSE(text.empty());
-        const auto run = home.run(text, tools.file("answers"));
-        EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(run.out.find("syntax error"), std::string::npos) << run.out;
-        EXPECT_EQ(run.err.find("syntax error"), std::string::npos) << run.err;
-        if (std::string(script) == "forms.vek") {
-            EXPECT_NE(run.out.find("\n/bin/true\n"), std::string::npos) << "the run reached get configuration";
-        }
-    }
-}
-
 // The forms that wait for a key, on a real terminal: tmux runs the program
 // and presses Enter at every prompt until it ends.
 TEST(ReportCommands, PausingFormsWaitAtTheTerminal)
@@ -178,7 +142,7 @@ TEST(ReportCommands, PausingFormsWaitAtTheTerminal)
     vek_test::LeopardHome home;
     ASSERT_TRUE(home.ready()) << home.why();
     TempDir tools;
-    writeFile(home.file("vek/scripts/pause.vek"), "load studbook\n" + allForms("pause.vek") + "list animals\n");
+    writeFile(home.file("vek/scripts/pause.vek"), "load studbook\n" + vek_test::allFormsScript("pause.vek") + "list animals\n");
     const std::string tmux = "tmux -S '" + tools.file("socket") + "' ";
     const std::string status = tools.file("status");
     ASSERT_EQ(std::system((tmux + "new-session -d -x 120 -y 40 \"env HOME='" + home.path() + "' '" +

@@ -1,14 +1,16 @@
-// Whether the command tests reach the whole grammar: the all-forms scripts
-// and a script of syntax errors run through the program with the parser's
-// trace on, and every rule of bison's report must be reduced at least once.
-// A rule no script reduces is a form the command table lacks, an error
-// recovery nothing tests, or grammar no input can reach.
+// Every form of the command table through the program on the fixture, and
+// whether that reaches the whole grammar: the all-forms scripts and a script
+// of syntax errors run with the parser's trace on, and every rule of bison's
+// report must be reduced at least once. A rule no script reduces is a form
+// the command table lacks, an error recovery nothing tests, or grammar no
+// input can reach.
 #include "engine/engine_support.h"
 
 #include "support/test_home.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <regex>
 #include <set>
@@ -65,7 +67,10 @@ const char* const kSyntaxErrors[] = {
     "clear on", "include on", "exclude on", "init on", "list on", "sort on",
 };
 
-TEST(GrammarTrace, CommandScriptsReduceEveryRule)
+// The main script, the pausing forms fed from a file, the forms that change
+// what the others use, and each form that ends the run in a script of its
+// own: no syntax error, status 0, and with the error script every rule.
+TEST(AllForms, EveryFormRunsAndEveryRuleIsReduced)
 {
     const auto rules = grammarRules(readFile(VEK_PARSER_REPORT));
     ASSERT_GT(rules.size(), 300u) << "cannot read the grammar of \"" VEK_PARSER_REPORT "\"";
@@ -92,14 +97,19 @@ TEST(GrammarTrace, CommandScriptsReduceEveryRule)
     EXPECT_EQ(errorRun.status, 0) << errorRun.err;
     EXPECT_EQ(errorRun.out, expected) << "each error is reported and parsing goes on";
 
+    const std::string forms = vek_test::allFormsScript("forms.vek");
+    ASSERT_GT(std::count(forms.begin(), forms.end(), '\n'), 300);
     for (const char* script : {"forms.vek", "pause.vek", "keep.vek", "exit.vek", "quit.vek"}) {
         SCOPED_TRACE(script);
-        const std::string text = readFile(std::string(VEK_BINARY_DIR) + "/allforms/" + script);
+        const std::string text = vek_test::allFormsScript(script);
         ASSERT_FALSE(text.empty());
         const auto run = home.run(text, tools.file("answers"), traced);
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(run.out.find("syntax error"), std::string::npos) << run.out;
+        EXPECT_EQ((run.out + run.err).find("syntax error"), std::string::npos) << run.out << run.err;
         EXPECT_EQ((run.out + run.err).find("Reducing stack"), std::string::npos) << "the trace goes to its file only";
+        if (std::string(script) == "forms.vek") {
+            EXPECT_NE(run.out.find("\n/bin/true\n"), std::string::npos) << "the run reached get configuration";
+        }
     }
 
     const auto reduced = reducedRules(readFile(tools.file("trace")));
