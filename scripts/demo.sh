@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The demo in one line: installs what is missing, builds the program
-# (Release, only when it is not built yet), and runs scripts/demo.vek on the
+# (Release, where it is not up to date), and runs scripts/demo.vek on the
 # generated studbook kept in tests/data/sparks/LEOPARD, the way a user would
 # on a fresh machine:
 #   1. the studbook's folder goes into the importer's folder ~/ISISdosbox/SPARKS;
@@ -23,10 +23,10 @@ done
 
 bash scripts/setup-debian.sh
 build="$root/build-release"
-if [ ! -x "$build/bin/vekengine" ] || [ ! -f "$build/Resources/db/sparks.sqlite" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEK_TESTS=OFF
-  cmake --build "$build" -j "$(nproc)"
-fi
+# Configured once; the build itself runs every time and does nothing when
+# the program is up to date, so the demo never runs a stale program.
+[ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEK_TESTS=OFF
+cmake --build "$build" -j "$(nproc)"
 
 if [ "$real_home" -eq 1 ]; then
   home="$HOME"
