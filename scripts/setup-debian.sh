@@ -6,9 +6,9 @@ packages=(build-essential cmake ninja-build pkg-config
           libsqlite3-dev libexpat1-dev libedit-dev zlib1g-dev
           bison flex libgtest-dev libgmock-dev libbenchmark-dev
           libxslt1-dev sqlite3 libxml2-utils python3 python3-dbfread)
-# The browser the report pages are checked in and the terminal the pausing
-# commands wait in, for the tests only.
-if [ "${1:-}" = "--tests" ]; then packages+=(chromium tmux); fi
+# The browser and the XSLT processor the report pages are checked with and
+# the terminal the pausing commands wait in, for the tests only.
+if [ "${1:-}" = "--tests" ]; then packages+=(chromium tmux xsltproc); fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

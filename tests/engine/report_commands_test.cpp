@@ -101,6 +101,9 @@ TEST(ReportCommands, EveryReportFromTheFixtureRendersThroughItsStylesheet)
              fs::copy_options::recursive | fs::copy_options::skip_existing);
     std::set<std::string> kinds;
     std::size_t rendered = 0;
+    const bool haveXsltproc = std::system("command -v xsltproc > /dev/null") == 0;
+    if (!haveXsltproc)
+        ADD_FAILURE() << "xsltproc is not installed (scripts/setup-debian.sh --tests installs it)";
     for (const auto& entry : fs::directory_iterator(reports)) {
         if (entry.path().extension() != ".xml")
             continue;
@@ -117,6 +120,15 @@ TEST(ReportCommands, EveryReportFromTheFixtureRendersThroughItsStylesheet)
         ASSERT_TRUE(jx_lib::renderXml(xml, html, problems));
         for (const std::string& problem : problems)
             ADD_FAILURE() << problem;
+        // The same through xsltproc, the library's own program: no message.
+        if (haveXsltproc) {
+            const std::string said = home.file("xsltproc.txt");
+            EXPECT_EQ(std::system(("xsltproc --stringparam ext html --output /dev/null '" + xml + "' 2> '" + said +
+                                   "'")
+                                      .c_str()),
+                      0);
+            EXPECT_EQ(readFile(said), "");
+        }
         const std::string page = readFile(html);
         const std::size_t title = text.find("<TITLE");
         const std::string titleText =
@@ -138,7 +150,7 @@ TEST(ReportCommands, EveryReportFromTheFixtureRendersThroughItsStylesheet)
 TEST(ReportCommands, PausingFormsWaitAtTheTerminal)
 {
     if (std::system("command -v tmux > /dev/null") != 0)
-        GTEST_SKIP() << "tmux is not installed (scripts/setup-debian.sh --tests installs it)";
+        GTEST_FAIL() << "tmux is not installed (scripts/setup-debian.sh --tests installs it)";
     vek_test::LeopardHome home;
     ASSERT_TRUE(home.ready()) << home.why();
     TempDir tools;

@@ -95,7 +95,7 @@ std::string firstRowValue(const std::string& xml)
 TEST(ReportPagesInBrowser, EveryReportShowsItsTitleAndFirstRow)
 {
     if (!fs::exists(kChromium))
-        GTEST_SKIP() << "Chromium is not installed (scripts/setup-debian.sh installs it)";
+        GTEST_FAIL() << "Chromium is not installed (scripts/setup-debian.sh --tests installs it)";
     vek_test::LeopardHome home;
     ASSERT_TRUE(home.ready()) << home.why();
     TempDir tools;
