@@ -7,6 +7,7 @@
 // record rather than once per comparison.
 #include "base/vekanimals.h"
 
+#include "base/vekdate.h"
 #include "base/vekerror.h"
 #include "base/veknames.h"
 #include "udf/jx_datetime.h"
@@ -60,7 +61,7 @@ std::string parentKey(const master_data* parent, const master_data* animal)
 {
     std::string key = parent == nullptr ? std::string() : parent->id;
     if (animal != nullptr)
-        key += jx_lib::julianToISO(static_cast<unsigned long long>(animal->birth.date) * jx_lib::MS_PER_DAY);
+        key += isoDay(animal->birth.date);
     return key;
 }
 

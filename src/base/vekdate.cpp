@@ -96,4 +96,9 @@ double ageError(double x, DATE_ACCURACY accuracy)
     }
 }
 
+std::string isoDay(std::uint32_t day)
+{
+    return jx_lib::julianToISO(day * jx_lib::MS_PER_DAY);
+}
+
 } // namespace vek

@@ -11,6 +11,7 @@
 #include "base/vekglobal.h"
 #include "udf/jx_datetime.h"
 
+#include <cstdint>
 #include <string>
 
 namespace vek {
@@ -39,5 +40,16 @@ std::string convertDays(double days);
 // The share of an age x (days) that a date of that accuracy may be off:
 // 1/x, 7/x, 30.6001/x, 365.25/x for day, week, month, year; 1 otherwise.
 double ageError(double x, DATE_ACCURACY accuracy);
+
+// The ISO text of a day number (jx_lib::julianToISO: with the time when the
+// time flag is on); "" for day 0.
+std::string isoDay(std::uint32_t day);
+
+// Whether a date known to `accuracy` is exact enough for a view that takes
+// dates known to `accepted` or better (a smaller accuracy is a better one).
+inline bool accurateEnough(DATE_ACCURACY accuracy, DATE_ACCURACY accepted)
+{
+    return accuracy <= accepted;
+}
 
 } // namespace vek

@@ -3,6 +3,7 @@
 // dates, inbreeding, generation, taxon and breeder status.
 #include "base/vekexportfield.h"
 
+#include "base/vekdate.h"
 #include "base/vekerror.h"
 #include "base/vekexportfield_internal.h"
 #include "base/vekfilter.h"
@@ -64,13 +65,13 @@ std::map<std::string, std::string, jx_lib::map_key<std::string>> masterToMap(mas
 {
     using jx_lib::realToString;
     std::map<std::string, std::string, jx_lib::map_key<std::string>> fields;
-    fields["BIRTHDATE"] = jx_lib::julianToISO(dateValue(animal.birth.date));
+    fields["BIRTHDATE"] = isoDay(animal.birth.date);
     fields["BIRTHSITE"] = MetaPop.getMemberName(animal.birth.location);
     fields["DAM"] = animal.dam;
     fields["DEATHAGE"] = "NA";
     fields["DEATHDATE"] = "NA";
     if (died(animal)) {
-        fields["DEATHDATE"] = jx_lib::julianToISO(dateValue(animal.death.date));
+        fields["DEATHDATE"] = isoDay(animal.death.date);
         // Signed: an end recorded before the birth has no age, nor has an
         // animal of unknown birth date.
         const std::int64_t age =

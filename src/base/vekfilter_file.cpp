@@ -9,6 +9,7 @@
 // or a date that does not read - refuses the whole file.
 #include "base/vekfilter.h"
 
+#include "base/vekdate.h"
 #include "base/vekerror.h"
 #include "udf/jx_setcfg.h"
 #include "udf/jx_strings.h"
@@ -29,11 +30,6 @@ constexpr std::size_t kIsoDayLength = 10;  // "YYYY-MM-DD"
 std::string truth(bool on)
 {
     return on ? "true" : "false";
-}
-
-std::string isoDay(std::uint32_t day)
-{
-    return jx_lib::julianToISO(day * jx_lib::MS_PER_DAY);
 }
 
 // The keys of a view file, adjusted as the settings store adjusts them, so

@@ -3,6 +3,7 @@
 // stillbirth switch are not part of the block.
 #include "base/vekfilter.h"
 
+#include "base/vekdate.h"
 #include "base/veknames.h"
 #include "udf/jx_console.h"
 #include "udf/jx_strings.h"
@@ -16,11 +17,6 @@ namespace {
 const char* truth(bool on)
 {
     return on ? "true" : "false";
-}
-
-std::string isoDay(std::uint32_t day)
-{
-    return jx_lib::julianToISO(day * jx_lib::MS_PER_DAY);
 }
 
 // "low - high" when either bound is set, else "n/a".

@@ -3,6 +3,7 @@
 // classic locale), so the file stream's own number settings never matter.
 #include "base/vekreport.h"
 
+#include "base/vekdate.h"
 #include "base/vekerror.h"
 #include "base/vekreport_internal.h"
 #include "base/vekstudbook.h"

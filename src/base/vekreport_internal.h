@@ -14,9 +14,6 @@ struct view_setting {
     std::string value;  // its text; "" = empty
 };
 
-// jx_lib::julianToISO of the day; "" for day 0.
-std::string isoDay(std::uint32_t day);
-
 // The settings of View from "Subspecies" to "Population view"; taxon and
 // deme names are each followed by the separator. See viewToR for the flags.
 std::vector<view_setting> viewSettings(bool atMonitorDate, bool classSettings, char separator);

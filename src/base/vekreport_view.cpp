@@ -3,6 +3,7 @@
 // order from one table, so a setting added to the view is added to both.
 #include "base/vekreport.h"
 
+#include "base/vekdate.h"
 #include "base/vekfilter.h"
 #include "base/vekreport_internal.h"
 #include "base/veknames.h"
@@ -34,11 +35,6 @@ std::string coefficient(double value)
 }
 
 } // namespace
-
-std::string isoDay(std::uint32_t day)
-{
-    return jx_lib::julianToISO(day * jx_lib::MS_PER_DAY);
-}
 
 std::vector<view_setting> viewSettings(bool atMonitorDate, bool classSettings, char separator)
 {

@@ -9,6 +9,7 @@
 #include "base/vektraceparents.h"
 
 #include "base/vekbiology.h"
+#include "base/vekdate.h"
 #include "base/vekfilter.h"
 #include "base/veknames.h"
 #include "base/vekparents_internal.h"
@@ -74,7 +75,7 @@ bool TraceParents::trace()
             continue;
         reportWriter.openTag("ANIMAL");
         reportWriter.createTag("ID", animal->id);
-        reportWriter.createTag("BIRTHDATE", jx_lib::julianToISO(animal->birth.date * jx_lib::MS_PER_DAY));
+        reportWriter.createTag("BIRTHDATE", isoDay(animal->birth.date));
         reportWriter.createTag("BIRTHSITE", MetaPop.getMemberName(animal->birth.location));
         if (sireGroup) {
             (void)trackSire(*animal, true);

@@ -5,6 +5,7 @@
 #include "demography/vekoutput_internal.h"
 
 #include "base/vekanimals.h"
+#include "base/vekdate.h"
 #include "base/vekfilter.h"
 #include "base/veknames.h"
 #include "base/vekpopulation.h"
@@ -54,8 +55,8 @@ bool AgeDistribution::inAnalysis(const master_data& animal)
     const std::uint32_t day = View.monitorDate;
     return isLiving(animal, day) && Demography::inAnalysis(animal) &&
            MetaPop.isMemberSelected(currentDeme(animal, day)) &&
-           static_cast<std::int32_t>(animal.birth.accuracy) <= static_cast<std::int32_t>(View.birthAccuracy) &&
-           static_cast<std::int32_t>(animal.death.accuracy) <= static_cast<std::int32_t>(View.deathAccuracy);
+           accurateEnough(animal.birth.accuracy, View.birthAccuracy) &&
+           accurateEnough(animal.death.accuracy, View.deathAccuracy);
 }
 
 bool AgeDistribution::analyse()

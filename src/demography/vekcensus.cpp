@@ -17,6 +17,7 @@
 // the count; a census it cuts says so.
 #include "demography/vekcensus.h"
 
+#include "base/vekdate.h"
 #include "base/vekerror.h"
 #include "base/vekfilter.h"
 #include "udf/jx_console.h"
@@ -192,7 +193,7 @@ void CensusType::warnIfCut(census_result w)
     if (!capped_ || !nextInterval(w) || w.end <= w.start || w.end > View.endDate)
         return;
     jx_lib::message("Warning: the census stops at its limit of " + std::to_string(pointCount) +
-                    " points; the report ends early, on " + jx_lib::julianToISO(w.start * jx_lib::MS_PER_DAY));
+                    " points; the report ends early, on " + isoDay(w.start));
 }
 
 bool CensusType::setGroupNumber(std::uint64_t first)

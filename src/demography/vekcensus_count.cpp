@@ -5,6 +5,7 @@
 #include "demography/vekcensus_internal.h"
 
 #include "base/vekanimals.h"
+#include "base/vekdate.h"
 #include "base/vekerror.h"
 #include "base/vekfilter.h"
 #include "base/veknames.h"
@@ -69,7 +70,7 @@ void Census::reportConsole()
         << "Census date | count \n"
         << "------------+-------\n";
     for (const census_result& point : censusPoints)
-        out << std::left << std::setw(11) << census_detail::isoDay(point.start) << " | "
+        out << std::left << std::setw(11) << isoDay(point.start) << " | "
             << std::right << std::setw(width) << point.count << "\n";
     out << "\n";
     jx_lib::display(out.str());

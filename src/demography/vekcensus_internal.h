@@ -14,12 +14,6 @@
 
 namespace vek::census_detail {
 
-// "2000-01-01" (with the time when the foundation's time flag is on); "" for 0.
-inline std::string isoDay(std::uint32_t day)
-{
-    return jx_lib::julianToISO(day * jx_lib::MS_PER_DAY);
-}
-
 // Digits of the largest count, at least 1.
 inline int countWidth(const std::vector<census_result>& points)
 {

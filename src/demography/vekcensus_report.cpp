@@ -4,6 +4,7 @@
 #include "demography/vekcensus.h"
 #include "demography/vekcensus_internal.h"
 
+#include "base/vekdate.h"
 #include "base/vekfilter.h"
 #include "base/veknames.h"
 #include "report/csv_report.h"
@@ -12,7 +13,6 @@
 #include <algorithm>
 
 namespace vek {
-using census_detail::isoDay;
 
 void CensusType::reportXml()
 {

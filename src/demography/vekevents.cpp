@@ -5,6 +5,7 @@
 #include "demography/vekcensus_internal.h"
 
 #include "base/vekanimals.h"
+#include "base/vekdate.h"
 #include "base/vekerror.h"
 #include "base/vekfilter.h"
 #include "base/veknames.h"
@@ -15,7 +16,6 @@
 #include <iostream>
 
 namespace vek {
-using census_detail::isoDay;
 
 CensusEvent::CensusEvent()
 {

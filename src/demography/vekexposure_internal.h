@@ -18,6 +18,7 @@
 #pragma once
 
 #include "base/vekanimals.h"
+#include "base/vekdate.h"
 #include "base/vekerror.h"
 #include "base/vekfilter.h"
 #include "base/vekpopulation.h"
@@ -160,8 +161,8 @@ inline bool inPeriodView(const master_data& animal)
     const jx_lib::DateSpan period = View.period();
     if (View.rearing != REARING_ALL && View.rearing != animal.rearing)
         return false;
-    if (static_cast<std::int32_t>(animal.birth.accuracy) > static_cast<std::int32_t>(View.birthAccuracy) ||
-        static_cast<std::int32_t>(animal.death.accuracy) > static_cast<std::int32_t>(View.deathAccuracy))
+    if (!accurateEnough(animal.birth.accuracy, View.birthAccuracy) ||
+        !accurateEnough(animal.death.accuracy, View.deathAccuracy))
         return false;
     if (View.leftTruncated ? animal.birth.date > View.endDate : !isInDates(animal.birth.date, period, "[]"))
         return false;

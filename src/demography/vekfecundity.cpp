@@ -22,6 +22,7 @@
 #include "demography/vekfecundity.h"
 #include "demography/vekexposure_internal.h"
 
+#include "base/vekdate.h"
 #include "base/vekerror.h"
 #include "base/veknames.h"
 #include "udf/jx_console.h"
@@ -109,7 +110,7 @@ bool FecundityTable::animalAtRisk(const master_data& animal)
 
 bool FecundityTable::bornInView(const master_data& offspring)
 {
-    return static_cast<std::int32_t>(offspring.birth.accuracy) <= static_cast<std::int32_t>(View.birthAccuracy) &&
+    return accurateEnough(offspring.birth.accuracy, View.birthAccuracy) &&
            isInDates(offspring.birth.date, View.period(), "[]") &&
            (View.origin == ORIGIN_ALL || View.origin == offspring.origin);
 }

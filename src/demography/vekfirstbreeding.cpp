@@ -5,6 +5,7 @@
 #include "demography/veklifespan_internal.h"
 
 #include "base/vekanimals.h"
+#include "base/vekdate.h"
 #include "base/vekfilter.h"
 #include "base/veknames.h"
 #include "udf/jx_console.h"
@@ -27,7 +28,7 @@ FirstBreeding::~FirstBreeding() = default;
 bool FirstBreeding::parentInAnalysis(const master_data& parent)
 {
     return Demography::inAnalysis(parent) && parent.breeder && (View.sex == SEX_ALL || View.sex == parent.sex) &&
-           static_cast<std::int32_t>(parent.birth.accuracy) <= static_cast<std::int32_t>(View.birthAccuracy);
+           accurateEnough(parent.birth.accuracy, View.birthAccuracy);
 }
 
 bool FirstBreeding::analyse()

@@ -10,6 +10,7 @@
 
 #include "base/vekanimals.h"
 #include "base/vekbiology.h"
+#include "base/vekdate.h"
 #include "base/vekfilter.h"
 #include "base/veknames.h"
 #include "base/vekpopulation.h"
@@ -87,8 +88,8 @@ bool KMSurvival::inAnalysis(const master_data& animal)
 {
     return Demography::inAnalysis(animal) && (View.sex == SEX_ALL || View.sex == animal.sex) &&
            animal.birth.date != 0 && isInDates(animal.birth.date, View.period(), "[]") &&
-           static_cast<std::int32_t>(animal.birth.accuracy) <= static_cast<std::int32_t>(View.birthAccuracy) &&
-           static_cast<std::int32_t>(animal.death.accuracy) <= static_cast<std::int32_t>(View.deathAccuracy) &&
+           accurateEnough(animal.birth.accuracy, View.birthAccuracy) &&
+           accurateEnough(animal.death.accuracy, View.deathAccuracy) &&
            (animal.death.date == 0 || animal.death.date >= animal.birth.date) &&
            MetaPop.isMemberSelected(animal.birth.location) &&
            (View.useNeonates || !isNeonatalDeath(animal, LifeHistory.getNeonatalAge()));
@@ -148,7 +149,7 @@ bool KMSurvival::analyse()
 
         const litter* born = litterOf(animal);
         file.cell(animal.id, true);
-        file.cell(jx_lib::julianToISO(animal.birth.date * jx_lib::MS_PER_DAY), true);
+        file.cell(isoDay(animal.birth.date), true);
         file.cell(0, true);
         file.cell(static_cast<int>(*time), true);
         file.cell(event, false);

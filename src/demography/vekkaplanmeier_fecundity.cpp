@@ -8,6 +8,7 @@
 #include "demography/vekoutput_internal.h"
 
 #include "base/vekanimals.h"
+#include "base/vekdate.h"
 #include "base/vekfilter.h"
 #include "base/veknames.h"
 #include "base/vekpopulation.h"
@@ -32,13 +33,13 @@ bool KMFecundity::parentInAnalysis(const master_data& parent)
 {
     return Demography::inAnalysis(parent) && (View.sex == SEX_ALL || View.sex == parent.sex) &&
            parent.birth.date != 0 && isInDates(parent.birth.date, View.period(), "[]") &&
-           static_cast<std::int32_t>(parent.birth.accuracy) <= static_cast<std::int32_t>(View.birthAccuracy) &&
+           accurateEnough(parent.birth.accuracy, View.birthAccuracy) &&
            MetaPop.isMemberSelected(parent.birth.location);
 }
 
 bool KMFecundity::offspringInAnalysis(const master_data& offspring)
 {
-    return static_cast<std::int32_t>(offspring.birth.accuracy) <= static_cast<std::int32_t>(View.birthAccuracy) &&
+    return accurateEnough(offspring.birth.accuracy, View.birthAccuracy) &&
            isInDates(offspring.birth.date, View.period(), "[)") && MetaPop.isMemberSelected(offspring.birth.location);
 }
 
@@ -46,7 +47,7 @@ bool KMFecundity::writeEvent(const master_data& parent, unsigned int startAge, u
                              long long location, short kids)
 {
     file.cell(parent.id, true);
-    file.cell(jx_lib::julianToISO(parent.birth.date * jx_lib::MS_PER_DAY), true);
+    file.cell(isoDay(parent.birth.date), true);
     file.cell(static_cast<int>(startAge), true);
     file.cell(static_cast<int>(time), true);
     file.cell(event, false);

@@ -7,6 +7,7 @@
 
 #include "base/vekanimals.h"
 #include "base/vekbiology.h"
+#include "base/vekdate.h"
 #include "base/vekerror.h"
 #include "base/vekfilter.h"
 #include "base/veknames.h"
@@ -21,15 +22,6 @@
 
 namespace vek {
 using lifespan_detail::daysBetween;
-
-namespace {
-
-bool accurateEnough(DATE_ACCURACY accuracy, DATE_ACCURACY accepted)
-{
-    return static_cast<std::int32_t>(accuracy) <= static_cast<std::int32_t>(accepted);
-}
-
-} // namespace
 
 LifeSpan::LifeSpan()
 {

@@ -12,6 +12,7 @@
 
 #include "base/vekanimals.h"
 #include "base/vekbiology.h"
+#include "base/vekdate.h"
 #include "base/vekfilter.h"
 #include "base/veknames.h"
 #include "base/vekpopulation.h"
@@ -83,8 +84,8 @@ void increaseDeath(litter& record, SEX sex)
 void printLitter(const litter& record)
 {
     std::cout << "#" << record.id << " " << record.dam << " x " << record.sire << " "
-              << jx_lib::julianToISO(record.firstBirth * jx_lib::MS_PER_DAY) << " "
-              << jx_lib::julianToISO(record.lastBirth * jx_lib::MS_PER_DAY) << " " << record.males << "."
+              << isoDay(record.firstBirth) << " "
+              << isoDay(record.lastBirth) << " " << record.males << "."
               << record.females << "." << record.unknown << (record.parentReared ? " yes" : " no ") << " "
               << MetaPop.getMemberName(record.location) << "\n";
 }
@@ -105,7 +106,7 @@ void Litter::defaultSet()
 
 bool Litter::offspringInLitter(const master_data& offspring)
 {
-    return static_cast<std::int32_t>(offspring.birth.accuracy) <= static_cast<std::int32_t>(View.birthAccuracy) &&
+    return accurateEnough(offspring.birth.accuracy, View.birthAccuracy) &&
            isInDates(offspring.birth.date, View.period(), "[]") && MetaPop.isMemberSelected(offspring.birth.location);
 }
 

@@ -8,6 +8,7 @@
 
 #include "base/vekanimals.h"
 #include "base/vekbiology.h"
+#include "base/vekdate.h"
 #include "base/vekfilter.h"
 #include "base/veknames.h"
 #include "base/vekpopulation.h"
@@ -45,14 +46,14 @@ bool ReproductiveLifespan::initialize()
 
 bool ReproductiveLifespan::offspringInAnalysis(const master_data& offspring)
 {
-    return static_cast<std::int32_t>(offspring.birth.accuracy) <= static_cast<std::int32_t>(View.birthAccuracy) &&
+    return accurateEnough(offspring.birth.accuracy, View.birthAccuracy) &&
            isInDates(offspring.birth.date, View.period(), "[)") && MetaPop.isMemberSelected(offspring.birth.location);
 }
 
 bool ReproductiveLifespan::parentInAnalysis(const master_data& parent)
 {
     return Demography::inAnalysis(parent) &&
-           static_cast<std::int32_t>(parent.birth.accuracy) <= static_cast<std::int32_t>(View.birthAccuracy);
+           accurateEnough(parent.birth.accuracy, View.birthAccuracy);
 }
 
 bool ReproductiveLifespan::analyse()

@@ -7,6 +7,7 @@
 
 #include "base/vekanimals.h"
 #include "base/vekbiology.h"
+#include "base/vekdate.h"
 #include "base/vekerror.h"
 #include "base/vekfilter.h"
 #include "base/veknames.h"
@@ -19,7 +20,6 @@
 #include <limits>
 
 namespace vek {
-using census_detail::isoDay;
 using season_detail::rawCell;
 
 namespace {
@@ -27,10 +27,6 @@ namespace {
 const char* const kBirthHeader = "DAM|DATE|LOCATION|ANGLE|PHASE|SEGMENT|LATITUDE|PHOTOPERIOD|HOURS|G|F|DAM_AGE";
 const char* const kDeathHeader = "DATE|LOCATION|ANGLE|SEGMENT|PHASE|LATITUDE|PHOTOPERIOD";
 
-bool accurateEnough(DATE_ACCURACY accuracy, DATE_ACCURACY accepted)
-{
-    return static_cast<std::int32_t>(accuracy) <= static_cast<std::int32_t>(accepted);
-}
 
 // The base test, then the view's origin and sex: what births and deaths
 // ask first.

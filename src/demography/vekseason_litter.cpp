@@ -6,6 +6,7 @@
 
 #include "base/vekanimals.h"
 #include "base/vekbiology.h"
+#include "base/vekdate.h"
 #include "report/csv_report.h"
 
 #include <cmath>
@@ -40,7 +41,7 @@ void writeLitterRow(jx_lib::CsvReport& file, const litter& l, const litter_value
     file.cell(animal, true);
     file.cell(std::string(sex), true);
     file.cell(static_cast<int>(l.id), true);
-    file.cell(jx_lib::julianToISO(l.firstBirth * jx_lib::MS_PER_DAY), true);
+    file.cell(isoDay(l.firstBirth), true);
     for (const std::uint32_t count : {l.males, l.females, l.unknown, l.maleDeaths, l.femaleDeaths, l.unknownDeaths,
                                       l.stillbirths})
         file.cell(asCell(count), true);

@@ -4,6 +4,7 @@
 #include "engine/get_commands.h"
 
 #include "base/vekbiology.h"
+#include "base/vekdate.h"
 #include "base/vekfilter.h"
 #include "base/veknames.h"
 #include "udf/jx_datetime.h"
@@ -42,8 +43,8 @@ std::string dayText(std::uint32_t day) { return jx_lib::formatJulianDate(day * j
 
 std::string periodText()
 {
-    return jx_lib::julianToISO(vek::View.startDate * jx_lib::MS_PER_DAY) + " - " +
-           jx_lib::julianToISO(vek::View.endDate * jx_lib::MS_PER_DAY);
+    return vek::isoDay(vek::View.startDate) + " - " +
+           vek::isoDay(vek::View.endDate);
 }
 
 std::string dateAccuracyText()
