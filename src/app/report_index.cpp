@@ -42,7 +42,7 @@ bool writeIndex(const std::string& folder, const std::string& file, const std::s
         std::remove(part.c_str());
         return false;
     }
-    if (std::rename(part.c_str(), target.getFileName().c_str()) != 0) {
+    if (!jx_lib::fileRename(part, target.getFileName(), true)) {
         jx_lib::errorMessage("cannot write \"" + target.getFileName() + "\": " + std::strerror(errno));
         std::remove(part.c_str());
         return false;

@@ -43,8 +43,7 @@ std::string dayText(std::uint32_t day) { return jx_lib::formatJulianDate(day * j
 
 std::string periodText()
 {
-    return vek::isoDay(vek::View.startDate) + " - " +
-           vek::isoDay(vek::View.endDate);
+    return vek::isoDay(vek::View.startDate) + " - " + vek::isoDay(vek::View.endDate);
 }
 
 std::string dateAccuracyText()
