@@ -6,7 +6,6 @@
 #include "base/vekanimals.h"
 #include "base/vekerror.h"
 #include "base/veknames.h"
-#include "genetics/genetics_internal.h"
 #include "udf/jx_files.h"
 #include "udf/progress_bar.h"
 
@@ -14,19 +13,6 @@
 #include <limits>
 
 namespace vek {
-
-bool openExport(jx_lib::CsvReport& file, const std::string& folder, const std::string& name)
-{
-    if (folder.empty())
-        return !vekError("cannot write \"" + name + "\": no export folder (EXPORT_PATH)");
-    std::string path = folder + "/" + name;
-    file.setFileName(path);
-    file.setAppend(false);
-    file.setSeparator('\t');
-    if (!file.fileOpen())
-        return !vekError("Cannot open " + file.getFileName());
-    return true;
-}
 
 KinshipMatrix::KinshipMatrix()
 {
