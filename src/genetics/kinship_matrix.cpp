@@ -116,14 +116,4 @@ bool KinshipMatrix::meanKinship()
     return true;
 }
 
-double KinshipMatrix::kinship(std::uint64_t rowA, std::uint64_t rowB) const
-{
-    if (!computed_ || rowA >= relationship_.size() || rowB >= relationship_.size() || rowA == 0 || rowB == 0)
-        return std::numeric_limits<double>::quiet_NaN();
-    std::vector<double> unit(relationship_.size(), 0.0), column;
-    unit[rowB] = 1.0;
-    relationship_.multiply(unit, column);
-    return 0.5 * column[rowA];
-}
-
 } // namespace vek
