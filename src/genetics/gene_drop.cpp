@@ -22,6 +22,7 @@
 #include "base/veknames.h"
 #include "base/vekusefilter.h"
 #include "genetics/founders.h"
+#include "genetics/genetics_internal.h"
 #include "udf/jx_console.h"
 #include "udf/jx_datetime.h"
 #include "udf/progress_bar.h"
@@ -200,9 +201,8 @@ bool GeneDrop::simulate()
 {
     if (genePool.homologues.empty())
         return !vekError("No genepool with homologues was created");
-    const std::string exportName = reportName + "-all.csv";
-    if (exportPath.empty())
-        return !vekError("cannot write \"" + exportName + "\": no export folder (EXPORT_PATH)");
+    if (!exportFolderSet(exportPath, reportName + "-all.csv"))
+        return false;
     if (runs < 999)
         jx_lib::message("Less than 999 runs is not recommended");
     restartClock();

@@ -8,6 +8,11 @@
 
 namespace vek {
 
+// True when the export folder is set; false after "cannot write "<name>":
+// no export folder (EXPORT_PATH)" otherwise, so nothing lands in the root
+// folder. For the analyses that check before they compute.
+[[nodiscard]] bool exportFolderSet(const std::string& folder, const std::string& name);
+
 // Opens folder + "/" + name for writing as a tab-separated data file. False
 // after "cannot write "<name>": no export folder (EXPORT_PATH)" for an empty
 // folder, so nothing lands in the root folder, or after "Cannot open

@@ -6,7 +6,6 @@
 #include "base/vekanimals.h"
 #include "base/vekerror.h"
 #include "base/veknames.h"
-#include "genetics/genetics_internal.h"
 #include "udf/jx_files.h"
 #include "udf/progress_bar.h"
 
@@ -14,19 +13,6 @@
 #include <limits>
 
 namespace vek {
-
-bool openExport(jx_lib::CsvReport& file, const std::string& folder, const std::string& name)
-{
-    if (folder.empty())
-        return !vekError("cannot write \"" + name + "\": no export folder (EXPORT_PATH)");
-    std::string path = folder + "/" + name;
-    file.setFileName(path);
-    file.setAppend(false);
-    file.setSeparator('\t');
-    if (!file.fileOpen())
-        return !vekError("Cannot open " + file.getFileName());
-    return true;
-}
 
 KinshipMatrix::KinshipMatrix()
 {
@@ -128,16 +114,6 @@ bool KinshipMatrix::meanKinship()
     groupKinship = group / count;
     averageInbreeding = inbreeding / count;
     return true;
-}
-
-double KinshipMatrix::kinship(std::uint64_t rowA, std::uint64_t rowB) const
-{
-    if (!computed_ || rowA >= relationship_.size() || rowB >= relationship_.size() || rowA == 0 || rowB == 0)
-        return std::numeric_limits<double>::quiet_NaN();
-    std::vector<double> unit(relationship_.size(), 0.0), column;
-    unit[rowB] = 1.0;
-    relationship_.multiply(unit, column);
-    return 0.5 * column[rowA];
 }
 
 } // namespace vek

@@ -57,9 +57,6 @@ public:
     // founders.xml in the report folder.
     void reportXml() override;
 
-    // Kinship of the entries of two rows (half their relationship); one
-    // product, for callers that need a few values. NaN before computeMatrix.
-    double kinship(std::uint64_t rowA, std::uint64_t rowB) const;
     // The relationship core of the list, by row; empty before computeMatrix.
     const Relationship& relationship() const { return relationship_; }
 

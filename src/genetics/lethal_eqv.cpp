@@ -10,6 +10,7 @@
 #include "base/vekfilter.h"
 #include "base/veknames.h"
 #include "base/vekusefilter.h"
+#include "genetics/genetics_internal.h"
 #include "udf/progress_bar.h"
 
 #include <algorithm>
@@ -160,9 +161,7 @@ bool LethalEqv::analyse()
     std::stable_sort(groups.begin(), groups.end(), compare_group_fcoef);
     if (exportResults) {
         const std::string name = reportName + "-" + nameParentsGroup(parents) + "-" + getEnumName(View.sex) + ".csv";
-        if (exportPath.empty())
-            (void)vekError("cannot write \"" + name + "\": no export folder (EXPORT_PATH)");
-        else
+        if (exportFolderSet(exportPath, name))
             (void)exportToR(exportPath + "/" + name);
     }
     return true;

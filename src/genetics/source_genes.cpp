@@ -18,6 +18,19 @@
 
 namespace vek {
 
+namespace {
+
+// Why a locus of that many alleles cannot be used; "" when it can.
+std::string tooManyAlleles(std::uint64_t id, std::size_t alleles)
+{
+    if (alleles <= kMaxAlleles)
+        return "";
+    return "locus " + std::to_string(id) + " has " + std::to_string(alleles) + " alleles, at most " +
+           std::to_string(kMaxAlleles) + " are possible";
+}
+
+} // namespace
+
 void ReadGenes::takeText()
 {
     const std::string text = skipWhiteSpace(text_.data(), static_cast<int>(text_.size()));
@@ -59,9 +72,8 @@ void ReadGenes::OnEndElement(const char* name)
     if (element != "LOCUS")
         return;
     (void)validateFrequencies(frequencies);
-    if (frequencies.size() > kMaxAlleles && problem.empty())
-        problem = "locus " + std::to_string(locusId) + " has " + std::to_string(frequencies.size()) +
-                  " alleles, at most " + std::to_string(kMaxAlleles) + " are possible";
+    if (problem.empty())
+        problem = tooManyAlleles(locusId, frequencies.size());
     data[locusId] = frequencies;
 }
 
@@ -100,13 +112,8 @@ bool SourceGenes::computeVariation()
 bool SourceGenes::checkGenes() const
 {
     std::string why = problem;
-    if (why.empty())
-        for (const auto& [id, list] : frequencies)
-            if (list.size() > kMaxAlleles) {
-                why = "locus " + std::to_string(id) + " has " + std::to_string(list.size()) + " alleles, at most " +
-                      std::to_string(kMaxAlleles) + " are possible";
-                break;
-            }
+    for (auto locus = frequencies.begin(); why.empty() && locus != frequencies.end(); ++locus)
+        why = tooManyAlleles(locus->first, locus->second.size());
     if (why.empty())
         return true;
     return !vekError("cannot read \"" + fileName + "\": " + why);

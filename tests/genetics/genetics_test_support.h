@@ -245,15 +245,7 @@ public:
         if (const auto found = f_.find(id); found != f_.end())
             return found->second;
         const effective_parents& p = pedigree_.at(id);
-        double f = 0;
-        if (!p.sire.empty() && !p.dam.empty())
-            for (const auto& a : paths(p.sire))
-                for (const auto& b : paths(p.dam)) {
-                    if (a.back() != b.back() || !meetOnlyAtTop(a, b))
-                        continue;
-                    f += std::pow(0.5, static_cast<double>(a.size() - 1 + b.size() - 1 + 1)) *
-                         (1 + inbreeding(a.back()));
-                }
+        const double f = p.sire.empty() || p.dam.empty() ? 0.0 : kinship(p.sire, p.dam);
         f_[id] = f;
         return f;
     }
