@@ -263,10 +263,12 @@ private:
             }
             if (males.empty())
                 continue;
+            // Only the litters below add to the site while its females breed.
+            int present = living(site);
             for (int f : females) {
                 // animals_ grows below: the dam is reached by index only
                 const auto dam = static_cast<std::size_t>(f);
-                const double room = 1.0 - static_cast<double>(living(site)) / settings_.capacity;
+                const double room = 1.0 - static_cast<double>(present) / settings_.capacity;
                 if (room <= 0 || !chance(0.75 * room))
                     continue;
                 const int day = std::max(seasonStart + below(120), animals_[dam].lastDay + 1);
@@ -293,6 +295,7 @@ private:
                     pup.birthSite = site;
                     record(pup, "AA", day, pup.birthEst, siteList[site].mnemonic);
                     arrive(pup, site, day);
+                    ++present;
                     for (std::size_t c = 0; c < candidates.size(); ++c)
                         candidates_.push_back({pup.id, std::to_string(candidates[c]), c == 0 ? 60 : 40});
                 }

@@ -20,15 +20,22 @@ namespace vek {
 
 namespace {
 
-// The day Book keeps as the first data day while no record has a date.
-constexpr std::uint32_t kNoFirstDay = 4294967295U;
-
 // Empties what a failed load filled and says the one line.
 bool failLoad(const std::string& why)
 {
     vekError(why);
     resetStudbook("SQLITE3");
     Book.name.clear();
+    return false;
+}
+
+// Says the connection's error and the statement that failed; false.
+bool statementFailed(jx_lib::SQLite3& database, const std::string& sql)
+{
+    // The statement's own error is the one worth telling; releasing it adds nothing.
+    (void)database.finalize();
+    jx_lib::errorMessage(database.ErrorText);
+    jx_lib::message(sql);
     return false;
 }
 
@@ -55,24 +62,12 @@ bool SPARKS::initializeDatabase()
 
 bool SPARKS::query(const std::string& sql)
 {
-    if (database.query(sql))
-        return true;
-    // The statement's own error is the one worth telling; releasing it adds nothing.
-    (void)database.finalize();
-    jx_lib::errorMessage(database.ErrorText);
-    jx_lib::message(sql);
-    return false;
+    return database.query(sql) || statementFailed(database, sql);
 }
 
 bool SPARKS::execute(const std::string& sql)
 {
-    if (database.execute(sql))
-        return true;
-    // The statement's own error is the one worth telling; releasing it adds nothing.
-    (void)database.finalize();
-    jx_lib::errorMessage(database.ErrorText);
-    jx_lib::message(sql);
-    return false;
+    return database.execute(sql) || statementFailed(database, sql);
 }
 
 bool SPARKS::closeStudbook()

@@ -5,10 +5,9 @@
 // letters are not codes.
 #include "studbook/veksparks.h"
 
+#include "udf/number_reader.h"
+
 #include <array>
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <utility>
 
 namespace vek {
@@ -58,15 +57,12 @@ SEX SPARKS::convertSex(std::int32_t number)
 SEX SPARKS::convertSexText(const std::string& text)
 {
     // As std::stoi reads it (leading blanks, a sign, digits, anything after
-    // ignored), but a text without a number is an unknown sex, not an
-    // exception.
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const long number = std::strtol(begin, &end, 10);
-    if (end == begin || errno == ERANGE || number < INT_MIN || number > INT_MAX)
+    // ignored), but a text without a number, or one beyond 32 bits, is an
+    // unknown sex, not an exception.
+    std::int32_t number = 0;
+    if (!jx_lib::leadingInteger(text, number))
         return SEX_UNKNOWN;
-    return convertSex(static_cast<std::int32_t>(number));
+    return convertSex(number);
 }
 
 BIRTH_CONTROL SPARKS::convertContraception(std::int32_t number)

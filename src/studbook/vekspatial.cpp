@@ -28,7 +28,7 @@ void resetStudbook(const std::string& dbSystem)
     Subspecies.taxa.insert("generic");
     user_field_list.clear();
     View.taxa.clear();
-    Book.initDate = 4294967295U;
+    Book.initDate = kNoFirstDay;
     Book.lastDate = 0;
     Book.dbSystem = dbSystem;
 }

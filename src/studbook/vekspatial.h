@@ -23,6 +23,9 @@ namespace vek {
 inline constexpr const char* kStudbookSqlPath = "/usr/local/share/vek/sql";
 // Folder a studbook database connection looks in when the caller names none.
 inline constexpr const char* kStudbookFolder = "~/vek/studbooks";
+// Book's first data day while no record has a date: above every day, so
+// the first dated record read becomes the first data day.
+inline constexpr std::uint32_t kNoFirstDay = 4294967295U;
 
 // A source of a studbook: the options of loading and its four steps.
 class StudbookDatabase {
@@ -46,7 +49,7 @@ public:
 // Empties the loaded studbook before a studbook is loaded or created: the
 // animal list (its project name kept), the metapopulation, the taxa back to
 // "generic" alone, the user fields and the view's taxa; the first and last
-// data days of Book become 4294967295 and 0 (no data days yet) and its
+// data days of Book become kNoFirstDay and 0 (no data days yet) and its
 // database system `dbSystem`. The name and format of Book stay.
 void resetStudbook(const std::string& dbSystem);
 

@@ -12,6 +12,7 @@
 #include "base/vektaxon.h"
 #include "base/vekuserdata.h"
 #include "studbook_test_support.h"
+#include "support/leopard_studbook.h"
 #include "support/verbose_guard.h"
 #include "udf/jx_datetime.h"
 
@@ -36,16 +37,9 @@ class LeopardTest : public ::testing::Test {
 public:
     static void SetUpTestSuite()
     {
-        vek_test::TempDir dir;
-        copyStudbook(dir.path());
         std::filesystem::remove(studbookDir() / file);
-        vek::ImportSPARKS import;
-        setUp(import, dir.path(), file);
-        vek_test::VerboseGuard quiet(false);
-        vek_test::Captured got;
-        bool ok = false;
-        got = vek_test::capture([&] { ok = import.convertSPARKS(); });
-        ASSERT_TRUE(ok) << got.err;
+        std::string why;
+        ASSERT_TRUE(vek_test::importLeopard(vek_test::homeDir().string(), why)) << why;
     }
     static void TearDownTestSuite() { std::filesystem::remove(studbookDir() / file); }
 
