@@ -9,6 +9,7 @@
 // below the system's temporary folder, removed afterwards.
 #include "db/sqlite3.h"
 #include "db/xbase2sql.h"
+#include "support/dbf_writer.h"
 
 #include <chrono>
 #include <cstdio>
@@ -22,75 +23,33 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Column {
-    const char* name;
-    char type;
-    unsigned length;
-    unsigned decimals;
-};
-
 // A studbook-like table: numbers, text with apostrophes and blanks, dates,
-// logicals and a number with decimals.
-const Column columns[] = {
-    {"STUD_ID", 'N', 6, 0}, {"SEX", 'C', 1, 0},     {"SIRE", 'C', 6, 0},    {"DAM", 'C', 6, 0},
-    {"BIRTH", 'D', 8, 0},   {"NAME", 'C', 30, 0},   {"WEIGHT", 'N', 8, 2},  {"WILD", 'L', 1, 0},
-    {"LOCATION", 'C', 10, 0}, {"NOTE", 'C', 40, 0},
-};
-
-std::string field(const std::string& text, const Column& column)
-{
-    std::string value = text.substr(0, column.length);
-    const std::string pad(column.length - value.size(), ' ');
-    return column.type == 'C' ? value + pad : pad + value;
-}
-
-// Writes the dBase file byte by byte; every 50th record is flagged deleted.
+// logicals and a number with decimals; every 50th record is flagged deleted.
 bool writeTable(const std::string& path, unsigned records)
 {
-    unsigned width = 1;
-    for (const Column& c : columns)
-        width += c.length;
-    const unsigned count = sizeof columns / sizeof columns[0];
-    const unsigned header = 32 + 32 * count + 1;
-    std::string out(32, '\0');
-    out[0] = 3;
-    out[1] = 124;
-    out[2] = 5;
-    out[3] = 17;
-    for (int i = 0; i < 4; ++i)
-        out[4 + i] = static_cast<char>((records >> (8 * i)) & 0xFF);
-    out[8] = static_cast<char>(header & 0xFF);
-    out[9] = static_cast<char>(header >> 8);
-    out[10] = static_cast<char>(width & 0xFF);
-    out[11] = static_cast<char>(width >> 8);
-    for (const Column& c : columns) {
-        std::string d(32, '\0');
-        d.replace(0, std::string(c.name).size(), c.name);
-        d[11] = c.type;
-        d[16] = static_cast<char>(c.length);
-        d[17] = static_cast<char>(c.decimals);
-        out += d;
-    }
-    out += '\x0D';
-    out.reserve(out.size() + static_cast<std::size_t>(records) * width + 1);
+    dbf_test::Table table;
+    table.columns = {
+        {"STUD_ID", 'N', 6},   {"SEX", 'C', 1},  {"SIRE", 'C', 6},      {"DAM", 'C', 6},
+        {"BIRTH", 'D', 8},     {"NAME", 'C', 30}, {"WEIGHT", 'N', 8, 2}, {"WILD", 'L', 1},
+        {"LOCATION", 'C', 10}, {"NOTE", 'C', 40},
+    };
+    table.year = 124;
+    table.month = 5;
+    table.day = 17;
+    table.rows.reserve(records);
     for (unsigned r = 1; r <= records; ++r) {
         const std::string id = std::to_string(r);
-        out += r % 50 == 0 ? '*' : ' ';
-        out += field(id, columns[0]);
-        out += field(r % 2 ? "M" : "F", columns[1]);
-        out += field(r > 2 ? std::to_string(r / 2) : "", columns[2]);
-        out += field(r > 3 ? std::to_string(r / 3) : "UNK", columns[3]);
-        out += field(r % 7 == 0 ? "" : std::to_string(1950 + r % 70) + "0" + std::to_string(1 + r % 9) + "1" + std::to_string(r % 10), columns[4]);
-        out += field(r % 5 == 0 ? "O'Neil #" + id + "; the 'second'" : "Animal " + id, columns[5]);
-        out += field(std::to_string(r % 400) + "." + std::to_string(10 + r % 90), columns[6]);
-        out += field(r % 3 ? "T" : "F", columns[7]);
-        out += field(r % 11 == 0 ? "" : "ZOO" + std::to_string(r % 97), columns[8]);
-        out += field(r % 13 == 0 ? "  note with -- and /* and `ticks`" : "", columns[9]);
+        table.rows.push_back({{id, r % 2 ? "M" : "F", r > 2 ? std::to_string(r / 2) : "",
+                               r > 3 ? std::to_string(r / 3) : "UNK",
+                               r % 7 == 0 ? "" : std::to_string(1950 + r % 70) + "0" + std::to_string(1 + r % 9) + "1" +
+                                                     std::to_string(r % 10),
+                               r % 5 == 0 ? "O'Neil #" + id + "; the 'second'" : "Animal " + id,
+                               std::to_string(r % 400) + "." + std::to_string(10 + r % 90), r % 3 ? "T" : "F",
+                               r % 11 == 0 ? "" : "ZOO" + std::to_string(r % 97),
+                               r % 13 == 0 ? "  note with -- and /* and `ticks`" : ""},
+                              r % 50 == 0});
     }
-    out += '\x1A';
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(out.data(), static_cast<std::streamsize>(out.size()));
-    return static_cast<bool>(file);
+    return table.write(path);
 }
 
 double seconds(Clock::time_point from, Clock::time_point to)
