@@ -1,11 +1,10 @@
-// Small helpers the census and event units share: the ISO text of a day
-// number, the width of the count column of their console listings, and the
-// count over the animal list with its progress bar.
+// Small helpers the census, event and season units share: the width of the
+// count column of their console listings, and the count over the animal list
+// with its progress bar.
 #pragma once
 
 #include "demography/vekcensus.h"
 #include "base/vekanimals.h"
-#include "udf/jx_datetime.h"
 #include "udf/progress_bar.h"
 
 #include <algorithm>

@@ -16,7 +16,7 @@ Demography::Demography()
 
 Demography::~Demography() = default;
 
-bool Demography::inAnalysis(const master_data& animal)
+bool inDemographyView(const master_data& animal)
 {
     // The maternal generation, not the average one, decides.
     constexpr std::size_t kMaternal = 2;
@@ -25,6 +25,11 @@ bool Demography::inAnalysis(const master_data& animal)
                           View.highGeneration) &&
            isInFcoef(animal.inbreeding, View.lowInbreeding, View.highInbreeding) && isInTaxonView(animal) &&
            isInUserView(animal);
+}
+
+bool Demography::inAnalysis(const master_data& animal)
+{
+    return inDemographyView(animal);
 }
 
 bool Demography::updateLifeHistory()

@@ -17,16 +17,20 @@ namespace vek {
 
 struct master_data;
 
+// Not a pseudo individual, its maternal generation and its inbreeding
+// coefficient within the view's ranges, its taxon and its user-field values
+// selected by the view: the test of every animal a demographic analysis
+// looks at, also of one that is not its own subject (a litter's dam).
+bool inDemographyView(const master_data& animal);
+
 class Demography : public Analysis {
 public:
     // Title "Demography", bootstrap on with 999 resamples, no values.
     Demography();
     ~Demography() override;
 
-    // Whether a record of Animals takes part: not a pseudo individual, its
-    // maternal generation and its inbreeding coefficient within the view's
-    // ranges, its taxon and its user-field values selected by the view.
-    // Every override calls this first and adds its own conditions.
+    // Whether a record of Animals takes part: inDemographyView. Every
+    // override calls this first and adds its own conditions.
     virtual bool inAnalysis(const master_data& animal);
     // Writes measured values into LifeHistory; the base has none to write
     // and answers true. The engine does not look at the answer.

@@ -11,6 +11,7 @@
 
 #include "base/vekanimals.h"
 #include "base/vekbiology.h"
+#include "base/vekdate.h"
 #include "base/vekfilter.h"
 #include "base/veknames.h"
 #include "base/vekpopulation.h"
@@ -74,8 +75,8 @@ bool Births::inAnalysis(const master_data& animal)
 {
     return Demography::inAnalysis(animal) && ofViewSex(animal) &&
            (View.origin == ORIGIN_ALL || View.origin == animal.origin) &&
-           animal.birth.accuracy <= View.birthAccuracy && isInDates(animal.birth.date, View.period(), "[)") &&
-           selected(animal.birth.location);
+           accurateEnough(animal.birth.accuracy, View.birthAccuracy) &&
+           isInDates(animal.birth.date, View.period(), "[)") && selected(animal.birth.location);
 }
 
 bool Births::inEvent(const master_data& animal, jx_lib::DateSpan interval)
@@ -93,7 +94,7 @@ Deaths::Deaths()
 bool Deaths::inAnalysis(const master_data& animal)
 {
     return Demography::inAnalysis(animal) && ofViewSex(animal) && animal.death.date != 0 &&
-           animal.death.type != MOVE_LOST && animal.death.accuracy <= View.deathAccuracy &&
+           animal.death.type != MOVE_LOST && accurateEnough(animal.death.accuracy, View.deathAccuracy) &&
            isInDates(animal.death.date, View.period(), "[)") && selected(animal.death.location);
 }
 
@@ -111,8 +112,9 @@ NeonateDeaths::NeonateDeaths()
 
 bool NeonateDeaths::inAnalysis(const master_data& animal)
 {
-    return Demography::inAnalysis(animal) && ofViewSex(animal) && animal.birth.accuracy <= View.birthAccuracy &&
-           animal.death.accuracy <= View.deathAccuracy &&
+    return Demography::inAnalysis(animal) && ofViewSex(animal) &&
+           accurateEnough(animal.birth.accuracy, View.birthAccuracy) &&
+           accurateEnough(animal.death.accuracy, View.deathAccuracy) &&
            isNeonatalDeath(animal, LifeHistory.getNeonatalAge()) && selected(animal.death.location);
 }
 

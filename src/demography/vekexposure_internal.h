@@ -225,8 +225,7 @@ void summariseClasses(Sampler& sampler, std::vector<Row>& rows)
 // The value in fixed notation, right-aligned in width ("nan" for NaN).
 inline std::string column(double value, int width, int decimals)
 {
-    const std::string text = jx_lib::realToString(value, decimals);
-    return text.size() >= static_cast<std::size_t>(width) ? text : std::string(width - text.size(), ' ') + text;
+    return jx_lib::rightPad(jx_lib::realToString(value, decimals), width, ' ');
 }
 
 } // namespace vek::exposure_detail

@@ -142,17 +142,15 @@ bool FecundityTable::collectOffspring(const master_data& parent, std::vector<off
         indexOffspring();
     }
     const std::vector<pedigree_record>& pedigree = Animals.pedigree;
-    const std::uint64_t lastClass = ageClasses.empty() ? 0 : ageClasses.size() - 1;
     const std::uint32_t born = parent.birth.date;
     const std::uint32_t end = parent.death.date;
     const auto count = [&](const pedigree_record& entry) {
         const master_data& offspring = *entry.animal;
         if ((entry.sire != &parent && entry.dam != &parent) || !bornInView(offspring))
             return;
-        const std::uint64_t index = computeClass(born, offspring.birth.date).index;
-        if (index == noClass || ageClasses.empty())
+        const std::uint64_t cls = classIndex(born, offspring.birth.date);
+        if (cls == noClass)
             return;
-        const std::uint64_t cls = std::min(index, lastClass);
         if (offspring.sex == SEX_UNKNOWN && offspringSex != SEX_ALL && View.handleUnknownSex != HANDLE_IGNORE)
             out.push_back({cls, true});
         else if (offspringSex == SEX_ALL || offspringSex == offspring.sex)

@@ -128,7 +128,9 @@ void FecundityTable::reportConsole()
     std::size_t width = label.size();
     for (const vek::fecundity& record : observedFecundity)
         width = std::max(width, record.id.size());
-    const auto pad = [width](const std::string& text) { return text + std::string(width - text.size(), ' '); };
+    const auto pad = [width](const std::string& text) {
+        return jx_lib::leftPad(text, static_cast<int>(width), ' ');
+    };
     std::string out = "[Fecundity table " + getEnumName(View.sex) + "]\n" + pad(label) +
                       " | N      | Nb     | B      | mx    | mean  | CV(%) | 2.5%  | 97.5%\n" + std::string(width, '-') +
                       "-+--------+--------+--------+-------+-------+-------+-------+------\n";

@@ -9,6 +9,7 @@
 // her is a complete litter of that dam and is kept. An offspring without a
 // birth date says nothing about when its dam lived and is passed over.
 #include "demography/veklitter.h"
+#include "demography/vekdemography.h"
 
 #include "base/vekanimals.h"
 #include "base/vekbiology.h"
@@ -28,9 +29,6 @@
 
 namespace vek {
 namespace {
-
-// Maternal generation, the one the view's generation bounds test.
-constexpr std::size_t kMaternal = 2;
 
 // Whether an offspring was still living on the day its litter emerges from
 // the den (first birth + den emergence, whole days). A den emergence that is
@@ -112,11 +110,8 @@ bool Litter::offspringInLitter(const master_data& offspring)
 
 bool Litter::damInAnalysis(const master_data& dam)
 {
-    return !isPseudoIndividual(dam.id) && dam.sex == SEX_FEMALE && dam.breeder &&
-           (View.origin == ORIGIN_ALL || View.origin == dam.origin) &&
-           isInGeneration(static_cast<double>(dam.generation[kMaternal]), View.lowGeneration, View.highGeneration) &&
-           isInFcoef(dam.inbreeding, View.lowInbreeding, View.highInbreeding) && isInTaxonView(dam) &&
-           isInUserView(dam);
+    return dam.sex == SEX_FEMALE && dam.breeder && (View.origin == ORIGIN_ALL || View.origin == dam.origin) &&
+           inDemographyView(dam);
 }
 
 void Litter::closeLitter(litter& open)

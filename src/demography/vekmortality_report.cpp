@@ -113,7 +113,9 @@ void MortalityTable::reportConsole()
     std::size_t width = label.size();
     for (const vek::mortality& row : observedMortality)
         width = std::max(width, row.id.size());
-    const auto pad = [width](const std::string& text) { return text + std::string(width - text.size(), ' '); };
+    const auto pad = [width](const std::string& text) {
+        return jx_lib::leftPad(text, static_cast<int>(width), ' ');
+    };
     std::string out = "[Mortality table " + getEnumName(View.sex) + "]\n" + pad(label) +
                       " | N       | D       | qx     | mean   | CV(%)  | 2.5%   | 97.5%\n" + std::string(width, '-') +
                       "-+--------+--------+-------+-------+-------+-------+------\n";

@@ -7,6 +7,7 @@
 // fewer than twelve for a short view or a long interval; a month index must
 // never reach past the points, so the season makes exactly twelve.
 #include "demography/vekseason.h"
+#include "demography/vekcensus_internal.h"
 #include "demography/vekoutput_internal.h"
 
 #include "base/vekfilter.h"
@@ -167,9 +168,7 @@ void Season::trendReport()
 void Season::reportConsole()
 {
     using jx_lib::realToString;
-    std::size_t width = 1;
-    for (const census_result& point : censusPoints)
-        width = std::max(width, std::to_string(point.count).size());
+    const int width = census_detail::countWidth(censusPoints);
     const jx_lib::circular_stat& r = rayleigh;
     jx_lib::TextStream out;
     out << "[Season " << getEnumName(View.sex) << "]\n"
@@ -177,7 +176,7 @@ void Season::reportConsole()
         << "----------+------\n";
     for (const census_result& point : censusPoints)
         out << std::left << std::setw(9) << monthName(point) << " | " << std::right
-            << std::setw(static_cast<int>(width)) << point.count << "\n";
+            << std::setw(width) << point.count << "\n";
     out << "\n\n[Rayleigh test]\n"
         << "Sample size              : " << r.n << "\n"
         << "Corrected resultant (r)  : " << realToString(r.r, 3) << "\n"
