@@ -98,7 +98,7 @@ double ageError(double x, DATE_ACCURACY accuracy)
 
 std::string isoDay(std::uint32_t day)
 {
-    return jx_lib::julianToISO(day * jx_lib::MS_PER_DAY);
+    return jx_lib::julianToISO(dateValue(day));
 }
 
 } // namespace vek

@@ -41,6 +41,12 @@ std::string convertDays(double days);
 // 1/x, 7/x, 30.6001/x, 365.25/x for day, week, month, year; 1 otherwise.
 double ageError(double x, DATE_ACCURACY accuracy);
 
+// The foundation date value of a day number; 0 stays 0 (no date).
+inline jx_lib::DateValue dateValue(std::uint32_t day)
+{
+    return day * jx_lib::MS_PER_DAY;
+}
+
 // The ISO text of a day number (jx_lib::julianToISO: with the time when the
 // time flag is on); "" for day 0.
 std::string isoDay(std::uint32_t day);

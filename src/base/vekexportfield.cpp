@@ -21,11 +21,6 @@ namespace vek {
 
 namespace {
 
-unsigned long long dateValue(std::uint32_t day)
-{
-    return static_cast<unsigned long long>(day) * jx_lib::MS_PER_DAY;
-}
-
 bool died(const master_data& animal)
 {
     return animal.death.date != 0 && animal.death.type != MOVE_LOST;
@@ -100,9 +95,10 @@ ExportField::~ExportField() = default;
 bool ExportField::inAnalysis(const master_data& animal) const
 {
     return !isPseudoIndividual(animal.id) && (View.origin == ORIGIN_ALL || View.origin == animal.origin) &&
-           (View.sex == SEX_ALL || View.sex == animal.sex) && animal.birth.accuracy <= View.birthAccuracy &&
-           animal.death.accuracy <= View.deathAccuracy && isInDates(animal.death.date, View.period(), "[]") &&
-           isInTaxonView(animal) && isInUserView(animal);
+           (View.sex == SEX_ALL || View.sex == animal.sex) &&
+           accurateEnough(animal.birth.accuracy, View.birthAccuracy) &&
+           accurateEnough(animal.death.accuracy, View.deathAccuracy) &&
+           isInDates(animal.death.date, View.period(), "[]") && isInTaxonView(animal) && isInUserView(animal);
 }
 
 bool ExportField::exportToR()

@@ -6,6 +6,7 @@
 // which the export announces, since the files are read by column.
 #include "base/vekexportfield.h"
 
+#include "base/vekdate.h"
 #include "base/vekerror.h"
 #include "base/vekexportfield_internal.h"
 #include "base/vekusefilter.h"
@@ -26,7 +27,7 @@ constexpr int kNumberWidth = 9;
 
 std::string ravlenDate(std::uint32_t day)
 {
-    return jx_lib::julianToYYYYMMDD(static_cast<unsigned long long>(day) * jx_lib::MS_PER_DAY);
+    return jx_lib::julianToYYYYMMDD(dateValue(day));
 }
 
 // Warns once per id that does not fit its column.

@@ -21,7 +21,6 @@ using jx_lib::operator<<;
 
 namespace {
 
-constexpr std::uint32_t kNoLevel = 4294967295u;
 const std::string kGenericTaxon = "generic";
 
 // Day number of the census anniversary in `year`, with day and month brought
@@ -171,8 +170,6 @@ bool DataFilter::addDeme(const std::string& dottedId)
 
 bool DataFilter::addDeme(const std::string& level, const std::string& member)
 {
-    if (MetaPop.getLevel(level) == kNoLevel)
-        return false;
     const long long id = MetaPop.getMemberID(level, member);
     if (id == -1)
         return false;

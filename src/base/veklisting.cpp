@@ -26,11 +26,6 @@ constexpr int kPageLines = 20;
 // Listing lines printed since the last pause, across listings.
 int pageLines = 0;
 
-unsigned long long dateValue(std::uint32_t day)
-{
-    return static_cast<unsigned long long>(day) * jx_lib::MS_PER_DAY;
-}
-
 std::string listDate(std::uint32_t day)
 {
     return jx_lib::formatJulianDate(dateValue(day));
@@ -142,14 +137,14 @@ bool listAnimal(const std::string& id)
 
 bool inListing(master_data& animal)
 {
-    animal.print = inViewBounds(animal) && animal.birth.accuracy <= View.birthAccuracy &&
-                   animal.death.accuracy <= View.deathAccuracy && inViewGroups(animal);
+    animal.print = inViewBounds(animal) && accurateEnough(animal.birth.accuracy, View.birthAccuracy) &&
+                   accurateEnough(animal.death.accuracy, View.deathAccuracy) && inViewGroups(animal);
     return animal.print;
 }
 
 bool inLiving(master_data& animal)
 {
-    animal.print = inViewBounds(animal) && animal.birth.accuracy <= View.birthAccuracy &&
+    animal.print = inViewBounds(animal) && accurateEnough(animal.birth.accuracy, View.birthAccuracy) &&
                    isLiving(animal, View.monitorDate) &&
                    MetaPop.isMemberSelected(currentDeme(animal, View.monitorDate)) && inViewGroups(animal);
     return animal.print;

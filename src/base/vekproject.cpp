@@ -111,10 +111,7 @@ bool Project::create(const std::string& newName, const std::string& projectPath)
     setName(adjusted);
 
     // CREATED always carries the time, whatever the display setting says.
-    const bool useTime = jx_lib::isUseTime();
-    jx_lib::setUseTime(true);
-    set("CREATED", "DATE", jx_lib::getTodayAsISO(), "Date project was created (iso8601 format)");
-    jx_lib::setUseTime(useTime);
+    set("CREATED", "DATE", jx_lib::getTodayAsISO(true), "Date project was created (iso8601 format)");
 
     set("DB_SYSTEM", "TEXT", "SQLITE3", "Database system");
     set("EXPORT_PATH", "TEXT", projectFolder + "/export", "Export path");

@@ -5,7 +5,6 @@
 
 #include "base/vekdate.h"
 #include "base/vekerror.h"
-#include "base/vekreport_internal.h"
 #include "base/vekstudbook.h"
 #include "stat/basic_statistics.h"
 #include "udf/file_name.h"

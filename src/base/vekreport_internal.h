@@ -1,9 +1,8 @@
 // What the report frame's units share: the view's settings as labelled
 // texts, in the order both the report's VIEW block and the R comment block
-// list them, and the ISO text of a day number.
+// list them.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 

@@ -113,15 +113,10 @@ std::string writeComment(std::string label, std::string value, int width)
 
 std::string viewToR(bool atMonitorDate, bool classSettings)
 {
-    // The analysis date always carries the time, whatever the display says.
-    const bool useTime = jx_lib::isUseTime();
-    jx_lib::setUseTime(true);
-    const std::string now = jx_lib::getTodayAsISO();
-    jx_lib::setUseTime(useTime);
-
     std::string block = "###\n";
     block += writeComment("Studbook", Book.name, kCommentWidth);
-    block += writeComment("Analysis date", now, kCommentWidth);
+    // The analysis date always carries the time, whatever the display says.
+    block += writeComment("Analysis date", jx_lib::getTodayAsISO(true), kCommentWidth);
     for (const auto& setting : viewSettings(atMonitorDate, classSettings, ';'))
         block += writeComment(setting.label, setting.value, kCommentWidth);
     block += "###\n";

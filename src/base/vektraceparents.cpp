@@ -132,8 +132,7 @@ std::uint64_t TraceParents::track(const master_data& animal, SEX sex, std::uint3
         if (candidate->birth.date > limit)
             break;
         // With a lower reproductive age of 0 the animal itself would qualify.
-        if (candidate == &animal || candidate->sex != sex || isPseudoIndividual(candidate->id) ||
-            !isLiving(*candidate, limit))
+        if (candidate == &animal || candidate->sex != sex || !isLiving(*candidate, limit))
             continue;
         const long long place = currentDeme(*candidate, limit);
         if (sameLocation && place != animal.birth.location)
@@ -144,6 +143,10 @@ std::uint64_t TraceParents::track(const master_data& animal, SEX sex, std::uint3
         const double age = static_cast<double>(static_cast<std::int64_t>(animal.birth.date) -
                                                static_cast<std::int64_t>(candidate->birth.date));
         if (!(age >= ages.lower && age <= ages.upper))
+            continue;
+        // The pattern match last: it is the dearest test, and this loop runs
+        // over the index for every traced parent.
+        if (isPseudoIndividual(candidate->id))
             continue;
         reportWriter.openTag(element);
         reportWriter.createTag("ID", candidate->id);
