@@ -188,6 +188,8 @@ public:
     // breeder := the record is a sire or dam in the pedigree (built when
     // empty); clears flagBreedersPending. False after "No animals in list".
     bool flagBreeders();
+    // flagBreeders, when flagBreedersPending says the flags are out of date.
+    void flagBreedersIfPending();
     // selected := the animal and every ancestor reached through parents born
     // before their offspring. False after "No animals in list" or
     // "Animal does not exist".

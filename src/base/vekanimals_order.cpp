@@ -200,6 +200,12 @@ bool AnimalData::flagBreeders()
     return true;
 }
 
+void AnimalData::flagBreedersIfPending()
+{
+    if (flagBreedersPending)
+        (void)flagBreeders();
+}
+
 bool AnimalData::individualPedigree(const std::string& id)
 {
     if (records.empty())

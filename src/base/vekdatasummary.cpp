@@ -53,8 +53,7 @@ bool DataSummary::initialize()
 {
     if (Animals.records.empty())
         return !vekError("No animals in list");
-    if (Animals.flagBreedersPending)
-        (void)Animals.flagBreeders();
+    Animals.flagBreedersIfPending();
     return true;
 }
 

@@ -95,7 +95,7 @@ ExportField::~ExportField() = default;
 bool ExportField::inAnalysis(const master_data& animal) const
 {
     return !isPseudoIndividual(animal.id) && (View.origin == ORIGIN_ALL || View.origin == animal.origin) &&
-           (View.sex == SEX_ALL || View.sex == animal.sex) &&
+           isInSexView(animal) &&
            accurateEnough(animal.birth.accuracy, View.birthAccuracy) &&
            accurateEnough(animal.death.accuracy, View.deathAccuracy) &&
            isInDates(animal.death.date, View.period(), "[]") && isInTaxonView(animal) && isInUserView(animal);

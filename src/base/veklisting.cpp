@@ -62,7 +62,7 @@ master_data* atIndex(std::size_t position)
 bool inViewBounds(const master_data& animal)
 {
     return !isPseudoIndividual(animal.id) && (View.origin == ORIGIN_ALL || View.origin == animal.origin) &&
-           (View.sex == SEX_ALL || View.sex == animal.sex) &&
+           isInSexView(animal) &&
            isInGeneration(animal.generation[1], View.lowGeneration, View.highGeneration) &&
            isInFcoef(animal.inbreeding, View.lowInbreeding, View.highInbreeding);
 }

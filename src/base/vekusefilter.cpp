@@ -116,6 +116,11 @@ bool isInDates(std::uint32_t day, jx_lib::DateSpan span, std::string bracket)
     return span.isInRange(day, bracket);
 }
 
+bool isInSexView(const master_data& animal)
+{
+    return View.sex == SEX_ALL || View.sex == animal.sex;
+}
+
 bool isInTaxonView(const master_data& animal)
 {
     if (View.taxa.empty())

@@ -64,6 +64,8 @@ bool isInDates(std::uint32_t day, jx_lib::DateSpan span, std::string bracket);
 
 // --- Against the view ----------------------------------------------------------
 
+// The view takes every sex, or the animal's.
+bool isInSexView(const master_data& animal);
 // No taxon selected, or the record's taxon among the selected names.
 bool isInTaxonView(const master_data& animal);
 // No user fields, no conditions, or every condition met. A condition whose

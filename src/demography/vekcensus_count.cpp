@@ -32,7 +32,7 @@ Census::~Census() = default;
 
 bool Census::inAnalysis(const master_data& animal)
 {
-    return Demography::inAnalysis(animal) && (View.sex == SEX_ALL || View.sex == animal.sex) &&
+    return Demography::inAnalysis(animal) && isInSexView(animal) &&
            animal.birth.date < View.endDate && (animal.death.date == 0 || animal.death.date >= View.startDate);
 }
 

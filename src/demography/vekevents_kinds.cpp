@@ -22,11 +22,6 @@
 namespace vek {
 namespace {
 
-bool ofViewSex(const master_data& animal)
-{
-    return View.sex == SEX_ALL || View.sex == animal.sex;
-}
-
 bool selected(std::int64_t location)
 {
     return MetaPop.isMemberSelected(location);
@@ -73,7 +68,7 @@ Births::Births()
 
 bool Births::inAnalysis(const master_data& animal)
 {
-    return Demography::inAnalysis(animal) && ofViewSex(animal) &&
+    return Demography::inAnalysis(animal) && isInSexView(animal) &&
            (View.origin == ORIGIN_ALL || View.origin == animal.origin) &&
            accurateEnough(animal.birth.accuracy, View.birthAccuracy) &&
            isInDates(animal.birth.date, View.period(), "[)") && selected(animal.birth.location);
@@ -93,7 +88,7 @@ Deaths::Deaths()
 
 bool Deaths::inAnalysis(const master_data& animal)
 {
-    return Demography::inAnalysis(animal) && ofViewSex(animal) && animal.death.date != 0 &&
+    return Demography::inAnalysis(animal) && isInSexView(animal) && animal.death.date != 0 &&
            animal.death.type != MOVE_LOST && accurateEnough(animal.death.accuracy, View.deathAccuracy) &&
            isInDates(animal.death.date, View.period(), "[)") && selected(animal.death.location);
 }
@@ -112,7 +107,7 @@ NeonateDeaths::NeonateDeaths()
 
 bool NeonateDeaths::inAnalysis(const master_data& animal)
 {
-    return Demography::inAnalysis(animal) && ofViewSex(animal) &&
+    return Demography::inAnalysis(animal) && isInSexView(animal) &&
            accurateEnough(animal.birth.accuracy, View.birthAccuracy) &&
            accurateEnough(animal.death.accuracy, View.deathAccuracy) &&
            isNeonatalDeath(animal, LifeHistory.getNeonatalAge()) && selected(animal.death.location);
@@ -138,7 +133,7 @@ void Immigration::setOrigin(BIRTH_TYPE value)
 
 bool Immigration::inAnalysis(const master_data& animal)
 {
-    return Demography::inAnalysis(animal) && ofViewSex(animal);
+    return Demography::inAnalysis(animal) && isInSexView(animal);
 }
 
 bool Immigration::inEvent(const master_data& animal, jx_lib::DateSpan interval)
@@ -167,7 +162,7 @@ Emigration::Emigration()
 
 bool Emigration::inAnalysis(const master_data& animal)
 {
-    return Demography::inAnalysis(animal) && ofViewSex(animal);
+    return Demography::inAnalysis(animal) && isInSexView(animal);
 }
 
 bool Emigration::inEvent(const master_data& animal, jx_lib::DateSpan interval)

@@ -58,8 +58,7 @@ bool FecundityTable::initialize()
         return !vekError("Please select male or female group");
     if (Animals.pedigree.empty())
         (void)Animals.populationPedigree();
-    if (Animals.flagBreedersPending)
-        (void)Animals.flagBreeders();
+    Animals.flagBreedersIfPending();
     if (!exposure_detail::buildClassRows(*this, fecundity))
         return false;
     initialized = true;

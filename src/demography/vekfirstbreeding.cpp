@@ -8,6 +8,7 @@
 #include "base/vekdate.h"
 #include "base/vekfilter.h"
 #include "base/veknames.h"
+#include "base/vekusefilter.h"
 #include "udf/jx_console.h"
 #include "udf/progress_bar.h"
 
@@ -27,7 +28,7 @@ FirstBreeding::~FirstBreeding() = default;
 
 bool FirstBreeding::parentInAnalysis(const master_data& parent)
 {
-    return Demography::inAnalysis(parent) && parent.breeder && (View.sex == SEX_ALL || View.sex == parent.sex) &&
+    return Demography::inAnalysis(parent) && parent.breeder && isInSexView(parent) &&
            accurateEnough(parent.birth.accuracy, View.birthAccuracy);
 }
 

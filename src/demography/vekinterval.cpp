@@ -28,8 +28,7 @@ BirthInterval::BirthInterval()
     BirthInterval::defaultSet();
     reportWriter.styleSheet = "basic_stat.xsl";
     jx_lib::BasicStatistics::resetSet(intervalStatistics);
-    if (Animals.flagBreedersPending)
-        (void)Animals.flagBreeders();
+    Animals.flagBreedersIfPending();
 }
 
 BirthInterval::~BirthInterval() = default;

@@ -86,7 +86,7 @@ KMSurvival::~KMSurvival() = default;
 
 bool KMSurvival::inAnalysis(const master_data& animal)
 {
-    return Demography::inAnalysis(animal) && (View.sex == SEX_ALL || View.sex == animal.sex) &&
+    return Demography::inAnalysis(animal) && isInSexView(animal) &&
            animal.birth.date != 0 && isInDates(animal.birth.date, View.period(), "[]") &&
            accurateEnough(animal.birth.accuracy, View.birthAccuracy) &&
            accurateEnough(animal.death.accuracy, View.deathAccuracy) &&

@@ -31,7 +31,7 @@ KMFecundity::~KMFecundity() = default;
 
 bool KMFecundity::parentInAnalysis(const master_data& parent)
 {
-    return Demography::inAnalysis(parent) && (View.sex == SEX_ALL || View.sex == parent.sex) &&
+    return Demography::inAnalysis(parent) && isInSexView(parent) &&
            parent.birth.date != 0 && isInDates(parent.birth.date, View.period(), "[]") &&
            accurateEnough(parent.birth.accuracy, View.birthAccuracy) &&
            MetaPop.isMemberSelected(parent.birth.location);

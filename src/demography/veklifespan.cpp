@@ -36,7 +36,7 @@ LifeSpan::~LifeSpan() = default;
 
 bool LifeSpan::inAnalysis(const master_data& animal)
 {
-    return Demography::inAnalysis(animal) && (View.sex == SEX_ALL || View.sex == animal.sex) &&
+    return Demography::inAnalysis(animal) && isInSexView(animal) &&
            (View.rearing == REARING_ALL || View.rearing == animal.rearing) && animal.death.date != 0 &&
            animal.death.type != MOVE_LOST && daysBetween(animal.birth.date, animal.death.date) &&
            accurateEnough(animal.birth.accuracy, View.birthAccuracy) &&

@@ -91,8 +91,7 @@ void printLitter(const litter& record)
 Litter::Litter()
 {
     litterWindow = LifeHistory.getBirthDateRange();
-    if (Animals.flagBreedersPending)
-        (void)Animals.flagBreeders();
+    Animals.flagBreedersIfPending();
 }
 
 Litter::~Litter() = default;

@@ -39,8 +39,7 @@ bool ReproductiveLifespan::initialize()
         return false;
     if (Animals.pedigree.empty())
         (void)Animals.populationPedigree();
-    if (Animals.flagBreedersPending)
-        (void)Animals.flagBreeders();
+    Animals.flagBreedersIfPending();
     return true;
 }
 

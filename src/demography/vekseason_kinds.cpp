@@ -33,7 +33,7 @@ const char* const kDeathHeader = "DATE|LOCATION|ANGLE|SEGMENT|PHASE|LATITUDE|PHO
 bool ofViewOriginAndSex(const master_data& animal)
 {
     return (View.origin == ORIGIN_ALL || View.origin == animal.origin) &&
-           (View.sex == SEX_ALL || View.sex == animal.sex);
+           isInSexView(animal);
 }
 
 void writeBirthRow(jx_lib::CsvReport& file, const master_data& animal)

@@ -57,8 +57,7 @@ bool FounderList::initialize()
         return !vekError("No animals in list");
     clear();
     list.reserve(150);
-    if (Animals.flagBreedersPending)
-        (void)Animals.flagBreeders();
+    Animals.flagBreedersIfPending();
     return true;
 }
 
