@@ -47,6 +47,12 @@ inline jx_lib::DateValue dateValue(std::uint32_t day)
     return day * jx_lib::MS_PER_DAY;
 }
 
+// The calendar year of a day number.
+inline int yearOf(std::uint32_t day)
+{
+    return jx_lib::julianToDate(dateValue(day)).year;
+}
+
 // The ISO text of a day number (jx_lib::julianToISO: with the time when the
 // time flag is on); "" for day 0.
 std::string isoDay(std::uint32_t day);

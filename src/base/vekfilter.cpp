@@ -3,6 +3,7 @@
 // selected flags here, so the predicates need to look at MetaPop only.
 #include "base/vekfilter.h"
 
+#include "base/vekdate.h"
 #include "base/vekip.h"
 #include "base/vekpopulation.h"
 #include "base/vektaxon.h"
@@ -39,11 +40,6 @@ std::uint32_t anniversary(std::uint32_t day, std::uint32_t month, int year)
     record.year = static_cast<unsigned short>(year);
     jx_lib::validDate(record);
     return static_cast<std::uint32_t>(jx_lib::dateToJulian(record) / jx_lib::MS_PER_DAY);
-}
-
-int yearOf(std::uint32_t day)
-{
-    return jx_lib::julianToDate(day * jx_lib::MS_PER_DAY).year;
 }
 
 } // namespace

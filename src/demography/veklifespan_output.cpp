@@ -5,6 +5,7 @@
 #include "demography/veklifespan_internal.h"
 #include "demography/vekoutput_internal.h"
 
+#include "base/vekdate.h"
 #include "base/vekfilter.h"
 #include "base/veknames.h"
 #include "base/vekpopulation.h"
@@ -119,7 +120,7 @@ void showAgeSummary(const jx_lib::basic_stat& statistics)
 
 int birthYear(const master_data& animal)
 {
-    return jx_lib::julianToDate(static_cast<jx_lib::DateValue>(animal.birth.date) * jx_lib::MS_PER_DAY).year;
+    return yearOf(animal.birth.date);
 }
 
 bool exportAnimalAges(const std::multimap<std::string, double>& ages, const std::string& exportPath,

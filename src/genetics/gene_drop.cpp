@@ -17,6 +17,7 @@
 #include "genetics/gene_drop.h"
 
 #include "base/vekanimals.h"
+#include "base/vekdate.h"
 #include "base/vekerror.h"
 #include "base/vekfilter.h"
 #include "base/veknames.h"
@@ -151,7 +152,7 @@ bool GeneDrop::runResult()
         squares = std::numeric_limits<double>::quiet_NaN();
 
     genetic_variation record;
-    record.id = jx_lib::julianToDate(static_cast<jx_lib::DateValue>(View.monitorDate) * jx_lib::MS_PER_DAY).year;
+    record.id = yearOf(View.monitorDate);
     record.geneDiversity = 1.0 - squares;
     record.heterozygosity = static_cast<double>(heterozygous) / static_cast<double>(living);
     record.genomeTypes = static_cast<double>(usedGenotypes_.size());
