@@ -25,7 +25,6 @@ bool prepareTable(const VekEngine& engine, Table& table, const std::string& titl
 {
     if (!beginAnalysis(engine, table, title, OUTPUT_BOTH))
         return false;
-    table.reportWriter.styleSheetPath = kReportStyleSheets;
     takeAgeModel(engine, table);
     table.prorating = View.prorating;
     return true;
@@ -51,7 +50,6 @@ bool prepareReadBack(const VekEngine& engine, LifeTable& table, const std::strin
 {
     if (!beginAnalysis(engine, table, title, folders))
         return false;
-    table.reportWriter.styleSheetPath = kReportStyleSheets;
     table.fecundityValue = "MX";
     table.mortalityValue = "QX";
     return table.readFecundityFile(readBackName(table.reportPath, "fecundity")) &&

@@ -1,5 +1,6 @@
 // The steps the demographic operations share: the title and the project's
-// folders before anything runs, and the age model the age distribution and
+// folders before anything runs, the usual run of initialize, analyse and
+// report, and the age model the age distribution and
 // the age tables take from the project and the view.
 // Internal to libvek_app.
 #pragma once
@@ -14,8 +15,9 @@
 
 namespace vek {
 
-// Shows the title, then hands the analysis the engine's report settings and
-// the folders it writes into. False after the line naming an empty key.
+// Shows the title, then hands the analysis the engine's report settings,
+// the folders it writes into and, when it writes a report, the stylesheet
+// folder. False after the line naming an empty key.
 template <typename Analysis>
 [[nodiscard]] bool beginAnalysis(const VekEngine& engine, Analysis& analysis, const std::string& title,
                                  unsigned folders)
@@ -23,7 +25,29 @@ template <typename Analysis>
     jx_lib::processTitle(title);
     analysis.reportDevice = engine.reportDevice;
     analysis.reportFormat = engine.reportFormat;
-    return takeProjectFolders(engine.project, analysis, title, folders);
+    if (!takeProjectFolders(engine.project, analysis, title, folders))
+        return false;
+    if (folders & OUTPUT_REPORT)
+        analysis.reportWriter.styleSheetPath = kReportStyleSheets;
+    return true;
+}
+
+// initialize, analyse and report, with the write-back into the biology
+// settings between the last two for the analyses that keep measured values.
+// Every analysis run this way writes its R export while it analyses, so
+// both folders are needed.
+template <typename Analysis>
+[[nodiscard]] bool runAnalysis(const VekEngine& engine, Analysis& analysis, const std::string& title,
+                               bool writeBack = false)
+{
+    if (!beginAnalysis(engine, analysis, title, OUTPUT_BOTH))
+        return false;
+    if (!analysis.initialize() || !analysis.analyse())
+        return false;
+    if (writeBack)
+        (void)analysis.updateLifeHistory();
+    analysis.report();
+    return true;
 }
 
 // The model of the project and the classes of the view: AGE_BASED (missing

@@ -11,25 +11,11 @@
 namespace vek {
 namespace {
 
-// Runs a census-type analysis. Both folders are needed: the analyse step
-// writes the R export, the report the XML file.
-template <typename Analysis>
-bool runCensusType(const VekEngine& engine, Analysis& analysis, const std::string& title)
-{
-    if (!beginAnalysis(engine, analysis, title, OUTPUT_BOTH))
-        return false;
-    analysis.reportWriter.styleSheetPath = kReportStyleSheets;
-    if (!analysis.initialize() || !analysis.analyse())
-        return false;
-    analysis.report();
-    return true;
-}
-
 template <typename Analysis>
 bool runCounts(const VekEngine& engine, const std::string& title)
 {
     Analysis analysis;
-    return runCensusType(engine, analysis, title);
+    return runAnalysis(engine, analysis, title);
 }
 
 } // namespace
@@ -48,7 +34,7 @@ bool VekEngine::doImmigration(BIRTH_TYPE origin)
 {
     Immigration analysis;
     analysis.setOrigin(origin);
-    return runCensusType(*this, analysis, "Immigration");
+    return runAnalysis(*this, analysis, "Immigration");
 }
 
 } // namespace vek

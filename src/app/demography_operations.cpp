@@ -23,23 +23,6 @@
 namespace vek {
 namespace {
 
-// initialize, analyse and report, with the write-back between the last two
-// for the analyses that keep measured values. Every one of these writes its
-// R export while it analyses, so both folders are needed.
-template <typename Analysis>
-bool runAnalysis(const VekEngine& engine, Analysis& analysis, const std::string& title, bool writeBack = false)
-{
-    if (!beginAnalysis(engine, analysis, title, OUTPUT_BOTH))
-        return false;
-    analysis.reportWriter.styleSheetPath = kReportStyleSheets;
-    if (!analysis.initialize() || !analysis.analyse())
-        return false;
-    if (writeBack)
-        (void)analysis.updateLifeHistory();
-    analysis.report();
-    return true;
-}
-
 // The Kaplan-Meier files: data for R only, so no stylesheet and no report,
 // and only the export folder is written into.
 template <typename Analysis>
@@ -66,7 +49,6 @@ bool VekEngine::doAgeDistribution()
     AgeDistribution analysis;
     if (!beginAnalysis(*this, analysis, "Age distribution", OUTPUT_BOTH))
         return false;
-    analysis.reportWriter.styleSheetPath = kReportStyleSheets;
     takeAgeModel(*this, analysis);
     if (!analysis.initialize() || !analysis.analyse())
         return false;
@@ -81,7 +63,6 @@ bool VekEngine::doCrudeGrowthRate()
     CrudeGrowthRate analysis;
     if (!beginAnalysis(*this, analysis, "Crude growth rates", OUTPUT_REPORT))
         return false;
-    analysis.reportWriter.styleSheetPath = kReportStyleSheets;
     if (!analysis.importData(readBackName(analysis.reportPath, "census")) || !analysis.analyse())
         return false;
     analysis.report();

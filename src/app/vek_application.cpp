@@ -17,8 +17,6 @@ VekApplication::VekApplication()
     setVersion(1, 0, 0);
     years = "2017";
     author = "the VEK developers";
-    reportDevice = jx_lib::REPORT_DEVICE::FILE;
-    reportFormat = jx_lib::REPORT_FORMAT::XML;
     jx_lib::setUseTime(false);
     View.clearView();
     jx_lib::Random.initialize();

@@ -30,13 +30,12 @@ VekEngine::VekEngine()
     const char* home = std::getenv("HOME");
     home_ = home ? home : "";
     if (hasHome()) {
-        paths.set("WORK", home_ + "/vek");
         const std::string work = home_ + "/vek";
+        paths.set("WORK", work);
         if (access(work.c_str(), F_OK) != 0 && jx_lib::createDir(work)) {
             for (const char* folder : {"/studbooks", "/projects", "/report", "/scripts"})
                 (void)jx_lib::createDir(work + folder);
         }
-        reportFormat = jx_lib::REPORT_FORMAT::XML;
         config.path = home_ + "/Library/Application Support/vek";
         std::error_code ignored;
         std::filesystem::create_directories(config.path, ignored);
@@ -48,8 +47,6 @@ VekEngine::VekEngine()
     config.extension = "xml";
     config.backup = true;
     jx_lib::defaultDateTimeFormat();
-    bootstrap = true;
-    resamples = 999;
 }
 
 VekEngine::~VekEngine()

@@ -25,8 +25,6 @@
 #include <ctime>
 #include <filesystem>
 #include <iostream>
-#include <locale>
-#include <sstream>
 #include <system_error>
 
 namespace vek {
@@ -40,8 +38,7 @@ bool failLoad()
 
 std::string seconds(std::clock_t start, std::clock_t stop)
 {
-    std::ostringstream text;
-    text.imbue(std::locale::classic());
+    jx_lib::TextStream text;
     text << static_cast<double>(stop - start) / 1000000.0;
     return text.str();
 }

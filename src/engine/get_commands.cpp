@@ -8,10 +8,9 @@
 #include "base/vekfilter.h"
 #include "base/veknames.h"
 #include "udf/jx_datetime.h"
+#include "udf/jx_strings.h"
 
 #include <charconv>
-#include <locale>
-#include <sstream>
 
 namespace {
 
@@ -33,8 +32,7 @@ std::string biologyEnumName(const std::string& key)
 
 std::string numberText(double value)
 {
-    std::ostringstream text;
-    text.imbue(std::locale::classic());
+    jx_lib::TextStream text;
     text << value;
     return text.str();
 }

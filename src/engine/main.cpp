@@ -78,6 +78,8 @@ int main(int argc, char* argv[])
         {"verbose", no_argument, nullptr, 'v'},
         {nullptr, 0, nullptr, 0},
     };
+    // Run lines and the script option read from the same folder.
+    setScriptPath(engine.paths["WORK"] + "scripts");
     bool projectGiven = false;
     int option;
     while ((option = getopt_long(argc, argv, "ghp:s:v", longOptions, nullptr)) != -1) {
@@ -92,7 +94,6 @@ int main(int argc, char* argv[])
         case 's':
             interactive = false;
             setInteractiveAfterScript(false);
-            setScriptPath(engine.paths["WORK"] + "scripts");
             if (!openScript(optarg))
                 endCommandInput();
             break;
@@ -105,7 +106,6 @@ int main(int argc, char* argv[])
     }
     if (interactive)
         welcome(projectGiven);
-    setScriptPath(engine.paths["WORK"] + "scripts");
     startParseTrace();
     (void)vekparse();
     jx_lib::message("Bye");

@@ -19,7 +19,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,6 +26,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using vek_test::maskTimes;
 using vek_test::ProgramRun;
 using vek_test::TempDir;
 
@@ -121,12 +121,6 @@ protected:
     static inline TempDir* home_ = nullptr;
     static inline std::string* loadOutput_ = nullptr;  // what a quiet "load studbook" prints
 };
-
-// The processor time a run reports varies; everything else is exact.
-std::string maskTimes(const std::string& text)
-{
-    return std::regex_replace(text, std::regex("Time used : [0-9.e+-]+ seconds"), "Time used : T seconds");
-}
 
 const std::string kBar = "0%   10   20   30   40   50   60   70   80   90   100%\n"
                          "|----|----|----|----|----|----|----|----|----|----|\n"

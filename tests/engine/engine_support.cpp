@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -201,6 +202,11 @@ int PtySession::finish()
         ;
     pid_ = -1;
     return status;
+}
+
+std::string maskTimes(const std::string& text)
+{
+    return std::regex_replace(text, std::regex("Time used : [0-9.e+-]+ seconds"), "Time used : T seconds");
 }
 
 std::string allFormsScript(const std::string& name)

@@ -47,6 +47,11 @@ std::string allFormsScript(const std::string& name);
 // and gene drop command of the command table, one a line.
 std::string analysisForms();
 
+// The text with every progress bar's processor time ("Time used : 0.01
+// seconds") as "Time used : T seconds": it varies from run to run, the rest
+// of the output is exact.
+std::string maskTimes(const std::string& text);
+
 // Commands and the command that shows their effect.
 struct ScriptCase {
     const char* script;    // the commands before the reading

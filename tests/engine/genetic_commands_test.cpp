@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -90,12 +89,6 @@ std::vector<std::string> sortedLines(const std::string& text)
 
 std::size_t lineCount(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
 
-// Processor times differ from run to run.
-std::string withoutTimes(const std::string& text)
-{
-    return std::regex_replace(text, std::regex("Time used : [0-9.e-]+ seconds"), "Time used : T seconds");
-}
-
 class GeneticCommands : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { home_ = new vek_test::LeopardHome; }
@@ -115,7 +108,7 @@ protected:
         ProgramRun result = home_->run("set project \"REPORT_PATH\" \"" + (report ? reports(out) : "") + "\"\n" +
                                        "set project \"EXPORT_PATH\" \"" + (exports ? exportsOf(out) : "") +
                                        "\"\n" + script);
-        result.out = withoutTimes(result.out);
+        result.out = vek_test::maskTimes(result.out);
         return result;
     }
     static std::string reports(const TempDir& out) { return out.file("reports"); }

@@ -50,10 +50,7 @@ protected:
     // Runs the text as ~/vek/scripts/test.vek with -s and the arguments.
     static ProgramRun script(const std::string& text, const std::vector<std::string>& args = {})
     {
-        vek_test::writeFile(home_->file("vek/scripts/test.vek"), text);
-        std::vector<std::string> all {"-s", "test.vek"};
-        all.insert(all.end(), args.begin(), args.end());
-        return vek_test::runProgram(home(), all);
+        return vek_test::runScript(home(), text, args);
     }
 
     static void emptyOutputFolders()
