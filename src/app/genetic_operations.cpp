@@ -101,8 +101,7 @@ bool VekEngine::doLineage()
     // leaves the lineages of the last run in the records.
     if (!takeProjectFolders(project, lineage, title, OUTPUT_REPORT))
         return false;
-    if (Animals.flagBreedersPending)
-        (void)Animals.flagBreeders();
+    Animals.flagBreedersIfPending();
     // Emptied before initialize, so they are empty also when it fails.
     Animals.clearLineages();
     lineage.writer.styleSheetPath = kReportStyleSheets;

@@ -9,13 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -29,13 +27,6 @@ void writeFile(const std::string& path, const std::string& text)
 {
     fs::create_directories(fs::path(path).parent_path());
     vek_test::writeFile(path, text);
-}
-
-std::string waitForRecord(const std::string& record)
-{
-    for (int i = 0; i < 500 && !fs::exists(record); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return readFile(record);
 }
 
 bool validXml(const std::string& file)
@@ -152,7 +143,7 @@ TEST(ReportViewer, IndexCases)
             Viewer viewer(c.project, reportPath);
             vek_test::VerboseGuard quiet(false);
             EXPECT_FALSE(viewer.engine.viewReports());
-            EXPECT_EQ(waitForRecord(viewer.record()), "1\nfile:" + home.path() + "/vek/report/index.html\n");
+            EXPECT_EQ(vek_test::waitForRecord(viewer.record()), "1\nfile:" + home.path() + "/vek/report/index.html\n");
         }
         c.check(home);
         for (const char* index : {"vek/projects/projects.xml", "vek/projects/tiger/reports.xml",
@@ -170,7 +161,7 @@ TEST(ReportViewer, PageFolderGetsOnlyWhatIsMissing)
     Viewer viewer("", "");
     vek_test::VerboseGuard quiet(false);
     EXPECT_TRUE(viewer.engine.doTest());
-    EXPECT_EQ(waitForRecord(viewer.record()), "1\nfile:" + home.path() + "/vek/report/index.html\n");
+    EXPECT_EQ(vek_test::waitForRecord(viewer.record()), "1\nfile:" + home.path() + "/vek/report/index.html\n");
     const std::string page = home.file("vek/report");
     for (const char* file : {"index.html", "vek.js", "xsl/frame.xsl", "xsl/reports.xsl", "xsl/projects.xsl",
                              "xsl/census.xsl", "xsl/lethaleqv.xsl"})
@@ -181,7 +172,7 @@ TEST(ReportViewer, PageFolderGetsOnlyWhatIsMissing)
     writeFile(page + "/vek.js", "// edited\n");
     fs::remove(viewer.record());
     EXPECT_FALSE(viewer.engine.viewReports());
-    EXPECT_EQ(waitForRecord(viewer.record()), "1\nfile:" + home.path() + "/vek/report/index.html\n");
+    EXPECT_EQ(vek_test::waitForRecord(viewer.record()), "1\nfile:" + home.path() + "/vek/report/index.html\n");
     EXPECT_TRUE(fs::exists(page + "/index.html")) << "a missing index page is copied again";
     EXPECT_FALSE(fs::exists(page + "/xsl/census.xsl")) << "an existing stylesheet folder is left as it is";
     EXPECT_EQ(readFile(page + "/vek.js"), "// edited\n") << "a copy in place is never replaced";

@@ -10,10 +10,8 @@
 #include <sqlite3.h>
 #include <zlib.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -66,9 +64,7 @@ TEST(EngineCommands, ManualOpensTheIndexPageInTheBrowser)
     const auto run = runScript(home.path(), "manual\n");
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "");
-    for (int i = 0; i < 500 && !fs::exists(record); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(vek_test::readFile(record), "1\nfile:" + help.path().string() + "/index.html\n");
+    EXPECT_EQ(vek_test::waitForRecord(record), "1\nfile:" + help.path().string() + "/index.html\n");
 }
 
 } // namespace

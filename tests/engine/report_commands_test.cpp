@@ -37,13 +37,6 @@ std::string recordingBrowser(const TempDir& home, const TempDir& tools)
     return tools.file("record");
 }
 
-std::string waitForRecord(const std::string& record)
-{
-    for (int i = 0; i < 500 && !fs::exists(record); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return readFile(record);
-}
-
 TEST(ReportCommands, BrowserGetsTheReportIndexOrTheShippedManual)
 {
     const struct {
@@ -64,7 +57,7 @@ TEST(ReportCommands, BrowserGetsTheReportIndexOrTheShippedManual)
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, "");
         const std::string page = c.page[0] == '~' ? home.path().string() + c.page.substr(1) : c.page;
-        EXPECT_EQ(waitForRecord(record), "1\nfile:" + page + "\n");
+        EXPECT_EQ(vek_test::waitForRecord(record), "1\nfile:" + page + "\n");
         EXPECT_TRUE(fs::exists(page));
     }
     EXPECT_NE(readFile(std::string(VEK_BINARY_DIR) + "/Resources/doc/html/index.html").find("syntax.html"),

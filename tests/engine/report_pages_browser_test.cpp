@@ -17,7 +17,6 @@
 #include <regex>
 #include <set>
 #include <string>
-#include <thread>
 
 #include <unistd.h>
 
@@ -113,10 +112,8 @@ TEST(ReportPagesInBrowser, EveryReportShowsItsTitleAndFirstRow)
     ASSERT_EQ(run.status, 0) << run.err;
 
     // The default browser renders the pages, then hands the page to the opener.
-    for (int i = 0; i < 1000 && !fs::exists(tools.file("record")); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const std::string index = home.file("vek/report/index.rendered.html");
-    ASSERT_EQ(readFile(tools.file("record")), "1\nfile:" + index + "\n");
+    ASSERT_EQ(vek_test::waitForRecord(tools.file("record"), std::chrono::seconds(10)), "1\nfile:" + index + "\n");
 
     const std::string top = dumpDom(index);
     const std::string projects = home.file("vek/projects/projects.html");

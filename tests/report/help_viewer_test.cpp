@@ -13,7 +13,6 @@
 #include <functional>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -95,9 +94,7 @@ protected:
     // The viewer's arguments, once the stub has run; "" when it never did.
     std::string viewerArguments()
     {
-        for (int i = 0; i < 200 && !fs::exists(record); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        const std::string text = vek_test::readFile(record);
+        const std::string text = vek_test::waitForRecord(record, std::chrono::seconds(10));
         fs::remove(record);
         return text;
     }

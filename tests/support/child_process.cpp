@@ -4,6 +4,7 @@
 #include "support/test_home.h"
 
 #include <filesystem>
+#include <thread>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -19,6 +20,15 @@ void writeRecordingScript(const std::string& script, const std::string& record, 
     writeFile(script, body);
     namespace fs = std::filesystem;
     fs::permissions(script, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+}
+
+std::string waitForRecord(const std::string& record, std::chrono::milliseconds timeout)
+{
+    const auto step = std::chrono::milliseconds(10);
+    for (auto waited = std::chrono::milliseconds(0); waited < timeout && !std::filesystem::exists(record);
+         waited += step)
+        std::this_thread::sleep_for(step);
+    return readFile(record);
 }
 
 bool forbidNewProcesses()
