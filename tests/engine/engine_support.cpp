@@ -119,6 +119,34 @@ LeopardHome::LeopardHome()
         loadOutput_ = runScript(path(), "load studbook\n").out;
 }
 
+namespace {
+
+// The analysis forms of the all-forms script: every compute, export, trace
+// and gene drop command of the command table, one a line.
+std::string analysisForms()
+{
+    std::istringstream forms(allFormsScript("forms.vek"));
+    std::string line;
+    std::string script;
+    while (std::getline(forms, line))
+        for (const char* start : {"compute ", "gene drop ", "trace ", "export "})
+            if (line.rfind(start, 0) == 0)
+                script += line + "\n";
+    return script;
+}
+
+} // namespace
+
+std::string LeopardHome::everyAnalysisScript() const
+{
+    const std::string reports = file("vek/projects/leopard/reports");
+    const std::string exports = file("vek/projects/leopard/export");
+    std::filesystem::create_directories(reports);
+    std::filesystem::create_directories(exports);
+    return "set project \"REPORT_PATH\" \"" + reports + "\"\nset project \"EXPORT_PATH\" \"" + exports +
+           "\"\nset sex female\nset resamples 9\n" + analysisForms();
+}
+
 ProgramRun LeopardHome::run(const std::string& script, const std::string& input, const EnvChanges& env)
 {
     ProgramRun result = runScript(path(), "load studbook\n" + script + "\n", {}, env, input);
@@ -212,18 +240,6 @@ std::string maskTimes(const std::string& text)
 std::string allFormsScript(const std::string& name)
 {
     return readFile(std::string(VEK_BINARY_DIR) + "/allforms/" + name);
-}
-
-std::string analysisForms()
-{
-    std::istringstream forms(allFormsScript("forms.vek"));
-    std::string line;
-    std::string script;
-    while (std::getline(forms, line))
-        for (const char* start : {"compute ", "gene drop ", "trace ", "export "})
-            if (line.rfind(start, 0) == 0)
-                script += line + "\n";
-    return script;
 }
 
 } // namespace vek_test

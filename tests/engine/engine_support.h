@@ -43,10 +43,6 @@ ProgramRun runScript(const std::string& home, const std::string& script, const s
 // (forms.vek, pause.vek, keep.vek, exit.vek, quit.vek).
 std::string allFormsScript(const std::string& name);
 
-// The analysis forms of the all-forms script: every compute, export, trace
-// and gene drop command of the command table, one a line.
-std::string analysisForms();
-
 // The text with every progress bar's processor time ("Time used : 0.01
 // seconds") as "Time used : T seconds": it varies from run to run, the rest
 // of the output is exact.
@@ -78,6 +74,11 @@ public:
     // script printed after the load's own report (a quiet load still prints
     // the memory report).
     ProgramRun run(const std::string& script, const std::string& input = "/dev/null", const EnvChanges& env = {});
+
+    // The lines that point the project's REPORT_PATH and EXPORT_PATH at its
+    // folders "reports" and "export" (made here) and run every analysis form
+    // of the all-forms script on the females, with 9 resamples.
+    std::string everyAnalysisScript() const;
 
     std::string path() const { return home_.path().string(); }
     std::string file(const std::string& name) const { return home_.file(name); }

@@ -79,14 +79,10 @@ TEST(ReportCommands, EveryReportFromTheFixtureRendersThroughItsStylesheet)
 {
     vek_test::LeopardHome home;
     ASSERT_TRUE(home.ready()) << home.why();
-    const std::string script = vek_test::analysisForms();
+    const std::string script = home.everyAnalysisScript();
     ASSERT_NE(script.find("compute census\n"), std::string::npos);
     const std::string reports = home.file("vek/projects/leopard/reports");
-    fs::create_directories(reports);
-    fs::create_directories(home.file("vek/projects/leopard/export"));
-    const auto run = home.run("set project \"REPORT_PATH\" \"" + reports + "\"\nset project \"EXPORT_PATH\" \"" +
-                              home.file("vek/projects/leopard/export") +
-                              "\"\nset sex female\nset resamples 9\n" + script);
+    const auto run = home.run(script);
     EXPECT_EQ(run.status, 0) << run.err;
 
     // The stylesheets where the reports command puts them.

@@ -100,15 +100,9 @@ TEST(ReportPagesInBrowser, EveryReportShowsItsTitleAndFirstRow)
     TempDir tools;
     vek_test::writeRecordingScript(tools.file("xdg-open"), tools.file("record"));
     const std::string reports = home.file("vek/projects/leopard/reports");
-    const std::string exports = home.file("vek/projects/leopard/export");
-    fs::create_directories(reports);
-    fs::create_directories(exports);
     const char* path = std::getenv("PATH");
-    const auto run = vek_test::runScript(
-        home.path(),
-        "load studbook\nset project \"REPORT_PATH\" \"" + reports + "\"\nset project \"EXPORT_PATH\" \"" + exports +
-            "\"\nset sex female\nset resamples 9\n" + vek_test::analysisForms() + "reports\n",
-        {}, {{"PATH", tools.path().string() + ":" + (path ? path : "/usr/bin:/bin")}});
+    const auto run = home.run(home.everyAnalysisScript() + "reports\n", "/dev/null",
+                              {{"PATH", tools.path().string() + ":" + (path ? path : "/usr/bin:/bin")}});
     ASSERT_EQ(run.status, 0) << run.err;
 
     // The default browser renders the pages, then hands the page to the opener.
