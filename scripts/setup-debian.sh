@@ -8,7 +8,7 @@ packages=(build-essential cmake ninja-build pkg-config
           libxslt1-dev sqlite3 libxml2-utils python3 python3-dbfread)
 # The browser and the XSLT processor the report pages are checked with and
 # the terminal the pausing commands wait in, for the tests only.
-if [ "${1:-}" = "--tests" ]; then packages+=(chromium tmux xsltproc); fi
+if [ "${1:-}" = "--tests" ]; then packages+=(chromium tmux xsltproc r-base-core); fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
