@@ -151,7 +151,7 @@ bool ImportSPARKS::convertSPARKS()
     // An overwrite works on a copy, so the old studbook stays whole until
     // the new one replaces it.
     if (existed && !std::filesystem::copy_file(target, partPath, ec)) {
-        std::cerr << "Could not open " << file << std::endl;
+        std::cerr << "cannot copy studbook \"" << target << "\": " << ec.message() << std::endl;
         removePart(partPath);
         return false;
     }
