@@ -43,6 +43,15 @@ std::uint32_t little32(const unsigned char* b)
 
 bool isPrintable(unsigned char c) { return c >= 32 && c < 127; }
 
+// A byte as an error line shows it: quoted when printable, else its code.
+std::string flagText(unsigned char c)
+{
+    if (isPrintable(c))
+        return std::string("'") + static_cast<char>(c) + "'";
+    static const char digits[] = "0123456789ABCDEF";
+    return std::string("byte 0x") + digits[c >> 4] + digits[c & 0xF];
+}
+
 } // namespace
 
 xBaseTable::xBaseTable() { setDefaults(); }
@@ -120,7 +129,9 @@ bool xBaseTable::readHeader()
     }
     if (Fields.empty())
         return malformed("no field descriptors");
-    if (static_cast<std::uint64_t>(offset) > RecordLength)
+    // A record is its flag byte and the fields without gaps: any other sum
+    // means a length was damaged, and every value would be read shifted.
+    if (static_cast<std::uint64_t>(offset) != RecordLength)
         return malformed("the fields need " + std::to_string(offset) + " bytes but a record has " +
                          std::to_string(RecordLength));
     TableFile.clear();
@@ -132,6 +143,16 @@ bool xBaseTable::readHeader()
     // kept between the two would otherwise be read as the first records.
     if (!firstRecord())
         return malformed("its first record cannot be reached");
+    // A header length that misses the records shows in the flag byte: a
+    // counted first record must start with one (the end marker there is
+    // the damaged flag fetchRecord deals with).
+    const int flag = TableFile.peek();
+    if (RecordCount > 0 && flag != std::char_traits<char>::eof() && flag != ' ' && flag != '*' && flag != fileEnd) {
+        TableFile.clear();
+        return malformed("the first record at byte " + std::to_string(FirstRecord) + " starts with " +
+                         flagText(static_cast<unsigned char>(flag)) + ", not a deletion flag (blank or *)");
+    }
+    TableFile.clear();
     return true;
 }
 

@@ -39,8 +39,10 @@ public:
     // terminator into Fields (emptied first), leaving the file after the
     // terminator. False when not open; false after one error line, with
     // Fields empty, for a malformed header: shorter than 32 bytes, without a
-    // field, descriptors past the end of the file, a record length of 0 or
-    // fields that do not fit into a record.
+    // field, descriptors past the end of the file, a record length of 0,
+    // field lengths plus the flag byte that differ from the record length,
+    // or a counted first record that does not start with a deletion flag
+    // (blank or '*'; the end marker passes).
     [[nodiscard]] bool readHeader() override;
 
     // The field type of a descriptor's type letter (C, D, F, L, M, N, P).

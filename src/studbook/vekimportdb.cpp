@@ -4,9 +4,13 @@
 // Every script runs in a transaction of its own, so a failing statement
 // takes back the whole script, and the import stops at the first script that
 // fails: the later scripts build on the earlier ones, and a studbook that
-// lacks a derived table must not be reported as imported. The file is
-// removed again only when this import made it; with overwrite an older
-// studbook keeps the tables no script touches, and is never deleted.
+// lacks a derived table must not be reported as imported. The database is
+// built under a hidden temporary name beside the studbook and renamed to it
+// only when complete and closed, so a kill at any moment leaves either no
+// studbook of that name or a whole one; the next import removes what a cut
+// one left. With overwrite the build starts from a copy of the older
+// studbook, which keeps the tables no script touches and stays as it was
+// until the rename replaces it.
 #include "studbook/vekimportdb.h"
 
 #include "db/sqlkeyword.h"
@@ -23,6 +27,19 @@ namespace {
 // The last one must be there; it ends the table list of every studbook.
 const char* const sparksTables[] = {"MASTER.DBF",  "MOVES.DBF",    "SPECIALS.DBF",
                                     "UDF.DBF",     "MASTMULT.DBF", "METAFILE.DBF"};
+
+// A studbook may define no user fields and then has no UDF.DBF; the setup
+// scripts still read table udf, which then holds no row and no field.
+const std::string userFieldTable = "UDF.DBF";
+
+bool makeEmptyUserFields(jx_lib::SQLite3& database)
+{
+    if (database.execute("DROP TABLE IF EXISTS udf;") &&
+        database.execute("CREATE TABLE udf (pk_id INTEGER PRIMARY KEY AUTOINCREMENT, stud_id TEXT);"))
+        return true;
+    std::cerr << "cannot create the empty table udf: " << database.ErrorText << std::endl;
+    return false;
+}
 
 // Setup scripts run before and after the reference database is attached.
 const char* const scriptsBefore[] = {"/sparks_index.sql", "/sparks_genetic.sql", "/sparks_site.sql",
@@ -48,6 +65,22 @@ bool runScript(jx_lib::SQLite3& database, const std::string& script)
     return ran;
 }
 
+// The name the studbook is built under: hidden, in the studbook's folder
+// (so the final rename stays on one file system), never a studbook name.
+std::string partName(const std::string& file)
+{
+    const std::filesystem::path name(file);
+    return (name.parent_path() / ("." + name.filename().string() + ".part")).string();
+}
+
+// Removes the temporary studbook and the journal SQLite keeps beside it.
+void removePart(const std::string& partPath)
+{
+    std::error_code ignored;
+    std::filesystem::remove(partPath, ignored);
+    std::filesystem::remove(partPath + "-journal", ignored);
+}
+
 } // namespace
 
 ImportSPARKS::ImportSPARKS()
@@ -70,6 +103,8 @@ bool ImportSPARKS::convertTable(const std::string& file, bool last)
     TableName = split.name;
     if (!open(TableName)) {
         std::cerr << "Could not open table " << file << std::endl;
+        if (file == userFieldTable)
+            return makeEmptyUserFields(database);
         return !last;
     }
     std::cout << "Converting xBase table " << TableName << std::endl;
@@ -103,23 +138,31 @@ bool ImportSPARKS::convertSPARKS()
         database.DatabaseName = studbookName + ".studbook";
     const std::string file = database.DatabaseName;
     const std::string target = database.databasePath(file);
+    const std::string part = partName(file);
+    const std::string partPath = database.databasePath(part);
     std::error_code ec;
     const bool existed = std::filesystem::exists(target, ec);
     if (existed && !overwrite) {
         std::cerr << "Database " << target << " already exists." << std::endl;
         return false;
     }
-    if (!database.openDatabase(file, true, "UTF-8")) {
-        std::cerr << "Could not open " << file << std::endl;
+    // Whatever an earlier import left when it was cut short is no studbook.
+    removePart(partPath);
+    // An overwrite works on a copy, so the old studbook stays whole until
+    // the new one replaces it.
+    if (existed && !std::filesystem::copy_file(target, partPath, ec)) {
+        std::cerr << "cannot copy studbook \"" << target << "\": " << ec.message() << std::endl;
+        removePart(partPath);
         return false;
     }
-    // A half-made studbook must not look like an imported one, nor block
-    // the next try without overwrite.
+    if (!database.openDatabase(part, true, "UTF-8")) {
+        std::cerr << "Could not open " << file << std::endl;
+        removePart(partPath);
+        return false;
+    }
     const auto fail = [&] {
-        if (!existed) {
-            (void)database.disconnect();  // the file goes next; a close error changes nothing
-            std::filesystem::remove(target, ec);
-        }
+        (void)database.disconnect();  // the file goes next; a close error changes nothing
+        removePart(partPath);
         return false;
     };
 
@@ -147,6 +190,26 @@ bool ImportSPARKS::convertSPARKS()
     for (const char* script : scriptsAfter)
         if (!runScript(database, scriptPath + script))
             return fail();
+    // A studbook without animals is no import, whatever the tables said.
+    if (database.getRecords("master") <= 0) {
+        std::cerr << "cannot import SPARKS studbook \"" << studbookName << "\": MASTER.DBF holds no animal"
+                  << std::endl;
+        return fail();
+    }
+    // Only a closed, complete file takes the studbook's name.
+    if (!database.disconnect()) {
+        std::cerr << "cannot close studbook \"" << target << "\": " << database.ErrorText << std::endl;
+        return fail();
+    }
+    if (!overwrite && std::filesystem::exists(target, ec)) {
+        std::cerr << "Database " << target << " already exists." << std::endl;
+        return fail();
+    }
+    std::filesystem::rename(partPath, target, ec);
+    if (ec) {
+        std::cerr << "cannot rename \"" << partPath << "\" to \"" << target << "\": " << ec.message() << std::endl;
+        return fail();
+    }
     std::cout << "done" << std::endl << std::endl;
     return true;
 }

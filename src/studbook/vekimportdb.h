@@ -29,15 +29,19 @@ public:
     // named by the connection (studbookName + ".studbook" when it names
     // none), leaving each table script beside its dBase file, then runs the
     // setup scripts of scriptPath, the last two with referenceDatabase
-    // attached as "sparks". True when every step ran, after "done". False,
-    // with the failure said on the error stream, when the studbook has no
-    // name, the database exists and overwrite is off, it cannot be opened,
-    // METAFILE.DBF cannot be opened (another missing table is only said and
-    // skipped), a table script cannot be written, a table or setup script
-    // fails (the line names the script), or the reference database is
-    // missing. A failed import removes the database file when it created
-    // it; a file that existed before is never removed. The connection stays
-    // open after a successful import until the importer is destroyed.
+    // attached as "sparks". The database is built as ".<name>.part" in the
+    // same folder (a leftover of a cut import, and its journal, removed
+    // first) and renamed to its name only when complete and closed. True
+    // when every step ran, after "done"; the connection is closed then.
+    // False, with the failure said on the error stream, when the studbook
+    // has no name, the database exists and overwrite is off, it cannot be
+    // opened, METAFILE.DBF cannot be opened (UDF.DBF missing gives an empty
+    // table udf; another missing table is only said and skipped), a table
+    // cannot be read or its script written, a table or setup script fails
+    // (the line names the script), the reference database is missing, or
+    // table master holds no animal. A failed import removes its temporary
+    // file and never touches a studbook of that name; with overwrite the
+    // build starts from a copy of it.
     [[nodiscard]] bool convertSPARKS();
 
     jx_lib::SQLite3 database;         // the new studbook; Host = its folder, DatabaseName = its file name ("" = default)

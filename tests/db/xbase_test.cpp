@@ -389,6 +389,11 @@ TEST(xBaseTable, MalformedHeadersEndTheReadWithOneError)
         {"header length 40", withHeader(40, 6), "no field descriptors"},
         {"terminator first", std::string(bytes).replace(32, 1, "\x0D"), "no field descriptors"},
         {"fields wider than a record", withHeader(97, 5), "the fields need 6 bytes but a record has 5"},
+        {"fields narrower than a record", withHeader(97, 7), "the fields need 6 bytes but a record has 7"},
+        {"header length one too long", withHeader(98, 6),
+         "the first record at byte 98 starts with 'a', not a deletion flag (blank or *)"},
+        {"flag byte a control character", std::string(bytes).replace(97, 1, "\x01"),
+         "the first record at byte 97 starts with byte 0x01, not a deletion flag (blank or *)"},
     };
     VerboseGuard verbose(true);
     for (const auto& c : cases) {

@@ -1,9 +1,16 @@
 // The SPARKS import of the generated studbook kept in tests/data: the tables
 // the reader needs, checked against the dBase files and the generator's
-// truth file; refusals; and failures that must leave no new studbook behind.
+// truth file; refusals; failures (damaged MASTER.DBF headers among them) that
+// must leave no new studbook behind, nor its temporary file; a cut run's
+// leftover; and a studbook without user fields.
 #include "studbook/vekimportdb.h"
 
+#include "base/vekanimals.h"
+#include "base/veknames.h"
+#include "base/vekuserdata.h"
 #include "db/xbase.h"
+#include "studbook/veksparks.h"
+#include "studbook/vekspatial.h"
 #include "studbook_test_support.h"
 #include "support/verbose_guard.h"
 #include "udf/jx_strings.h"
@@ -63,6 +70,15 @@ public:
         for (const auto& entry : fs::directory_iterator(appDir() + "Resources/sql/sparks"))
             fs::copy(entry.path(), scripts->path() / entry.path().filename());
         return scripts->path().string();
+    }
+
+    // Rewrites the bytes of the copied MASTER.DBF.
+    void damageMaster(const std::function<void(std::string&)>& damage)
+    {
+        const std::string path = (dir.path() / kStudbook / "MASTER.DBF").string();
+        std::string bytes = vek_test::readFile(path);
+        damage(bytes);
+        vek_test::writeFile(path, bytes);
     }
 
     TempDir dir;
@@ -316,6 +332,25 @@ TEST_F(ImportTest, FailedImportsLeaveNoNewFile)
              vek_test::writeFile(path, bytes);
          },
          "Could not create script database file\n"},
+        // MASTER.DBF: header 289 bytes, records of 31 (flag, STUD_ID C6, SEX N1, ...).
+        {"STUD_ID of length 0, record length kept",
+         [](ImportTest& t) { t.damageMaster([](std::string& b) { b[32 + 16] = 0; }); },
+         "ERROR: cannot read the header of table \"MASTER\": the fields need 25 bytes but a record has 31\n"},
+        {"a field length one short",
+         [](ImportTest& t) { t.damageMaster([](std::string& b) { b[32 + 16] = 5; }); },
+         "ERROR: cannot read the header of table \"MASTER\": the fields need 30 bytes but a record has 31\n"},
+        {"header length one too long",
+         [](ImportTest& t) { t.damageMaster([](std::string& b) { b[8] = static_cast<char>(b[8] + 1); }); },
+         "ERROR: cannot read the header of table \"MASTER\": the first record at byte 290 starts with '1', "
+         "not a deletion flag (blank or *)\n"},
+        {"no animal with a studbook id",
+         [](ImportTest& t) {
+             t.damageMaster([](std::string& b) {
+                 for (std::size_t record = 289; record + 31 <= b.size(); record += 31)
+                     b.replace(record + 1, 6, 6, ' ');
+             });
+         },
+         "cannot import SPARKS studbook \"LEOPARD\": MASTER.DBF holds no animal\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -333,7 +368,50 @@ TEST_F(ImportTest, FailedImportsLeaveNoNewFile)
         EXPECT_NE(got.err.find(error), std::string::npos) << got.err;
         EXPECT_EQ(got.out.find("done"), std::string::npos);
         EXPECT_FALSE(fs::exists(target));
+        EXPECT_TRUE(fs::is_empty(studbookDir())) << "the temporary studbook stayed";
     }
+}
+
+// A run cut short leaves its temporary studbook, maybe with a journal of an
+// open transaction; the next import of that name starts afresh.
+TEST_F(ImportTest, ALeftoverOfACutImportIsReplaced)
+{
+    const fs::path part = studbookDir() / ".leopard.studbook.part";
+    vek_test::writeFile(part.string(), "half a studbook");
+    vek_test::writeFile(part.string() + "-journal", "half a journal");
+    Captured got;
+    ASSERT_TRUE(runImport(got)) << got.err;
+    EXPECT_FALSE(fs::exists(part));
+    EXPECT_FALSE(fs::exists(part.string() + "-journal"));
+    jx_lib::SQLite3 db;
+    open(db);
+    EXPECT_EQ(valueOf(db, "SELECT COUNT(*) FROM master;"), std::to_string(truthLines(truth, "animal").size()));
+}
+
+// A studbook without user fields has no UDF.DBF: it imports with an empty
+// table udf and loads every animal with no user field.
+TEST_F(ImportTest, StudbookWithoutUserFieldsImportsAndLoads)
+{
+    fs::remove(dir.path() / kStudbook / "UDF.DBF");
+    Captured got;
+    ASSERT_TRUE(runImport(got)) << got.err;
+    EXPECT_EQ(got.out.substr(got.out.size() - 6), "done\n\n");
+    {
+        jx_lib::SQLite3 db;
+        open(db);
+        EXPECT_EQ(columnsOf(db, "udf"), "stud_id");
+        EXPECT_EQ(valueOf(db, "SELECT COUNT(*) FROM udf;"), "0");
+    }
+    vek_test::VerboseGuard quiet(false);
+    bool loaded = false;
+    capture([&] { loaded = vek::readSPARKS(file, studbookDir().string(), true, false); });
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(vek::user_field_list.empty());
+    std::size_t animals = 0;
+    for (const vek::master_data& record : vek::Animals.records)
+        animals += vek::isPseudoIndividual(record.id) ? 0 : 1;
+    EXPECT_EQ(animals, truthLines(truth, "animal").size());
+    vek::resetStudbook("");
 }
 
 TEST_F(ImportTest, MissingSpecialsTableIsSkipped)
