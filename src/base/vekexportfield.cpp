@@ -50,6 +50,7 @@ std::string dayCell(std::uint32_t day)
     return day == 0 ? std::string("NA") : isoDay(day);
 }
 
+// The same as one number, YYYYMMDD, for the pedigree.
 std::string yyyymmddCell(std::uint32_t day)
 {
     return day == 0 ? std::string("NA") : jx_lib::julianToYYYYMMDD(dateValue(day));

@@ -1,7 +1,8 @@
 // The guard every demographic report and export passes before it creates a
 // file: an empty REPORT_PATH or EXPORT_PATH would put the file at the root
-// of the file system; the opening of the age tables' exports for R, and the
-// export of a bootstrap's resampled values.
+// of the file system; the opening of the age tables' exports for R, the cell
+// of a value that may be missing, and the export of a bootstrap's resampled
+// values.
 #pragma once
 
 #include "base/vekerror.h"
