@@ -5,7 +5,7 @@ scripts that run every form of the command language once.
 
   command_table.py TABLE syntax FILE
   command_table.py TABLE help FOLDER      (index.html and syntax.html)
-  command_table.py TABLE scripts FOLDER   (forms.vek, pause.vek, keep.vek, exit.vek, quit.vek)
+  command_table.py TABLE scripts FOLDER   (forms.vek, syntax.vek, pause.vek, keep.vek, exit.vek, quit.vek)
 """
 import html
 import itertools
@@ -22,14 +22,25 @@ class Form:
         self.section, self.pattern, self.meaning = section, pattern, meaning
         self.sample, self.script, self.where = sample, script, where
 
-    def syntax_line(self):
-        words = re.sub(r"\{([^}]*)\}", lambda m: m.group(1), self.pattern)
-        return words + "  -- " + self.meaning
+    def printed(self):
+        """The form as the syntax help and the help pages show it."""
+        return re.sub(r"[{}\[\]]", "", self.pattern)
 
-    def expansions(self):
-        """Every command the pattern stands for, its literals from the sample."""
-        parts = re.split(r"(\{[^}]*\})", self.pattern)
-        choices = [p[1:-1].split("|") if p.startswith("{") else [p] for p in parts]
+    def syntax_line(self):
+        return self.printed() + "  -- " + self.meaning
+
+    def expansions(self, as_printed=False):
+        """Every command the pattern stands for, its literals from the sample.
+        As printed, an optional word is there, as the help shows it."""
+        parts = re.split(r"(\{[^}]*\}|\[[^\]]*\])", self.pattern)
+        choices = []
+        for p in parts:
+            if p.startswith("{"):
+                choices.append(p[1:-1].split("|"))
+            elif p.startswith("["):
+                choices.append([p[1:-1]] if as_printed else [p[1:-1], ""])
+            else:
+                choices.append([p])
         samples = re.findall(r'"[^"]*"|\S+', self.sample) if self.sample else []
         for combination in itertools.product(*choices):
             words, given = [], list(samples)
@@ -122,7 +133,7 @@ browser, and <code>help "word"</code> prints the syntax of every command contain
     parts = ['<h1>Command syntax</h1>\n<p>Words in a list separated by "|" are alternatives; '
              "REAL, INTEGER, DATE and TEXT stand for a value. <a href=\"index.html\">Manual</a></p>"]
     for name, members in sections(forms):
-        rows = "\n".join(f"<tr><td><code>{html.escape(f.pattern.replace('{', '').replace('}', ''))}</code></td>"
+        rows = "\n".join(f"<tr><td><code>{html.escape(f.printed())}</code></td>"
                          f"<td>{html.escape(f.meaning)}</td></tr>" for f in members)
         parts.append(f'<h2 id="{anchor(name)}">{html.escape(name)}</h2>\n<table>\n{rows}\n</table>')
     write(os.path.join(folder, "syntax.html"), PAGE.format(title="Command syntax", body="\n".join(parts)))
@@ -133,6 +144,9 @@ def write_scripts(forms, folder):
     for form in forms:
         groups[form.script].extend(form.expansions())
     write(os.path.join(folder, "forms.vek"), "".join(c + "\n" for c in groups[""]))
+    # Every line of the syntax help read as a user reads it there.
+    printed = [c for form in forms if form.script == "" for c in form.expansions(as_printed=True)]
+    write(os.path.join(folder, "syntax.vek"), "".join(c + "\n" for c in printed))
     write(os.path.join(folder, "pause.vek"), "".join(c + "\n" for c in groups["pause"]))
     write(os.path.join(folder, "keep.vek"), "".join(c + "\n" for c in groups["keep"]))
     for command in groups["end"]:

@@ -31,6 +31,31 @@ std::string parentCell(const master_data* parent)
     return parent == nullptr || isPseudoIndividual(parent->id) ? std::string("NA") : parent->id;
 }
 
+// A parent named by id: the stand-ins for an unknown or wild parent are a
+// missing value to R, not an animal.
+std::string parentIdCell(const std::string& id)
+{
+    return id.empty() || isPseudoIndividual(id) ? std::string("NA") : id;
+}
+
+// A number never computed (NaN) is a missing value to R.
+std::string numberCell(double value, int decimals)
+{
+    return std::isnan(value) ? std::string("NA") : jx_lib::realToString(value, decimals);
+}
+
+// A day of the record; an unknown one (0) is missing.
+std::string dayCell(std::uint32_t day)
+{
+    return day == 0 ? std::string("NA") : isoDay(day);
+}
+
+// The same as one number, YYYYMMDD, for the pedigree.
+std::string yyyymmddCell(std::uint32_t day)
+{
+    return day == 0 ? std::string("NA") : jx_lib::julianToYYYYMMDD(dateValue(day));
+}
+
 // The common start of both exports: a list to export and an open file with
 // the tab as separator.
 bool startExport(Analysis& exporter, jx_lib::CsvReport& csv)
@@ -60,9 +85,9 @@ std::map<std::string, std::string, jx_lib::map_key<std::string>> masterToMap(mas
 {
     using jx_lib::realToString;
     std::map<std::string, std::string, jx_lib::map_key<std::string>> fields;
-    fields["BIRTHDATE"] = isoDay(animal.birth.date);
+    fields["BIRTHDATE"] = dayCell(animal.birth.date);
     fields["BIRTHSITE"] = MetaPop.getMemberName(animal.birth.location);
-    fields["DAM"] = animal.dam;
+    fields["DAM"] = parentIdCell(animal.dam);
     fields["DEATHAGE"] = "NA";
     fields["DEATHDATE"] = "NA";
     if (died(animal)) {
@@ -74,13 +99,13 @@ std::map<std::string, std::string, jx_lib::map_key<std::string>> masterToMap(mas
         if (animal.birth.date != 0 && age >= 0)
             fields["DEATHAGE"] = realToString(static_cast<double>(age), 1);
     }
-    fields["FCOEF"] = realToString(animal.inbreeding, 4);
-    fields["GENERATION_A"] = realToString(animal.generation[3], 2);
-    fields["GENERATION_C"] = realToString(animal.generation[0], 2);
-    fields["GENERATION_G"] = realToString(animal.generation[1], 2);
-    fields["GENERATION_M"] = realToString(animal.generation[2], 2);
+    fields["FCOEF"] = numberCell(animal.inbreeding, 4);
+    fields["GENERATION_A"] = numberCell(animal.generation[3], 2);
+    fields["GENERATION_C"] = numberCell(animal.generation[0], 2);
+    fields["GENERATION_G"] = numberCell(animal.generation[1], 2);
+    fields["GENERATION_M"] = numberCell(animal.generation[2], 2);
     fields["SEX"] = getEnumName(animal.sex);
-    fields["SIRE"] = animal.sire;
+    fields["SIRE"] = parentIdCell(animal.sire);
     return fields;
 }
 
@@ -109,14 +134,20 @@ bool ExportField::exportToR()
     for (master_data& animal : Animals.records) {
         if (!inAnalysis(animal))
             continue;
+        // The id leads, so the rows join the other tables; no row ends with a
+        // separator, which R would read as one more, unnamed column.
         const auto fields = masterToMap(animal);
         if (records++ == 0) {
+            csv.cell(std::string("ID"), true);
+            std::size_t left = fields.size();
             for (const auto& field : fields)
-                csv.cell(field.first, true);
+                csv.cell(field.first, --left > 0);
             csv.writeEol();
         }
+        csv.cell(animal.id, true);
+        std::size_t left = fields.size();
         for (const auto& field : fields)
-            csv.cell(field.second, true);
+            csv.cell(field.second, --left > 0);
         csv.writeEol();
     }
     return csv.fileClose();
@@ -145,10 +176,13 @@ bool ExportPedigree::exportToR()
         csv.cell(parentCell(entry.sire), true);
         csv.cell(animal.sex == SEX_MALE ? "1" : animal.sex == SEX_FEMALE ? "2" : "3", true);
         csv.cell(MetaPop.getMemberName(animal.birth.location), true);
-        csv.cell(jx_lib::julianToYYYYMMDD(dateValue(animal.birth.date)), true);
-        csv.cell(jx_lib::julianToYYYYMMDD(dateValue(animal.death.date)), true);
+        csv.cell(yyyymmddCell(animal.birth.date), true);
+        csv.cell(yyyymmddCell(animal.death.date), true);
         csv.cell(died(animal) ? 1 : 0, true);
-        csv.cell(animal.inbreeding, 5, true);
+        if (std::isnan(animal.inbreeding))
+            csv.write(std::string("NA") + csv.separator());
+        else
+            csv.cell(animal.inbreeding, 5, true);
         // A generation never computed (NaN) has no whole number; R reads a
         // bare NA as a missing value of the numeric column.
         const float generation = animal.generation[2];

@@ -19,7 +19,9 @@ namespace vek {
 // BIRTHSITE, DAM, DEATHAGE, DEATHDATE, FCOEF, GENERATION_A, GENERATION_C,
 // GENERATION_G, GENERATION_M, SEX, SIRE. DEATHAGE and DEATHDATE are "NA"
 // unless the animal died (an end date not lost to follow-up); DEATHAGE is
-// also "NA" when the birth date is unknown or after the end.
+// also "NA" when the birth date is unknown or after the end. Every other
+// missing value is "NA" too: an unknown birth date, a parent that is a
+// stand-in (unknown or wild), a coefficient never computed.
 std::map<std::string, std::string, jx_lib::map_key<std::string>> masterToMap(master_data& animal);
 
 class ExportField : public Analysis {
@@ -33,9 +35,9 @@ public:
     // (so a living animal only when the period has no start); in the view's
     // taxa and user conditions.
     bool inAnalysis(const master_data& animal) const;
-    // Writes <exportPath>/animal_data.csv: a header of the masterToMap
-    // columns, then one row per animal inAnalysis accepts, in list order;
-    // every cell quoted and followed by a tab. False after "No animals in
+    // Writes <exportPath>/animal_data.csv: a header of ID and the
+    // masterToMap columns, then one row per animal inAnalysis accepts, in
+    // list order; every cell quoted, cells separated by a tab. False after "No animals in
     // list" for an empty list, or after one line naming the file when it
     // cannot be written.
     [[nodiscard]] bool exportToR();
@@ -50,7 +52,8 @@ public:
     // Writes <exportPath>/pedigree.csv: the header
     // ID|DAM|SIRE|SEX|BIRTHSITE|BIRTHDATE|DEATHDATE|CENSORED|F|G|TAXON|BREEDER
     // and one line per pedigree entry that is no pseudo individual; pseudo
-    // parents show as NA. False as exportToR of ExportField.
+    // parents, unknown dates and an F never computed show as NA. False as
+    // exportToR of ExportField.
     [[nodiscard]] bool exportToR();
 };
 

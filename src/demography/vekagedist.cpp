@@ -154,6 +154,9 @@ bool AgeDistribution::exportToR()
     if (!output_detail::folderSet(exportPath, "EXPORT_PATH", name + ".csv"))
         return false;
     jx_lib::BasicXyStatistics pairs;
+    pairs.clearColumnNames();
+    pairs.addColumnName("CLASS");
+    pairs.addColumnName("COUNT");
     pairs.initDataList(ageClasses.size());
     for (std::size_t i = 0; i < ageClasses.size(); ++i)
         pairs.add(static_cast<double>(i), ageClasses[i].count);

@@ -67,6 +67,10 @@ CrudeRate::CrudeRate()
     reportWriter.groupName = "Crude rate";
     reportWriter.styleSheet.clear();
     CensusType::defaultSet();
+    // The pairs' names head the columns of the data files for R.
+    xyStatistics.clearColumnNames();
+    xyStatistics.addColumnName("PERIOD");
+    xyStatistics.addColumnName("RATE");
 }
 
 CrudeRate::~CrudeRate() = default;

@@ -2,7 +2,9 @@
 // censoring (the view's end, a loss to follow-up, a move out of the selected
 // demes) and the covariates of each row, litter ones included. An animal
 // whose time would run backwards (an end or a move before its birth) has no
-// row, and a DAM_AGE whose dam has no birth date is NA.
+// row. A missing value is NA: a stand-in dam, the litter, litter id and dam
+// age of an animal born in no litter, a DAM_AGE whose dam has no birth date,
+// a coefficient never computed.
 #include "demography/vekkaplanmeier.h"
 #include "demography/veklifespan_internal.h"
 #include "demography/vekoutput_internal.h"
@@ -162,27 +164,36 @@ bool KMSurvival::analyse()
             } else if (name == "BREEDER") {
                 file.cell(yesNo(animal.breeder), false);
             } else if (name == "DAM") {
-                file.cell(animal.dam, false);
+                if (isPseudoIndividual(animal.dam))
+                    season_detail::rawCell(file, "NA", false);
+                else
+                    file.cell(animal.dam, false);
             } else if (name == "DAM_AGE") {
                 if (!born)
-                    file.cell(0, false);
+                    season_detail::rawCell(file, "NA", false);
                 else if (const auto age =
                              season_detail::parentAge(Animals.findParent(animal.dam, SEX_FEMALE), born->firstBirth))
                     file.cell(static_cast<int>(*age), false);
                 else
                     season_detail::rawCell(file, "NA", false);
             } else if (name == "DAM_F") {
-                file.cell(inbreedingOf(animal.dam, SEX_FEMALE), 5, false);
+                output_detail::valueCell(file, inbreedingOf(animal.dam, SEX_FEMALE), 5, false);
             } else if (name == "F") {
-                file.cell(animal.inbreeding, 5, false);
+                output_detail::valueCell(file, animal.inbreeding, 5, false);
             } else if (name == "G") {
-                file.cell(static_cast<double>(animal.generation[kMaternal]), 0, false);
+                output_detail::valueCell(file, static_cast<double>(animal.generation[kMaternal]), 0, false);
             } else if (name == "INBRED") {
                 file.cell(yesNo(animal.inbreeding > 0), false);
             } else if (name == "LITTER_ID") {
-                file.cell(born ? static_cast<int>(born->id) : -1, false);
+                if (born)
+                    file.cell(static_cast<int>(born->id), false);
+                else
+                    season_detail::rawCell(file, "NA", false);
             } else if (name == "LITTER_SIZE") {
-                file.cell(born ? static_cast<int>(born->males + born->females + born->unknown) : 0, false);
+                if (born)
+                    file.cell(static_cast<int>(born->males + born->females + born->unknown), false);
+                else
+                    season_detail::rawCell(file, "NA", false);
             } else if (name == "LOCATION") {
                 file.cell(MetaPop.getMemberName(event == 1 ? animal.death.location : currentDeme(animal, removal - 1)),
                           false);
@@ -191,7 +202,7 @@ bool KMSurvival::analyse()
             } else if (name == "SEX") {
                 file.cell(getEnumName(animal.sex), false);
             } else if (name == "SIRE_F") {
-                file.cell(inbreedingOf(animal.sire, SEX_MALE), 5, false);
+                output_detail::valueCell(file, inbreedingOf(animal.sire, SEX_MALE), 5, false);
             } else if (name == "TAXON") {
                 file.cell(Subspecies.getName(animal.taxon), false);
             }

@@ -58,11 +58,13 @@ bool KMFecundity::writeEvent(const master_data& parent, unsigned int startAge, u
         if (name == "BIRTHSITE")
             file.cell(MetaPop.getMemberName(parent.birth.location), false);
         else if (name == "F")
-            file.cell(parent.inbreeding, 3, false);
+            output_detail::valueCell(file, parent.inbreeding, 3, false);
         else if (name == "G")
-            file.cell(static_cast<double>(parent.generation[2]), 0, false);
+            output_detail::valueCell(file, static_cast<double>(parent.generation[2]), 0, false);
         else if (name == "INBRED")
             file.cell(std::string(parent.inbreeding > 0 ? "yes" : "no"), false);
+        else if (name == "KIDS" && kids < 0)
+            file.write("NA");  // the closing row counts no offspring
         else if (name == "KIDS")
             file.cell(kids, false);
         else if (name == "LOCATION")

@@ -1,7 +1,8 @@
 // The guard every demographic report and export passes before it creates a
 // file: an empty REPORT_PATH or EXPORT_PATH would put the file at the root
-// of the file system; the opening of the age tables' exports for R, and the
-// export of a bootstrap's resampled values.
+// of the file system; the opening of the age tables' exports for R, the cell
+// of a value that may be missing, and the export of a bootstrap's resampled
+// values.
 #pragma once
 
 #include "base/vekerror.h"
@@ -9,6 +10,7 @@
 #include "report/csv_report.h"
 #include "udf/file_name.h"
 
+#include <cmath>
 #include <string>
 
 namespace vek::output_detail {
@@ -59,6 +61,16 @@ inline bool openExport(jx_lib::CsvReport& file, const std::string& exportPath, c
                        const std::string& header)
 {
     return openExport(file, exportPath, name, viewToR(false, false), header);
+}
+
+// A real with that many decimals, or R's missing value NA for a value never
+// computed (NaN); then the separator when asked.
+inline void valueCell(jx_lib::CsvReport& file, double value, int decimals, bool separator)
+{
+    if (std::isnan(value))
+        file.write(separator ? std::string("NA") + file.separator() : std::string("NA"));
+    else
+        file.cell(value, decimals, separator);
 }
 
 // Writes the sampler's values for R, gzip-compressed, as exportPath/<name>

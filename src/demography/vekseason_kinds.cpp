@@ -21,6 +21,7 @@
 
 namespace vek {
 using season_detail::rawCell;
+using season_detail::realOr;
 
 namespace {
 
@@ -43,24 +44,28 @@ void writeBirthRow(jx_lib::CsvReport& file, const master_data& animal)
     const jx_lib::MoonPhase moon = season_detail::moonOn(date);
     const double latitude = season_detail::latitudeOf(animal.birth.location);
     const std::pair<double, double> light = photoPeriod(latitude, date, -1);
-    file.cell(animal.dam, true);
+    // A stand-in dam (unknown, wild) is a missing value to R.
+    if (isPseudoIndividual(animal.dam))
+        rawCell(file, "NA", true);
+    else
+        file.cell(animal.dam, true);
     file.cell(isoDay(animal.birth.date), true);
     file.cell(MetaPop.getMemberName(animal.birth.location), true);
     file.cell(moon.age, 1, true);
     file.cell(moon.illumination, 3, true);
     file.cell(moon.phase, true);
-    file.cell(latitude, 5, true);
-    file.cell(light.first, 1, true);
+    realOr(file, latitude, 5, "NA", true);
+    realOr(file, light.first, 1, "NA", true);
     if (light.second == 0)
-        rawCell(file, "NaN", true);
+        rawCell(file, "NA", true);
     else
-        file.cell(light.second, 1, true);
-    file.cell(season_detail::generationOf(dam), 2, true);
-    file.cell(season_detail::inbreedingOf(dam), 5, true);
+        realOr(file, light.second, 1, "NA", true);
+    realOr(file, season_detail::generationOf(dam), 2, "NA", true);
+    realOr(file, season_detail::inbreedingOf(dam), 5, "NA", true);
     if (const auto age = season_detail::parentAge(dam, animal.birth.date))
         file.cell(static_cast<int>(*age), false);
     else
-        rawCell(file, "NaN", false);
+        rawCell(file, "NA", false);
     file.writeEol();
 }
 
@@ -74,8 +79,8 @@ void writeDeathRow(jx_lib::CsvReport& file, const master_data& animal)
     file.cell(moon.age, 1, true);
     file.cell(moon.phase, true);
     file.cell(moon.illumination, 3, true);
-    file.cell(latitude, 5, true);
-    file.cell(photoPeriod(latitude, date, 0).first, 1, false);
+    realOr(file, latitude, 5, "NA", true);
+    realOr(file, photoPeriod(latitude, date, 0).first, 1, "NA", false);
     file.writeEol();
 }
 

@@ -7,6 +7,7 @@
 #include "base/vekanimals.h"
 #include "base/vekbiology.h"
 #include "base/vekdate.h"
+#include "base/veknames.h"
 #include "report/csv_report.h"
 
 #include <cmath>
@@ -38,7 +39,11 @@ struct litter_values {
 void writeLitterRow(jx_lib::CsvReport& file, const litter& l, const litter_values& v, const std::string& animal,
                     const char* sex, const master_data* parent)
 {
-    file.cell(animal, true);
+    // A stand-in parent (unknown, wild) is a missing value to R.
+    if (isPseudoIndividual(animal))
+        rawCell(file, "NA", true);
+    else
+        file.cell(animal, true);
     file.cell(std::string(sex), true);
     file.cell(static_cast<int>(l.id), true);
     file.cell(isoDay(l.firstBirth), true);
@@ -49,12 +54,12 @@ void writeLitterRow(jx_lib::CsvReport& file, const litter& l, const litter_value
     file.cell(v.moon.age, 1, true);
     file.cell(v.moon.illumination, 3, true);
     file.cell(v.moon.phase, true);
-    file.cell(v.latitude, 5, true);
-    file.cell(v.light.first, 1, true);
+    realOr(file, v.latitude, 5, "NA", true);
+    realOr(file, v.light.first, 1, "NA", true);
     if (v.light.second == 0)
         rawCell(file, "NA", true);
     else
-        file.cell(v.light.second, 1, true);
+        realOr(file, v.light.second, 1, "NA", true);
     realOr(file, v.generation, 2, "NA", true);
     realOr(file, v.inbreeding, 4, "NA", true);
     if (const auto age = season_detail::parentAge(parent, l.firstBirth))

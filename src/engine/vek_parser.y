@@ -552,9 +552,23 @@ set_form
     | CONTRACEPTION CONTRACEPTED     { vek::View.contraception = vek::CONTROL_CONTRACEPTED; }
     | CONTRACEPTION REVERSED    { vek::View.contraception = vek::CONTROL_REVERSED; }
     | CONTRACEPTION INTEGER_LITERAL  { setContraception($2); }
-    /* The analysis switches. */
-    | USE EMERGE ON             { vek::View.useEmerge = true; }
-    | USE EMERGE OFF            { vek::View.useEmerge = false; }
+    /* The analysis switches, with or without "use": set use same sex off,
+     * set same sex off, set use emerge on, set emerge on. */
+    | USE analysis_switch
+    | analysis_switch
+    /* Taxa and demes: set taxon "name"; set location "level" "member";
+     * set population "region" (a world region of the SPARKS sites). */
+    | TAXON STRING_LITERAL      { (void)vek::View.addTaxon($2); }
+    | LOCATION STRING_LITERAL STRING_LITERAL
+                                { (void)vek::View.addDeme($2, $3); }
+    | POPULATION STRING_LITERAL { vek::SPARKSRegionalFilter($2); }
+    ;
+
+/* An analysis switch of the view and its state: emerge, left truncated,
+ * right censored, prorating or same sex, then on or off. */
+analysis_switch
+    : EMERGE ON                 { vek::View.useEmerge = true; }
+    | EMERGE OFF                { vek::View.useEmerge = false; }
     | LEFT TRUNCATED ON         { vek::View.leftTruncated = true; }
     | LEFT TRUNCATED OFF        { vek::View.leftTruncated = false; }
     | RIGHT CENSORED ON         { vek::View.rightCensored = true; }
@@ -563,12 +577,6 @@ set_form
     | PRORATING OFF             { vek::View.prorating = false; }
     | SAME SEX ON               { vek::View.sameSex = true; }
     | SAME SEX OFF              { vek::View.sameSex = false; }
-    /* Taxa and demes: set taxon "name"; set location "level" "member";
-     * set population "region" (a world region of the SPARKS sites). */
-    | TAXON STRING_LITERAL      { (void)vek::View.addTaxon($2); }
-    | LOCATION STRING_LITERAL STRING_LITERAL
-                                { (void)vek::View.addDeme($2, $3); }
-    | POPULATION STRING_LITERAL { vek::SPARKSRegionalFilter($2); }
     ;
 
 accuracy_field

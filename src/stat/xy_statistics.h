@@ -55,8 +55,8 @@ public:
     using BasicStatistics::readDataFile;
 
     // Writes the comment verbatim, the two quoted column names and one row
-    // per pair of the data range (6 decimals, tab-separated) to fileName,
-    // replacing it. False (with one error line) when it cannot be opened.
+    // per pair of the data range (6 decimals, tab-separated; NA for a NaN)
+    // to fileName, replacing it. False (with one error line) when it cannot be opened.
     [[nodiscard]] bool exportToR(const std::string& fileName, const std::string& comment) override;
 
     // Geometric mean of the y values of pairs first..last (last lowered to

@@ -18,18 +18,17 @@ using vek_test::TempDir;
 
 namespace {
 
-// A tab-separated line from its cells, written as "a|b|c"; every cell of
-// the field export ends with a tab, so `trailing` adds one after the last.
-std::string row(const std::string& cells, bool trailing)
+// A tab-separated line from its cells, written as "a|b|c".
+std::string row(const std::string& cells)
 {
     std::string line;
     for (char ch : cells)
         line += ch == '|' ? '\t' : ch;
-    return line + (trailing ? "\t\n" : "\n");
+    return line + "\n";
 }
 
 const char* const kFieldHeader =
-    "\"BIRTHDATE\"|\"BIRTHSITE\"|\"DAM\"|\"DEATHAGE\"|\"DEATHDATE\"|\"FCOEF\"|\"GENERATION_A\"|\"GENERATION_C\"|"
+    "\"ID\"|\"BIRTHDATE\"|\"BIRTHSITE\"|\"DAM\"|\"DEATHAGE\"|\"DEATHDATE\"|\"FCOEF\"|\"GENERATION_A\"|\"GENERATION_C\"|"
     "\"GENERATION_G\"|\"GENERATION_M\"|\"SEX\"|\"SIRE\"";
 
 class Export : public ToolsTest {
@@ -56,29 +55,29 @@ TEST_F(Export, FieldExportWritesTheViewsAnimals)
         {"ends in the period from 1990, every origin",
          [] { View.startDate = day("1990-01-01"); View.origin = ORIGIN_ALL; },
          {kFieldHeader,
-          "\"1990-04-01\"|\"Zoo Alpha\"|\"WILD\"|\"7339.0\"|\"2010-05-05\"|\"0.0000\"|\"0.00\"|\"0.00\"|\"0.00\"|"
-          "\"0.00\"|\"male\"|\"WILD\"",
-          "\"1991-06-15\"|\"Zoo Alpha\"|\"WILD\"|\"NA\"|\"NA\"|\"0.0000\"|\"0.00\"|\"0.00\"|\"0.00\"|\"0.00\"|"
-          "\"female\"|\"WILD\"",
-          "\"1992-01-20\"|\"Zoo Alpha\"|\"WILD\"|\"NA\"|\"1991-01-01\"|\"0.0000\"|\"0.00\"|\"0.00\"|\"0.00\"|"
-          "\"0.00\"|\"female\"|\"WILD\"",
-          "\"1999-12-31\"|\"Zoo Alpha\"|\"23\"|\"400.0\"|\"2001-02-03\"|\"nan\"|\"nan\"|\"nan\"|\"nan\"|\"nan\"|"
+          "\"10\"|\"1990-04-01\"|\"Zoo Alpha\"|\"NA\"|\"7339.0\"|\"2010-05-05\"|\"0.0000\"|\"0.00\"|\"0.00\"|\"0.00\"|"
+          "\"0.00\"|\"male\"|\"NA\"",
+          "\"11\"|\"1991-06-15\"|\"Zoo Alpha\"|\"NA\"|\"NA\"|\"NA\"|\"0.0000\"|\"0.00\"|\"0.00\"|\"0.00\"|\"0.00\"|"
+          "\"female\"|\"NA\"",
+          "\"12\"|\"1992-01-20\"|\"Zoo Alpha\"|\"NA\"|\"NA\"|\"1991-01-01\"|\"0.0000\"|\"0.00\"|\"0.00\"|\"0.00\"|"
+          "\"0.00\"|\"female\"|\"NA\"",
+          "\"35\"|\"1999-12-31\"|\"Zoo Alpha\"|\"23\"|\"400.0\"|\"2001-02-03\"|\"NA\"|\"NA\"|\"NA\"|\"NA\"|\"NA\"|"
           "\"male\"|\"30\"",
-          "\"1997-02-02\"|\"Zoo Alpha\"|\"23\"|\"0.0\"|\"1997-02-02\"|\"nan\"|\"nan\"|\"nan\"|\"nan\"|\"nan\"|"
+          "\"36\"|\"1997-02-02\"|\"Zoo Alpha\"|\"23\"|\"0.0\"|\"1997-02-02\"|\"NA\"|\"NA\"|\"NA\"|\"NA\"|\"NA\"|"
           "\"female\"|\"20\""}},
         {"no start day: the living too; captive-born males",
          [] { View.startDate = 0; View.sex = SEX_MALE; },
          {kFieldHeader,
-          "\"1995-03-01\"|\"Zoo Alpha\"|\"11\"|\"NA\"|\"NA\"|\"0.0000\"|\"1.00\"|\"1.00\"|\"1.00\"|\"1.00\"|"
+          "\"20\"|\"1995-03-01\"|\"Zoo Alpha\"|\"11\"|\"NA\"|\"NA\"|\"0.0000\"|\"1.00\"|\"1.00\"|\"1.00\"|\"1.00\"|"
           "\"male\"|\"10\"",
-          "\"1996-07-07\"|\"Zoo Beta\"|\"12\"|\"NA\"|\"NA\"|\"nan\"|\"nan\"|\"nan\"|\"nan\"|\"nan\"|\"male\"|\"10\"",
-          "\"2000-01-01\"|\"Zoo Alpha\"|\"21\"|\"NA\"|\"NA\"|\"0.2500\"|\"2.00\"|\"2.00\"|\"2.00\"|\"2.00\"|"
+          "\"22\"|\"1996-07-07\"|\"Zoo Beta\"|\"12\"|\"NA\"|\"NA\"|\"NA\"|\"NA\"|\"NA\"|\"NA\"|\"NA\"|\"male\"|\"10\"",
+          "\"30\"|\"2000-01-01\"|\"Zoo Alpha\"|\"21\"|\"NA\"|\"NA\"|\"0.2500\"|\"2.00\"|\"2.00\"|\"2.00\"|\"2.00\"|"
           "\"male\"|\"20\"",
-          "\"\"|\"Zoo Alpha\"|\"23\"|\"NA\"|\"NA\"|\"nan\"|\"nan\"|\"nan\"|\"nan\"|\"nan\"|\"male\"|\"22\"",
-          "\"2003-03-03\"|\"Zoo Alpha\"|\"UNK\"|\"NA\"|\"NA\"|\"nan\"|\"nan\"|\"nan\"|\"nan\"|\"nan\"|\"male\"|\"20\"",
-          "\"1999-12-31\"|\"Zoo Alpha\"|\"23\"|\"400.0\"|\"2001-02-03\"|\"nan\"|\"nan\"|\"nan\"|\"nan\"|\"nan\"|"
+          "\"32\"|\"NA\"|\"Zoo Alpha\"|\"23\"|\"NA\"|\"NA\"|\"NA\"|\"NA\"|\"NA\"|\"NA\"|\"NA\"|\"male\"|\"22\"",
+          "\"34\"|\"2003-03-03\"|\"Zoo Alpha\"|\"NA\"|\"NA\"|\"NA\"|\"NA\"|\"NA\"|\"NA\"|\"NA\"|\"NA\"|\"male\"|\"20\"",
+          "\"35\"|\"1999-12-31\"|\"Zoo Alpha\"|\"23\"|\"400.0\"|\"2001-02-03\"|\"NA\"|\"NA\"|\"NA\"|\"NA\"|\"NA\"|"
           "\"male\"|\"30\"",
-          "\"2005-06-01\"|\"Zoo Alpha\"|\"33\"|\"NA\"|\"NA\"|\"nan\"|\"nan\"|\"nan\"|\"nan\"|\"nan\"|\"male\"|\"30\""}},
+          "\"40\"|\"2005-06-01\"|\"Zoo Alpha\"|\"33\"|\"NA\"|\"NA\"|\"NA\"|\"NA\"|\"NA\"|\"NA\"|\"NA\"|\"male\"|\"30\""}},
         {"ends exactly on the period's bounds",
          [] {
              View.origin = ORIGIN_ALL;
@@ -86,9 +85,9 @@ TEST_F(Export, FieldExportWritesTheViewsAnimals)
              View.endDate = day("2001-02-03");
          },
          {kFieldHeader,
-          "\"1999-12-31\"|\"Zoo Alpha\"|\"23\"|\"400.0\"|\"2001-02-03\"|\"nan\"|\"nan\"|\"nan\"|\"nan\"|\"nan\"|"
+          "\"35\"|\"1999-12-31\"|\"Zoo Alpha\"|\"23\"|\"400.0\"|\"2001-02-03\"|\"NA\"|\"NA\"|\"NA\"|\"NA\"|\"NA\"|"
           "\"male\"|\"30\"",
-          "\"1997-02-02\"|\"Zoo Alpha\"|\"23\"|\"0.0\"|\"1997-02-02\"|\"nan\"|\"nan\"|\"nan\"|\"nan\"|\"nan\"|"
+          "\"36\"|\"1997-02-02\"|\"Zoo Alpha\"|\"23\"|\"0.0\"|\"1997-02-02\"|\"NA\"|\"NA\"|\"NA\"|\"NA\"|\"NA\"|"
           "\"female\"|\"20\""}},
         {"no animal of the view: an empty file", [] { View.sex = SEX_HERMAPHRODITE; }, {}},
     };
@@ -100,7 +99,7 @@ TEST_F(Export, FieldExportWritesTheViewsAnimals)
         ASSERT_TRUE(exporter.exportToR()) << c.label;
         std::string expected;
         for (const std::string& cells : c.rows)
-            expected += row(cells, true);
+            expected += row(cells);
         EXPECT_EQ(file("animal_data.csv"), expected) << c.label;
     }
 }
@@ -111,8 +110,9 @@ TEST_F(Export, PedigreeExportWritesEveryAnimalOfThePedigree)
     ExportPedigree exporter;
     exporter.exportPath = dir_.path().string();
     ASSERT_TRUE(exporter.exportToR());
-    // 21 ... 40 have no maternal generation: G is NA; P12 and P99 stand in
-    // for missing parents and are written as NA.
+    // 21 ... 40 have no maternal generation nor F: both are NA; P12 and P99
+    // stand in for missing parents and are written as NA, as are unknown
+    // dates.
     std::string expected;
     for (const char* cells : {
              "\"ID\"|\"DAM\"|\"SIRE\"|\"SEX\"|\"BIRTHSITE\"|\"BIRTHDATE\"|\"DEATHDATE\"|\"CENSORED\"|\"F\"|\"G\"|"
@@ -120,21 +120,21 @@ TEST_F(Export, PedigreeExportWritesEveryAnimalOfThePedigree)
              "\"10\"|\"NA\"|\"NA\"|\"1\"|\"Zoo Alpha\"|\"19900401\"|\"20100505\"|1|0.00000|0|\"a\"|\"yes\"",
              "\"11\"|\"NA\"|\"NA\"|\"2\"|\"Zoo Alpha\"|\"19910615\"|\"20080101\"|0|0.00000|0|\"a\"|\"yes\"",
              "\"12\"|\"NA\"|\"NA\"|\"2\"|\"Zoo Alpha\"|\"19920120\"|\"19910101\"|1|0.00000|0|\"b\"|\"yes\"",
-             "\"20\"|\"11\"|\"10\"|\"1\"|\"Zoo Alpha\"|\"19950301\"|\"\"|0|0.00000|1|\"generic\"|\"yes\"",
-             "\"21\"|\"11\"|\"10\"|\"2\"|\"Zoo Alpha\"|\"19950301\"|\"\"|0|NaN|NA|\"generic\"|\"yes\"",
-             "\"22\"|\"12\"|\"10\"|\"1\"|\"Zoo Beta\"|\"19960707\"|\"\"|0|NaN|NA|\"generic\"|\"yes\"",
-             "\"23\"|\"12\"|\"NA\"|\"2\"|\"Zoo Alpha\"|\"19970202\"|\"\"|0|NaN|NA|\"generic\"|\"yes\"",
-             "\"30\"|\"21\"|\"20\"|\"1\"|\"Zoo Alpha\"|\"20000101\"|\"\"|0|0.25000|2|\"generic\"|\"yes\"",
-             "\"31\"|\"22\"|\"21\"|\"2\"|\"Zoo Beta\"|\"20010505\"|\"\"|0|NaN|NA|\"generic\"|\"no\"",
-             "\"32\"|\"23\"|\"22\"|\"1\"|\"Zoo Alpha\"|\"\"|\"\"|0|NaN|NA|\"generic\"|\"no\"",
-             "\"33\"|\"NA\"|\"20\"|\"2\"|\"Zoo Alpha\"|\"20020808\"|\"\"|0|NaN|NA|\"generic\"|\"yes\"",
-             "\"34\"|\"NA\"|\"20\"|\"1\"|\"Zoo Alpha\"|\"20030303\"|\"\"|0|NaN|NA|\"generic\"|\"no\"",
-             "\"34\"|\"NA\"|\"20\"|\"2\"|\"Zoo Alpha\"|\"20030303\"|\"\"|0|NaN|NA|\"generic\"|\"no\"",
-             "\"35\"|\"23\"|\"30\"|\"1\"|\"Zoo Alpha\"|\"19991231\"|\"20010203\"|1|NaN|NA|\"generic\"|\"no\"",
-             "\"36\"|\"23\"|\"20\"|\"2\"|\"Zoo Alpha\"|\"19970202\"|\"19970202\"|1|NaN|NA|\"generic\"|\"no\"",
-             "\"40\"|\"33\"|\"30\"|\"1\"|\"Zoo Alpha\"|\"20050601\"|\"\"|0|NaN|NA|\"generic\"|\"no\"",
+             "\"20\"|\"11\"|\"10\"|\"1\"|\"Zoo Alpha\"|\"19950301\"|\"NA\"|0|0.00000|1|\"generic\"|\"yes\"",
+             "\"21\"|\"11\"|\"10\"|\"2\"|\"Zoo Alpha\"|\"19950301\"|\"NA\"|0|NA|NA|\"generic\"|\"yes\"",
+             "\"22\"|\"12\"|\"10\"|\"1\"|\"Zoo Beta\"|\"19960707\"|\"NA\"|0|NA|NA|\"generic\"|\"yes\"",
+             "\"23\"|\"12\"|\"NA\"|\"2\"|\"Zoo Alpha\"|\"19970202\"|\"NA\"|0|NA|NA|\"generic\"|\"yes\"",
+             "\"30\"|\"21\"|\"20\"|\"1\"|\"Zoo Alpha\"|\"20000101\"|\"NA\"|0|0.25000|2|\"generic\"|\"yes\"",
+             "\"31\"|\"22\"|\"21\"|\"2\"|\"Zoo Beta\"|\"20010505\"|\"NA\"|0|NA|NA|\"generic\"|\"no\"",
+             "\"32\"|\"23\"|\"22\"|\"1\"|\"Zoo Alpha\"|\"NA\"|\"NA\"|0|NA|NA|\"generic\"|\"no\"",
+             "\"33\"|\"NA\"|\"20\"|\"2\"|\"Zoo Alpha\"|\"20020808\"|\"NA\"|0|NA|NA|\"generic\"|\"yes\"",
+             "\"34\"|\"NA\"|\"20\"|\"1\"|\"Zoo Alpha\"|\"20030303\"|\"NA\"|0|NA|NA|\"generic\"|\"no\"",
+             "\"34\"|\"NA\"|\"20\"|\"2\"|\"Zoo Alpha\"|\"20030303\"|\"NA\"|0|NA|NA|\"generic\"|\"no\"",
+             "\"35\"|\"23\"|\"30\"|\"1\"|\"Zoo Alpha\"|\"19991231\"|\"20010203\"|1|NA|NA|\"generic\"|\"no\"",
+             "\"36\"|\"23\"|\"20\"|\"2\"|\"Zoo Alpha\"|\"19970202\"|\"19970202\"|1|NA|NA|\"generic\"|\"no\"",
+             "\"40\"|\"33\"|\"30\"|\"1\"|\"Zoo Alpha\"|\"20050601\"|\"NA\"|0|NA|NA|\"generic\"|\"no\"",
          })
-        expected += row(cells, false);
+        expected += row(cells);
     EXPECT_EQ(file("pedigree.csv"), expected);
 }
 

@@ -123,7 +123,7 @@ TEST_F(AgeDistributionTest, AgeModelReportConsoleAndExport)
                          group("Age-based", "2", "0.5") + group("Age-based", "3", "0.0") +
                          group("Age-based", "4", "2.0")));
     EXPECT_EQ(vek_test::readFile(dir.file("age-20100101-all.csv")),
-              exportHead("all") + "\"X\"\t\"Y\"\n0.000000\t2.000000\n1.000000\t0.000000\n2.000000\t0.500000\n"
+              exportHead("all") + "\"CLASS\"\t\"COUNT\"\n0.000000\t2.000000\n1.000000\t0.000000\n2.000000\t0.500000\n"
                                   "3.000000\t0.000000\n4.000000\t2.000000\n");
     EXPECT_FALSE(std::filesystem::exists(dir.file("age_distribution-all.xml")));
     EXPECT_FALSE(std::filesystem::exists(dir.file("age-all.xml")));
@@ -160,7 +160,7 @@ TEST_F(AgeDistributionTest, StageModelReportAndConsole)
                      group("Stage-based", "juvenile", "2.0") + group("Stage-based", "subadult", "0.5") +
                          group("Stage-based", "adult", "1.0")));
     EXPECT_EQ(vek_test::readFile(dir.file("age-20100101-female.csv")),
-              exportHead("female") + "\"X\"\t\"Y\"\n0.000000\t2.000000\n1.000000\t0.500000\n2.000000\t1.000000\n");
+              exportHead("female") + "\"CLASS\"\t\"COUNT\"\n0.000000\t2.000000\n1.000000\t0.500000\n2.000000\t1.000000\n");
 }
 
 TEST_F(AgeDistributionTest, UnknownSexHandling)

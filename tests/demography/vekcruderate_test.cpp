@@ -144,7 +144,7 @@ TEST_F(CrudeRateTest, GrowthRateFromTheCensusReport)
                   group("2002-01-01", "1.2500", "nan") +
                   "  </RESULTS>\n" + demography_test::reportFoot());
     const std::string data = vek_test::readFile(dir.file("growth_rate-all.csv"));
-    EXPECT_EQ(data.substr(data.find("###\n\"X\"")), "###\n\"X\"\t\"Y\"\n0.000000\tNaN\n1.000000\t1.200000\n"
+    EXPECT_EQ(data.substr(data.find("###\n\"PERIOD\"")), "###\n\"PERIOD\"\t\"RATE\"\n0.000000\tNA\n1.000000\t1.200000\n"
                                                    "2.000000\t1.250000\n");
 }
 

@@ -89,10 +89,12 @@ std::string survivalRow(const std::string& id, const char* birth, const std::str
                         const std::string& damF, const std::string& f, const std::string& g, int litter, int size,
                         const std::string& location, const std::string& rearing, const std::string& sex)
 {
+    // A dam "NA" is a stand-in; a litter of -1 is none, so neither its id
+    // nor its size is known.
     const std::string sireF = dam == "DAM" ? "0.12500" : "0.00000";
-    return row({q(id), q(birth), "0", time, std::to_string(event), q(site), q("no"), q(dam), damAge, damF, f, g,
-                q(f == "0.00000" ? "no" : "yes"), std::to_string(litter), std::to_string(size), q(location),
-                q(rearing), q(sex), sireF, q("generic")});
+    return row({q(id), q(birth), "0", time, std::to_string(event), q(site), q("no"), dam == "NA" ? dam : q(dam),
+                damAge, damF, f, g, q(f == "0.00000" ? "no" : "yes"), litter < 0 ? "NA" : std::to_string(litter),
+                litter < 0 ? "NA" : std::to_string(size), q(location), q(rearing), q(sex), sireF, q("generic")});
 }
 
 TEST_F(KaplanMeierTest, SurvivalRows)
@@ -116,7 +118,7 @@ TEST_F(KaplanMeierTest, SurvivalRows)
                                        "0.06250", "0.00000", "0", 4, 1, "Zoo A", "parent", "female");
     const std::string k6 = survivalRow("K6", "2005-01-01", days("2005-01-01", end), 0, "Zoo B", "DAM0", "NA",
                                        "0.00000", "0.00000", "0", 0, 1, "Zoo B", "parent", "female");
-    const std::string w1 = survivalRow("W1", "2001-06-06", days("2001-06-06", end), 0, "Zoo A", "UNKF", "0",
+    const std::string w1 = survivalRow("W1", "2001-06-06", days("2001-06-06", end), 0, "Zoo A", "NA", "NA",
                                        "0.00000", "0.00000", "0", -1, 0, "Zoo A", "parent", "male");
     const std::string n1 = survivalRow("N1", "2006-01-01", "10", 1, "Zoo A", "DAM", days("1990-01-01", "2006-01-01"),
                                        "0.06250", "0.00000", "0", 5, 1, "Zoo A", "parent", "female");
@@ -184,9 +186,10 @@ TEST_F(KaplanMeierTest, FecundityRows)
     const char* end = "2010-01-01";
     const auto event = [](const char* id, const char* birth, const std::string& time, int e, const char* site,
                           const char* f, const char* g, const char* location, int kids) {
+        // kids -1: the closing row, which counts no offspring
         return row({q(id), q(birth), "0", time, std::to_string(e), q(site), f, g,
-                    q(std::string(f) == "0.000" ? "no" : "yes"), std::to_string(kids), q(location), q("parent"),
-                    q("female"), q("generic")});
+                    q(std::string(f) == "0.000" ? "no" : "yes"), kids < 0 ? "NA" : std::to_string(kids), q(location),
+                    q("parent"), q("female"), q("generic")});
     };
     const std::string expected =
         row({q("ID"), q("BIRTHDATE"), q("STARTAGE"), q("TIME"), q("EVENT"), q("BIRTHSITE"), q("F"), q("G"),

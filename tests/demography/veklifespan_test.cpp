@@ -111,7 +111,7 @@ TEST_F(LifeSpanTest, ReportConsoleAndExport)
     EXPECT_EQ(exportRows("lifespan-female.csv"),
               "\"animal\"\t\"DAM\"\t\"SEX\"\t\"YEAR\"\t\"G\"\t\"F\"\t\"REARING\"\t\"LOCATION\"\t\"AGE\"\n"
               "\"A1\"\t\"D1\"\t\"female\"\t1990\t1\t0.12500\t\"hand\"\t\"Zoo A\"\t" + real(a1, 2) + "\n"
-              "\"A2\"\t\"NA\"\t\"female\"\t1995\tNaN\tNaN\t\"parent\"\t\"Zoo B\"\t" + real(a2, 2) + "\n"
+              "\"A2\"\t\"NA\"\t\"female\"\t1995\tNA\tNA\t\"parent\"\t\"Zoo B\"\t" + real(a2, 2) + "\n"
               "\"A3\"\t\"D1\"\t\"female\"\t2003\t0\t0.00000\t\"parent\"\t\"Zoo A\"\t10.00\n");
     EXPECT_EQ(lifehistory_test::readText(dir.file("lifespan-female.csv")).substr(0, 4), "###\n");
 

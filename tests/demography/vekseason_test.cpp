@@ -133,7 +133,7 @@ sky skyOn(unsigned day, double latitude)
     jx_lib::DayLength light;
     light.date = value;
     light.latitude = latitude;
-    const auto real = [](double v, int decimals) { return std::isnan(v) ? std::string("NaN") : realToString(v, decimals); };
+    const auto real = [](double v, int decimals) { return std::isnan(v) ? std::string("NA") : realToString(v, decimals); };
     return {real(moon.age, 1), real(moon.illumination, 3), std::to_string(moon.phase), real(latitude, 5),
             real(light.compute(), 1)};
 }
@@ -340,19 +340,20 @@ TEST_F(SeasonTest, BirthSeasonReportConsoleAndExport)
     const sky b2 = skyOn(jdn("2000-03-20"), std::numeric_limits<double>::quiet_NaN());
     const sky b3 = skyOn(jdn("2001-12-31"), std::numeric_limits<double>::quiet_NaN());
     const sky b4 = skyOn(jdn("2002-07-01"), 52.0);
-    EXPECT_EQ(b2.latitude + b2.light, "NaNNaN");
+    EXPECT_EQ(b2.latitude + b2.light, "NANA");
     const auto row = [](const std::string& dam, const std::string& date, const std::string& site, const sky& s,
                         const std::string& g, const std::string& f, const std::string& age) {
-        return "\"" + dam + "\"\t\"" + date + "\"\t\"" + site + "\"\t" + s.angle + "\t" + s.phase + "\t" + s.segment +
-               "\t" + s.latitude + "\t" + s.light + "\tNaN\t" + g + "\t" + f + "\t" + age + "\n";
+        return (dam == "NA" ? dam : "\"" + dam + "\"") + "\t\"" + date + "\"\t\"" + site + "\"\t" + s.angle + "\t" +
+               s.phase + "\t" + s.segment + "\t" + s.latitude + "\t" + s.light + "\tNA\t" + g + "\t" + f + "\t" + age +
+               "\n";
     };
-    // D1 was born 1995-01-01: 1900, 2556 and 2738 days before; UNKF is a
-    // pseudo parent without a generation.
+    // D1 was born 1995-01-01: 1900, 2556 and 2738 days before; the pseudo
+    // parent UNKF, without a generation, is a missing dam.
     EXPECT_EQ(vek_test::readFile(dir.file("birth_season-all.csv")),
               exportHead() + "\"DAM\"\t\"DATE\"\t\"LOCATION\"\t\"ANGLE\"\t\"PHASE\"\t\"SEGMENT\"\t\"LATITUDE\"\t"
                              "\"PHOTOPERIOD\"\t\"HOURS\"\t\"G\"\t\"F\"\t\"DAM_AGE\"\n" +
                   row("D1", "2000-03-15", "Zoo D", b1, "1.50", "0.06250", "1900") +
-                  row("UNKF", "2000-03-20", "Zoo A", b2, "NaN", "0.00000", "NaN") +
+                  row("NA", "2000-03-20", "Zoo A", b2, "NA", "0.00000", "NA") +
                   row("D1", "2001-12-31", "Zoo A", b3, "1.50", "0.06250", "2556") +
                   row("D1", "2002-07-01", "Zoo D", b4, "1.50", "0.06250", "2738"));
 }
@@ -384,14 +385,14 @@ TEST_F(SeasonTest, LitterSeasonRows)
         const sky first = skyOn(jdn("2000-03-15") - static_cast<unsigned>(implantation), 52.0);
         const std::string shared = "\t0\t\"2000-03-15\"\t0\t1\t0\t0\t0\t0\t0\t\"Zoo D\"\t" + first.angle + "\t" +
                                    first.phase + "\t" + first.segment + "\t" + first.latitude + "\t" + first.light +
-                                   "\tNaN\t1.50\t0.0625\t";
+                                   "\tNA\t1.50\t0.0625\t";
         EXPECT_EQ(rows[21], "\"D1\"\t\"female\"" + shared + "1900");
         EXPECT_EQ(rows[22], "\"S1\"\t\"male\"" + shared + "2265");
         // The stillborn of 2001-12-31 at Zoo A, without coordinates: a death
         // of unknown sex and a stillbirth.
         const sky third = skyOn(jdn("2001-12-31") - static_cast<unsigned>(implantation), 0);
         EXPECT_EQ(rows[23], "\"D1\"\t\"female\"\t1\t\"2001-12-31\"\t0\t0\t1\t0\t0\t1\t1\t\"Zoo A\"\t" + third.angle +
-                                "\t" + third.phase + "\t" + third.segment + "\tNaN\tNaN\tNaN\t1.50\t0.0625\t2556");
+                                "\t" + third.phase + "\t" + third.segment + "\tNA\tNA\tNA\t1.50\t0.0625\t2556");
     }
 }
 
@@ -406,9 +407,9 @@ TEST_F(SeasonTest, LitterSeasonMissingValuesAreNA)
     const std::vector<std::string> rows = lines(vek_test::readFile(dir.file("litter_season-all.csv")));
     ASSERT_EQ(rows.size(), 27u);
     const sky first = skyOn(jdn("2000-03-15"), 52.0);  // an implantation that is no number delays nothing
-    EXPECT_EQ(rows[22], "\"UNKM\"\t\"male\"\t0\t\"2000-03-15\"\t0\t1\t0\t0\t0\t0\t0\t\"Zoo D\"\t" + first.angle +
+    EXPECT_EQ(rows[22], "NA\t\"male\"\t0\t\"2000-03-15\"\t0\t1\t0\t0\t0\t0\t0\t\"Zoo D\"\t" + first.angle +
                             "\t" + first.phase + "\t" + first.segment + "\t52.00000\t" + first.light +
-                            "\tNaN\tNA\tNA\tNA");
+                            "\tNA\tNA\tNA\tNA");
 }
 
 TEST_F(SeasonTest, DeathSeason)
@@ -440,7 +441,7 @@ TEST_F(SeasonTest, DeathSeason)
     EXPECT_EQ(rows[20], "\"DATE\"\t\"LOCATION\"\t\"ANGLE\"\t\"SEGMENT\"\t\"PHASE\"\t\"LATITUDE\"\t\"PHOTOPERIOD\"");
     EXPECT_EQ(rows[21], "\"2001-12-31\"\t\"Zoo A\"\t" + skyOn(jdn("2001-12-31"), 0).angle + "\t" +
                             skyOn(jdn("2001-12-31"), 0).segment + "\t" + skyOn(jdn("2001-12-31"), 0).phase +
-                            "\tNaN\tNaN");
+                            "\tNA\tNA");
     EXPECT_EQ(rows[22], "\"2002-07-10\"\t\"Zoo D\"\t" + b4.angle + "\t" + b4.segment + "\t" + b4.phase + "\t" +
                             b4.latitude + "\t" + b4.light);
     EXPECT_EQ(rows[23], "\"2002-01-01\"\t\"Zoo D\"\t" + x.angle + "\t" + x.segment + "\t" + x.phase + "\t" +

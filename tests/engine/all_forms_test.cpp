@@ -1,7 +1,8 @@
 // Every form of the command table through the program on the fixture, and
-// whether that reaches the whole grammar: the all-forms scripts and a script
-// of syntax errors run with the parser's trace on, and every rule of bison's
-// report must be reduced at least once. A rule no script reduces is a form
+// whether that reaches the whole grammar: the all-forms scripts, every line
+// of the syntax help read as printed, and a script of syntax errors run with
+// the parser's trace on, and every rule of bison's report must be reduced at
+// least once. A rule no script reduces is a form
 // the command table lacks, an error recovery nothing tests, or grammar no
 // input can reach.
 #include "engine/engine_support.h"
@@ -67,9 +68,11 @@ const char* const kSyntaxErrors[] = {
     "clear on", "include on", "exclude on", "init on", "list on", "sort on",
 };
 
-// The main script, the pausing forms fed from a file, the forms that change
-// what the others use, and each form that ends the run in a script of its
-// own: no syntax error, status 0, and with the error script every rule.
+// The main script, every syntax-help line as printed (a word the table marks
+// as optional is there, as the help shows it), the pausing forms fed from a
+// file, the forms that change what the others use, and each form that ends
+// the run in a script of its own: no syntax error, status 0, and with the
+// error script every rule.
 TEST(AllForms, EveryFormRunsAndEveryRuleIsReduced)
 {
     const auto rules = grammarRules(readFile(VEK_PARSER_REPORT));
@@ -99,7 +102,9 @@ TEST(AllForms, EveryFormRunsAndEveryRuleIsReduced)
 
     const std::string forms = vek_test::allFormsScript("forms.vek");
     ASSERT_GT(std::count(forms.begin(), forms.end(), '\n'), 300);
-    for (const char* script : {"forms.vek", "pause.vek", "keep.vek", "exit.vek", "quit.vek"}) {
+    const std::string printed = vek_test::allFormsScript("syntax.vek");
+    EXPECT_NE(printed.find("\nset use same sex off\n"), std::string::npos) << "the help shows \"use\"";
+    for (const char* script : {"forms.vek", "syntax.vek", "pause.vek", "keep.vek", "exit.vek", "quit.vek"}) {
         SCOPED_TRACE(script);
         const std::string text = vek_test::allFormsScript(script);
         ASSERT_FALSE(text.empty());

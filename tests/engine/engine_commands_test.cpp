@@ -10,7 +10,9 @@
 #include <sqlite3.h>
 #include <zlib.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 
 namespace {
@@ -65,6 +67,31 @@ TEST(EngineCommands, ManualOpensTheIndexPageInTheBrowser)
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(vek_test::waitForRecord(record), "1\nfile:" + help.path().string() + "/index.html\n");
+}
+
+// The shipped manual through the default browser program, which renders
+// what needs rendering: the help pages open as they are and nothing is
+// written into the program's folder, which an installed program cannot
+// write to.
+TEST(EngineCommands, ManualWritesNothingIntoTheProgramFolder)
+{
+    const std::string pages = std::string(VEK_BINARY_DIR) + "/Resources/doc/html";
+    const auto listing = [&pages] {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(pages))
+            names.insert(entry.path().filename().string());
+        return names;
+    };
+    const std::set<std::string> before = listing();
+    TempDir home;
+    TempDir tools;
+    vek_test::writeRecordingScript(tools.file("xdg-open"), tools.file("record"));
+    const char* path = std::getenv("PATH");
+    const auto run = runScript(home.path(), "manual\n", {},
+                               {{"PATH", tools.path().string() + ":" + (path ? path : "/usr/bin:/bin")}});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(vek_test::waitForRecord(tools.file("record")), "1\nfile:" + pages + "/index.html\n");
+    EXPECT_EQ(listing(), before);
 }
 
 } // namespace

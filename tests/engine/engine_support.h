@@ -40,7 +40,7 @@ ProgramRun runScript(const std::string& home, const std::string& script, const s
                      const EnvChanges& env = {}, const std::string& input = "/dev/null");
 
 // One of the all-forms scripts the build makes from the command table
-// (forms.vek, pause.vek, keep.vek, exit.vek, quit.vek).
+// (forms.vek, syntax.vek, pause.vek, keep.vek, exit.vek, quit.vek).
 std::string allFormsScript(const std::string& name);
 
 // The text with every progress bar's processor time ("Time used : 0.01

@@ -170,6 +170,13 @@ TEST(ViewCommands, SwitchesOnAndOff)
         {"set prorating on set prorating off", "get prorating", "off"},
         {"set same sex off", "get same sex", "off"},
         {"set same sex off set same sex on", "get same sex", "on"},
+        // "use" before any switch, as the help shows it, or before none.
+        {"set use left truncated off", "get left truncated", "off"},
+        {"set use right censored off", "get right censored", "off"},
+        {"set use prorating on", "get prorating", "on"},
+        {"set use same sex off", "get same sex", "off"},
+        {"set emerge on", "get use emerge", "Use emerge is on"},
+        {"set emerge on set use emerge off", "get use emerge", "Use emerge is off"},
     };
     vek_test::expectScriptCases(std::begin(cases), std::end(cases));
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -118,6 +119,25 @@ TEST(PageRender, FailuresAreSaid)
     std::vector<std::string> problems;
     std::string rendered;
     EXPECT_FALSE(jx_lib::renderPage(dir.file("absent.html"), rendered, problems));
+}
+
+// A page that links no XML page opens as it is, and nothing is written
+// beside it: the shipped help pages sit in a folder the user cannot write.
+TEST(PageRender, PlainHtmlPageOpensAsItIs)
+{
+    TempDir dir;
+    writeFile(dir.file("index.html"), "<!DOCTYPE html>\n<html><body><a href=\"syntax.html\">syntax</a></body></html>\n");
+    writeFile(dir.file("syntax.html"), "<!DOCTYPE html>\n<html><body><p>set</p></body></html>\n");
+    std::vector<std::string> problems;
+    std::string rendered;
+    ASSERT_TRUE(jx_lib::renderPage(dir.file("index.html"), rendered, problems));
+    EXPECT_TRUE(problems.empty());
+    EXPECT_EQ(rendered, dir.file("index.html"));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"index.html", "syntax.html"}));
 }
 
 TEST(PageRender, UrlsAndRenderedNames)

@@ -351,7 +351,7 @@ TEST(XyStatistics, ExportsPairsForR)
          "\"X\"\t\"Y\"\n1.000000\t2.000000\n3.000000\t4.000000\n"},
         {"comment verbatim", {{0.5, -2.25}}, "### made by a test\n", false,
          "### made by a test\n\"X\"\t\"Y\"\n0.500000\t-2.250000\n"},
-        {"NaN cell", {{1, kNaN}}, "", false, "\"X\"\t\"Y\"\n1.000000\tNaN\n"},
+        {"NaN cell: missing to R", {{1, kNaN}}, "", false, "\"X\"\t\"Y\"\n1.000000\tNA\n"},
         {"empty sample", {}, "#c\n", false, "#c\n\"X\"\t\"Y\"\n"},
         {"trimmed range after analyse", {{1, 1}, {2, 2}, {3, 3}, {4, 4}}, "", true,
          "\"X\"\t\"Y\"\n2.000000\t2.000000\n3.000000\t3.000000\n"},

@@ -198,13 +198,14 @@ public:
             return true;
         }
         std::string frame;
+        bool written = true;
         const bool ok = endsWith(source.string(), ".xml")
                             ? renderWith(source.string(), target.string(), fallback, problems_, &frame)
-                            : htmlPage(source, target);
+                            : htmlPage(source, target, written);
         if (!ok)
             return false;
-        rendered = target.string();
-        follow(target, frame.empty() ? fallback : frame);
+        rendered = written ? target.string() : source.string();
+        follow(fs::path(rendered), frame.empty() ? fallback : frame);
         return true;
     }
 
@@ -233,8 +234,10 @@ private:
     }
 
     // An HTML page: its links to XML pages that exist now name their
-    // rendered copies.
-    bool htmlPage(const fs::path& source, const fs::path& target)
+    // rendered copies. A page with no such link opens as it is, and nothing
+    // is written beside it (written := false), so a page in a folder the
+    // user cannot write to, like the shipped manual, still opens.
+    bool htmlPage(const fs::path& source, const fs::path& target, bool& written)
     {
         htmlDocPtr doc = htmlReadFile(source.c_str(), "UTF-8", HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
                                                                  HTML_PARSE_NONET);
@@ -242,14 +245,20 @@ private:
             problems_.push_back("cannot read \"" + source.string() + "\": not an HTML page");
             return false;
         }
+        written = false;
         eachLink(xmlDocGetRootElement(doc), [&](xmlNodePtr node, xmlAttrPtr attribute) {
             const std::string link = attributeValue(node, attribute);
             const std::string file = percentDecode(link);
             if (relativeLink(file) && endsWith(file, ".xml") && isFile(source.parent_path() / file)) {
                 const std::string html = link.substr(0, link.size() - 4) + ".html";
                 xmlSetProp(node, attribute->name, reinterpret_cast<const xmlChar*>(html.c_str()));
+                written = true;
             }
         });
+        if (!written) {
+            xmlFreeDoc(doc);
+            return true;
+        }
         const bool saved = htmlSaveFileEnc(target.c_str(), doc, "UTF-8") >= 0;
         xmlFreeDoc(doc);
         if (!saved)

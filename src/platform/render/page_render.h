@@ -4,7 +4,8 @@
 // page a rendered page links to, when its XML exists, is rendered too; a
 // linked report that names no stylesheet goes through the shared frame
 // beside its index's stylesheet, so no link of an index leads nowhere. The
-// rendered copies sit beside their sources, so relative links keep working.
+// rendered copies sit beside their sources, so relative links keep working;
+// an HTML page that links no XML page needs no copy and opens as it is.
 #pragma once
 
 #include <string>
@@ -27,7 +28,9 @@ std::string renderedPath(const std::string& page);
 [[nodiscard]] bool renderXml(const std::string& xml, const std::string& html, std::vector<std::string>& problems);
 
 // Renders the page (XML or HTML) and, following their links, every page
-// below it whose XML source exists; rendered := the copy to open. False when
+// below it whose XML source exists; rendered := the copy to open, the page
+// itself for an HTML page that links no XML page (nothing is written for
+// it). False when
 // the page itself could not be rendered; a linked page that fails only adds
 // its lines to problems.
 [[nodiscard]] bool renderPage(const std::string& page, std::string& rendered, std::vector<std::string>& problems);
