@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <map>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace vek {
@@ -57,26 +56,43 @@ public:
     // Copies of each genotype (lower|higher id) in the last run; those
     // present only.
     std::map<std::string, std::uint64_t> genotypeCounts() const;
+    // The runs work on their own copy of the genomes: loadGenomes takes
+    // every animal's two slots from Animals (initialize does), storeGenomes
+    // puts the last run's back (simulate does at its end).
+    void loadGenomes();
+    void storeGenomes();
 
     std::vector<jx_lib::frequency_class> homologueFrequency;  // by homologue id: copies and frequency in the last run
     std::vector<std::uint64_t> homologueCopies;               // by homologue id: copies over all runs
 
 private:
-    // The ordered pair of ids as one key: lower in the high word.
-    static std::uint64_t genotypeKey(std::int32_t lower, std::int32_t higher);
+    // A position in genomes_ that passes nothing and takes no draw.
+    static constexpr std::uint32_t kNoParent = 0xFFFFFFFFu;
 
-    // One animal of the inheritance order: who passes it genes.
+    // One animal of the inheritance order, by positions in genomes_.
     struct drop_step {
-        master_data* child = nullptr;       // the animal receiving homologues
-        const master_data* sire = nullptr;  // null: passes nothing (the wild pseudo parent)
-        const master_data* dam = nullptr;   // null: passes nothing
+        std::uint32_t child = 0;         // the animal receiving homologues
+        std::uint32_t sire = kNoParent;  // kNoParent: passes nothing (the wild pseudo parent)
+        std::uint32_t dam = kNoParent;   // kNoParent: passes nothing
     };
 
-    std::vector<drop_step> order_;                       // samplePedigree's animals, in pedigree order
-    std::vector<const master_data*> analysed_;           // animals that pass inAnalysis, storage order
-    std::unordered_map<std::uint64_t, jx_lib::frequency_class> genotypes_;  // genotype classes met so far
-    std::vector<std::int32_t> usedHomologues_;           // homologueFrequency entries counted this run
-    std::vector<jx_lib::frequency_class*> usedGenotypes_; // genotype classes counted this run
+    // The ordered pair of ids as one key: lower in the high word.
+    static std::uint64_t genotypeKey(std::int32_t lower, std::int32_t higher);
+    // Counts the genotype in this run's table; true the first time this run.
+    bool countGenotype(std::uint64_t key);
+
+    std::vector<drop_step> order_;                  // samplePedigree's animals, in pedigree order
+    std::vector<master_data*> holders_;             // the animal of each genomes_ position (null: the empty pair)
+    std::vector<std::int32_t> genomes_;             // two slots per holder: the drop order first, then the others
+    std::vector<std::uint32_t> analysed_;           // genomes_ positions of the animals that pass inAnalysis
+    std::vector<std::int32_t> usedHomologues_;      // homologueFrequency entries counted this run
+    // This run's genotype classes: open addressing over the ordered pairs,
+    // an entry belonging to the run whose stamp it carries.
+    std::vector<std::uint64_t> genotypeKeys_;
+    std::vector<std::uint32_t> genotypeCopies_;
+    std::vector<std::uint32_t> genotypeStamps_;
+    std::uint32_t stamp_ = 0;          // the current run's stamp
+    std::uint64_t genotypeTypes_ = 0;  // genotype classes counted this run
 };
 
 } // namespace vek

@@ -265,6 +265,7 @@ TEST_F(GeneDropTest, DrawsReplayWithTheStandardEngine)
     std::mt19937 engine(0);
     engine.discard(999);
     (void)drop.samplePedigree();
+    drop.storeGenomes();
     EXPECT_EQ(jx_lib::Random.getDraws(), draws);
 
     const auto coin = [&engine] {
@@ -328,6 +329,7 @@ TEST_F(GeneDropTest, OneRunCountedByHand)
     animal("k2").genome[0] = {2, 0};
     animal("k3").genome[0] = {-1, 3};
     animal("k4").genome[0] = {1, 3};
+    drop.loadGenomes();
     drop.runs = 1;
     ASSERT_TRUE(drop.fileOpen());
     (void)drop.runResult();
@@ -337,6 +339,7 @@ TEST_F(GeneDropTest, OneRunCountedByHand)
 
     // The next run clears what this one counted.
     animal("k1").genome[0] = {1, 2};
+    drop.loadGenomes();
     (void)drop.runResult();
     (void)drop.fileClose();
     EXPECT_EQ(drop.genotypeCounts(), (std::map<std::string, std::uint64_t>{{"0|2", 1}, {"1|2", 1}, {"1|3", 1}}));
