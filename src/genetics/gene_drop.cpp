@@ -8,6 +8,9 @@
 // then counts, over the living analysed animals (never a founder itself),
 // the copies of each homologue, the genotype classes and the heterozygous
 // animals; an animal holding a -1 still counts as living but adds nothing.
+// The founder alleles retained are the distinct homologues present in the
+// living analysed animals, the one beside a -1 included; the locus stays
+// polymorphic in a run that keeps more than one.
 //
 // Speed. The inheritance order and the analysed animals are fixed for the
 // whole simulation, so they are prepared once and the parent tests are not
@@ -117,6 +120,7 @@ bool GeneDrop::initializeFrequency(unsigned long n)
 {
     homologueFrequency.assign(n, jx_lib::frequency_class{});
     homologueCopies.assign(n, 0);
+    alleleStamps_.assign(n, 0);
     return true;
 }
 
@@ -197,11 +201,12 @@ bool GeneDrop::runResult()
     usedHomologues_.clear();
     if (++stamp_ == 0) {
         std::fill(genotypeStamps_.begin(), genotypeStamps_.end(), 0);
+        std::fill(alleleStamps_.begin(), alleleStamps_.end(), 0);
         stamp_ = 1;
     }
     genotypeTypes_ = 0;
 
-    std::uint64_t heterozygous = 0, unknown = 0;
+    std::uint64_t heterozygous = 0, unknown = 0, retained = 0;
     const auto count = [this](std::int32_t id) {
         jx_lib::frequency_class& entry = homologueFrequency[static_cast<std::size_t>(id)];
         if (entry.observed++ == 0)
@@ -211,8 +216,16 @@ bool GeneDrop::runResult()
     const auto known = [this](std::int32_t id) {
         return id >= 0 && static_cast<std::size_t>(id) < homologueFrequency.size();
     };
+    const auto present = [this, &retained, &known](std::int32_t id) {
+        if (known(id) && alleleStamps_[static_cast<std::size_t>(id)] != stamp_) {
+            alleleStamps_[static_cast<std::size_t>(id)] = stamp_;
+            ++retained;
+        }
+    };
     for (const std::uint32_t p : analysed_) {
         std::int32_t lower = genomes_[2 * std::size_t{p}], higher = genomes_[2 * std::size_t{p} + 1];
+        present(lower);
+        present(higher);
         if (!known(lower) || !known(higher))
             continue;
         unknown += (isUnknownHomologue(lower) ? 1 : 0) + (isUnknownHomologue(higher) ? 1 : 0);
@@ -240,6 +253,8 @@ bool GeneDrop::runResult()
     record.id = yearOf(View.monitorDate);
     record.geneDiversity = 1.0 - squares;
     record.heterozygosity = static_cast<double>(heterozygous) / static_cast<double>(living);
+    record.alleles = static_cast<double>(retained);
+    record.polymorphism = retained > 1 ? 1.0 : 0.0;
     record.genomeTypes = static_cast<double>(genotypeTypes_);
     record.known = 1.0 - static_cast<double>(unknown) / alleles;
     writeRunRecord(record);

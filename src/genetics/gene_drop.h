@@ -1,6 +1,7 @@
 // The gene drop: every founder gets two alleles of its own at one locus,
 // the alleles are dropped down the pedigree many times over, and each run
 // counts what the living descendants kept: gene diversity, heterozygosity,
+// the founder alleles retained and whether the locus stays polymorphic,
 // genotype classes, the share of known ancestry, and the copies of each
 // founder's alleles, from which the founders' contributions are made.
 #pragma once
@@ -27,7 +28,8 @@ public:
     // when it is empty; the pedigree view; founders in view; gene pool,
     // descendants, tables, living and the inheritance order. True.
     [[nodiscard]] bool initialize() override;
-    // homologueFrequency: n classes of 0; homologueCopies: n zeros.
+    // homologueFrequency: n classes of 0; homologueCopies: n zeros; no
+    // allele counted as retained.
     bool initializeFrequency(unsigned long n);
     // Not a pseudo id, founder, potential or lost founder, living at the
     // monitor date, selected.
@@ -36,8 +38,9 @@ public:
     // every selected animal that is not a pseudo id nor a founder of any
     // kind. Always true.
     bool samplePedigree() override;
-    // One run's counts over the living analysed animals and its run record.
-    // Always true.
+    // One run's counts over the living analysed animals and its run record:
+    // ALLELES the distinct founder alleles present, POLYMORPHISM 1 when that
+    // is more than one, else 0. Always true.
     bool runResult() override;
     // Contribution n / (2 runs) and fraction n / total of every founder from
     // the copies n of its two alleles over all runs; a founder with none
@@ -86,6 +89,7 @@ private:
     std::vector<std::int32_t> genomes_;             // two slots per holder: the drop order first, then the others
     std::vector<std::uint32_t> analysed_;           // genomes_ positions of the animals that pass inAnalysis
     std::vector<std::int32_t> usedHomologues_;      // homologueFrequency entries counted this run
+    std::vector<std::uint32_t> alleleStamps_;       // by homologue id: the stamp of the last run it was present in
     // This run's genotype classes: open addressing over the ordered pairs,
     // an entry belonging to the run whose stamp it carries.
     std::vector<std::uint64_t> genotypeKeys_;
