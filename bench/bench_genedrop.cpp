@@ -4,6 +4,8 @@
 // generations living; the counters give the view and the living). The draws are the simulation's own, two engine
 // outputs per coin; the export and the run file go to a temporary home.
 //
+// BM_GeneDropRun times one run on views of about 5,000, 20,000 and 80,000.
+//
 // Usage: bench_genedrop [Google Benchmark options].
 #include "bench_support.h"
 
@@ -107,6 +109,33 @@ void BM_GeneDrop(benchmark::State& state)
 }
 
 BENCHMARK(BM_GeneDrop)->Arg(6100)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One run (the drop and its counts, no run file) on pedigrees four and
+// sixteen times larger: animals per second stays the same when a run's cost
+// is linear in the view.
+void BM_GeneDropRun(benchmark::State& state)
+{
+    buildPedigree(static_cast<std::size_t>(state.range(0)), 11);
+    vek::GeneDrop drop;
+    bool ok = false;
+    bench_support::quietly([&] { ok = drop.initialize(); });
+    if (!ok) {
+        state.SkipWithError("the gene drop did not start");
+        return;
+    }
+    std::uint64_t inView = 0;
+    for (const vek::master_data& r : vek::Animals.records)
+        inView += r.selected ? 1 : 0;
+    for (auto _ : state) {
+        (void)drop.samplePedigree();
+        (void)drop.runResult();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * inView));
+    state.counters["view"] = static_cast<double>(inView);
+    state.counters["living"] = static_cast<double>(drop.living);
+}
+
+BENCHMARK(BM_GeneDropRun)->Arg(6100)->Arg(24400)->Arg(97600)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

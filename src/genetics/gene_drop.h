@@ -1,6 +1,7 @@
 // The gene drop: every founder gets two alleles of its own at one locus,
 // the alleles are dropped down the pedigree many times over, and each run
 // counts what the living descendants kept: gene diversity, heterozygosity,
+// the founder alleles retained and whether the locus stays polymorphic,
 // genotype classes, the share of known ancestry, and the copies of each
 // founder's alleles, from which the founders' contributions are made.
 #pragma once
@@ -12,7 +13,6 @@
 #include <cstdint>
 #include <map>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace vek {
@@ -28,7 +28,8 @@ public:
     // when it is empty; the pedigree view; founders in view; gene pool,
     // descendants, tables, living and the inheritance order. True.
     [[nodiscard]] bool initialize() override;
-    // homologueFrequency: n classes of 0; homologueCopies: n zeros.
+    // homologueFrequency: n classes of 0; homologueCopies: n zeros; no
+    // allele counted as retained.
     bool initializeFrequency(unsigned long n);
     // Not a pseudo id, founder, potential or lost founder, living at the
     // monitor date, selected.
@@ -37,8 +38,9 @@ public:
     // every selected animal that is not a pseudo id nor a founder of any
     // kind. Always true.
     bool samplePedigree() override;
-    // One run's counts over the living analysed animals and its run record.
-    // Always true.
+    // One run's counts over the living analysed animals and its run record:
+    // ALLELES the distinct founder alleles present, POLYMORPHISM 1 when that
+    // is more than one, else 0. Always true.
     bool runResult() override;
     // Contribution n / (2 runs) and fraction n / total of every founder from
     // the copies n of its two alleles over all runs; a founder with none
@@ -57,26 +59,44 @@ public:
     // Copies of each genotype (lower|higher id) in the last run; those
     // present only.
     std::map<std::string, std::uint64_t> genotypeCounts() const;
+    // The runs work on their own copy of the genomes: loadGenomes takes
+    // every animal's two slots from Animals (initialize does), storeGenomes
+    // puts the last run's back (simulate does at its end).
+    void loadGenomes();
+    void storeGenomes();
 
     std::vector<jx_lib::frequency_class> homologueFrequency;  // by homologue id: copies and frequency in the last run
     std::vector<std::uint64_t> homologueCopies;               // by homologue id: copies over all runs
 
 private:
-    // The ordered pair of ids as one key: lower in the high word.
-    static std::uint64_t genotypeKey(std::int32_t lower, std::int32_t higher);
+    // A position in genomes_ that passes nothing and takes no draw.
+    static constexpr std::uint32_t kNoParent = 0xFFFFFFFFu;
 
-    // One animal of the inheritance order: who passes it genes.
+    // One animal of the inheritance order, by positions in genomes_.
     struct drop_step {
-        master_data* child = nullptr;       // the animal receiving homologues
-        const master_data* sire = nullptr;  // null: passes nothing (the wild pseudo parent)
-        const master_data* dam = nullptr;   // null: passes nothing
+        std::uint32_t child = 0;         // the animal receiving homologues
+        std::uint32_t sire = kNoParent;  // kNoParent: passes nothing (the wild pseudo parent)
+        std::uint32_t dam = kNoParent;   // kNoParent: passes nothing
     };
 
-    std::vector<drop_step> order_;                       // samplePedigree's animals, in pedigree order
-    std::vector<const master_data*> analysed_;           // animals that pass inAnalysis, storage order
-    std::unordered_map<std::uint64_t, jx_lib::frequency_class> genotypes_;  // genotype classes met so far
-    std::vector<std::int32_t> usedHomologues_;           // homologueFrequency entries counted this run
-    std::vector<jx_lib::frequency_class*> usedGenotypes_; // genotype classes counted this run
+    // The ordered pair of ids as one key: lower in the high word.
+    static std::uint64_t genotypeKey(std::int32_t lower, std::int32_t higher);
+    // Counts the genotype in this run's table; true the first time this run.
+    bool countGenotype(std::uint64_t key);
+
+    std::vector<drop_step> order_;                  // samplePedigree's animals, in pedigree order
+    std::vector<master_data*> holders_;             // the animal of each genomes_ position (null: the empty pair)
+    std::vector<std::int32_t> genomes_;             // two slots per holder: the drop order first, then the others
+    std::vector<std::uint32_t> analysed_;           // genomes_ positions of the animals that pass inAnalysis
+    std::vector<std::int32_t> usedHomologues_;      // homologueFrequency entries counted this run
+    std::vector<std::uint32_t> alleleStamps_;       // by homologue id: the stamp of the last run it was present in
+    // This run's genotype classes: open addressing over the ordered pairs,
+    // an entry belonging to the run whose stamp it carries.
+    std::vector<std::uint64_t> genotypeKeys_;
+    std::vector<std::uint32_t> genotypeCopies_;
+    std::vector<std::uint32_t> genotypeStamps_;
+    std::uint32_t stamp_ = 0;          // the current run's stamp
+    std::uint64_t genotypeTypes_ = 0;  // genotype classes counted this run
 };
 
 } // namespace vek

@@ -24,6 +24,8 @@ void GeneDrop::reportConsole()
               << "Living animals            : " << living << '\n'
               << "Ancestry known            : " << result.known * 100 << "%\n"
               << "Gene diversity            : " << result.geneDiversity << '\n'
+              << "Founder alleles retained  : " << result.alleles << '\n'
+              << "Polymorphism              : " << result.polymorphism << '\n'
               << "Observed heterozygosity   : " << result.heterozygosity << '\n'
               << "Average inbreeding        : " << 1.0 - result.heterozygosity << '\n'
               << '\n'

@@ -22,8 +22,8 @@ struct genetic_variation {
     std::int32_t id = 0;          // ID: the run's year in the gene drop; 0 when unset
     double geneDiversity = 0;     // GENE_DIVERSITY: 1 - sum of squared allele frequencies
     double heterozygosity = 0;    // HETEROZYGOSITY: share of heterozygous animals (or loci)
-    double polymorphism = 0;      // POLYMORPHISM: share of polymorphic loci; 0 in the gene drop
-    double alleles = 0;           // ALLELES: mean alleles per locus; 0 in the gene drop
+    double polymorphism = 0;      // POLYMORPHISM: share of polymorphic loci (the gene drop's one locus: 0 or 1)
+    double alleles = 0;           // ALLELES: mean alleles per locus (the gene drop: founder alleles retained)
     double genomeTypes = 0;       // GENOME: distinct genotypes present
     double known = 0;             // KNOWN: share of alleles of known ancestry
 };

@@ -143,6 +143,56 @@ TEST_F(GeneDropTest, ConsoleSummaryAndTheRunsWarning)
     EXPECT_EQ(exportRows().size(), 6U);
 }
 
+TEST_F(GeneDropTest, FounderAllelesRetainedAndPolymorphism)
+{
+    const struct {
+        const char* name;
+        const char* table;
+        int fewest, most;  // ALLELES of every run
+    } cases[] = {
+        {"two founders, four living offspring", kFullSibs, 2, 4},
+        // Every living animal descends from S and D through the pair a x b.
+        {"one founder pair through one offspring pair", R"(
+            S WILD WILD M 1980-01-01 1990-01-01
+            D WILD WILD F 1980-01-01 1990-01-01
+            a S D M 1985-01-01 1995-01-01
+            b S D F 1985-01-01 1995-01-01
+            c a b M 1990-01-01 2000-01-01
+            d a b F 1990-01-01 2000-01-01
+            e c d M 1995-01-01
+            f c d F 1995-01-01
+            g c d M 1996-01-01
+            h c d F 1996-01-01)", 1, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetModel();
+        loadAnimals(c.table);
+        vek::GeneDrop drop;
+        ASSERT_TRUE(initialize(drop));
+        const Captured got = simulate(drop, 999, true);
+        const auto rows = exportRows();
+        ASSERT_EQ(rows.size(), 1000U);
+        double alleles = 0, polymorphic = 0;
+        for (std::size_t r = 1; r < rows.size(); ++r) {
+            const int n = std::stoi(rows[r][4]);
+            EXPECT_EQ(rows[r][4], std::to_string(n) + ".000");
+            EXPECT_TRUE(n >= c.fewest && n <= c.most) << rows[r][4];
+            EXPECT_EQ(rows[r][3], n > 1 ? "1.000" : "0.000");
+            alleles += n;
+            polymorphic += n > 1 ? 1 : 0;
+        }
+        // The summary shows the means over the runs.
+        std::ostringstream means;
+        means << "Founder alleles retained  : " << alleles / 999 << "\nPolymorphism              : "
+              << polymorphic / 999 << "\n";
+        EXPECT_NE(got.out.find(means.str()), std::string::npos) << got.out;
+        if (c.fewest == 2) {
+            EXPECT_EQ(polymorphic, 999);
+        }
+    }
+}
+
 // Runs the gene drop's steps by hand, keeping each run's record and each
 // founder's copies of that run.
 struct run_samples {
@@ -265,6 +315,7 @@ TEST_F(GeneDropTest, DrawsReplayWithTheStandardEngine)
     std::mt19937 engine(0);
     engine.discard(999);
     (void)drop.samplePedigree();
+    drop.storeGenomes();
     EXPECT_EQ(jx_lib::Random.getDraws(), draws);
 
     const auto coin = [&engine] {
@@ -328,6 +379,7 @@ TEST_F(GeneDropTest, OneRunCountedByHand)
     animal("k2").genome[0] = {2, 0};
     animal("k3").genome[0] = {-1, 3};
     animal("k4").genome[0] = {1, 3};
+    drop.loadGenomes();
     drop.runs = 1;
     ASSERT_TRUE(drop.fileOpen());
     (void)drop.runResult();
@@ -337,6 +389,7 @@ TEST_F(GeneDropTest, OneRunCountedByHand)
 
     // The next run clears what this one counted.
     animal("k1").genome[0] = {1, 2};
+    drop.loadGenomes();
     (void)drop.runResult();
     (void)drop.fileClose();
     EXPECT_EQ(drop.genotypeCounts(), (std::map<std::string, std::uint64_t>{{"0|2", 1}, {"1|2", 1}, {"1|3", 1}}));
