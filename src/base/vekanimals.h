@@ -31,6 +31,10 @@
 #include <unordered_map>
 #include <vector>
 
+namespace jx_lib {
+class WriteFile;
+}
+
 namespace vek {
 
 struct master_data {
@@ -244,6 +248,10 @@ private:
     const id_entry* findId(const std::string& id) const;
     // The first record with the id, or nullptr.
     master_data* firstWithId(const std::string& id);
+    // Sets every parent link that lies on a pedigree loop to the unknown
+    // parent, with one line in the log per animal whose links were cut; the
+    // number of those animals (each is its own ancestor).
+    std::size_t cutPedigreeLoops(jx_lib::WriteFile& log);
 
     mutable std::unordered_map<std::string, id_entry> ids_;  // id -> first record and count
     mutable std::size_t indexedRecords_ = 0;                  // records already in ids_
