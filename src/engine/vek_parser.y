@@ -20,6 +20,8 @@
 }
 
 %code requires {
+#include "engine/settings_commands.h"
+
 #include <cstdint>
 }
 
@@ -66,7 +68,8 @@ int writeParseTrace(std::FILE*, const char* format, ...);
 %union {
     char character;       /* CHAR_LITERAL */
     const char* text;     /* DATE_LITERAL, STRING_LITERAL: kept by the scanner until exit */
-    std::int64_t integer; /* INTEGER_LITERAL */
+    std::int64_t integer; /* accuracy_field */
+    command_integer whole; /* INTEGER_LITERAL, accuracy_value: the value and the digits */
     double real;          /* REAL_LITERAL */
 }
 
@@ -75,7 +78,7 @@ int writeParseTrace(std::FILE*, const char* format, ...);
  * whole number; a number with a decimal point. */
 %token <character> CHAR_LITERAL
 %token <text> DATE_LITERAL STRING_LITERAL
-%token <integer> INTEGER_LITERAL
+%token <whole> INTEGER_LITERAL
 %token <real> REAL_LITERAL
 
 /* Keywords: every word of the language, spelled in lower case. */
@@ -127,7 +130,8 @@ constexpr double kNoBound = std::numeric_limits<double>::quiet_NaN();
 
 /* The accuracies `set date accuracy` writes (an AccuracyField) and the
  * accuracy it writes (a DATE_ACCURACY, or any integer, checked). */
-%type <integer> accuracy_field accuracy_value
+%type <integer> accuracy_field
+%type <whole> accuracy_value
 
 /* ---- Genetic analyses and the founder listing: declarations ---- */
 
@@ -292,7 +296,9 @@ set_form
     | BOOTSTRAP ON              { engine.bootstrap = true; }
     | BOOTSTRAP OFF             { engine.bootstrap = false; }
     | RESAMPLES INTEGER_LITERAL /* set resamples 999; a negative count is refused */
-                                { (void)engine.setResamples($2); }
+                                { std::int64_t count = 0;
+                                  if (commandInteger($2, "set \"resamples\"", count))
+                                      (void)engine.setResamples(count); }
     /* The view's sex, which set longevity and set reproductive lifespan
      * write for. */
     | SEX ALL                   { vek::View.sex = vek::SEX_ALL; }
@@ -312,7 +318,7 @@ set_form
                                 { vek::LifeHistory.setGestation($3 * $4); }
     | IMPLANTATION REAL_LITERAL      { vek::LifeHistory.setImplantation($2); }
     | LITTER DATERANGE REAL_LITERAL  { vek::LifeHistory.setBirthDateRange($3); }
-    | LITTER SIZE INTEGER_LITERAL    { vek::LifeHistory.setMaxLitterSize(static_cast<int>($3)); }
+    | LITTER SIZE INTEGER_LITERAL    { setMaxLitterSize($3); }
     | NEONATAL AGE REAL_LITERAL duration_unit    /* set neonatal age 1.0 weeks */
                                 { vek::LifeHistory.setNeonatalAge($3 * $4); }
     | REPRODUCTIVE SEASON FLOW       { vek::LifeHistory.setReproductiveSeason(vek::SEASON_BIRTH_FLOW); }
@@ -438,7 +444,10 @@ scan_command
 /* set gis location "SITE" longitude latitude: both with a decimal point */
 set_form
     : GIS LOCATION STRING_LITERAL REAL_LITERAL REAL_LITERAL
-                                { (void)engine.doUpdateSpatial($3, static_cast<float>($4), static_cast<float>($5)); }
+                                { float longitude = 0, latitude = 0;
+                                  if (commandFloat($4, "set \"gis location\"", longitude) &&
+                                      commandFloat($5, "set \"gis location\"", latitude))
+                                      (void)engine.doUpdateSpatial($3, longitude, latitude); }
     ;
 
 /* ---- View, listing, data and console commands ----
@@ -487,8 +496,8 @@ set_form
     | CENSUS INTERVAL ANNUAL    { vek::View.censusInterval = jx_lib::INTERVAL_ANNUAL; }
     | CENSUS INTERVAL BIENNIAL  { vek::View.censusInterval = jx_lib::INTERVAL_BIENNIAL; }
     | CENSUS INTERVAL FIVEYEAR  { vek::View.censusInterval = jx_lib::INTERVAL_FIVE_YEAR; }
-    | CENSUS DAY INTEGER_LITERAL     { vek::View.censusDay = static_cast<std::uint32_t>($3); }
-    | CENSUS MONTH INTEGER_LITERAL   { vek::View.censusMonth = static_cast<std::uint32_t>($3); }
+    | CENSUS DAY INTEGER_LITERAL     { setCensusDay($3); }     /* 1..31 */
+    | CENSUS MONTH INTEGER_LITERAL   { setCensusMonth($3); }   /* 1..12 */
     /* The age classes: set class width 1.0 years; set max class 25 (at least 1). */
     | CLASS WIDTH REAL_LITERAL duration_unit
                                 { setClassWidth($3 * $4); }
@@ -505,8 +514,11 @@ set_form
                                 { vek::View.lowGeneration = std::trunc($2);
                                   vek::View.highGeneration = std::trunc($3); }
     | GENERATION INTEGER_LITERAL
-                                { vek::View.lowGeneration = static_cast<double>($2);
-                                  vek::View.highGeneration = kNoBound; }
+                                { std::int64_t low = 0;
+                                  if (commandInteger($2, "set \"generation\"", low)) {
+                                      vek::View.lowGeneration = static_cast<double>(low);
+                                      vek::View.highGeneration = kNoBound;
+                                  } }
     | GENERATION REAL_LITERAL MAX    /* only echoes its form */
                                 { echoCommand("set generation [from] $2 [to] max"); }
     /* Inbreeding coefficients. A lone real is known only when the next
@@ -579,13 +591,13 @@ accuracy_field
     ;
 
 accuracy_value
-    : ACCURATE                  { $$ = vek::ACCURACY_ACCURATE; }
-    | DAY                       { $$ = vek::ACCURACY_DAY; }
-    | WEEK                      { $$ = vek::ACCURACY_WEEK; }
-    | MONTH                     { $$ = vek::ACCURACY_MONTH; }
-    | YEAR                      { $$ = vek::ACCURACY_YEAR; }
-    | NONE                      { $$ = vek::ACCURACY_ALL; }
-    | INTEGER_LITERAL           { $$ = $1; }
+    : ACCURATE                  { $$ = {vek::ACCURACY_ACCURATE, nullptr}; }
+    | DAY                       { $$ = {vek::ACCURACY_DAY, nullptr}; }
+    | WEEK                      { $$ = {vek::ACCURACY_WEEK, nullptr}; }
+    | MONTH                     { $$ = {vek::ACCURACY_MONTH, nullptr}; }
+    | YEAR                      { $$ = {vek::ACCURACY_YEAR, nullptr}; }
+    | NONE                      { $$ = {vek::ACCURACY_ALL, nullptr}; }
+    | INTEGER_LITERAL           { $$ = $1; }    /* checked by setDateAccuracy */
     ;
 
 load_form
@@ -759,7 +771,9 @@ compute_form
     | MORTALITY                 { (void)engine.doMortalityRates(); }
     | LIFETABLE                 { (void)engine.doLifeTableRates(); }
     | LESLIE MATRIX INTEGER_LITERAL   /* compute leslie matrix 10; a negative count is refused */
-                                { (void)engine.leslieMatrixSteps($3); }
+                                { std::int64_t steps = 0;
+                                  if (commandInteger($3, "compute \"leslie matrix\"", steps))
+                                      (void)engine.leslieMatrixSteps(steps); }
     ;
 
 export_form
@@ -802,7 +816,9 @@ compute_form
 /* gene drop 1000: the runs of the simulation, 0 for 1000; a negative count
  * is refused. */
 gene_command
-    : GENE DROP INTEGER_LITERAL { (void)engine.doGeneDropCount($3); }
+    : GENE DROP INTEGER_LITERAL { std::int64_t runs = 0;
+                                  if (commandInteger($3, "run \"gene drop\"", runs))
+                                      (void)engine.doGeneDropCount(runs); }
     ;
 
 /* list founders: the founder list, worked out when it is empty. */
