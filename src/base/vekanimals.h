@@ -213,10 +213,13 @@ public:
     // --- Validation (vekanimals_validate.cpp) ------------------------------
 
     // Checks every record present when it starts (duplicates, parents' sex
-    // and birth order), replaces the parent id "UNK" by UNKM/UNKF, adds
-    // pseudo founders for missing parents and infers missing taxa from the
-    // parents; writes one line per finding into
-    // "~/vek/projects/studbook-errors.txt" (folders created when missing).
+    // and birth order, an end before the birth), replaces the parent id
+    // "UNK" by UNKM/UNKF, adds pseudo founders for missing parents, infers
+    // missing taxa from the parents and sets the parent links on pedigree
+    // loops to UNKM/UNKF; writes one line per finding into
+    // "~/vek/projects/studbook-errors.txt" (folders created when missing)
+    // and, when verbose, one warning line each for the animals that were
+    // their own ancestors and for those that end before their birth.
     // False after "No animals in list"; otherwise true, also when the log
     // cannot be written (after one error line naming it).
     bool validate();

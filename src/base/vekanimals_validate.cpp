@@ -1,8 +1,9 @@
 // Validation of a freshly loaded animal list: duplicate ids, parents of the
-// wrong sex, parents not born before their offspring, the parent id "UNK",
-// missing parents (pseudo founders stand in) and taxa inferred from the
-// parents. Findings go, one a line, into the validation log
-// "~/vek/projects/studbook-errors.txt", rewritten by every run.
+// wrong sex, parents not born before their offspring, ends before the birth,
+// the parent id "UNK", missing parents (pseudo founders stand in), taxa
+// inferred from the parents and pedigree loops. Findings go, one a line,
+// into the validation log "~/vek/projects/studbook-errors.txt", rewritten
+// by every run.
 //
 // The walk visits the records present when it starts, by position:
 // findParent appends pseudo founders on the way, which are not visited but
