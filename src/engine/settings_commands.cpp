@@ -14,6 +14,7 @@
 #include "udf/number_reader.h"
 
 #include <climits>
+#include <cmath>
 #include <limits>
 #include <iostream>
 
@@ -76,6 +77,18 @@ bool commandFloat(double real, const std::string& action, float& value)
     jx_lib::TextStream text;
     text << "cannot " << action << ": " << real << " is beyond the range of a float (+/-" << largest << ")";
     return !vek::vekError(text.str());
+}
+
+bool finiteReals(std::initializer_list<double> values, const std::string& action)
+{
+    for (const double value : values)
+        if (!std::isfinite(value)) {
+            jx_lib::TextStream text;
+            text << "cannot " << action << ": a number is beyond the range of a real (+/-"
+                 << std::numeric_limits<double>::max() << ")";
+            return !vek::vekError(text.str());
+        }
+    return true;
 }
 
 bool inEnumeration(const command_integer& typed, std::int64_t last, const std::string& setting,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 // A whole number as a command typed it: what the grammar hands to the checks
@@ -25,6 +26,11 @@ struct command_integer {
 // one error line (verbose only): cannot <action>: <real> is beyond the range
 // of a float (+/-<largest float>).
 [[nodiscard]] bool commandFloat(double real, const std::string& action, float& value);
+
+// Whether every value is a finite real: a number typed beyond the largest
+// double reads as infinity. Otherwise false after one error line (verbose
+// only): cannot <action>: a number is beyond the range of a real (+/-<largest>).
+[[nodiscard]] bool finiteReals(std::initializer_list<double> values, const std::string& action);
 
 // The number as typed: its digits, or its value when no digits gave it.
 std::string typedText(const command_integer& typed);

@@ -313,14 +313,19 @@ set_form
     | COMMON NAME STRING_LITERAL     { vek::LifeHistory.setCommonName($3); }
     | LATIN NAME STRING_LITERAL      { vek::LifeHistory.setLatinName($3); }
     | SCIENTIFIC NAME STRING_LITERAL { vek::LifeHistory.setLatinName($3); }
-    | DEN EMERGE REAL_LITERAL        { vek::LifeHistory.setDenEmerge($3); }
+    | DEN EMERGE REAL_LITERAL        { if (finiteReals({$3}, "set \"den emerge\""))
+                                           vek::LifeHistory.setDenEmerge($3); }
     | GESTATION LENGTH REAL_LITERAL short_unit   /* set gestation length 3.5 months */
-                                { vek::LifeHistory.setGestation($3 * $4); }
-    | IMPLANTATION REAL_LITERAL      { vek::LifeHistory.setImplantation($2); }
-    | LITTER DATERANGE REAL_LITERAL  { vek::LifeHistory.setBirthDateRange($3); }
+                                { if (finiteReals({$3 * $4}, "set \"gestation length\""))
+                                      vek::LifeHistory.setGestation($3 * $4); }
+    | IMPLANTATION REAL_LITERAL      { if (finiteReals({$2}, "set \"implantation\""))
+                                           vek::LifeHistory.setImplantation($2); }
+    | LITTER DATERANGE REAL_LITERAL  { if (finiteReals({$3}, "set \"litter daterange\""))
+                                           vek::LifeHistory.setBirthDateRange($3); }
     | LITTER SIZE INTEGER_LITERAL    { setMaxLitterSize($3); }
     | NEONATAL AGE REAL_LITERAL duration_unit    /* set neonatal age 1.0 weeks */
-                                { vek::LifeHistory.setNeonatalAge($3 * $4); }
+                                { if (finiteReals({$3 * $4}, "set \"neonatal age\""))
+                                      vek::LifeHistory.setNeonatalAge($3 * $4); }
     | REPRODUCTIVE SEASON FLOW       { vek::LifeHistory.setReproductiveSeason(vek::SEASON_BIRTH_FLOW); }
     | REPRODUCTIVE SEASON PULSE      { vek::LifeHistory.setReproductiveSeason(vek::SEASON_BIRTH_PULSE); }
     | REPRODUCTIVE SEASON INTEGER_LITERAL        /* a number outside the enumeration is refused */
@@ -331,9 +336,11 @@ set_form
     | REPRODUCTIVE SYSTEM INTEGER_LITERAL        /* a number outside the enumeration is refused */
                                 { setReproductiveSystem($3); }
     | LONGEVITY REAL_LITERAL duration_unit       /* for the view's sex */
-                                { vek::LifeHistory.setLongevity(vek::View.sex, $2 * $3); }
+                                { if (finiteReals({$2 * $3}, "set \"longevity\""))
+                                      vek::LifeHistory.setLongevity(vek::View.sex, $2 * $3); }
     | REPRODUCTIVE LIFESPAN REAL_LITERAL REAL_LITERAL duration_unit   /* for the view's sex */
-                                { vek::LifeHistory.setReproductiveAge(vek::View.sex, {$3 * $5, $4 * $5}); }
+                                { if (finiteReals({$3 * $5, $4 * $5}, "set \"reproductive lifespan\""))
+                                      vek::LifeHistory.setReproductiveAge(vek::View.sex, {$3 * $5, $4 * $5}); }
     /* The open project. */
     | PROJECT STRING_LITERAL STRING_LITERAL      /* set project "KEY" "value" */
                                 { (void)engine.project.set($2, $3); }
@@ -505,14 +512,22 @@ set_form
     /* The age range in days: set age group 12.0 36.0 hours. */
     | AGE GROUP ALL             { vek::View.lowAge = kNoBound; vek::View.highAge = kNoBound; }
     | AGE GROUP REAL_LITERAL REAL_LITERAL HOURS
-                                { vek::View.lowAge = $3 / 24.0; vek::View.highAge = $4 / 24.0; }
+                                { if (finiteReals({$3, $4}, "set \"age group\"")) {
+                                      vek::View.lowAge = $3 / 24.0;
+                                      vek::View.highAge = $4 / 24.0;
+                                  } }
     | AGE GROUP REAL_LITERAL REAL_LITERAL duration_unit
-                                { vek::View.lowAge = $3 * $5; vek::View.highAge = $4 * $5; }
+                                { if (finiteReals({$3 * $5, $4 * $5}, "set \"age group\"")) {
+                                      vek::View.lowAge = $3 * $5;
+                                      vek::View.highAge = $4 * $5;
+                                  } }
     /* Generations: whole numbers, a real cut toward zero. */
     | GENERATION ALL            { vek::View.lowGeneration = kNoBound; vek::View.highGeneration = kNoBound; }
     | GENERATION REAL_LITERAL REAL_LITERAL
-                                { vek::View.lowGeneration = std::trunc($2);
-                                  vek::View.highGeneration = std::trunc($3); }
+                                { if (finiteReals({$2, $3}, "set \"generation\"")) {
+                                      vek::View.lowGeneration = std::trunc($2);
+                                      vek::View.highGeneration = std::trunc($3);
+                                  } }
     | GENERATION INTEGER_LITERAL
                                 { std::int64_t low = 0;
                                   if (commandInteger($2, "set \"generation\"", low)) {
@@ -527,11 +542,20 @@ set_form
     | INBREEDING INBRED         { vek::View.lowInbreeding = 0.0001; vek::View.highInbreeding = 1.0; }
     | INBREEDING NONINBRED      { vek::View.lowInbreeding = 0.0; vek::View.highInbreeding = 0.0; }
     | INBREEDING FULLSIB        { vek::View.lowInbreeding = 0.25; vek::View.highInbreeding = kNoBound; }
-    | INBREEDING REAL_LITERAL   { vek::View.lowInbreeding = $2; vek::View.highInbreeding = kNoBound; }
+    | INBREEDING REAL_LITERAL   { if (finiteReals({$2}, "set \"inbreeding\"")) {
+                                      vek::View.lowInbreeding = $2;
+                                      vek::View.highInbreeding = kNoBound;
+                                  } }
     | INBREEDING REAL_LITERAL REAL_LITERAL
-                                { vek::View.lowInbreeding = $2; vek::View.highInbreeding = $3; }
+                                { if (finiteReals({$2, $3}, "set \"inbreeding\"")) {
+                                      vek::View.lowInbreeding = $2;
+                                      vek::View.highInbreeding = $3;
+                                  } }
     | INBREEDING REAL_LITERAL MAX
-                                { vek::View.lowInbreeding = $2; vek::View.highInbreeding = 1.0; }
+                                { if (finiteReals({$2}, "set \"inbreeding\"")) {
+                                      vek::View.lowInbreeding = $2;
+                                      vek::View.highInbreeding = 1.0;
+                                  } }
     /* set date accuracy all|birth|death|event accurate|day|week|month|year|none|<number> */
     | DATE ACCURACY accuracy_field accuracy_value
                                 { setDateAccuracy(static_cast<AccuracyField>($3), $4); }
@@ -805,12 +829,24 @@ compute_form
                                 { (void)engine.doGenetics(); }
     /* compute lethal 30.0 both: the survival age in days needs a decimal
      * point; then the parents' inbreeding class. */
-    | LETHAL REAL_LITERAL BOTH      { (void)engine.doLethalEqv($2, vek::PARENTS_BOTH); }
-    | LETHAL REAL_LITERAL INBRED    { (void)engine.doLethalEqv($2, vek::PARENTS_EITHER); }
-    | LETHAL REAL_LITERAL SINGLE    { (void)engine.doLethalEqv($2, vek::PARENTS_SINGLE); }
-    | LETHAL REAL_LITERAL SIRE      { (void)engine.doLethalEqv($2, vek::PARENTS_SIRE); }
-    | LETHAL REAL_LITERAL DAM       { (void)engine.doLethalEqv($2, vek::PARENTS_DAM); }
-    | LETHAL REAL_LITERAL NONINBRED { (void)engine.doLethalEqv($2, vek::PARENTS_NONE); }
+    | LETHAL REAL_LITERAL BOTH
+                                { if (finiteReals({$2}, "compute \"lethal\""))
+                                      (void)engine.doLethalEqv($2, vek::PARENTS_BOTH); }
+    | LETHAL REAL_LITERAL INBRED
+                                { if (finiteReals({$2}, "compute \"lethal\""))
+                                      (void)engine.doLethalEqv($2, vek::PARENTS_EITHER); }
+    | LETHAL REAL_LITERAL SINGLE
+                                { if (finiteReals({$2}, "compute \"lethal\""))
+                                      (void)engine.doLethalEqv($2, vek::PARENTS_SINGLE); }
+    | LETHAL REAL_LITERAL SIRE
+                                { if (finiteReals({$2}, "compute \"lethal\""))
+                                      (void)engine.doLethalEqv($2, vek::PARENTS_SIRE); }
+    | LETHAL REAL_LITERAL DAM
+                                { if (finiteReals({$2}, "compute \"lethal\""))
+                                      (void)engine.doLethalEqv($2, vek::PARENTS_DAM); }
+    | LETHAL REAL_LITERAL NONINBRED
+                                { if (finiteReals({$2}, "compute \"lethal\""))
+                                      (void)engine.doLethalEqv($2, vek::PARENTS_NONE); }
     ;
 
 /* gene drop 1000: the runs of the simulation, 0 for 1000; a negative count

@@ -158,9 +158,7 @@ void setClassWidth(double days)
     }
     // A number beyond the largest double reads as infinity, which would put
     // every age into class 0.
-    if (!std::isfinite(days)) {
-        (void)vek::vekError("cannot set \"class width\": the number is beyond the range of a real");
+    if (!finiteReals({days}, "set \"class width\""))
         return;
-    }
     vek::View.classWidth = days;
 }

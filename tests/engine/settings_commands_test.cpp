@@ -127,6 +127,7 @@ TEST(SettingsCommands, NumbersOutsideTheirSettingAreRefused)
 {
     const char* const sexes = "sex (0 female, 1 male, 2 hermaphrodite, 3 abnormal, 4 unknown, 5 all)";
     const char* const int64Range = "-9223372036854775808..9223372036854775807";
+    const char* const realRange = "a number is beyond the range of a real (+/-1.79769e+308)";
     const struct {
         std::string script;
         const char* read;
@@ -163,7 +164,17 @@ TEST(SettingsCommands, NumbersOutsideTheirSettingAreRefused)
         {"set class width 0.1 days set max class 100001", "get max class", "25",
          "cannot set \"max class\": 100001 is outside 1..100000"},
         {"set class width 1.0e999 days", "get class width", "365.25 days",
-         "cannot set \"class width\": the number is beyond the range of a real"},
+         "cannot set \"class width\": " + std::string(realRange)},
+        {"set class width 1.0e308 years", "get class width", "365.25 days",
+         "cannot set \"class width\": " + std::string(realRange)},
+        {"set inbreeding 0.25 0.5 set inbreeding 0.0 1.0e999", "get inbreeding", "0.25 - 0.5",
+         "cannot set \"inbreeding\": " + std::string(realRange)},
+        {"set age group 0.0 1.0e999 hours", "get verbose", "Verbose is on",
+         "cannot set \"age group\": " + std::string(realRange)},
+        {"set gestation length 1.0e999 days", "get gestation length", "0 days",
+         "cannot set \"gestation length\": " + std::string(realRange)},
+        {"compute lethal 1.0e999 both", "get verbose", "Verbose is on",
+         "cannot compute \"lethal\": " + std::string(realRange)},
         {"set gis location \"ZOO\" 1.0e300 0.0", "get verbose", "Verbose is on",
          "cannot set \"gis location\": 1e+300 is beyond the range of a float (+/-3.40282e+38)"},
         {"set sex male set sex 99999999999999999999", "get sex", "male",
