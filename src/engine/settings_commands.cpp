@@ -15,8 +15,8 @@
 
 #include <climits>
 #include <cmath>
-#include <limits>
 #include <iostream>
+#include <limits>
 
 void printValue(const std::string& value)
 {
