@@ -31,6 +31,10 @@
 #include <unordered_map>
 #include <vector>
 
+namespace jx_lib {
+class WriteFile;
+}
+
 namespace vek {
 
 struct master_data {
@@ -209,10 +213,13 @@ public:
     // --- Validation (vekanimals_validate.cpp) ------------------------------
 
     // Checks every record present when it starts (duplicates, parents' sex
-    // and birth order), replaces the parent id "UNK" by UNKM/UNKF, adds
-    // pseudo founders for missing parents and infers missing taxa from the
-    // parents; writes one line per finding into
-    // "~/vek/projects/studbook-errors.txt" (folders created when missing).
+    // and birth order, an end before the birth), replaces the parent id
+    // "UNK" by UNKM/UNKF, adds pseudo founders for missing parents, infers
+    // missing taxa from the parents and sets the parent links on pedigree
+    // loops to UNKM/UNKF; writes one line per finding into
+    // "~/vek/projects/studbook-errors.txt" (folders created when missing)
+    // and, when verbose, one warning line each for the animals that were
+    // their own ancestors and for those that end before their birth.
     // False after "No animals in list"; otherwise true, also when the log
     // cannot be written (after one error line naming it).
     bool validate();
@@ -244,6 +251,10 @@ private:
     const id_entry* findId(const std::string& id) const;
     // The first record with the id, or nullptr.
     master_data* firstWithId(const std::string& id);
+    // Sets every parent link that lies on a pedigree loop to the unknown
+    // parent, with one line in the log per animal whose links were cut; the
+    // number of those animals (each is its own ancestor).
+    std::size_t cutPedigreeLoops(jx_lib::WriteFile& log);
 
     mutable std::unordered_map<std::string, id_entry> ids_;  // id -> first record and count
     mutable std::size_t indexedRecords_ = 0;                  // records already in ids_

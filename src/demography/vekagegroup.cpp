@@ -9,8 +9,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <stdexcept>
 
 namespace vek {
+
+bool refuseClassCount(std::uint64_t count)
+{
+    return !vekError("cannot build \"age classes\": " + std::to_string(count) + " classes do not fit in memory");
+}
 
 AgeGroup::AgeGroup()
 {
@@ -58,9 +65,17 @@ bool AgeGroup::createAgeClasses()
 {
     if (classCount == 0)
         return !vekError("No maximum class defined");
-    ageClasses.reserve(ageClasses.size() + classCount);
-    for (std::uint64_t i = 0; i < classCount; ++i)
-        addGroup(std::to_string(i), 0, 0);
+    // The class count is the user's; a count the memory cannot hold is a
+    // refusal, never an exception out of the analysis.
+    try {
+        ageClasses.reserve(ageClasses.size() + classCount);
+        for (std::uint64_t i = 0; i < classCount; ++i)
+            addGroup(std::to_string(i), 0, 0);
+    } catch (const std::bad_alloc&) {
+        return refuseClassCount(classCount);
+    } catch (const std::length_error&) {
+        return refuseClassCount(classCount);
+    }
     for (age_group& group : ageClasses)
         group.count = 0;
     initialized = true;

@@ -49,6 +49,10 @@ private:
     age_group stage_;  // the stage under construction
 };
 
+// False after the one line saying that `count` age classes do not fit in
+// memory; the age tables' answer to a failed allocation of their classes.
+[[nodiscard]] bool refuseClassCount(std::uint64_t count);
+
 class AgeGroup : public Demography {
 public:
     // Title "Age distribution", report "age_distribution", the view's class

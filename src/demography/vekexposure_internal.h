@@ -29,6 +29,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -182,7 +184,13 @@ bool buildClassRows(Table& table, std::vector<Row>& rows)
     if (!table.initializeClasses())
         return false;
     table.classCount = table.ageClasses.size();
-    rows.assign(table.classCount, Row{});
+    try {
+        rows.assign(table.classCount, Row{});
+    } catch (const std::bad_alloc&) {
+        return refuseClassCount(table.classCount);
+    } catch (const std::length_error&) {
+        return refuseClassCount(table.classCount);
+    }
     for (age_group& group : table.ageClasses)
         group.count = 0;
     return table.setClassName();

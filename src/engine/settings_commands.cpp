@@ -1,13 +1,22 @@
-// The output helpers of the command actions and the checked set commands of
-// the biology settings. An enumeration typed as a number is checked here,
-// since the biology file keeps the number and every analysis that reads it
-// back relies on it naming a season or a system.
+// The output helpers of the command actions, the range check of every whole
+// number a command takes, and the checked set commands of the biology
+// settings and the census calendar. An enumeration typed as a number is
+// checked here, since the biology file keeps the number and every analysis
+// that reads it back relies on it naming a season or a system; a number is
+// read again from its digits, so nothing wraps into a narrower setting or
+// saturates at the 64-bit limits.
 #include "engine/settings_commands.h"
 
 #include "base/vekbiology.h"
 #include "base/vekerror.h"
+#include "base/vekfilter.h"
+#include "udf/jx_strings.h"
+#include "udf/number_reader.h"
 
+#include <climits>
+#include <cmath>
 #include <iostream>
+#include <limits>
 
 void printValue(const std::string& value)
 {
@@ -23,22 +32,106 @@ void echoCommand(const std::string& form)
 
 std::string separatorText(char separator) { return separator ? std::string(1, separator) : std::string(); }
 
-bool inEnumeration(std::int64_t value, std::int64_t last, const std::string& setting, const std::string& values)
+namespace {
+
+// Whether the typed number lies in [lowest, highest], read again from its
+// digits so a number the scanner had to saturate never passes.
+bool inRange(const command_integer& typed, std::int64_t lowest, std::int64_t highest, std::int64_t& value)
 {
-    if (value >= 0 && value <= last)
+    if (typed.text == nullptr) {
+        if (typed.value < lowest || typed.value > highest)
+            return false;
+        value = typed.value;
         return true;
-    return !vek::vekError("cannot set \"" + setting + "\": " + std::to_string(value) + " is no " + values);
+    }
+    long long read = 0;
+    if (!jx_lib::readInteger<long long>(typed.text, read, lowest, highest))
+        return false;
+    value = read;
+    return true;
 }
 
-void setReproductiveSeason(std::int64_t season)
+} // namespace
+
+std::string typedText(const command_integer& typed)
 {
-    if (inEnumeration(season, vek::SEASON_BIRTH_PULSE, "reproductive season", "season (0 birth-flow, 1 birth-pulse)"))
-        vek::LifeHistory.setReproductiveSeason(static_cast<vek::REPRODUCTIVE_SEASON>(season));
+    return typed.text != nullptr ? std::string(typed.text) : std::to_string(typed.value);
 }
 
-void setReproductiveSystem(std::int64_t system)
+bool commandInteger(const command_integer& typed, const std::string& action, std::int64_t& value,
+                    std::int64_t lowest, std::int64_t highest)
 {
+    if (inRange(typed, lowest, highest, value))
+        return true;
+    return !vek::vekError("cannot " + action + ": " + typedText(typed) + " is outside " + std::to_string(lowest) +
+                          ".." + std::to_string(highest));
+}
+
+bool commandFloat(double real, const std::string& action, float& value)
+{
+    constexpr double largest = std::numeric_limits<float>::max();
+    if (real >= -largest && real <= largest) {
+        value = static_cast<float>(real);
+        return true;
+    }
+    jx_lib::TextStream text;
+    text << "cannot " << action << ": " << real << " is beyond the range of a float (+/-" << largest << ")";
+    return !vek::vekError(text.str());
+}
+
+bool finiteReals(std::initializer_list<double> values, const std::string& action)
+{
+    for (const double value : values)
+        if (!std::isfinite(value)) {
+            jx_lib::TextStream text;
+            text << "cannot " << action << ": a number is beyond the range of a real (+/-"
+                 << std::numeric_limits<double>::max() << ")";
+            return !vek::vekError(text.str());
+        }
+    return true;
+}
+
+bool inEnumeration(const command_integer& typed, std::int64_t last, const std::string& setting,
+                   const std::string& values, std::int64_t& value)
+{
+    if (inRange(typed, 0, last, value))
+        return true;
+    return !vek::vekError("cannot set \"" + setting + "\": " + typedText(typed) + " is no " + values);
+}
+
+void setReproductiveSeason(const command_integer& season)
+{
+    std::int64_t value = 0;
+    if (inEnumeration(season, vek::SEASON_BIRTH_PULSE, "reproductive season", "season (0 birth-flow, 1 birth-pulse)",
+                      value))
+        vek::LifeHistory.setReproductiveSeason(static_cast<vek::REPRODUCTIVE_SEASON>(value));
+}
+
+void setReproductiveSystem(const command_integer& system)
+{
+    std::int64_t value = 0;
     if (inEnumeration(system, vek::SYSTEM_UNKNOWN, "reproductive system",
-                      "system (0 oviparous, 1 ovoviviparous, 2 viviparous, 3 unknown)"))
-        vek::LifeHistory.setReproductiveSystem(static_cast<vek::REPRODUCTIVE_SYSTEM>(system));
+                      "system (0 oviparous, 1 ovoviviparous, 2 viviparous, 3 unknown)", value))
+        vek::LifeHistory.setReproductiveSystem(static_cast<vek::REPRODUCTIVE_SYSTEM>(value));
+}
+
+void setCensusDay(const command_integer& day)
+{
+    std::int64_t value = 0;
+    if (commandInteger(day, "set \"census day\"", value, 1, 31))
+        vek::View.censusDay = static_cast<std::uint32_t>(value);
+}
+
+void setCensusMonth(const command_integer& month)
+{
+    std::int64_t value = 0;
+    if (commandInteger(month, "set \"census month\"", value, 1, 12))
+        vek::View.censusMonth = static_cast<std::uint32_t>(value);
+}
+
+void setMaxLitterSize(const command_integer& size)
+{
+    std::int64_t value = 0;
+    if (commandInteger(size, "set \"litter size\"", value, INT_MIN, INT_MAX))
+        vek::LifeHistory.setMaxLitterSize(static_cast<int>(value));
 }

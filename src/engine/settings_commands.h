@@ -4,7 +4,36 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+
+// A whole number as a command typed it: what the grammar hands to the checks
+// below, so a number beyond 64 bits is refused by its digits instead of
+// reaching a setting as the nearest 64-bit value.
+struct command_integer {
+    std::int64_t value;  // the number; INT64_MIN or INT64_MAX when the digits lie beyond them
+    const char* text;    // the digits as typed, kept until exit; nullptr for a number no digits gave
+};
+
+// value := the typed number when it lies in [lowest, highest]; otherwise
+// false after one error line (verbose only):
+// cannot <action>: <digits> is outside <lowest>..<highest>
+// where action names the command and setting, e.g. set "census day".
+[[nodiscard]] bool commandInteger(const command_integer& typed, const std::string& action, std::int64_t& value,
+                                  std::int64_t lowest = INT64_MIN, std::int64_t highest = INT64_MAX);
+
+// value := the real as a float when a float holds it; otherwise false after
+// one error line (verbose only): cannot <action>: <real> is beyond the range
+// of a float (+/-<largest float>).
+[[nodiscard]] bool commandFloat(double real, const std::string& action, float& value);
+
+// Whether every value is a finite real: a number typed beyond the largest
+// double reads as infinity. Otherwise false after one error line (verbose
+// only): cannot <action>: a number is beyond the range of a real (+/-<largest>).
+[[nodiscard]] bool finiteReals(std::initializer_list<double> values, const std::string& action);
+
+// The number as typed: its digits, or its value when no digits gave it.
+std::string typedText(const command_integer& typed);
 
 // Writes the value and a line end to standard output and flushes, whether or
 // not output is verbose.
@@ -20,16 +49,23 @@ void echoCommand(const std::string& form);
 // The date separator as text: the character, or "" for none.
 std::string separatorText(char separator);
 
-// Whether the number lies in 0..last; otherwise false after one error line
-// (verbose only): cannot set "<setting>": <value> is no <values>.
-[[nodiscard]] bool inEnumeration(std::int64_t value, std::int64_t last, const std::string& setting,
-                                 const std::string& values);
+// value := the typed number when it lies in 0..last; otherwise false after
+// one error line (verbose only): cannot set "<setting>": <digits> is no <values>.
+[[nodiscard]] bool inEnumeration(const command_integer& typed, std::int64_t last, const std::string& setting,
+                                 const std::string& values, std::int64_t& value);
 
 // The reproductive season or system of the biology settings as the number
 // the command gives. A number outside the enumeration is refused with one
 // error line (verbose only) and the setting stays as it was.
-void setReproductiveSeason(std::int64_t season);
-void setReproductiveSystem(std::int64_t system);
+void setReproductiveSeason(const command_integer& season);
+void setReproductiveSystem(const command_integer& system);
+
+// The census day (1..31) and month (1..12) of the view and the largest
+// litter (any int); a number outside its range is refused with one error
+// line (verbose only) and the setting stays as it was.
+void setCensusDay(const command_integer& day);
+void setCensusMonth(const command_integer& month);
+void setMaxLitterSize(const command_integer& size);
 
 // The number of days of one unit of a duration typed in a command.
 inline constexpr double kDaysPerDay = 1.0;

@@ -20,6 +20,8 @@
 }
 
 %code requires {
+#include "engine/settings_commands.h"
+
 #include <cstdint>
 }
 
@@ -66,7 +68,8 @@ int writeParseTrace(std::FILE*, const char* format, ...);
 %union {
     char character;       /* CHAR_LITERAL */
     const char* text;     /* DATE_LITERAL, STRING_LITERAL: kept by the scanner until exit */
-    std::int64_t integer; /* INTEGER_LITERAL */
+    std::int64_t integer; /* accuracy_field */
+    command_integer whole; /* INTEGER_LITERAL, accuracy_value: the value and the digits */
     double real;          /* REAL_LITERAL */
 }
 
@@ -75,7 +78,7 @@ int writeParseTrace(std::FILE*, const char* format, ...);
  * whole number; a number with a decimal point. */
 %token <character> CHAR_LITERAL
 %token <text> DATE_LITERAL STRING_LITERAL
-%token <integer> INTEGER_LITERAL
+%token <whole> INTEGER_LITERAL
 %token <real> REAL_LITERAL
 
 /* Keywords: every word of the language, spelled in lower case. */
@@ -127,7 +130,8 @@ constexpr double kNoBound = std::numeric_limits<double>::quiet_NaN();
 
 /* The accuracies `set date accuracy` writes (an AccuracyField) and the
  * accuracy it writes (a DATE_ACCURACY, or any integer, checked). */
-%type <integer> accuracy_field accuracy_value
+%type <integer> accuracy_field
+%type <whole> accuracy_value
 
 /* ---- Genetic analyses and the founder listing: declarations ---- */
 
@@ -292,7 +296,9 @@ set_form
     | BOOTSTRAP ON              { engine.bootstrap = true; }
     | BOOTSTRAP OFF             { engine.bootstrap = false; }
     | RESAMPLES INTEGER_LITERAL /* set resamples 999; a negative count is refused */
-                                { (void)engine.setResamples($2); }
+                                { std::int64_t count = 0;
+                                  if (commandInteger($2, "set \"resamples\"", count))
+                                      (void)engine.setResamples(count); }
     /* The view's sex, which set longevity and set reproductive lifespan
      * write for. */
     | SEX ALL                   { vek::View.sex = vek::SEX_ALL; }
@@ -307,14 +313,19 @@ set_form
     | COMMON NAME STRING_LITERAL     { vek::LifeHistory.setCommonName($3); }
     | LATIN NAME STRING_LITERAL      { vek::LifeHistory.setLatinName($3); }
     | SCIENTIFIC NAME STRING_LITERAL { vek::LifeHistory.setLatinName($3); }
-    | DEN EMERGE REAL_LITERAL        { vek::LifeHistory.setDenEmerge($3); }
+    | DEN EMERGE REAL_LITERAL        { if (finiteReals({$3}, "set \"den emerge\""))
+                                           vek::LifeHistory.setDenEmerge($3); }
     | GESTATION LENGTH REAL_LITERAL short_unit   /* set gestation length 3.5 months */
-                                { vek::LifeHistory.setGestation($3 * $4); }
-    | IMPLANTATION REAL_LITERAL      { vek::LifeHistory.setImplantation($2); }
-    | LITTER DATERANGE REAL_LITERAL  { vek::LifeHistory.setBirthDateRange($3); }
-    | LITTER SIZE INTEGER_LITERAL    { vek::LifeHistory.setMaxLitterSize(static_cast<int>($3)); }
+                                { if (finiteReals({$3 * $4}, "set \"gestation length\""))
+                                      vek::LifeHistory.setGestation($3 * $4); }
+    | IMPLANTATION REAL_LITERAL      { if (finiteReals({$2}, "set \"implantation\""))
+                                           vek::LifeHistory.setImplantation($2); }
+    | LITTER DATERANGE REAL_LITERAL  { if (finiteReals({$3}, "set \"litter daterange\""))
+                                           vek::LifeHistory.setBirthDateRange($3); }
+    | LITTER SIZE INTEGER_LITERAL    { setMaxLitterSize($3); }
     | NEONATAL AGE REAL_LITERAL duration_unit    /* set neonatal age 1.0 weeks */
-                                { vek::LifeHistory.setNeonatalAge($3 * $4); }
+                                { if (finiteReals({$3 * $4}, "set \"neonatal age\""))
+                                      vek::LifeHistory.setNeonatalAge($3 * $4); }
     | REPRODUCTIVE SEASON FLOW       { vek::LifeHistory.setReproductiveSeason(vek::SEASON_BIRTH_FLOW); }
     | REPRODUCTIVE SEASON PULSE      { vek::LifeHistory.setReproductiveSeason(vek::SEASON_BIRTH_PULSE); }
     | REPRODUCTIVE SEASON INTEGER_LITERAL        /* a number outside the enumeration is refused */
@@ -325,9 +336,11 @@ set_form
     | REPRODUCTIVE SYSTEM INTEGER_LITERAL        /* a number outside the enumeration is refused */
                                 { setReproductiveSystem($3); }
     | LONGEVITY REAL_LITERAL duration_unit       /* for the view's sex */
-                                { vek::LifeHistory.setLongevity(vek::View.sex, $2 * $3); }
+                                { if (finiteReals({$2 * $3}, "set \"longevity\""))
+                                      vek::LifeHistory.setLongevity(vek::View.sex, $2 * $3); }
     | REPRODUCTIVE LIFESPAN REAL_LITERAL REAL_LITERAL duration_unit   /* for the view's sex */
-                                { vek::LifeHistory.setReproductiveAge(vek::View.sex, {$3 * $5, $4 * $5}); }
+                                { if (finiteReals({$3 * $5, $4 * $5}, "set \"reproductive lifespan\""))
+                                      vek::LifeHistory.setReproductiveAge(vek::View.sex, {$3 * $5, $4 * $5}); }
     /* The open project. */
     | PROJECT STRING_LITERAL STRING_LITERAL      /* set project "KEY" "value" */
                                 { (void)engine.project.set($2, $3); }
@@ -438,7 +451,10 @@ scan_command
 /* set gis location "SITE" longitude latitude: both with a decimal point */
 set_form
     : GIS LOCATION STRING_LITERAL REAL_LITERAL REAL_LITERAL
-                                { (void)engine.doUpdateSpatial($3, static_cast<float>($4), static_cast<float>($5)); }
+                                { float longitude = 0, latitude = 0;
+                                  if (commandFloat($4, "set \"gis location\"", longitude) &&
+                                      commandFloat($5, "set \"gis location\"", latitude))
+                                      (void)engine.doUpdateSpatial($3, longitude, latitude); }
     ;
 
 /* ---- View, listing, data and console commands ----
@@ -487,8 +503,8 @@ set_form
     | CENSUS INTERVAL ANNUAL    { vek::View.censusInterval = jx_lib::INTERVAL_ANNUAL; }
     | CENSUS INTERVAL BIENNIAL  { vek::View.censusInterval = jx_lib::INTERVAL_BIENNIAL; }
     | CENSUS INTERVAL FIVEYEAR  { vek::View.censusInterval = jx_lib::INTERVAL_FIVE_YEAR; }
-    | CENSUS DAY INTEGER_LITERAL     { vek::View.censusDay = static_cast<std::uint32_t>($3); }
-    | CENSUS MONTH INTEGER_LITERAL   { vek::View.censusMonth = static_cast<std::uint32_t>($3); }
+    | CENSUS DAY INTEGER_LITERAL     { setCensusDay($3); }     /* 1..31 */
+    | CENSUS MONTH INTEGER_LITERAL   { setCensusMonth($3); }   /* 1..12 */
     /* The age classes: set class width 1.0 years; set max class 25 (at least 1). */
     | CLASS WIDTH REAL_LITERAL duration_unit
                                 { setClassWidth($3 * $4); }
@@ -496,17 +512,28 @@ set_form
     /* The age range in days: set age group 12.0 36.0 hours. */
     | AGE GROUP ALL             { vek::View.lowAge = kNoBound; vek::View.highAge = kNoBound; }
     | AGE GROUP REAL_LITERAL REAL_LITERAL HOURS
-                                { vek::View.lowAge = $3 / 24.0; vek::View.highAge = $4 / 24.0; }
+                                { if (finiteReals({$3, $4}, "set \"age group\"")) {
+                                      vek::View.lowAge = $3 / 24.0;
+                                      vek::View.highAge = $4 / 24.0;
+                                  } }
     | AGE GROUP REAL_LITERAL REAL_LITERAL duration_unit
-                                { vek::View.lowAge = $3 * $5; vek::View.highAge = $4 * $5; }
+                                { if (finiteReals({$3 * $5, $4 * $5}, "set \"age group\"")) {
+                                      vek::View.lowAge = $3 * $5;
+                                      vek::View.highAge = $4 * $5;
+                                  } }
     /* Generations: whole numbers, a real cut toward zero. */
     | GENERATION ALL            { vek::View.lowGeneration = kNoBound; vek::View.highGeneration = kNoBound; }
     | GENERATION REAL_LITERAL REAL_LITERAL
-                                { vek::View.lowGeneration = std::trunc($2);
-                                  vek::View.highGeneration = std::trunc($3); }
+                                { if (finiteReals({$2, $3}, "set \"generation\"")) {
+                                      vek::View.lowGeneration = std::trunc($2);
+                                      vek::View.highGeneration = std::trunc($3);
+                                  } }
     | GENERATION INTEGER_LITERAL
-                                { vek::View.lowGeneration = static_cast<double>($2);
-                                  vek::View.highGeneration = kNoBound; }
+                                { std::int64_t low = 0;
+                                  if (commandInteger($2, "set \"generation\"", low)) {
+                                      vek::View.lowGeneration = static_cast<double>(low);
+                                      vek::View.highGeneration = kNoBound;
+                                  } }
     | GENERATION REAL_LITERAL MAX    /* only echoes its form */
                                 { echoCommand("set generation [from] $2 [to] max"); }
     /* Inbreeding coefficients. A lone real is known only when the next
@@ -515,11 +542,20 @@ set_form
     | INBREEDING INBRED         { vek::View.lowInbreeding = 0.0001; vek::View.highInbreeding = 1.0; }
     | INBREEDING NONINBRED      { vek::View.lowInbreeding = 0.0; vek::View.highInbreeding = 0.0; }
     | INBREEDING FULLSIB        { vek::View.lowInbreeding = 0.25; vek::View.highInbreeding = kNoBound; }
-    | INBREEDING REAL_LITERAL   { vek::View.lowInbreeding = $2; vek::View.highInbreeding = kNoBound; }
+    | INBREEDING REAL_LITERAL   { if (finiteReals({$2}, "set \"inbreeding\"")) {
+                                      vek::View.lowInbreeding = $2;
+                                      vek::View.highInbreeding = kNoBound;
+                                  } }
     | INBREEDING REAL_LITERAL REAL_LITERAL
-                                { vek::View.lowInbreeding = $2; vek::View.highInbreeding = $3; }
+                                { if (finiteReals({$2, $3}, "set \"inbreeding\"")) {
+                                      vek::View.lowInbreeding = $2;
+                                      vek::View.highInbreeding = $3;
+                                  } }
     | INBREEDING REAL_LITERAL MAX
-                                { vek::View.lowInbreeding = $2; vek::View.highInbreeding = 1.0; }
+                                { if (finiteReals({$2}, "set \"inbreeding\"")) {
+                                      vek::View.lowInbreeding = $2;
+                                      vek::View.highInbreeding = 1.0;
+                                  } }
     /* set date accuracy all|birth|death|event accurate|day|week|month|year|none|<number> */
     | DATE ACCURACY accuracy_field accuracy_value
                                 { setDateAccuracy(static_cast<AccuracyField>($3), $4); }
@@ -587,13 +623,13 @@ accuracy_field
     ;
 
 accuracy_value
-    : ACCURATE                  { $$ = vek::ACCURACY_ACCURATE; }
-    | DAY                       { $$ = vek::ACCURACY_DAY; }
-    | WEEK                      { $$ = vek::ACCURACY_WEEK; }
-    | MONTH                     { $$ = vek::ACCURACY_MONTH; }
-    | YEAR                      { $$ = vek::ACCURACY_YEAR; }
-    | NONE                      { $$ = vek::ACCURACY_ALL; }
-    | INTEGER_LITERAL           { $$ = $1; }
+    : ACCURATE                  { $$ = {vek::ACCURACY_ACCURATE, nullptr}; }
+    | DAY                       { $$ = {vek::ACCURACY_DAY, nullptr}; }
+    | WEEK                      { $$ = {vek::ACCURACY_WEEK, nullptr}; }
+    | MONTH                     { $$ = {vek::ACCURACY_MONTH, nullptr}; }
+    | YEAR                      { $$ = {vek::ACCURACY_YEAR, nullptr}; }
+    | NONE                      { $$ = {vek::ACCURACY_ALL, nullptr}; }
+    | INTEGER_LITERAL           { $$ = $1; }    /* checked by setDateAccuracy */
     ;
 
 load_form
@@ -767,7 +803,9 @@ compute_form
     | MORTALITY                 { (void)engine.doMortalityRates(); }
     | LIFETABLE                 { (void)engine.doLifeTableRates(); }
     | LESLIE MATRIX INTEGER_LITERAL   /* compute leslie matrix 10; a negative count is refused */
-                                { (void)engine.leslieMatrixSteps($3); }
+                                { std::int64_t steps = 0;
+                                  if (commandInteger($3, "compute \"leslie matrix\"", steps))
+                                      (void)engine.leslieMatrixSteps(steps); }
     ;
 
 export_form
@@ -799,18 +837,32 @@ compute_form
                                 { (void)engine.doGenetics(); }
     /* compute lethal 30.0 both: the survival age in days needs a decimal
      * point; then the parents' inbreeding class. */
-    | LETHAL REAL_LITERAL BOTH      { (void)engine.doLethalEqv($2, vek::PARENTS_BOTH); }
-    | LETHAL REAL_LITERAL INBRED    { (void)engine.doLethalEqv($2, vek::PARENTS_EITHER); }
-    | LETHAL REAL_LITERAL SINGLE    { (void)engine.doLethalEqv($2, vek::PARENTS_SINGLE); }
-    | LETHAL REAL_LITERAL SIRE      { (void)engine.doLethalEqv($2, vek::PARENTS_SIRE); }
-    | LETHAL REAL_LITERAL DAM       { (void)engine.doLethalEqv($2, vek::PARENTS_DAM); }
-    | LETHAL REAL_LITERAL NONINBRED { (void)engine.doLethalEqv($2, vek::PARENTS_NONE); }
+    | LETHAL REAL_LITERAL BOTH
+                                { if (finiteReals({$2}, "compute \"lethal\""))
+                                      (void)engine.doLethalEqv($2, vek::PARENTS_BOTH); }
+    | LETHAL REAL_LITERAL INBRED
+                                { if (finiteReals({$2}, "compute \"lethal\""))
+                                      (void)engine.doLethalEqv($2, vek::PARENTS_EITHER); }
+    | LETHAL REAL_LITERAL SINGLE
+                                { if (finiteReals({$2}, "compute \"lethal\""))
+                                      (void)engine.doLethalEqv($2, vek::PARENTS_SINGLE); }
+    | LETHAL REAL_LITERAL SIRE
+                                { if (finiteReals({$2}, "compute \"lethal\""))
+                                      (void)engine.doLethalEqv($2, vek::PARENTS_SIRE); }
+    | LETHAL REAL_LITERAL DAM
+                                { if (finiteReals({$2}, "compute \"lethal\""))
+                                      (void)engine.doLethalEqv($2, vek::PARENTS_DAM); }
+    | LETHAL REAL_LITERAL NONINBRED
+                                { if (finiteReals({$2}, "compute \"lethal\""))
+                                      (void)engine.doLethalEqv($2, vek::PARENTS_NONE); }
     ;
 
 /* gene drop 1000: the runs of the simulation, 0 for 1000; a negative count
  * is refused. */
 gene_command
-    : GENE DROP INTEGER_LITERAL { (void)engine.doGeneDropCount($3); }
+    : GENE DROP INTEGER_LITERAL { std::int64_t runs = 0;
+                                  if (commandInteger($3, "run \"gene drop\"", runs))
+                                      (void)engine.doGeneDropCount(runs); }
     ;
 
 /* list founders: the founder list, worked out when it is empty. */

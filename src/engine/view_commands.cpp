@@ -12,6 +12,7 @@
 #include "udf/jx_datetime.h"
 #include "udf/jx_strings.h"
 
+#include <cmath>
 #include <regex>
 
 namespace {
@@ -74,41 +75,47 @@ void setViewDay(std::uint32_t& field, const std::string& text, const std::string
         field = day;
 }
 
-void setViewSex(std::int64_t sex)
+void setViewSex(const command_integer& sex)
 {
+    std::int64_t value = 0;
     if (inEnumeration(sex, vek::SEX_ALL, "sex",
-                      "sex (0 female, 1 male, 2 hermaphrodite, 3 abnormal, 4 unknown, 5 all)"))
-        vek::View.sex = static_cast<vek::SEX>(sex);
+                      "sex (0 female, 1 male, 2 hermaphrodite, 3 abnormal, 4 unknown, 5 all)", value))
+        vek::View.sex = static_cast<vek::SEX>(value);
 }
 
-void setHandleUnknownSex(std::int64_t handling)
+void setHandleUnknownSex(const command_integer& handling)
 {
-    if (inEnumeration(handling, vek::HANDLE_OBSERVED_RATIO, "handle sex", kHandlings))
-        vek::View.handleUnknownSex = static_cast<vek::HANDLE_UNKNOWN>(handling);
+    std::int64_t value = 0;
+    if (inEnumeration(handling, vek::HANDLE_OBSERVED_RATIO, "handle sex", kHandlings, value))
+        vek::View.handleUnknownSex = static_cast<vek::HANDLE_UNKNOWN>(value);
 }
 
-void setHandleUnknownParent(std::int64_t handling)
+void setHandleUnknownParent(const command_integer& handling)
 {
-    if (inEnumeration(handling, vek::HANDLE_OBSERVED_RATIO, "handle parent", kHandlings))
-        vek::View.handleUnknownParent = static_cast<vek::HANDLE_UNKNOWN>(handling);
+    std::int64_t value = 0;
+    if (inEnumeration(handling, vek::HANDLE_OBSERVED_RATIO, "handle parent", kHandlings, value))
+        vek::View.handleUnknownParent = static_cast<vek::HANDLE_UNKNOWN>(value);
 }
 
-void setContraception(std::int64_t contraception)
+void setContraception(const command_integer& contraception)
 {
+    std::int64_t value = 0;
     if (inEnumeration(contraception, vek::CONTROL_NO_SELECTION, "contraception",
                       "contraception (0 intact, 1 neutered, 2 vasectomy, 3 contracepted, 4 reversed, "
-                      "5 no selection)"))
-        vek::View.contraception = static_cast<vek::BIRTH_CONTROL>(contraception);
+                      "5 no selection)",
+                      value))
+        vek::View.contraception = static_cast<vek::BIRTH_CONTROL>(value);
 }
 
-void setDateAccuracy(AccuracyField field, std::int64_t accuracy)
+void setDateAccuracy(AccuracyField field, const command_integer& accuracy)
 {
+    std::int64_t number = 0;
     static const char* const names[] = {"date accuracy", "birth date accuracy", "death date accuracy",
                                         "event date accuracy"};
     if (!inEnumeration(accuracy, vek::ACCURACY_ALL, names[static_cast<std::int64_t>(field)],
-                       "accuracy (0 accurate, 1 day, 2 week, 3 month, 4 year, 5 range, 6 unknown, 7 all)"))
+                       "accuracy (0 accurate, 1 day, 2 week, 3 month, 4 year, 5 range, 6 unknown, 7 all)", number))
         return;
-    const auto value = static_cast<vek::DATE_ACCURACY>(accuracy);
+    const auto value = static_cast<vek::DATE_ACCURACY>(number);
     if (field == AccuracyField::ALL || field == AccuracyField::BIRTH)
         vek::View.birthAccuracy = value;
     if (field == AccuracyField::ALL || field == AccuracyField::DEATH)
@@ -117,13 +124,28 @@ void setDateAccuracy(AccuracyField field, std::int64_t accuracy)
         vek::View.eventAccuracy = value;
 }
 
-void setClassCount(std::int64_t count)
+std::int64_t maxClassCount(double classWidth)
 {
-    if (count < 1) {
-        (void)vek::vekError("cannot set \"max class\": " + std::to_string(count) + " is below 1");
+    // Written so a width that is not above 0 or NaN (a view file can carry
+    // one; the analyses refuse it) leaves the plain ceiling.
+    const double fit = std::floor(kClassDays / classWidth);
+    if (!(fit < static_cast<double>(kMaxClasses)))
+        return kMaxClasses;
+    return fit < 1 ? 1 : static_cast<std::int64_t>(fit);
+}
+
+void setClassCount(const command_integer& count)
+{
+    // The scanner keeps the sign of a number beyond 64 bits.
+    if (count.value < 1) {
+        (void)vek::vekError("cannot set \"max class\": " + typedText(count) + " is below 1");
         return;
     }
-    vek::View.classCount = static_cast<std::uint64_t>(count);
+    std::int64_t value = 0;
+    const std::int64_t highest = maxClassCount(vek::View.classWidth);
+    if (!commandInteger(count, "set \"max class\"", value, 1, highest))
+        return;
+    vek::View.classCount = static_cast<std::uint64_t>(value);
 }
 
 void setClassWidth(double days)
@@ -134,5 +156,9 @@ void setClassWidth(double days)
                             " days is not above 0");
         return;
     }
+    // A number beyond the largest double reads as infinity, which would put
+    // every age into class 0.
+    if (!finiteReals({days}, "set \"class width\""))
+        return;
     vek::View.classWidth = days;
 }

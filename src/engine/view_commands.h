@@ -4,6 +4,8 @@
 // (verbose only), so a typo never narrows the view behind the user's back.
 #pragma once
 
+#include "engine/settings_commands.h"
+
 #include <cstdint>
 #include <string>
 
@@ -23,15 +25,25 @@ void setViewDay(std::uint32_t& field, const std::string& text, const std::string
 // The view's sex, the handling of unknown sex or parents, the contraception
 // selection and the date accuracies, each from a number of its enumeration;
 // a number outside it is refused.
-void setViewSex(std::int64_t sex);
-void setHandleUnknownSex(std::int64_t handling);
-void setHandleUnknownParent(std::int64_t handling);
-void setContraception(std::int64_t contraception);
-void setDateAccuracy(AccuracyField field, std::int64_t accuracy);
+void setViewSex(const command_integer& sex);
+void setHandleUnknownSex(const command_integer& handling);
+void setHandleUnknownParent(const command_integer& handling);
+void setContraception(const command_integer& contraception);
+void setDateAccuracy(AccuracyField field, const command_integer& accuracy);
+
+// Every age analysis holds the classes of 200 years (in days), and none more
+// than kMaxClasses, whatever the width.
+inline constexpr double kClassDays = 200 * 365.25;
+inline constexpr std::int64_t kMaxClasses = 100000;
+
+// The most age classes `set max class` takes at this class width (days):
+// those of 200 years, at least 1 and at most kMaxClasses.
+std::int64_t maxClassCount(double classWidth);
 
 // The number of age classes; a count below 1 is refused, since the age
-// tables need at least one class.
-void setClassCount(std::int64_t count);
+// tables need at least one class, and so is one above maxClassCount of the
+// class width in force.
+void setClassCount(const command_integer& count);
 // The width of an age class in days; refused, the width unchanged, when it
-// is not above 0.
+// is not above 0 or not finite.
 void setClassWidth(double days);

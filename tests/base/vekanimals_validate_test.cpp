@@ -4,6 +4,7 @@
 // were between the sites of two regions.
 #include "base/vekanimals.h"
 #include "base/vekip.h"
+#include "base/veknames.h"
 
 #include "base_test_support.h"
 
@@ -237,4 +238,83 @@ TEST_F(FixtureTest, AnUnwritableLogIsReportedAndValidationGoesOn)
     EXPECT_TRUE(Animals.animalExists("P99"));
     EXPECT_EQ(Animals.findMaster("34")->dam, "UNKF");
     std::filesystem::remove(vek_test::homeDir() / "vek");
+}
+
+// Impossible pedigrees drawn as text: every animal on a loop of parent links
+// loses exactly its links in the loop, one log line each and one warning;
+// links into the loop from outside stay. An end before the birth is said.
+// The loop animals have no birth date, so no birth-order line joins in.
+TEST_F(ModelTest, ImpossiblePedigreesAreSaidAndLoopsCut)
+{
+    const struct {
+        const char* name;
+        const char* table;
+        const char* endsEarly;  // id whose death is set before its birth; "" none
+        const char* warnings;
+        const char* log;
+        const char* parents;  // id:sire/dam after validation, every row
+    } cases[] = {
+        {"1 -> 3 -> 2 -> 1 through the sires",
+         "10 WILD WILD M 1990-01-01 -\n"
+         "11 WILD WILD F 1990-01-01 -\n"
+         "1 3 11 M - -\n"
+         "2 1 11 M - -\n"
+         "3 2 11 M - -\n"
+         "4 1 11 F - -\n"
+         "5 10 4 M - -\n",
+         "",
+         "Warning: 3 animals are their own ancestors; their parents in the loop were set unknown\n",
+         "1 is its own ancestor: sire 3 set unknown\n"
+         "2 is its own ancestor: sire 1 set unknown\n"
+         "3 is its own ancestor: sire 2 set unknown\n",
+         "10:WILD/WILD 11:WILD/WILD 1:UNKM/11 2:UNKM/11 3:UNKM/11 4:1/11 5:10/4"},
+        {"its own sire and dam",
+         "10 WILD WILD M 1990-01-01 -\n"
+         "6 6 6 F - -\n"
+         "7 10 6 F - -\n",
+         "",
+         "Warning: 1 animals are their own ancestors; their parents in the loop were set unknown\n",
+         "6 is not a male!\n"
+         "6 is its own ancestor: sire 6 and dam 6 set unknown\n",
+         "10:WILD/WILD 6:UNKM/UNKF 7:10/6"},
+        {"a loop through sire and dam at once: 20 x 21 -> 22, 22 the sire of 20 and the dam of 21",
+         "20 22 WILD M - -\n"
+         "21 WILD 22 F - -\n"
+         "22 20 21 U - -\n",
+         "",
+         "Warning: 3 animals are their own ancestors; their parents in the loop were set unknown\n",
+         "22 is not a male!\n"
+         "22 is not a female!\n"
+         "20 is its own ancestor: sire 22 set unknown\n"
+         "21 is its own ancestor: dam 22 set unknown\n"
+         "22 is its own ancestor: sire 20 and dam 21 set unknown\n",
+         "20:UNKM/P22 21:P22/UNKF 22:UNKM/UNKF"},
+        {"a death before the birth",
+         "10 WILD WILD M 1990-01-01 -\n"
+         "11 WILD WILD F 1990-01-01 -\n"
+         "12 10 11 F 2000-05-01 -\n",
+         "12",
+         "Warning: 1 animals end before their birth\n",
+         "12 ends before its birth\n",
+         "10:WILD/WILD 11:WILD/WILD 12:10/11"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(vek_test::homeDir() / "vek");
+        loadAnimals(c.table);
+        if (*c.endsEarly)
+            Animals.findMaster(c.endsEarly)->death.date = day("2000-04-30");
+        VerboseGuard verbose(true);
+        bool ok = false;
+        const Captured got = capture([&] { ok = Animals.validate(); });
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(linesFrom(got.out, "Warning"), c.warnings);
+        EXPECT_EQ(vek_test::readFile(logPath()), c.log);
+        std::string parents;
+        for (const master_data& r : Animals.records)
+            if (!isPseudoIndividual(r.id))
+                parents += (parents.empty() ? "" : " ") + r.id + ":" + r.sire + "/" + r.dam;
+        EXPECT_EQ(parents, c.parents);
+    }
+    std::filesystem::remove_all(vek_test::homeDir() / "vek");
 }

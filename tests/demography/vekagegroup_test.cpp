@@ -2,6 +2,8 @@
 // class widths refused, and the stage file (where it is looked for, what it
 // yields, the fall-back to the age model and its messages).
 #include "demography/vekagegroup.h"
+#include "demography/vekfecundity.h"
+#include "demography/vekmortality.h"
 
 #include "base/vekfilter.h"
 #include "demography_test_support.h"
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -133,6 +136,23 @@ TEST_F(AgeGroupTest, NoClassesAndNoAnimals)
     vek::Animals.clearList();
     vek::AgeGroup empty;
     vek_test::expectRefusal([&] { return empty.initialize(); }, "ERROR: No animals in list\n");
+}
+
+// A class count no table can hold is a refusal of the age tables, never an
+// exception out of them.
+TEST_F(AgeGroupTest, AClassCountBeyondMemoryIsRefused)
+{
+    const std::string refusal = "ERROR: cannot build \"age classes\": 18446744073709551615 classes do not fit in memory\n";
+    vek::AgeGroup ages;
+    ages.classCount = UINT64_MAX;
+    vek_test::expectRefusal([&] { return ages.initialize(); }, refusal);
+    vek::View.sex = vek::SEX_FEMALE;
+    vek::FecundityTable fecundity;
+    fecundity.classCount = UINT64_MAX;
+    vek_test::expectRefusal([&] { return fecundity.initialize(); }, refusal);
+    vek::MortalityTable mortality;
+    mortality.classCount = UINT64_MAX;
+    vek_test::expectRefusal([&] { return mortality.initialize(); }, refusal);
 }
 
 TEST_F(AgeGroupTest, AutoClasses)

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -135,7 +136,11 @@ TEST(ReportCommands, EveryReportFromTheFixtureRendersThroughItsStylesheet)
 }
 
 // The forms that wait for a key, on a real terminal: tmux runs the program
-// and presses Enter at every prompt until it ends.
+// and presses Enter once at every prompt until it ends. A prompt is new when
+// the pane's whole history holds more "Press" lines than Enters were sent: a
+// busy machine may not have redrawn the pane by the next look, and a second
+// Enter would answer the next pause before it was seen. The window stays
+// open after the program ended, so its whole output is checked once more.
 TEST(ReportCommands, PausingFormsWaitAtTheTerminal)
 {
     if (std::system("command -v tmux > /dev/null") != 0)
@@ -143,31 +148,46 @@ TEST(ReportCommands, PausingFormsWaitAtTheTerminal)
     vek_test::LeopardHome home;
     ASSERT_TRUE(home.ready()) << home.why();
     TempDir tools;
-    writeFile(home.file("vek/scripts/pause.vek"), "load studbook\n" + vek_test::allFormsScript("pause.vek") + "list animals\n");
+    // list living pauses at every page and at its end.
+    writeFile(home.file("vek/scripts/pause.vek"), "load studbook\n" + vek_test::allFormsScript("pause.vek") + "list living\n");
     const std::string tmux = "tmux -S '" + tools.file("socket") + "' ";
     const std::string status = tools.file("status");
+    // Ends the session's server however the test leaves.
+    const std::unique_ptr<const std::string, void (*)(const std::string*)> server(
+        &tmux, [](const std::string* command) { (void)std::system((*command + "kill-server 2> /dev/null").c_str()); });
     ASSERT_EQ(std::system((tmux + "new-session -d -x 120 -y 40 \"env HOME='" + home.path() + "' '" +
-                           vek_test::programPath() + "' -s pause.vek; echo \\$? > '" + status + "'\"")
+                           vek_test::programPath() + "' -s pause.vek; echo \\$? > '" + status +
+                           "'; sleep 600\"")
                               .c_str()),
               0);
+    const std::string pane = tools.file("pane");
+    const auto history = [&] {
+        if (std::system((tmux + "capture-pane -p -S - > '" + pane + "' 2> /dev/null").c_str()) != 0)
+            return std::string();
+        return readFile(pane);
+    };
+    const auto promptLines = [](const std::string& text) {
+        int count = 0;
+        for (std::size_t at = 0; (at = text.find("Press", at)) != std::string::npos; at += 5)
+            count += at == 0 || text[at - 1] == '\n';
+        return count;
+    };
     int prompts = 0;
-    for (int i = 0; i < 600 && !fs::exists(status); ++i) {
+    for (int i = 0; i < 1200 && !fs::exists(status); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        const std::string pane = tools.file("pane");
-        if (std::system((tmux + "capture-pane -p > '" + pane + "' 2> /dev/null").c_str()) != 0)
-            continue;
-        const std::string text = readFile(pane);
-        EXPECT_EQ(text.find("syntax error"), std::string::npos) << text;
+        const std::string text = history();
         const std::size_t end = text.find_last_not_of(" \n");
         const std::size_t last = end == std::string::npos ? 0 : text.rfind('\n', end) + 1;
-        if (end != std::string::npos && text.compare(last, 5, "Press") == 0) {
+        if (end != std::string::npos && text.compare(last, 5, "Press") == 0 && promptLines(text) > prompts) {
             ++prompts;
             ASSERT_EQ(std::system((tmux + "send-keys Enter").c_str()), 0);
         }
     }
-    (void)std::system((tmux + "kill-server 2> /dev/null").c_str());
+    const std::string output = history();
     EXPECT_EQ(readFile(status), "0\n") << "the program ended on its own";
-    EXPECT_GE(prompts, 2) << "wait and the paged listing each asked";
+    EXPECT_EQ(output.find("syntax error"), std::string::npos) << output;
+    EXPECT_EQ(promptLines(output), prompts) << output;
+    EXPECT_GE(prompts, 3) << "more, wait and the paged listing each asked";
 }
 
 } // namespace

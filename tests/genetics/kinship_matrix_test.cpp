@@ -281,6 +281,96 @@ TEST_F(GeneticsTest, NoDescendantInViewGivesNotANumberWithoutCrash)
     EXPECT_NE(got.out.find("Founder Genome Equivalents : nan\n"), std::string::npos) << got.out;
 }
 
+// The kinship results of one table: the mean-kinship file from its totals
+// on, the console summary (founder genome equivalents among them) and every
+// animal's F.
+struct kinship_results {
+    std::string file, console, inbreeding;
+    double group = 0, average = 0;
+};
+
+kinship_results kinshipResults(const char* table, const vek_test::TempDir& dir)
+{
+    resetModel();
+    loadAnimals(table);
+    kinship_results r;
+    vek::InbreedingMatrix f;
+    bool computed = false;
+    (void)capture([&] { computed = f.initialize() && f.createList() && f.computeMatrix(); });
+    EXPECT_TRUE(computed);
+    vek::KinshipMatrix matrix;
+    EXPECT_TRUE(prepare(matrix, dir.path().string()));
+    EXPECT_TRUE(matrix.meanKinship());
+    EXPECT_TRUE(matrix.kinshipList());
+    const std::string file = vek_test::readFile(dir.file("mean_kinship.csv"));
+    r.file = file.substr(std::min(file.size(), file.find("# Total size")));
+    VerboseGuard quiet(false);
+    r.console = capture([&] { matrix.reportConsole(); }).out;
+    for (const vek::master_data& animal : vek::Animals.records)
+        r.inbreeding += animal.id + "=" + plain(animal.inbreeding) + " ";
+    r.group = matrix.groupKinship;
+    r.average = matrix.averageInbreeding;
+    return r;
+}
+
+// A pedigree loop gives the numbers of the same pedigree with the parents in
+// the loop unknown, every one finite, each looped animal counted once.
+TEST_F(GeneticsTest, PedigreeLoopsGiveTheNumbersOfTheirCutPedigree)
+{
+    const struct {
+        const char* name;
+        const char* looped;
+        const char* cut;
+    } cases[] = {
+        {"1 -> 3 -> 2 -> 1 through the sires", R"(
+            10 WILD WILD M 1990-01-01
+            11 WILD WILD F 1990-01-01
+            1 3 11 M 2000-01-01
+            2 1 11 M 2001-01-01
+            3 2 11 M 2002-01-01
+            4 1 11 F 2005-01-01
+            5 10 4 M 2010-01-01
+            6 2 4 F 2011-01-01)",
+         R"(
+            10 WILD WILD M 1990-01-01
+            11 WILD WILD F 1990-01-01
+            1 UNKM 11 M 2000-01-01
+            2 UNKM 11 M 2001-01-01
+            3 UNKM 11 M 2002-01-01
+            4 1 11 F 2005-01-01
+            5 10 4 M 2010-01-01
+            6 2 4 F 2011-01-01)"},
+        {"its own sire and dam", R"(
+            10 WILD WILD M 1990-01-01
+            11 WILD WILD F 1990-01-01
+            6 6 6 F 2000-01-01
+            7 10 6 F 2005-01-01
+            8 10 7 M 2010-01-01
+            9 8 11 F 2012-01-01)",
+         R"(
+            10 WILD WILD M 1990-01-01
+            11 WILD WILD F 1990-01-01
+            6 UNKM UNKF F 2000-01-01
+            7 10 6 F 2005-01-01
+            8 10 7 M 2010-01-01
+            9 8 11 F 2012-01-01)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vek_test::TempDir dir;
+        const kinship_results looped = kinshipResults(c.looped, dir);
+        const kinship_results cut = kinshipResults(c.cut, dir);
+        EXPECT_TRUE(std::isfinite(looped.group));
+        EXPECT_TRUE(std::isfinite(looped.average));
+        EXPECT_EQ(looped.console.find("nan"), std::string::npos) << looped.console;
+        EXPECT_EQ(looped.file, cut.file);
+        EXPECT_EQ(looped.console, cut.console);
+        EXPECT_EQ(looped.inbreeding, cut.inbreeding);
+        EXPECT_EQ(looped.group, cut.group);
+        EXPECT_EQ(looped.average, cut.average);
+    }
+}
+
 TEST_F(GeneticsTest, RelationshipProductsEqualTheTabularMatrix)
 {
     std::mt19937 random(99);
