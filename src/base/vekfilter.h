@@ -8,8 +8,9 @@
 // Demes are selected in two places kept in step: `demes`, the ids the user
 // chose, and the selected flag of each deme in MetaPop, which is what the
 // predicates test. A site the reference places in no region is selected
-// while every region is, without an id of its own in `demes`. Taxa are kept by name, so inserting a taxon into
-// Subspecies never changes which taxa the view selects.
+// while every region is, without an id of its own in `demes`. Taxa are kept
+// by name, so inserting a taxon into Subspecies never changes which taxa the
+// view selects.
 #pragma once
 
 #include "base/vekglobal.h"

@@ -1,7 +1,8 @@
 // dBase header, descriptor and record reading.
 //
 // Layout: a 32-byte header (version, last update as year-1900/month/day,
-// record count u32, header length u16, record length u16, little-endian),
+// record count u32, header length u16, record length u16, little-endian;
+// byte 29 the language driver, naming the code page of text),
 // then 32-byte field descriptors (name up to the first NUL in bytes 0-10,
 // type letter 11, length 16, decimals 17, index flag 31) ended by 0x0D; the
 // records start at the header length, each a deletion flag ('*' = deleted)

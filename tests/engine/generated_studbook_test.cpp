@@ -74,7 +74,8 @@ int firstBornAt(const std::map<int, std::string>& sites, const std::string& site
 }
 
 // Letters beyond ASCII, in both DOS code pages, through the program's own
-// import, load, listing (sites and user fields) and field export (sites).
+// import, load, listing (sites and user fields), field export (sites) and a
+// report's view (a site chosen by its name).
 TEST(GeneratedStudbook, AccentedLettersSurviveImportLoadListingAndExport)
 {
     for (const int codePage : {437, 850}) {
@@ -88,10 +89,12 @@ TEST(GeneratedStudbook, AccentedLettersSurviveImportLoadListingAndExport)
         ASSERT_TRUE(sparks_gen::generateSparks(settings, home.file("ISISdosbox/SPARKS"), totals, error)) << error;
         ASSERT_EQ(vek_test::runProgram(home.path().string(), {"-h"}).status, 0);
         const std::string exports = home.file("vek/projects/accent/export");
+        const std::string reports = home.file("vek/projects/accent/reports");
         const ProgramRun setUp = vek_test::runScript(
             home.path().string(), "import sparks 'ACCENT'\ncreate project 'accent'\n"
                                   "set studbook database 'accent.studbook'\nload project 'accent'\n"
-                                  "set project \"EXPORT_PATH\" \"" + exports + "\"\n");
+                                  "set project \"EXPORT_PATH\" \"" + exports + "\"\n"
+                                  "set project \"REPORT_PATH\" \"" + reports + "\"\n");
         ASSERT_EQ(setUp.err, "");
 
         // Two sites, each with its own letter, and every house name whole.
@@ -110,6 +113,7 @@ TEST(GeneratedStudbook, AccentedLettersSurviveImportLoadListingAndExport)
         // An animal born at each site, listed with its site and house name.
         const std::map<int, std::string> sites = birthSites(home.file("ISISdosbox/SPARKS/ACCENT.truth.tsv"));
         fs::create_directories(exports);
+        fs::create_directories(reports);
         std::string script = "load studbook\n";
         std::vector<int> listed;
         for (const std::string& site : {kZuerich, kZaerich}) {
@@ -118,7 +122,8 @@ TEST(GeneratedStudbook, AccentedLettersSurviveImportLoadListingAndExport)
             listed.push_back(id);
             script += "list animal \"" + std::to_string(id) + "\"\n";
         }
-        const ProgramRun run = vek_test::runScript(home.path().string(), script + "export fields\n", {"-v"});
+        script += "export fields\nclear location view\nset location 'SUBREGION' '" + kZaerich + "'\ncompute census\n";
+        const ProgramRun run = vek_test::runScript(home.path().string(), script, {"-v"});
         EXPECT_EQ(run.err, "");
         for (const int id : listed) {
             const std::string site = sites.at(id);
@@ -131,6 +136,9 @@ TEST(GeneratedStudbook, AccentedLettersSurviveImportLoadListingAndExport)
         const std::string exported = vek_test::readFile(exports + "/animal_data.csv");
         for (const std::string& site : {kZuerich, kZaerich})
             EXPECT_NE(exported.find(site), std::string::npos) << site;
+        // A report's view names the site chosen by its name.
+        const std::string census = vek_test::readFile(reports + "/census-all.xml");
+        EXPECT_NE(census.find("<FILTER set=\"Population view\">" + kZaerich + " </FILTER>"), std::string::npos);
     }
 }
 
