@@ -21,6 +21,10 @@
 //             TRANSPOND C15, WEIGHT N6.1
 //   MASTMULT  STUD_ID C6, PARENT_ID C6, PARENT_SEX C1, CHANCE N3
 //   METAFILE  STUDBOOK C20, SPECIES C40, COMMON_NAM C30, COMPILER C30, CURRENT_D D
+// Text is ASCII and byte 29 of each header 0, unless a code page is set:
+// then byte 29 is that page's language driver (0x01 for DOS 437, 0x02 for
+// DOS 850) and accented letters are written in its bytes. The truth file is
+// UTF-8 either way.
 #include "sparks_generator.h"
 
 #include "support/dbf_writer.h"

@@ -142,9 +142,10 @@ TEST(GeneratedStudbook, AccentedLettersSurviveImportLoadListingAndExport)
     }
 }
 
-// Imports the generated studbook into <home>/vek/studbooks/<name>.studbook
-// with the bundle's scripts and the given reference database, and makes it
-// the studbook of the last project, whose exports go to its folder "export".
+// Imports the generated PANTHER of the source folder into
+// <home>/vek/studbooks/panther.studbook with the bundle's scripts and the
+// given reference database, and makes it the studbook of the last project,
+// "panther", whose exports go to its folder "export".
 bool importGenerated(const std::string& source, const std::string& home, const std::string& reference,
                      std::string& why)
 {
