@@ -21,6 +21,10 @@
 //             TRANSPOND C15, WEIGHT N6.1
 //   MASTMULT  STUD_ID C6, PARENT_ID C6, PARENT_SEX C1, CHANCE N3
 //   METAFILE  STUDBOOK C20, SPECIES C40, COMMON_NAM C30, COMPILER C30, CURRENT_D D
+// Text is ASCII and byte 29 of each header 0, unless a code page is set:
+// then byte 29 is that page's language driver (0x01 for DOS 437, 0x02 for
+// DOS 850) and accented letters are written in its bytes. The truth file is
+// UTF-8 either way.
 #include "sparks_generator.h"
 
 #include "support/dbf_writer.h"
@@ -60,9 +64,67 @@ constexpr int siteCount = static_cast<int>(std::size(siteList));
 // The breeding programme of each region; "" for none.
 const char* const programmeOf[] = {"EEP", "SSP", "", "ASMP", ""};
 
+// The names of the first two sites in a studbook with a code page: they
+// differ in one accented letter only, so a reader that loses the letter
+// merges them.
+const char* const accentedSites[] = {"Z\u00DCRICH", "Z\u00C4RICH"};
+
+// The bytes of the letters beyond ASCII that the generator writes, by code
+// page; both pages share the first nine.
+struct page_letter {
+    const char* utf8;
+    unsigned char cp437;  // 0 = not in page 437
+    unsigned char cp850;  // 0 = not in page 850
+};
+const page_letter pageLetters[] = {
+    {"\u00DC", 0x9A, 0x9A}, {"\u00C4", 0x8E, 0x8E}, {"\u00FC", 0x81, 0x81}, {"\u00F6", 0x94, 0x94},
+    {"\u00E9", 0x82, 0x82}, {"\u00F1", 0xA4, 0xA4}, {"\u00C6", 0x92, 0x92}, {"\u00C5", 0x8F, 0x8F},
+    {"\u00C7", 0x80, 0x80}, {"\u03A9", 0xEA, 0},    {"\u00F8", 0, 0x9B},    {"\u00D8", 0, 0x9D},
+};
+
+// The UTF-8 text in the code page's bytes; the generator only writes
+// letters of pageLetters.
+std::string encodeText(const std::string& text, int codePage)
+{
+    if (codePage == 0)
+        return text;
+    std::string bytes;
+    for (std::size_t i = 0; i < text.size();) {
+        bool found = false;
+        for (const page_letter& letter : pageLetters) {
+            const std::string utf8 = letter.utf8;
+            if (text.compare(i, utf8.size(), utf8) == 0) {
+                bytes += static_cast<char>(codePage == 437 ? letter.cp437 : letter.cp850);
+                i += utf8.size();
+                found = true;
+                break;
+            }
+        }
+        if (!found)
+            bytes += text[i++];
+    }
+    return bytes;
+}
+
+unsigned char languageDriverOf(int codePage) { return codePage == 437 ? 0x01 : codePage == 850 ? 0x02 : 0x00; }
+
 const char* const taxa[] = {"orientalis", "kotiya", ""};
 const char* const houseNames[] = {"Amur", "Bella", "Chandra", "Duma", "Elsa",  "O'Hara", "Frieda", "Ganesh",
                                   "Hana", "Ivo",   "Juno",    "Kira", "Lumi", "Mara",   "Nia",    "Orion"};
+
+} // namespace
+
+const std::vector<std::string>& accentedHouseNames(int codePage)
+{
+    static const std::vector<std::string> none;
+    static const std::vector<std::string> page437 = {"M\u00FCller's", "Bj\u00F6rk", "Chlo\u00E9", "Se\u00F1or",
+                                                     "\u00C6var",      "\u00C5se",    "\u00C7elik", "\u03A9mega"};
+    static const std::vector<std::string> page850 = {"M\u00FCller's", "Bj\u00F6rk", "Chlo\u00E9", "Se\u00F1or",
+                                                     "\u00C6var",      "\u00C5se",    "S\u00F8ren", "\u00D8lstykke"};
+    return codePage == 437 ? page437 : codePage == 850 ? page850 : none;
+}
+
+namespace {
 
 struct animal {
     int id = 0;                 // studbook id, from 1
@@ -130,7 +192,13 @@ int yearOf(int dayNumber)
 
 class Simulation {
 public:
-    explicit Simulation(const generator_settings& settings) : settings_(settings), random_(settings.seed) {}
+    explicit Simulation(const generator_settings& settings) : settings_(settings), random_(settings.seed)
+    {
+        for (const site_info& site : siteList)
+            sites_.push_back(site.mnemonic);
+        if (settings.codePage != 0)
+            std::copy(std::begin(accentedSites), std::end(accentedSites), sites_.begin());
+    }
 
     void run()
     {
@@ -146,6 +214,7 @@ public:
 
     const generator_settings& settings_;
     std::mt19937 random_;
+    std::vector<std::string> sites_;  // the mnemonic of each site of siteList, UTF-8
     std::vector<animal> animals_;
     std::vector<event> events_;
     std::vector<special> specials_;
@@ -227,7 +296,7 @@ private:
             const int site = start ? (n / 2) % settings_.sites : below(settings_.sites);
             const int day = dayOf(year, 1, 1) + below(330);
             a.birthSite = site;
-            record(a, "AB", day, ' ', siteList[site].mnemonic);
+            record(a, "AB", day, ' ', sites_[static_cast<std::size_t>(site)]);
             arrive(a, site, day);
         }
     }
@@ -293,7 +362,7 @@ private:
                     pup.rearing = rear < 0.8 ? 'P' : rear < 0.9 ? 'H' : rear < 0.95 ? 'F' : ' ';
                     pup.taxon = taxon;
                     pup.birthSite = site;
-                    record(pup, "AA", day, pup.birthEst, siteList[site].mnemonic);
+                    record(pup, "AA", day, pup.birthEst, sites_[static_cast<std::size_t>(site)]);
                     arrive(pup, site, day);
                     ++present;
                     for (std::size_t c = 0; c < candidates.size(); ++c)
@@ -348,14 +417,14 @@ private:
                 if (to != a.site) {
                     departures_.push_back(a.site);
                     const char est = chance(0.05) ? 'M' : ' ';
-                    record(a, "AS", moveDay, est, siteList[to].mnemonic);
+                    record(a, "AS", moveDay, est, sites_[static_cast<std::size_t>(to)]);
                     arrive(a, to, moveDay);
                 }
             }
             if (end == 'D') {
-                record(a, "BA", endDay, chance(0.05) ? 'M' : ' ', siteList[a.site].mnemonic);
+                record(a, "BA", endDay, chance(0.05) ? 'M' : ' ', sites_[static_cast<std::size_t>(a.site)]);
             } else if (end == 'L') {
-                record(a, "DO", endDay, ' ', siteList[a.site].mnemonic, 'U');
+                record(a, "DO", endDay, ' ', sites_[static_cast<std::size_t>(a.site)], 'U');
             }
             if (end != 'A') {
                 a.end = end;
@@ -395,7 +464,10 @@ bool writeTables(const Simulation& sim, const std::string& folder, generator_tot
         if (a.id % 10 == 7)
             continue;  // not every animal has user data
         const int weight = a.sex == 5 ? 0 : 300 + (a.id * 37) % 400;
-        udf.rows.push_back({{std::to_string(a.id), a.taxon, houseNames[a.id % std::size(houseNames)],
+        const std::vector<std::string>& accented = accentedHouseNames(settings.codePage);
+        const std::string houseName = accented.empty() ? houseNames[a.id % std::size(houseNames)]
+                                                       : accented[static_cast<std::size_t>(a.id) % accented.size()];
+        udf.rows.push_back({{std::to_string(a.id), a.taxon, encodeText(houseName, settings.codePage),
                              yearOf(a.birth) >= 1995 ? "982000" + std::to_string(100000 + a.id) : "",
                              weight ? std::to_string(weight / 10) + "." + std::to_string(weight % 10) : ""}});
     }
@@ -403,7 +475,8 @@ bool writeTables(const Simulation& sim, const std::string& folder, generator_tot
     moves.columns = {{"STUD_ID", 'C', 6},  {"TRAN_CODE", 'C', 2}, {"TRAN_DATE", 'D', 8},
                      {"TDATE_EST", 'C', 1}, {"LOCATION", 'C', 9}, {"RDATE_EST", 'C', 1}};
     for (const event& e : sim.events_)
-        moves.rows.push_back({{std::to_string(e.id), e.code, dateText(e.day, false), estText(e.est), e.location,
+        moves.rows.push_back({{std::to_string(e.id), e.code, dateText(e.day, false), estText(e.est),
+                               encodeText(e.location, settings.codePage),
                                estText(e.rdate)}});
     Table specials;
     specials.columns = {{"STUD_ID", 'C', 6}, {"SPEC_DATE", 'D', 8}, {"SPEC_CODE", 'C', 4}, {"SPEC_TEXT", 'C', 30}};
@@ -419,6 +492,8 @@ bool writeTables(const Simulation& sim, const std::string& folder, generator_tot
     metafile.rows.push_back({{settings.studbook, "Panthera pardus", "Leopard", "Generated studbook",
                               dateText(dayOf(settings.lastYear, 12, 31), false)}});
 
+    for (Table* table : {&master, &udf, &moves, &specials, &mastmult, &metafile})
+        table->languageDriver = languageDriverOf(settings.codePage);
     const std::string tables = folder + "/" + settings.studbook + "/";
     totals.animals = master.rows.size();
     totals.events = moves.rows.size();
@@ -448,13 +523,13 @@ bool writeTruth(const Simulation& sim, const std::string& path, const generator_
         << dateText(dayOf(settings.firstYear, 1, 1), true) << '\t' << dateText(dayOf(settings.lastYear, 12, 31), true)
         << '\t' << totals.animals << '\t' << totals.events << '\n';
     for (int s = 0; s < settings.sites; ++s)
-        out << "site\t" << siteList[s].mnemonic << '\t' << regionNames[siteList[s].region] << '\n';
+        out << "site\t" << sim.sites_[static_cast<std::size_t>(s)] << '\t' << regionNames[siteList[s].region] << '\n';
     for (const animal& a : sim.animals_) {
         const char* end = a.end == 'D' ? "death" : a.end == 'L' ? "ltf" : "alive";
         out << "animal\t" << a.id << '\t' << sexText(a.sex) << '\t' << a.sire << '\t' << a.dam << '\t'
             << dateText(a.birth, true) << '\t' << estText(a.birthEst) << '\t' << a.birthType << '\t'
-            << siteList[a.birthSite].mnemonic << '\t' << end << '\t' << (a.endDay ? dateText(a.endDay, true) : "")
-            << '\t' << (a.endSite >= 0 ? siteList[a.endSite].mnemonic : "") << '\t' << a.taxon << '\n';
+            << sim.sites_[static_cast<std::size_t>(a.birthSite)] << '\t' << end << '\t' << (a.endDay ? dateText(a.endDay, true) : "")
+            << '\t' << (a.endSite >= 0 ? sim.sites_[static_cast<std::size_t>(a.endSite)] : "") << '\t' << a.taxon << '\n';
     }
     for (const event& e : sim.events_)
         out << "event\t" << e.id << '\t' << e.code << '\t' << dateText(e.day, true) << '\t' << estText(e.est) << '\t'
@@ -465,7 +540,7 @@ bool writeTruth(const Simulation& sim, const std::string& path, const generator_
     std::vector<tally> tallies(static_cast<std::size_t>(settings.sites));
     const auto siteIndex = [&](const std::string& mnemonic) {
         for (int s = 0; s < settings.sites; ++s)
-            if (mnemonic == siteList[s].mnemonic)
+            if (mnemonic == sim.sites_[static_cast<std::size_t>(s)])
                 return s;
         return -1;
     };
@@ -489,7 +564,7 @@ bool writeTruth(const Simulation& sim, const std::string& path, const generator_
         ++tallies[static_cast<std::size_t>(s)].departures;
     for (int s = 0; s < settings.sites; ++s) {
         const tally& t = tallies[static_cast<std::size_t>(s)];
-        out << "tally\t" << siteList[s].mnemonic << '\t' << t.births << '\t' << t.wild << '\t' << t.arrivals << '\t'
+        out << "tally\t" << sim.sites_[static_cast<std::size_t>(s)] << '\t' << t.births << '\t' << t.wild << '\t' << t.arrivals << '\t'
             << t.departures << '\t' << t.deaths << '\t' << t.ltf << '\n';
     }
     out.close();
@@ -510,9 +585,10 @@ bool generateSparks(const generator_settings& settings, const std::string& folde
         return false;
     }
     if (settings.sites < 1 || settings.sites > siteCount || settings.capacity < 1 || settings.founders < 1 ||
-        settings.lastYear < settings.firstYear || settings.firstYear < 1900 || settings.lastYear > 2100) {
+        settings.lastYear < settings.firstYear || settings.firstYear < 1900 || settings.lastYear > 2100 ||
+        (settings.codePage != 0 && settings.codePage != 437 && settings.codePage != 850)) {
         error = "cannot generate studbook \"" + settings.studbook + "\": settings out of range (1 to " +
-                std::to_string(siteCount) + " sites, years 1900 to 2100)";
+                std::to_string(siteCount) + " sites, years 1900 to 2100, code page 0, 437 or 850)";
         return false;
     }
     std::error_code ec;

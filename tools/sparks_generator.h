@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace sparks_gen {
 
@@ -19,6 +20,11 @@ struct generator_settings {
     int founders = 12;                 // animals taken from the wild at the start
     int sites = 12;                    // institutions taking part, 1 to the length of the site list
     int capacity = 10;                 // animals a site holds before its breeding stops
+    // The code page of the tables' text: 0 keeps every text ASCII and byte 29
+    // of the headers 0; 437 or 850 writes that page's language-driver byte,
+    // names the first two sites ZÜRICH and ZÄRICH (unknown to the reference
+    // database) and gives the animals accented house names (accentedHouseNames).
+    int codePage = 0;
 };
 
 // What a generated studbook holds, as the truth file counts it.
@@ -30,9 +36,14 @@ struct generator_totals {
     std::uint64_t udfRows = 0;  // rows of UDF.DBF
 };
 
+// The house names of a studbook of that code page (437 or 850), as UTF-8:
+// animal i gets name i modulo their number; each page has letters of its own.
+// Empty for any other page.
+const std::vector<std::string>& accentedHouseNames(int codePage);
+
 // Writes folder/<studbook>/ with MASTER, MOVES, SPECIALS, UDF, MASTMULT and
-// METAFILE (.DBF) and the truth file folder/<studbook>.truth.tsv; the folders
-// are made when missing. False, with the reason in error, when the settings
+// METAFILE (.DBF) and the truth file folder/<studbook>.truth.tsv (UTF-8); the
+// folders are made when missing. False, with the reason in error, when the settings
 // are out of range or a file cannot be written.
 [[nodiscard]] bool generateSparks(const generator_settings& settings, const std::string& folder,
                                   generator_totals& totals, std::string& error);

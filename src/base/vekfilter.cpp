@@ -153,6 +153,10 @@ bool DataFilter::addDeme(std::int64_t demeId)
         MetaPop.selectMembers(false);
     demes.insert(demeId);
     MetaPop.selectMember(static_cast<long long>(demeId), true);
+    // Sites in no region belong to the whole population but to no named
+    // region: once every region is chosen they count too.
+    if (MetaPop.allRegionsSelected())
+        MetaPop.selectRegionless(true);
     return true;
 }
 

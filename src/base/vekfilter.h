@@ -7,8 +7,10 @@
 //
 // Demes are selected in two places kept in step: `demes`, the ids the user
 // chose, and the selected flag of each deme in MetaPop, which is what the
-// predicates test. Taxa are kept by name, so inserting a taxon into
-// Subspecies never changes which taxa the view selects.
+// predicates test. A site the reference places in no region is selected
+// while every region is, without an id of its own in `demes`. Taxa are kept
+// by name, so inserting a taxon into Subspecies never changes which taxa the
+// view selects.
 #pragma once
 
 #include "base/vekglobal.h"
@@ -72,8 +74,10 @@ public:
     std::string createTaxonString(char separator) const;
 
     // Chooses one deme. The first choice deselects every other deme of
-    // MetaPop; a deme chosen twice stays chosen once. False, changing
-    // nothing, when MetaPop holds no deme of that id.
+    // MetaPop; a deme chosen twice stays chosen once. Once every region is
+    // chosen, the sites in no region (MetaPop.regionlessNames) are selected
+    // too: they belong to the whole population. False, changing nothing,
+    // when MetaPop holds no deme of that id.
     [[nodiscard]] bool addDeme(std::int64_t demeId);
     // The same for a dotted deme id ("3.1.0.0.0.0.0.0"); false for a text
     // that is no deme id.

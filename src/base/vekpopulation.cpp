@@ -50,6 +50,17 @@ const deme_member* findMember(const std::vector<deme_level>& levels, long long i
     return nullptr;
 }
 
+// A site of the deeper levels that lies in no region. The pseudo sites of
+// every studbook, the wild and places not known, are never counted as a
+// site of the population, so they are not regionless sites either.
+bool isRegionless(const std::vector<deme_level>& levels, std::size_t level, const deme_member& member)
+{
+    if (level == 0 || member.name == "WILD" || member.name == "UNKNOWN")
+        return false;
+    return std::none_of(levels.front().members.begin(), levels.front().members.end(),
+                        [&](const deme_member& region) { return isSubMember(region.id, member.id); });
+}
+
 } // namespace
 
 void MetaPopulation::addLevel(const std::string& name)
@@ -191,6 +202,33 @@ void MetaPopulation::selectMembers(bool on)
     for (deme_level& level : levels)
         for (deme_member& m : level.members)
             m.selected = on;
+}
+
+bool MetaPopulation::allRegionsSelected() const
+{
+    if (levels.empty() || levels.front().members.empty())
+        return false;
+    return std::all_of(levels.front().members.begin(), levels.front().members.end(),
+                       [](const deme_member& region) { return region.selected; });
+}
+
+void MetaPopulation::selectRegionless(bool on)
+{
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        for (deme_member& m : levels[i].members)
+            if (isRegionless(levels, i, m))
+                m.selected = on;
+}
+
+std::vector<std::string> MetaPopulation::regionlessNames() const
+{
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        for (const deme_member& m : levels[i].members)
+            if (isRegionless(levels, i, m))
+                names.push_back(m.name);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 void MetaPopulation::clear()

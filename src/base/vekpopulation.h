@@ -87,6 +87,15 @@ public:
     // `cannot select deme "<text>": ...` when the text is no deme id.
     [[nodiscard]] bool selectMember(const std::string& idText, bool on);
     void selectMembers(bool on);
+    // Whether every member of the first level (the regions) is selected: the
+    // view covers the whole population. False without levels or regions.
+    bool allRegionsSelected() const;
+    // Sets `selected` of every regionless deme (see regionlessNames).
+    void selectRegionless(bool on);
+    // The names, in byte order, of the demes of the deeper levels that lie in
+    // no member of the first level: sites the reference of deme ids does not
+    // place. The pseudo sites WILD and UNKNOWN are not among them.
+    std::vector<std::string> regionlessNames() const;
     // Removes every level with its members.
     void clear();
 

@@ -1,7 +1,8 @@
 // dBase header, descriptor and record reading.
 //
 // Layout: a 32-byte header (version, last update as year-1900/month/day,
-// record count u32, header length u16, record length u16, little-endian),
+// record count u32, header length u16, record length u16, little-endian;
+// byte 29 the language driver, naming the code page of text),
 // then 32-byte field descriptors (name up to the first NUL in bytes 0-10,
 // type letter 11, length 16, decimals 17, index flag 31) ended by 0x0D; the
 // records start at the header length, each a deletion flag ('*' = deleted)
@@ -12,8 +13,10 @@
 // counts, is damage that the reader reports and the converter refuses.
 #include "db/xbase.h"
 
+#include "db/code_page.h"
 #include "udf/file_name.h"
 #include "udf/jx_console.h"
+#include "udf/jx_strings.h"
 
 #include <algorithm>
 #include <array>
@@ -41,6 +44,8 @@ std::uint32_t little32(const unsigned char* b)
     return rotate4b(value);
 }
 
+// Bytes of a field that is not text are ASCII when sound; anything else
+// reads as a blank, so a number or date never carries a stray letter.
 bool isPrintable(unsigned char c) { return c >= 32 && c < 127; }
 
 // A byte as an error line shows it: quoted when printable, else its code.
@@ -99,6 +104,7 @@ bool xBaseTable::readHeader()
     if (static_cast<std::size_t>(TableFile.gcount()) < blockSize)
         return malformed("the file is shorter than 32 bytes");
     Version = block[0];
+    LanguageDriver = block[29];
     LastUpdate = std::to_string(1900 + block[1]) + std::to_string(block[2]) + std::to_string(block[3]);
     RecordCount = little32(&block[4]);
     FirstRecord = little16(&block[8]);
@@ -186,13 +192,29 @@ bool xBaseTable::fetchRecord()
             reportCutRecord(got);
             return false;
         }
-        for (char& c : record)
-            if (!isPrintable(static_cast<unsigned char>(c)))
-                c = ' ';
         if (IncludeDeleted || record[0] != '*')
             break;
     }
     extractContent(record);
+    return true;
+}
+
+bool xBaseTable::extractContent(const std::string& record)
+{
+    const CodePage page = codePageOfDriver(LanguageDriver);
+    for (TableField* field : Fields) {
+        const auto offset = static_cast<std::size_t>(std::max(field->getOffset(), 0));
+        const auto length = static_cast<std::size_t>(std::max(field->getLength(), 0));
+        std::string part = offset < record.size() ? record.substr(offset, length) : std::string();
+        if (field->getType() == FIELD_CHAR) {
+            part = decodeText(part, page);
+        } else {
+            for (char& c : part)
+                if (!isPrintable(static_cast<unsigned char>(c)))
+                    c = ' ';
+        }
+        field->setValue(TrimValues ? rightTrim(part) : part);
+    }
     return true;
 }
 

@@ -1,7 +1,8 @@
 // Reader of dBase table files (.dbf): the header, the field descriptors and
-// the records, one at a time, into the field list. Read-only, no code page:
-// every byte that is not printable ASCII reads as a blank. Memo files are
-// never opened; a memo field holds its block number.
+// the records, one at a time, into the field list. Read-only. Text fields are
+// decoded into UTF-8 with the code page the header's language driver names;
+// in every other field a byte that is not printable ASCII reads as a blank.
+// Memo files are never opened; a memo field holds its block number.
 #pragma once
 
 #include "db/file_table.h"
@@ -45,6 +46,12 @@ public:
     // (blank or '*'; the end marker passes).
     [[nodiscard]] bool readHeader() override;
 
+    // Gives each field its part of the record: text fields decoded by the
+    // code page of LanguageDriver (control bytes as blanks), other fields
+    // with every byte that is not printable ASCII as a blank; right-trimmed
+    // when TrimValues is set. True.
+    bool extractContent(const std::string& record) override;
+
     // The field type of a descriptor's type letter (C, D, F, L, M, N, P).
     static FIELD_TYPE convertXbaseFieldType(unsigned char letter);
     // False when the text starts with N, n, F or f; true otherwise.
@@ -55,6 +62,7 @@ public:
     bool readFailed() const { return readFailed_; }
 
     std::uint32_t Version = 0;     // version byte of the header; 0 until read
+    std::uint8_t LanguageDriver = 0;  // byte 29 of the header, naming the code page of text; 0 = none (DOS 437)
     std::string LastUpdate;        // year, month, day of the last update in decimal, run together; "" until read
     bool IncludeDeleted = false;   // true: records flagged deleted are read too
 

@@ -132,6 +132,7 @@ bool readSPARKS(const std::string& name, const std::string& folder, bool loadLoc
     (void)sparks.closeStudbook();  // everything is read; a close error loses nothing
 
     SPARKSRegionalFilter("World");
+    noteRegionlessSites();
     jx_lib::message("- Validate data");
     (void)Animals.validate();
     Animals.flagBreedersPending = false;

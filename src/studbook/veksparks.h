@@ -150,4 +150,10 @@ std::string convertInstCode(const std::string& code);
 // Any other text, other case included, does nothing.
 void SPARKSRegionalFilter(const std::string& region);
 
+// Says in one console line (message) how many sites of the loaded studbook
+// the reference database places in no region, naming the first ten; their
+// animals count in the whole population but in no named region. Nothing
+// when every site has a region.
+void noteRegionlessSites();
+
 } // namespace vek

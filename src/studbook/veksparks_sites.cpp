@@ -5,16 +5,21 @@
 // A site's deme id comes from its nine-digit institution code, which puts
 // every real site below the sub-regions; MetaPopulation files such deep ids
 // under the last level, SUBREGION, which is where the events reader looks a
-// site up by its mnemonic.
+// site up by its mnemonic. A site the reference database does not know gets
+// a code of region 9, which is no region: it belongs to the whole population
+// (selected while every region is) but to no named region.
 #include "studbook/veksparks.h"
 
 #include "base/vekpopulation.h"
 #include "studbook/veksparks_internal.h"
+#include "udf/jx_console.h"
 #include "udf/jx_strings.h"
 #include "udf/progress_bar.h"
 
 #include <array>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace vek {
 
@@ -89,6 +94,22 @@ bool SPARKS::readLocationRecord(const jx_lib::TableFields& row)
     point.latitude = jx_lib::String(columnOf(row, "latitude")).real();
     (void)MetaPop.addMember(convertInstCode(code), mnemonic, point);
     return true;
+}
+
+void noteRegionlessSites()
+{
+    constexpr std::size_t kNamed = 10;
+    const std::vector<std::string> names = MetaPop.regionlessNames();
+    if (names.empty())
+        return;
+    std::string line = "- " + std::to_string(names.size()) +
+                       (names.size() == 1 ? " institution is" : " institutions are") +
+                       " in no region (not in the reference database; counted in the whole population only): ";
+    for (std::size_t i = 0; i < names.size() && i < kNamed; ++i)
+        line += (i == 0 ? "" : ", ") + names[i];
+    if (names.size() > kNamed)
+        line += ", ...";
+    jx_lib::message(line);
 }
 
 void SPARKS::createBreedingPrograms()

@@ -3,9 +3,12 @@
 // breeding-programme list.
 #include "base/vekpopulation.h"
 
+#include "base/vekfilter.h"
 #include "base_test_support.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 using namespace vek;
 using namespace base_test;
@@ -93,6 +96,36 @@ TEST_F(MetaPopulationTest, SelectingADemeSelectsEverythingInsideIt)
     EXPECT_TRUE(MetaPop.isMemberSelected(MetaPop.getMemberID("REGION", "Europe")));
     MetaPop.selectMembers(true);
     EXPECT_TRUE(MetaPop.isMemberSelected(gamma));
+}
+
+// A site in no region is part of the whole population (every region
+// chosen) and of no named region; the pseudo sites stay out of both.
+TEST_F(MetaPopulationTest, SitesInNoRegionCountOnlyWhileEveryRegionIsChosen)
+{
+    buildTwoRegions();
+    MetaPop.addMember("9.9.1", "Private");
+    MetaPop.addMember("9.9.8", "WILD");
+    MetaPop.addMember("9.9.9", "UNKNOWN");
+    EXPECT_EQ(MetaPop.regionlessNames(), std::vector<std::string>{"Private"});
+    const struct {
+        const char* label;
+        std::vector<std::string> regions;  // chosen in this order
+        bool counted;                      // Private selected afterwards
+    } cases[] = {
+        {"every region", {"1", "2"}, true},
+        {"every region, other order", {"2", "1"}, true},
+        {"one named region", {"1"}, false},
+    };
+    for (const auto& c : cases) {
+        View.clearView();
+        for (const std::string& region : c.regions)
+            ASSERT_TRUE(View.addDeme(region)) << c.label;
+        EXPECT_EQ(MetaPop.isMemberSelected(MetaPop.getMemberID("SITE", "Private")), c.counted) << c.label;
+        EXPECT_TRUE(MetaPop.isMemberSelected(MetaPop.getMemberID("SITE", "Zoo Gamma")) == (c.regions.size() == 2))
+            << c.label;
+        for (const char* pseudo : {"WILD", "UNKNOWN"})
+            EXPECT_FALSE(MetaPop.isMemberSelected(MetaPop.getMemberID("SITE", pseudo))) << c.label << " " << pseudo;
+    }
 }
 
 TEST_F(MetaPopulationTest, BadDemeTextsAreRefusedWhole)

@@ -48,9 +48,9 @@ const Animal animals[] = {
      false, "A5|  two|5|1970-01-01|0|-0.05|1500.0|"},
     {"quote characters", {"A6", "say \"hi\" `now`", "6", "20200229", "Y", "100.00", "0.001", "``"}, false,
      "A6|say \"hi\" `now`|6|2020-02-29|1|100|0.001|``"},
-    {"bytes from 128 up and control bytes read as blanks",
+    {"text bytes from 128 up decoded by DOS code page 437, control bytes read as blanks",
      {"A7", std::string("Ren\xE9") + "e\tx", "7", "20111111", "t", "7.25", "-0", std::string("\x01z")}, false,
-     "A7|Ren e x|7|2011-11-11|1|7.25|0.0| z"},
+     "A7|Ren\u0398e x|7|2011-11-11|1|7.25|0.0| z"},
     {"numeric overflow marks", {"A8", "Big", "****", "20010101", "F", "********", "**********", "x"}, false,
      "A8|Big||2001-01-01|0|||x"},
 };

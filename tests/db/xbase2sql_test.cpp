@@ -123,14 +123,14 @@ TEST(xBase2Sql, AwkwardValuesAsTheImportConvertsThem)
                       "INSERT INTO master(stud_id,name,\"order\",bdate,alive,weight,rate,notes) \n"
                       " VALUES ('3',NULL,NULL,NULL,0,NULL,NULL,NULL);\n"
                       "INSERT INTO master(stud_id,name,\"order\",bdate,alive,weight,rate,notes) \n"
-                      " VALUES ('4','  Ren e',999,'1999-12-31',0,-0.75,1.5E+3,NULL);\n");
+                      " VALUES ('4','  Ren\u0398e',999,'1999-12-31',0,-0.75,1.5E+3,NULL);\n");
 
     // SQLite runs every statement and stores the values unchanged.
     EXPECT_EQ(runScript(script, "SELECT pk_id,stud_id,name,\"order\",bdate,alive,weight,rate,notes FROM master"),
               (std::vector<std::string>{
                   "1|1|O'Neil|1|2001-05-17|1|12.5|-1.5|3",
                   "2|3|NULL|NULL|NULL|0|NULL|NULL|NULL",
-                  "3|4|  Ren e|999|1999-12-31|0|-0.75|1500.0|NULL",
+                  "3|4|  Ren\u0398e|999|1999-12-31|0|-0.75|1500.0|NULL",
               }));
 }
 

@@ -178,17 +178,40 @@ TEST(xBaseTable, UntrimmedValuesKeepTheirBlanks)
                                }));
 }
 
-TEST(xBaseTable, BytesOutsidePrintableAsciiReadAsBlanks)
+// Text is decoded by the code page the language driver names, DOS 437 when
+// it names none or one not decoded; control bytes read as blanks in every
+// field, and a field that is not text keeps only printable ASCII.
+TEST(xBaseTable, TextIsDecodedByTheCodePageOfTheLanguageDriver)
 {
-    vek_test::TempDir dir;
-    dbf_test::Table t;
-    t.columns = {{"NAME", 'C', 8}};
-    t.rows = {{{std::string("Ren\xE9") + "\t\x01x\x7F"}}};
-    t.write(dir.file("t.dbf"));
-    auto table = openTable(dir, "t");
-    table->TrimValues = false;
-    ASSERT_TRUE(table->readHeader());
-    EXPECT_EQ(readAll(*table), std::vector<std::string>{"Ren   x "});
+    struct Case {
+        unsigned char driver;
+        std::string text;      // raw bytes of the C8 field
+        std::string number;    // raw bytes of the N4 field
+        std::string expected;  // both values, untrimmed, joined by '|'
+    };
+    const Case cases[] = {
+        {0x00, "Z\x9A" "RICH", "1\xE9" "2", "Z\u00DCRICH  | 1 2"},             // none: 437
+        {0x00, std::string("Ren\xE9") + "\t\x01x\x7F", "", "Ren\u0398  x |    "},  // controls blank
+        {0x01, "\x9B\xE1\xB5", "", "\u00A2\u00DF\u2561     |    "},            // 437
+        {0x02, "\x9B\xE1\xB5", "", "\u00F8\u00DF\u00C1     |    "},            // 850
+        {0x10, "M\x81ller", "", "M\u00FCller  |    "},                            // German 850
+        {0x03, "Jos\xE9\x80\x81", "", "Jos\u00E9\u20AC   |    "},                // Windows 1252
+        {0x26, "\x9B\xE1", "", "\u00A2\u00DF      |    "},                       // 866: not decoded, 437
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.driver) + " " + c.expected);
+        vek_test::TempDir dir;
+        dbf_test::Table t;
+        t.languageDriver = c.driver;
+        t.columns = {{"NAME", 'C', 8}, {"N", 'N', 4}};
+        t.rows = {{{c.text, c.number}}};
+        t.write(dir.file("t.dbf"));
+        auto table = openTable(dir, "t");
+        table->TrimValues = false;
+        ASSERT_TRUE(table->readHeader());
+        EXPECT_EQ(table->LanguageDriver, c.driver);
+        EXPECT_EQ(readAll(*table), std::vector<std::string>{c.expected});
+    }
 }
 
 TEST(xBaseTable, TheEndOfTheFileEndsTheTableQuietly)

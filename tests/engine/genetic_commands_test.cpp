@@ -34,26 +34,26 @@ std::string kinshipSummary(bool inbred)
         const char* mk;    // mean kinship
     } rows[] = {
         {"** male", nullptr, nullptr},
-        {"224    | UNKF   | 163     | ", "0.000", "0.048"}, {"180    | UNKF   | 127     | ", "0.047", "0.088"},
-        {"305    | UNKF   | UNKM    | ", "0.000", "0.090"}, {"257    | 216    | 109     | ", "0.000", "0.091"},
-        {"266    | 226    | 163     | ", "0.000", "0.109"}, {"311    | 235    | 257     | ", "0.061", "0.114"},
-        {"327    | 272    | 163     | ", "0.000", "0.116"}, {"328    | 272    | 163     | ", "0.000", "0.116"},
-        {"161    | 144    | 90      | ", "0.000", "0.120"}, {"255    | 188    | 132     | ", "0.158", "0.148"},
+        {"224    | UNKF   | 163     | ", "0.000", "0.052"}, {"180    | UNKF   | 127     | ", "0.047", "0.090"},
+        {"257    | 216    | 109     | ", "0.000", "0.091"}, {"305    | UNKF   | UNKM    | ", "0.000", "0.092"},
+        {"266    | 226    | 163     | ", "0.000", "0.110"}, {"311    | 235    | 257     | ", "0.061", "0.113"},
+        {"327    | 272    | 163     | ", "0.000", "0.114"}, {"328    | 272    | 163     | ", "0.000", "0.114"},
+        {"161    | 144    | 90      | ", "0.000", "0.114"}, {"308    | 225    | 237     | ", "0.015", "0.140"},
         {"", nullptr, nullptr}, {"** female", nullptr, nullptr},
-        {"306    | UNKF   | UNKM    | ", "0.000", "0.090"}, {"211    | 146    | 163     | ", "0.000", "0.096"},
-        {"267    | 226    | 163     | ", "0.000", "0.109"}, {"310    | 235    | 257     | ", "0.061", "0.114"},
-        {"329    | 272    | 163     | ", "0.000", "0.116"}, {"312    | 256    | 257     | ", "0.140", "0.122"},
-        {"235    | 190    | 127     | ", "0.298", "0.131"}, {"221    | 165    | 174     | ", "0.051", "0.138"},
-        {"151    | 96     | 84      | ", "0.090", "0.141"}, {"188    | 147    | 127     | ", "0.093", "0.143"},
+        {"225    | UNKF   | 163     | ", "0.000", "0.055"}, {"306    | UNKF   | UNKM    | ", "0.000", "0.092"},
+        {"211    | 146    | 163     | ", "0.000", "0.097"}, {"267    | 226    | 163     | ", "0.000", "0.110"},
+        {"310    | 235    | 257     | ", "0.061", "0.113"}, {"329    | 272    | 163     | ", "0.000", "0.114"},
+        {"312    | 256    | 257     | ", "0.140", "0.122"}, {"235    | 190    | 127     | ", "0.298", "0.129"},
+        {"297    | 201    | UNKM    | ", "0.114", "0.132"}, {"221    | 165    | 174     | ", "0.051", "0.137"},
     };
-    std::string text = "\tAnimals selected: 153\n\n\n\n[Summary]\n"
-                       "Population size            : 83\n"
-                       "Living descendants         : 80\n"
-                       "Mean kinship group         : 0.1855\n"
-                       "Gene diversity             : 0.8145\n"
-                       "Observed heterozygosity    : 0.7657\n"
-                       "Average inbreeding         : 0.2343\n"
-                       "Founder Genome Equivalents : 2.6956\n\n"
+    std::string text = "\tAnimals selected: 161\n\n\n\n[Summary]\n"
+                       "Population size            : 90\n"
+                       "Living descendants         : 87\n"
+                       "Mean kinship group         : 0.1769\n"
+                       "Gene diversity             : 0.8231\n"
+                       "Observed heterozygosity    : 0.7753\n"
+                       "Average inbreeding         : 0.2247\n"
+                       "Founder Genome Equivalents : 2.8267\n\n"
                        "[Top ranked individuals]\n"
                        "ID     | dam ID | sire ID | F     | mk\n"
                        "-------+--------+---------+-------+-----\n";
@@ -127,19 +127,19 @@ TEST_F(GeneticCommands, EveryFormWithItsOutputAndFiles)
     } cases[] = {
         {"compute generation", "\n", "", ""},
         {"compute inbreeding", "\n\n", "", ""},
-        {"compute founder individual", "\tAnimals selected: 153\n\n\n", "", "founders-indiv-all.csv"},
-        {"compute founder group", "\tAnimals selected: 153\n\n\n", "", "founders-group-all.csv"},
-        {"compute line", "Pedigree view\n\tAnimals selected: 153\n", "lineages.xml", ""},
-        {"compute lineage", "Pedigree view\n\tAnimals selected: 153\n", "lineages.xml", ""},
+        {"compute founder individual", "\tAnimals selected: 161\n\n\n", "", "founders-indiv-all.csv"},
+        {"compute founder group", "\tAnimals selected: 161\n\n\n", "", "founders-group-all.csv"},
+        {"compute line", "Pedigree view\n\tAnimals selected: 161\n", "lineages.xml", ""},
+        {"compute lineage", "Pedigree view\n\tAnimals selected: 161\n", "lineages.xml", ""},
         {"compute inbreeding compute lethal 30.0 both", "\n\n\n", "lethaleqv.xml", "lethaleqv-both-all.csv"},
         {"compute inbreeding compute lethal 30.0 inbred", "\n\n\n", "lethaleqv.xml", "lethaleqv-inbred-all.csv"},
         {"compute inbreeding compute lethal 182.5 single", "\n\n\n", "lethaleqv.xml", "lethaleqv-single-all.csv"},
         {"compute inbreeding compute lethal 30.0 sire", "\n\n\n", "lethaleqv.xml", "lethaleqv-sire-all.csv"},
         {"compute inbreeding compute lethal 30.0 dam", "\n\n\n", "lethaleqv.xml", "lethaleqv-dam-all.csv"},
         {"compute inbreeding compute lethal 365.25 noninbred", "\n\n\n", "lethaleqv.xml", "lethaleqv-none-all.csv"},
-        {"gene drop 20", "\tAnimals selected: 153\n\n", "", "genedrop-all.csv"},
+        {"gene drop 20", "\tAnimals selected: 161\n\n", "", "genedrop-all.csv"},
         {"compute kinship", kinshipSummary(false), "", "founders-group-all.csv mating_table.csv mean_kinship.csv"},
-        {"compute genetics", "\n\n\nPedigree view\n\tAnimals selected: 153\n" + kinshipSummary(true) + "\n", "lineages.xml",
+        {"compute genetics", "\n\n\nPedigree view\n\tAnimals selected: 161\n" + kinshipSummary(true) + "\n", "lineages.xml",
          "founders-group-all.csv mating_table.csv mean_kinship.csv"},
     };
     for (const auto& c : cases) {
@@ -160,13 +160,13 @@ TEST_F(GeneticCommands, ListFoundersWorksTheListOutOnce)
     const std::string rule(70, '-');
     const std::string head = rule + "\nID#       Sex Line Contribution Fraction Descendants Potential \n" + rule + "\n";
     const char* founders[][3] = {
-        {"1         f   A0   ", "15.6865      0.1961   77", "f"}, {"109       m   B0   ", "1.2500       0.0156   4 ", "m"},
-        {"12        m   C0   ", "22.7324      0.2842   77", "m"}, {"14        m   D0   ", "6.8066       0.0851   69", "m"},
-        {"144       f   E0   ", "0.9375       0.0117   6 ", "f"}, {"15        f   F0   ", "0.0312       0.0004   1 ", "f"},
-        {"163       m   G0   ", "3.5000       0.0437   7 ", "m"}, {"18        m   H0   ", "0.0625       0.0008   1 ", "m"},
-        {"2         m   I0   ", "0.0312       0.0004   1 ", "m"}, {"31        m   J0   ", "1.0312       0.0129   11", "m"},
+        {"1         f   A0   ", "16.5293      0.1900   83", "f"}, {"109       m   B0   ", "1.2500       0.0144   4 ", "m"},
+        {"12        m   C0   ", "23.7773      0.2733   83", "m"}, {"14        m   D0   ", "7.5508       0.0868   75", "m"},
+        {"144       f   E0   ", "0.9375       0.0108   6 ", "f"}, {"15        f   F0   ", "0.0781       0.0009   3 ", "f"},
+        {"163       m   G0   ", "4.5000       0.0517   10", "m"}, {"18        m   H0   ", "0.1562       0.0018   3 ", "m"},
+        {"2         m   I0   ", "0.0781       0.0009   3 ", "m"}, {"31        m   J0   ", "1.0938       0.0126   12", "m"},
         {"72        m   K0   ", nullptr, nullptr}, {"MULT      u   L0?  ", nullptr, nullptr},
-        {"UNKF      f   M0?  ", "10.8145      0.1352   65", "f"}, {"UNKM      m   N0?  ", "17.1162      0.2140   79", "m"},
+        {"UNKF      f   M0?  ", "12.6602      0.1455   72", "f"}, {"UNKM      m   N0?  ", "18.3887      0.2114   85", "m"},
     };
     std::string first = head;
     std::string later = head;
@@ -181,7 +181,7 @@ TEST_F(GeneticCommands, ListFoundersWorksTheListOutOnce)
     const ProgramRun result = run(out, "set verbose on\nlist founders\ncompute founder group\nlist founders\n");
     EXPECT_EQ(result.out, first +
                               "[Compute founder representation for living population]\n"
-                              "- Select individuals and ancestors\n\tAnimals selected: 153\n\n"
+                              "- Select individuals and ancestors\n\tAnimals selected: 161\n\n"
                               "[Compute matrix]\n"
                               "0%   10   20   30   40   50   60   70   80   90   100%\n"
                               "|----|----|----|----|----|----|----|----|----|----|\n" +

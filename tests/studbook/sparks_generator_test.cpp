@@ -50,6 +50,7 @@ TEST(SparksGenerator, RefusesSettingsOutOfRange)
         {"no capacity", [](sparks_gen::generator_settings& s) { s.capacity = 0; }},
         {"name with a folder", [](sparks_gen::generator_settings& s) { s.studbook = "../X"; }},
         {"no name", [](sparks_gen::generator_settings& s) { s.studbook.clear(); }},
+        {"a code page not written", [](sparks_gen::generator_settings& s) { s.codePage = 1252; }},
     };
     for (const auto& c : cases) {
         sparks_gen::generator_settings settings;

@@ -32,6 +32,7 @@ struct Table {
     std::vector<Row> rows;
     unsigned char version = 3;
     unsigned char year = 101, month = 1, day = 5;  // last update, year counted from 1900
+    unsigned char languageDriver = 0;              // byte 29, naming the code page of text; 0 = none
     std::optional<unsigned> headerLength;          // default: 32 + 32 per column + 1
     std::optional<unsigned> recordLength;          // default: 1 + the column widths
     std::optional<std::uint32_t> recordCount;      // default: the number of rows
@@ -58,6 +59,7 @@ struct Table {
         out[9] = static_cast<char>((header >> 8) & 0xFF);
         out[10] = static_cast<char>(record & 0xFF);
         out[11] = static_cast<char>((record >> 8) & 0xFF);
+        out[29] = static_cast<char>(languageDriver);
         for (const Column& c : columns) {
             std::string d(32, '\0');
             d.replace(0, std::min<std::size_t>(c.name.size(), 11), c.name.substr(0, 11));

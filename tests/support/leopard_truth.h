@@ -1,10 +1,9 @@
 // What the census and the event counts of the generated studbook LEOPARD
 // must report, worked out from the generator's truth file
 // (tests/data/sparks/LEOPARD.truth.tsv: the animals with their sex, origin,
-// birth and end, and every event of MOVES.DBF) and the institutions of the
-// reference database (resources/db/sparks.sql). A loaded studbook's view
-// holds the world's regions, and a site the reference database does not know
-// belongs to none of them, so an animal there is outside the view. Dates
+// birth and end, and every event of MOVES.DBF). A loaded studbook's view
+// holds the whole population: every site, one the reference database does
+// not know (in no region) included, but not the pseudo sites. Dates
 // stay ISO texts, whose order is the calendar's; day counts come from
 // std::chrono, so nothing here uses the program's own date or studbook code.
 #pragma once
@@ -14,8 +13,6 @@
 #include <fstream>
 #include <map>
 #include <regex>
-#include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -63,24 +60,9 @@ inline std::vector<TruthAnimal> leopardTruth()
     return animals;
 }
 
-// The mnemonics of the institutions of the reference database.
-inline const std::set<std::string>& knownSites()
-{
-    static const std::set<std::string> sites = [] {
-        std::set<std::string> found;
-        std::ifstream in(std::string(VEK_SOURCE_DIR) + "/resources/db/sparks.sql");
-        std::stringstream text;
-        text << in.rdbuf();
-        const std::string sql = text.str();
-        static const std::regex row(R"(VALUES \('[0-9]+', '([^']+)')");
-        for (auto it = std::sregex_iterator(sql.begin(), sql.end(), row); it != std::sregex_iterator(); ++it)
-            found.insert((*it)[1].str());
-        return found;
-    }();
-    return sites;
-}
-
-inline bool inWorld(const std::string& site) { return knownSites().count(site) > 0; }
+// Whether an animal at the site is in the whole population: every site but
+// the pseudo sites WILD and UNKNOWN, a site in no region included.
+inline bool inWorld(const std::string& site) { return !site.empty() && site != "WILD" && site != "UNKNOWN"; }
 
 // Where the animal is on the date: its birth site, then the site of each
 // arrival or capture on or before the date.
