@@ -4,6 +4,8 @@
 // back relies on it naming a season or a system.
 #include "engine/settings_commands.h"
 
+#include "engine/command_status.h"
+
 #include "base/vekbiology.h"
 #include "base/vekerror.h"
 
@@ -27,6 +29,7 @@ bool inEnumeration(std::int64_t value, std::int64_t last, const std::string& set
 {
     if (value >= 0 && value <= last)
         return true;
+    commandFailed();
     return !vek::vekError("cannot set \"" + setting + "\": " + std::to_string(value) + " is no " + values);
 }
 

@@ -21,13 +21,13 @@ void echoCommand(const std::string& form);
 std::string separatorText(char separator);
 
 // Whether the number lies in 0..last; otherwise false after one error line
-// (verbose only): cannot set "<setting>": <value> is no <values>.
+// (a failed command): cannot set "<setting>": <value> is no <values>.
 [[nodiscard]] bool inEnumeration(std::int64_t value, std::int64_t last, const std::string& setting,
                                  const std::string& values);
 
 // The reproductive season or system of the biology settings as the number
 // the command gives. A number outside the enumeration is refused with one
-// error line (verbose only) and the setting stays as it was.
+// error line and the setting stays as it was.
 void setReproductiveSeason(std::int64_t season);
 void setReproductiveSystem(std::int64_t system);
 

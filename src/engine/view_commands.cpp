@@ -5,6 +5,7 @@
 // 2017-02-30 into March.
 #include "engine/view_commands.h"
 
+#include "engine/command_status.h"
 #include "engine/settings_commands.h"
 
 #include "base/vekerror.h"
@@ -34,6 +35,7 @@ const char* const kHandlings = "handling (0 ignore, 1 equal, 2 ratio)";
 
 bool refuseDate(const std::string& text, const std::string& setting)
 {
+    commandFailed();
     return !vek::vekError("cannot set \"" + setting + "\": \"" + text + "\" is no calendar date");
 }
 
@@ -120,6 +122,7 @@ void setDateAccuracy(AccuracyField field, std::int64_t accuracy)
 void setClassCount(std::int64_t count)
 {
     if (count < 1) {
+        commandFailed();
         (void)vek::vekError("cannot set \"max class\": " + std::to_string(count) + " is below 1");
         return;
     }
@@ -130,6 +133,7 @@ void setClassWidth(double days)
 {
     // Written as !(days > 0) so NaN is refused with the rest.
     if (!(days > 0)) {
+        commandFailed();
         (void)vek::vekError("cannot set \"class width\": " + jx_lib::realToString(days, 2) +
                             " days is not above 0");
         return;
