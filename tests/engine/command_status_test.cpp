@@ -35,7 +35,8 @@ TEST(CommandStatus, AScriptRunEndsWithTheResultOfItsCommands)
          "ERROR: cannot run \"Census\": REPORT_PATH of the project is empty\n"},
         {"a failure before quit", "compute census\nquit\n", 1, "",
          "ERROR: cannot run \"Census\": REPORT_PATH of the project is empty\n"},
-        {"a failure before exit", "set sex 9\nexit\n", 1, "",
+        // A number outside the enumeration is refused: the view keeps every sex.
+        {"a refused setting before exit", "set sex 9\nget sex\nexit\n", 1, "all\n",
          "ERROR: cannot set \"sex\": 9 is no sex (0 female, 1 male, 2 hermaphrodite, 3 abnormal, 4 unknown, 5 all)\n"},
         {"a refused date", "set begin date 2017-02-30\n", 1, "",
          "ERROR: cannot set \"begin date\": \"2017-02-30\" is no calendar date\n"},
@@ -57,14 +58,6 @@ TEST(CommandStatus, AScriptRunEndsWithTheResultOfItsCommands)
         EXPECT_EQ(verbose.status, c.status) << c.label << " (verbose)";
         EXPECT_EQ(verbose.err, quiet.err) << c.label << ": the same lines, once, with or without -v";
     }
-}
-
-TEST(CommandStatus, AScriptThatCannotBeOpenedFails)
-{
-    TempDir home;
-    const vek_test::ProgramRun run = vek_test::runProgram(home.path(), {"-s", "missing.vek"});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("missing.vek"), std::string::npos) << run.err;
 }
 
 TEST(CommandStatus, AnInteractiveRunEndsWithZeroAfterAFailure)

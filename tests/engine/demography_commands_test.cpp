@@ -442,7 +442,10 @@ TEST_F(DemographyCommands, TheAgeDistributionTakesTheProjectsModelAndTheViewsCla
     std::string lowered = project("leopard.stages");
     for (char& c : lowered)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    EXPECT_EQ(fallBack.err, "ERROR: Cannot open " + lowered + "\nERROR: Switch to fixed model\n");
+    // The analysis goes on, so the fall-back is a verbose note, not an error.
+    EXPECT_EQ(fallBack.err, "");
+    EXPECT_NE(fallBack.out.find("Cannot open " + lowered + "\nSwitch to fixed model\n"), std::string::npos)
+        << fallBack.out;
     EXPECT_EQ(texts(report("age-20190101-all.xml"), "ID").size(), 25u);
 
     // With its stage file in the project's folder, the stages are the classes.

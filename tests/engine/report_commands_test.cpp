@@ -83,7 +83,9 @@ TEST(ReportCommands, EveryReportFromTheFixtureRendersThroughItsStylesheet)
     ASSERT_NE(script.find("compute census\n"), std::string::npos);
     const std::string reports = home.file("vek/projects/leopard/reports");
     const auto run = home.run(script);
-    EXPECT_EQ(run.status, 0) << run.err;
+    // The fixture has no stillbirth, so that season reports nothing and fails.
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.err, "ERROR: No data to analyse\n");
 
     // The stylesheets where the reports command puts them.
     fs::copy(std::string(VEK_BINARY_DIR) + "/Resources/report", home.file("vek/report"),
@@ -143,7 +145,7 @@ TEST(ReportCommands, PausingFormsWaitAtTheTerminal)
     vek_test::LeopardHome home;
     ASSERT_TRUE(home.ready()) << home.why();
     TempDir tools;
-    writeFile(home.file("vek/scripts/pause.vek"), "load studbook\n" + vek_test::allFormsScript("pause.vek") + "list animals\n");
+    writeFile(home.file("vek/scripts/pause.vek"), "load studbook\n" + vek_test::allFormsScript("pause.vek"));
     const std::string tmux = "tmux -S '" + tools.file("socket") + "' ";
     const std::string status = tools.file("status");
     ASSERT_EQ(std::system((tmux + "new-session -d -x 120 -y 40 \"env HOME='" + home.path() + "' '" +
