@@ -150,8 +150,8 @@ bool Project::remove()
     // deletes them, it only says where they are.
     if (projectName.empty())
         return !vekError("cannot remove the project: no project is open");
-    return !vekError("cannot remove project \"" + projectName + "\": the program deletes no project; delete its folder \"" +
-                     path + "\" yourself");
+    return !vekError("cannot remove project \"" + projectName +
+                     "\": the program deletes no project; delete its folder \"" + path + "\" yourself");
 }
 
 } // namespace vek

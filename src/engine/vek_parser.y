@@ -342,7 +342,8 @@ set_form
                                 { commandResult(engine.project.set("STUDBOOK", "TEXT", $3, "Studbook name")); }
     | STUDBOOK PATH STRING_LITERAL
                                 { commandResult(engine.project.set("STUDBOOK_PATH", "TEXT", $3, "Studbook path")); }
-    | STUDBOOK FORMAT SPARKS    { commandResult(engine.project.set("STUDBOOK_FORMAT", "TEXT", "SPARKS", "Studbook format")); }
+    | STUDBOOK FORMAT SPARKS
+                                { commandResult(engine.project.set("STUDBOOK_FORMAT", "TEXT", "SPARKS", "Studbook format")); }
     | error                     { RECOVER_FROM_ERROR; }
     ;
 
@@ -444,7 +445,8 @@ scan_command
 /* set gis location "SITE" longitude latitude: both with a decimal point */
 set_form
     : GIS LOCATION STRING_LITERAL REAL_LITERAL REAL_LITERAL
-                                { commandResult(engine.doUpdateSpatial($3, static_cast<float>($4), static_cast<float>($5))); }
+                                { commandResult(engine.doUpdateSpatial($3, static_cast<float>($4),
+                                                                       static_cast<float>($5))); }
     ;
 
 /* ---- View, listing, data and console commands ----

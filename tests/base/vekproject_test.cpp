@@ -174,8 +174,8 @@ TEST(Project, RemoveNamesTheFolderAndKeepsTheFiles)
     vek::Project project;
     ASSERT_TRUE(project.create("zoo", dir.path().string()));
     vek_test::expectRefusal([&] { return project.remove(); },
-                            "ERROR: cannot remove project \"zoo\": the program deletes no project; delete its folder \"" +
-                                dir.path().string() + "/zoo\" yourself\n");
+                            "ERROR: cannot remove project \"zoo\": the program deletes no project; "
+                            "delete its folder \"" + dir.path().string() + "/zoo\" yourself\n");
     EXPECT_TRUE(fs::exists(dir.path() / "zoo" / "zoo.project"));
     EXPECT_EQ(project.projectName, "zoo");
 }
