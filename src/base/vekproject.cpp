@@ -144,6 +144,13 @@ bool Project::create(const std::string& newName, const std::string& projectPath)
     return true;
 }
 
+bool Project::save()
+{
+    if (projectName.empty())
+        return !vekError("cannot save the project: no project is open");
+    return Configuration::save();
+}
+
 bool Project::remove()
 {
     // The folder holds the user's reports and exports; the program never

@@ -131,10 +131,9 @@ TEST(ProjectCommands, AFailedProjectCommandWritesNothingIntoTheProjectOpenBefore
                                                     "set studbook database 'other.studbook' set common name 'Other'\n"
                                                     "save project save biology get project name\n");
         EXPECT_EQ(run.status, 1) << failing;
-        EXPECT_NE(run.err.find("ERROR: cannot run \"Census\": REPORT_PATH of the project is empty\n"),
-                  std::string::npos)
-            << failing << "\n"
-            << run.err;
+        for (const char* line : {"ERROR: cannot run \"Census\": REPORT_PATH of the project is empty\n",
+                                 "ERROR: cannot save the project: no project is open\n"})
+            EXPECT_NE(run.err.find(line), std::string::npos) << failing << "\n" << run.err;
         EXPECT_TRUE(run.out == "\n" || run.out.ends_with("/lion/lion.project\n\n")) << failing << ": no project name\n"
                                                                                  << run.out;
         EXPECT_EQ(vek_test::readFile(file), before) << failing;
