@@ -16,7 +16,11 @@ namespace {
 
 volatile std::sig_atomic_t signal_seen = 0;
 
-extern "C" void recordSignal(int signal) { requestInterrupt(signal); }
+extern "C" void recordSignal(int signal)
+{
+    if (signal_seen == 0)
+        signal_seen = signal;
+}
 
 // Removes what is still registered when the process ends, whichever way
 // (end of main, exit from a command).
@@ -53,12 +57,6 @@ void catchInterrupts()
 bool interrupted() { return signal_seen != 0; }
 
 int interruptSignal() { return static_cast<int>(signal_seen); }
-
-void requestInterrupt(int signal)
-{
-    if (signal_seen == 0)
-        signal_seen = signal;
-}
 
 void registerTemporaryFile(const std::string& path) { temporaryFiles().paths.insert(path); }
 

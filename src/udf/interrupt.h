@@ -16,8 +16,6 @@ void catchInterrupts();
 bool interrupted();
 // The signal that interrupted the process; 0 while none came.
 int interruptSignal();
-// Records an interrupt as the handler does (async-signal-safe).
-void requestInterrupt(int signal);
 
 // The file at path is the process's own until released; removed at process
 // exit (or by removeTemporaryFiles) when it is still registered.
