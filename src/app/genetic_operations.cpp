@@ -16,6 +16,7 @@
 #include "genetics/lineage.h"
 #include "genetics/save_genetics.h"
 #include "udf/file_name.h"
+#include "udf/interrupt.h"
 #include "udf/jx_console.h"
 
 #include <string>
@@ -76,6 +77,9 @@ bool VekEngine::doMeanKinship()
     (void)kinship.founderRepresentation(false);
     (void)kinship.meanKinship();
     (void)kinship.kinshipList();
+    // The mating table is the long step; an interrupt before it ends the command.
+    if (jx_lib::interrupted())
+        return false;
     (void)kinship.matingMatrix();
     kinship.reportConsole();
     return true;

@@ -11,7 +11,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace vek {
@@ -50,6 +52,16 @@ bool writeIndex(const std::string& folder, const std::string& file, const std::s
     return true;
 }
 
+// A folder that is not there holds nothing to index, which is no failure;
+// the folder listing would call it one.
+bool missingFolder(const std::string& folder)
+{
+    std::string path = folder;
+    jx_lib::checkHomePath(path);
+    std::error_code error;
+    return !path.empty() && !std::filesystem::is_directory(path, error);
+}
+
 } // namespace
 
 bool VekEngine::reportList()
@@ -57,7 +69,7 @@ bool VekEngine::reportList()
     std::string reportFolder = project.get("REPORT_PATH").value;
     jx_lib::checkHomePath(reportFolder);
     std::vector<std::string> reports;
-    if (!jx_lib::listDir(reportFolder, "([\\.]xml)$", true, reports))
+    if (missingFolder(reportFolder) || !jx_lib::listDir(reportFolder, "([\\.]xml)$", true, reports))
         return true;
     if (reports.empty())
         return false;
@@ -68,7 +80,7 @@ bool VekEngine::reportList()
 bool VekEngine::projectList()
 {
     std::vector<std::string> projects;
-    if (!jx_lib::listDir("~/vek/projects", "<dir>", true, projects))
+    if (missingFolder("~/vek/projects") || !jx_lib::listDir("~/vek/projects", "<dir>", true, projects))
         return true;
     if (projects.empty())
         return false;

@@ -51,8 +51,7 @@ bool VekEngine::viewReports()
     jx_lib::ViewHelp viewer;
     viewer.path = pageFolder + "/";
     (void)viewer.setViewer(config.get("BROWSER").value);
-    (void)viewer.showHelp("index", "");
-    return false;
+    return viewer.showHelp("index", "");
 }
 
 bool VekEngine::doTest()

@@ -57,7 +57,9 @@ bool VekApplication::programSettings()
     // The project is named only by a successful open, so a last project
     // that is gone leaves no stray settings file holding just its name.
     project.path = config.get("PROJECT_PATH").value;
-    (void)openProject(config.get("PROJECT").value);
+    // A first start has no last project, which is no failure.
+    if (!config.get("PROJECT").value.empty())
+        (void)openProject(config.get("PROJECT").value);
     reportFormat = jx_lib::reportFormat(config.get("REPORT_FORMAT").value);
     reportDevice = jx_lib::reportDevice(config.get("REPORT_DEVICE").value);
     return true;

@@ -38,15 +38,21 @@ public:
     // the open ones, PROJECT names it in the program settings, and the time
     // flag, the view folder and the biology settings follow it. False after
     // "No project name provided", or after the file's path on standard
-    // output and "Project <name> does not exist; use last project.", with
-    // nothing changed.
-    bool openProject(const std::string& name);
+    // output and "Project <name> does not exist; no project is open.", with
+    // no project open afterwards (closeProject).
+    [[nodiscard]] bool openProject(const std::string& name);
 
     // Makes the new project <PROJECT_PATH>/<name> (Project::create) the open
     // project, saving the open one and the biology settings first when named
     // and changed, and binds the view folder and the biology settings to it.
-    // False, with the open project left as it was, when it cannot be made.
-    bool createProject(const std::string& name);
+    // False, with no project open afterwards (closeProject), when it cannot
+    // be made.
+    [[nodiscard]] bool createProject(const std::string& name);
+
+    // After a failed project command: the open project and its biology are
+    // saved when named and changed, then no project is open
+    // (startFreshProject). Always false, for `return closeProject();`.
+    bool closeProject();
 
     // Reads the open project's studbook into the animal list and prepares
     // the list (orders, keys, pedigree, breeders). True when loaded or found

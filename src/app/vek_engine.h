@@ -45,8 +45,9 @@ public:
 
     // The report viewer: prepares ~/vek/report from the bundle's
     // Resources/report (only what is missing), rewrites both indexes and
-    // starts BROWSER on "file:" + ~/vek/report/index.html. False in every
-    // case. doTest does the same and is true.
+    // starts BROWSER on "file:" + ~/vek/report/index.html. True when the
+    // browser was started (a script's status counts the command); doTest
+    // does the same and is always true.
     bool viewReports();
     bool doTest();
     // Prints "Syntax:" and every line of Resources/veksyntax.txt holding the

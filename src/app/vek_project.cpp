@@ -6,6 +6,10 @@
 // A project that is replaced is saved first when it is named and changed,
 // and so is the biology bound to it: opening or creating another project
 // must not lose what the user set since the last save.
+//
+// A project command that fails leaves no project open, so the commands
+// after it refuse as they do without a project, and nothing they set can
+// be saved into the project that was open before.
 #include "app/vek_application.h"
 
 #include "base/vekbiology.h"
@@ -48,22 +52,27 @@ void bindToProject(const Project& project)
 
 bool VekApplication::openProject(const std::string& name)
 {
-    if (name.empty())
-        return !vekError("No project name provided");
+    if (name.empty()) {
+        (void)vekError("No project name provided");
+        return closeProject();
+    }
     const jx_lib::FileName parts(name);
     const std::string folder = config.get("PROJECT_PATH").value + "/" + name;
     std::string file = jx_lib::createFileName(folder, parts.name.empty() ? project.name : parts.name, project.extension);
     jx_lib::checkHomePath(file);
     if (access(file.c_str(), F_OK) != 0) {
         std::cout << file << std::endl;
-        return !vekError("Project " + name + " does not exist; use last project.");
+        (void)vekError("Project " + name + " does not exist; no project is open.");
+        return closeProject();
     }
 
     saveChanged(project);
     project.setName(parts.name);
     project.path = folder;
-    if (!project.load())
-        return !vekError("Error loading project configuration");
+    if (!project.load()) {
+        (void)vekError("Error loading project configuration");
+        return closeProject();
+    }
     (void)config.set("PROJECT", "TEXT", project.projectName, "Name of project");
     jx_lib::setUseTime(jx_lib::stringToBool(project.get("TIMESTAMP").value));
     bindToProject(project);
@@ -74,9 +83,16 @@ bool VekApplication::createProject(const std::string& name)
 {
     saveChanged(project);
     if (!project.create(name, config.get("PROJECT_PATH").value))
-        return false;
+        return closeProject();
     bindToProject(project);
     return true;
+}
+
+bool VekApplication::closeProject()
+{
+    saveChanged(project);
+    startFreshProject();
+    return false;
 }
 
 void VekApplication::startFreshProject()

@@ -1,5 +1,5 @@
 // The domain's error output over the foundation's console: one prefix, one
-// verbose switch, one line per failure.
+// line per failure, in quiet runs too.
 #include "base/vekerror.h"
 
 #include "udf/jx_console.h"

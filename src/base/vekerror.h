@@ -1,14 +1,14 @@
 // The domain's one error output. Every error line of the studbook model and
-// the layers above it goes through vekError, so the verbose flag silences
-// them all and the "ERROR: " prefix is written in one place.
+// the layers above it goes through vekError, so the "ERROR: " prefix is
+// written in one place.
 #pragma once
 
 #include <string>
 
 namespace vek {
 
-// "ERROR: " and the text on standard error, only when output is verbose and
-// the text is not empty. Always true, so a caller may write
+// "ERROR: " and the text on standard error when the text is not empty,
+// whether or not output is verbose. Always true, so a caller may write
 // `return !vekError(...)`.
 bool vekError(const std::string& text);
 // vekError("#" followed by the code in decimal).

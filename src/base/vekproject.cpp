@@ -144,10 +144,21 @@ bool Project::create(const std::string& newName, const std::string& projectPath)
     return true;
 }
 
+bool Project::save()
+{
+    if (projectName.empty())
+        return !vekError("cannot save the project: no project is open");
+    return Configuration::save();
+}
+
 bool Project::remove()
 {
-    jx_lib::message("Removed project " + projectName);
-    return true;
+    // The folder holds the user's reports and exports; the program never
+    // deletes them, it only says where they are.
+    if (projectName.empty())
+        return !vekError("cannot remove the project: no project is open");
+    return !vekError("cannot remove project \"" + projectName +
+                     "\": the program deletes no project; delete its folder \"" + path + "\" yourself");
 }
 
 } // namespace vek

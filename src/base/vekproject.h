@@ -36,9 +36,14 @@ public:
     // folder made here is removed again).
     [[nodiscard]] bool create(const std::string& name, const std::string& projectPath);
 
-    // Says "Removed project <name>" (verbose only) and answers true; removes
-    // no file and changes nothing.
-    bool remove();
+    // Configuration::save for a named project; false after "cannot save the
+    // project: no project is open" for an unnamed one, which has no file.
+    [[nodiscard]] bool save() override;
+
+    // Removes nothing and changes nothing: false after one line naming the
+    // project's folder for the user to delete ("no project is open" when
+    // none is named).
+    [[nodiscard]] bool remove();
 
     std::string projectName;  // the project's name; "" until setName gets one
 };

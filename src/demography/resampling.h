@@ -24,6 +24,7 @@
 #include "report/csv_report.h"
 #include "stat/frequency.h"
 #include "udf/file_name.h"
+#include "udf/interrupt.h"
 #include "udf/jx_console.h"
 
 #include <unistd.h>
@@ -99,6 +100,7 @@ public:
         }
         ::close(fd);
         FileName::setFileName(pattern);
+        registerTemporaryFile(pattern);
         created_ = true;
         sampleStream.open(pattern, std::ios::binary | std::ios::out | std::ios::trunc);
         if (!sampleStream.is_open()) {
@@ -237,8 +239,10 @@ private:
     {
         if (sampleStream.is_open())
             sampleStream.close();
-        if (created_)
+        if (created_) {
             std::remove(getFileName().c_str());
+            releaseTemporaryFile(getFileName());
+        }
         created_ = false;
     }
 

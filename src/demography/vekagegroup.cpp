@@ -5,6 +5,7 @@
 
 #include "base/vekerror.h"
 #include "base/vekfilter.h"
+#include "udf/jx_console.h"
 #include "udf/jx_strings.h"
 
 #include <algorithm>
@@ -55,7 +56,7 @@ bool AgeGroup::initializeClasses()
     if (!ageBased) {
         if (loadModel())
             return true;
-        vekError("Switch to fixed model");
+        jx_lib::message("Switch to fixed model");
         ageBased = true;
     }
     return createAgeClasses();

@@ -67,7 +67,8 @@ public:
     void defaultSet() override;
 
     // Builds the class list: the stages of the stage file in the stage
-    // model, falling back to the age model after "Switch to fixed model";
+    // model, falling back to the age model after the note "Switch to fixed
+    // model" (verbose only);
     // classCount equal classes in the age model. False after a message for a
     // class width not above 0 (NaN included) and for a class count of 0.
     [[nodiscard]] virtual bool initializeClasses();
@@ -80,9 +81,9 @@ public:
     void setStageModelFile(const std::string& path);
     // Appends the stages of the stage file, looked for at the lower-cased
     // path and then at the path as composed; stageFile names the file read.
-    // False after "Cannot open <path>" when neither opens, and after a
-    // message when the file holds no stage. The result table's group name
-    // becomes "Stage".
+    // False after the note "Cannot open <path>" (verbose only) when neither
+    // opens or the file cannot be parsed, and after a note when the file
+    // holds no stage. The result table's group name becomes "Stage".
     [[nodiscard]] bool loadModel();
     // Appends classCount classes "0", "1", ... False after "No maximum class
     // defined" for a class count of 0.

@@ -3,8 +3,8 @@
 // read in file order into the class list.
 #include "demography/vekagegroup.h"
 
-#include "base/vekerror.h"
 #include "udf/file_name.h"
+#include "udf/jx_console.h"
 #include "udf/jx_strings.h"
 #include "udf/number_reader.h"
 
@@ -75,15 +75,23 @@ bool AgeGroup::loadModel()
     std::string path = stageFile;
     if (!readable(path))
         path = stageFileAsGiven_;
-    if (!readable(path))
-        return !vekError("Cannot open " + stageFile);
+    // Each of these ends in the fall-back to the age model, which the
+    // analysis then runs: notes of the verbose output, not failures.
+    if (!readable(path)) {
+        jx_lib::message("Cannot open " + stageFile);
+        return false;
+    }
     jx_lib::ReadXml<ReadClassEvent> reader;
     reader.setFileName(path);
-    if (!reader.parseFile())
-        return !vekError("Cannot open " + path);
+    if (!reader.parseFile()) {
+        jx_lib::message("Cannot open " + path);
+        return false;
+    }
     // A file without a stage leaves nothing to count into.
-    if (reader.event->data.empty())
-        return !vekError("cannot read \"" + path + "\": it defines no stage (no CLASS element)");
+    if (reader.event->data.empty()) {
+        jx_lib::message("cannot read \"" + path + "\": it defines no stage (no CLASS element)");
+        return false;
+    }
     stageFile = path;
     reader.event->exportData(ageClasses);
     reportWriter.groupName = "Stage";

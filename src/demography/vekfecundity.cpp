@@ -25,6 +25,7 @@
 #include "base/vekdate.h"
 #include "base/vekerror.h"
 #include "base/veknames.h"
+#include "udf/interrupt.h"
 #include "udf/jx_console.h"
 
 #include <algorithm>
@@ -317,7 +318,7 @@ bool FecundityTable::analyse()
     }
     birthCount = keptBirths;
     unknownSexCount = keptUnknownSex;
-    return true;
+    return !jx_lib::interrupted();
 }
 
 std::string FecundityTable::getBootstrapName() const

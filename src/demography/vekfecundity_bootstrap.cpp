@@ -15,6 +15,7 @@
 #include "base/veknames.h"
 #include "base/vekreport.h"
 #include "stat/random.h"
+#include "udf/interrupt.h"
 #include "udf/jx_console.h"
 #include "udf/progress_bar.h"
 
@@ -53,7 +54,7 @@ bool FecundityTable::bootstrapRisk(unsigned long r)
     const bool whole = exposure_detail::WholeExposures::usable(exposures_);
     exposure_detail::WholeExposures sums;
     jx_lib::ProgressBar bar(r, "");
-    for (unsigned long resample = 0; resample < r; ++resample) {
+    for (unsigned long resample = 0; resample < r && !jx_lib::interrupted(); ++resample) {
         sums.reset(whole ? fecundity.size() : 0);
         birthClasses.clear();
         clearCounts();
@@ -77,6 +78,8 @@ bool FecundityTable::bootstrapRisk(unsigned long r)
     }
     bar.end();
     (void)sampler.fileClose();
+    if (jx_lib::interrupted())
+        return false;
     summarise(sampler, "risk");
     return true;
 }
@@ -95,7 +98,7 @@ bool FecundityTable::bootstrapBirth(unsigned long r)
         return true;
     const unsigned int maxIndex = static_cast<unsigned int>(sampler.pool.size() - 1);
     jx_lib::ProgressBar bar(r, "");
-    for (unsigned long resample = 0; resample < r; ++resample) {
+    for (unsigned long resample = 0; resample < r && !jx_lib::interrupted(); ++resample) {
         for (std::uint64_t& cls : birthClasses)
             cls = sampler.pool[jx_lib::Random.getInteger(maxIndex)];
         (void)addBirths();
@@ -105,6 +108,8 @@ bool FecundityTable::bootstrapBirth(unsigned long r)
     }
     (void)sampler.fileClose();
     bar.end();
+    if (jx_lib::interrupted())
+        return false;
     summarise(sampler, "birth");
     return true;
 }

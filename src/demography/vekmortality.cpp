@@ -18,6 +18,7 @@
 #include "base/veknames.h"
 #include "base/vekreport.h"
 #include "stat/random.h"
+#include "udf/interrupt.h"
 #include "udf/progress_bar.h"
 
 namespace vek {
@@ -110,7 +111,7 @@ bool MortalityTable::analyse()
     observed();
     if (bootstrap)
         (void)bootstrapQx(resamples);
-    return true;
+    return !jx_lib::interrupted();
 }
 
 bool MortalityTable::observed()
@@ -171,7 +172,7 @@ bool MortalityTable::bootstrapQx(std::uint64_t n)
     const bool whole = exposure_detail::WholeExposures::usable(exposures_);
     exposure_detail::WholeExposures sums;
     jx_lib::ProgressBar bar(n, "");
-    for (std::uint64_t resample = 0; resample < n; ++resample) {
+    for (std::uint64_t resample = 0; resample < n && !jx_lib::interrupted(); ++resample) {
         mortality = observedMortality;
         for (vek::mortality& row : mortality) {
             row.atRisk = 0;
@@ -198,6 +199,8 @@ bool MortalityTable::bootstrapQx(std::uint64_t n)
         bar.progress();
     }
     (void)resampling.fileClose();
+    if (jx_lib::interrupted())
+        return false;
     exposure_detail::summariseClasses(resampling, observedMortality);
     bar.end();
     output_detail::exportSamples(resampling, exportPath, "bootstrap-Qx-" + getEnumName(View.sex) + ".csv");

@@ -10,6 +10,7 @@
 #include "demography/vekcensus_internal.h"
 #include "demography/vekoutput_internal.h"
 
+#include "base/vekerror.h"
 #include "base/vekfilter.h"
 #include "base/veknames.h"
 #include "base/vekreport.h"
@@ -101,8 +102,9 @@ bool Season::finishCount(jx_lib::CsvReport& file)
 {
     if (exportResults)
         (void)file.fileClose();
+    // Nothing to report is a failed command, and a failure is said.
     if (records == 0)
-        return false;
+        return !vekError("No data to analyse");
     firstPoint = 0;
     lastPoint = static_cast<std::uint32_t>(censusPoints.size());
     (void)trend();

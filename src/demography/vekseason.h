@@ -57,8 +57,9 @@ protected:
     // "11" (false without points); the R export file
     // EXPORT_PATH/<report>-<sex>.csv opened with the view's comment block and
     // the header (false when it cannot be opened); every count 0; one event
-    // of a day counted in its month; the export closed, then false without
-    // events, else the test over all twelve months and true.
+    // of a day counted in its month; the export closed, then false after "No
+    // data to analyse" without events, else the test over all twelve months
+    // and true.
     [[nodiscard]] bool namePoints();
     [[nodiscard]] bool openExport(jx_lib::CsvReport& file, const std::string& header);
     void zeroCounts();

@@ -3,13 +3,20 @@
 // the command parser, which reads commands until the input ends.
 //
 // The engine is a global so that it is built before main and destroyed at
-// process exit however the run ends (end of input, the help option, or a
-// command that exits at once), writing the indexes and saving changed
+// process exit however the run ends (end of input, the help option, a
+// command that exits at once, or SIGINT and SIGTERM, which stop the command
+// at work and end the input), writing the indexes and saving changed
 // settings on the way out.
+//
+// The exit status: 0 for an interactive run; for a script run 0 when every
+// command succeeded and 1 when one failed or a syntax error was reported;
+// 128 plus the signal's number after SIGINT or SIGTERM.
 #include "engine/command_input.h"
+#include "engine/command_status.h"
 #include "engine/vekengine.h"
 
 #include "stat/random.h"
+#include "udf/interrupt.h"
 #include "udf/jx_console.h"
 
 #include <cstdlib>
@@ -61,6 +68,7 @@ int main(int argc, char* argv[])
         std::cerr << "cannot start \"vekengine\": HOME is not set" << std::endl;
         return 1;
     }
+    jx_lib::catchInterrupts();
     interactive = true;
     jx_lib::setVerbose(false);
     setInteractiveAfterScript(true);
@@ -94,8 +102,11 @@ int main(int argc, char* argv[])
         case 's':
             interactive = false;
             setInteractiveAfterScript(false);
-            if (!openScript(optarg))
+            setScriptRun(true);
+            if (!openScript(optarg)) {
+                commandFailed();
                 endCommandInput();
+            }
             break;
         case 'v':
             jx_lib::setVerbose(true);
@@ -109,5 +120,8 @@ int main(int argc, char* argv[])
     startParseTrace();
     (void)vekparse();
     jx_lib::message("Bye");
-    return 0;
+    jx_lib::removeTemporaryFiles();
+    if (jx_lib::interrupted())
+        return 128 + jx_lib::interruptSignal();
+    return runExitStatus();
 }

@@ -7,6 +7,8 @@
 // saturates at the 64-bit limits.
 #include "engine/settings_commands.h"
 
+#include "engine/command_status.h"
+
 #include "base/vekbiology.h"
 #include "base/vekerror.h"
 #include "base/vekfilter.h"
@@ -63,6 +65,7 @@ bool commandInteger(const command_integer& typed, const std::string& action, std
 {
     if (inRange(typed, lowest, highest, value))
         return true;
+    commandFailed();
     return !vek::vekError("cannot " + action + ": " + typedText(typed) + " is outside " + std::to_string(lowest) +
                           ".." + std::to_string(highest));
 }
@@ -75,6 +78,7 @@ bool commandFloat(double real, const std::string& action, float& value)
         return true;
     }
     jx_lib::TextStream text;
+    commandFailed();
     text << "cannot " << action << ": " << real << " is beyond the range of a float (+/-" << largest << ")";
     return !vek::vekError(text.str());
 }
@@ -84,6 +88,7 @@ bool finiteReals(std::initializer_list<double> values, const std::string& action
     for (const double value : values)
         if (!std::isfinite(value)) {
             jx_lib::TextStream text;
+            commandFailed();
             text << "cannot " << action << ": a number is beyond the range of a real (+/-"
                  << std::numeric_limits<double>::max() << ")";
             return !vek::vekError(text.str());
@@ -96,6 +101,7 @@ bool inEnumeration(const command_integer& typed, std::int64_t last, const std::s
 {
     if (inRange(typed, 0, last, value))
         return true;
+    commandFailed();
     return !vek::vekError("cannot set \"" + setting + "\": " + typedText(typed) + " is no " + values);
 }
 

@@ -16,14 +16,14 @@ struct command_integer {
 };
 
 // value := the typed number when it lies in [lowest, highest]; otherwise
-// false after one error line (verbose only):
+// false after one error line (a failed command):
 // cannot <action>: <digits> is outside <lowest>..<highest>
 // where action names the command and setting, e.g. set "census day".
 [[nodiscard]] bool commandInteger(const command_integer& typed, const std::string& action, std::int64_t& value,
                                   std::int64_t lowest = INT64_MIN, std::int64_t highest = INT64_MAX);
 
 // value := the real as a float when a float holds it; otherwise false after
-// one error line (verbose only): cannot <action>: <real> is beyond the range
+// one error line (a failed command): cannot <action>: <real> is beyond the range
 // of a float (+/-<largest float>).
 [[nodiscard]] bool commandFloat(double real, const std::string& action, float& value);
 
@@ -50,19 +50,19 @@ void echoCommand(const std::string& form);
 std::string separatorText(char separator);
 
 // value := the typed number when it lies in 0..last; otherwise false after
-// one error line (verbose only): cannot set "<setting>": <digits> is no <values>.
+// one error line (a failed command): cannot set "<setting>": <digits> is no <values>.
 [[nodiscard]] bool inEnumeration(const command_integer& typed, std::int64_t last, const std::string& setting,
                                  const std::string& values, std::int64_t& value);
 
 // The reproductive season or system of the biology settings as the number
 // the command gives. A number outside the enumeration is refused with one
-// error line (verbose only) and the setting stays as it was.
+// error line (a failed command) and the setting stays as it was.
 void setReproductiveSeason(const command_integer& season);
 void setReproductiveSystem(const command_integer& system);
 
 // The census day (1..31) and month (1..12) of the view and the largest
 // litter (any int); a number outside its range is refused with one error
-// line (verbose only) and the setting stays as it was.
+// line (a failed command) and the setting stays as it was.
 void setCensusDay(const command_integer& day);
 void setCensusMonth(const command_integer& month);
 void setMaxLitterSize(const command_integer& size);

@@ -4,6 +4,10 @@
  * token wherever a reduction is the only move, so a command runs as soon as
  * its last word is typed.
  *
+ * A failed command: every action hands its operation's answer (the bool it
+ * returns) to commandResult, which a script run's exit status reads; a
+ * syntax error counts as a failure too.
+ *
  * Error recovery: the command level and every group (the first word of a
  * command followed by a sub-command) take the error token. The error rule
  * drops the token that caused the error, re-arms error reporting at once so
@@ -27,6 +31,7 @@
 
 %code {
 #include "engine/command_input.h"
+#include "engine/command_status.h"
 #include "engine/get_commands.h"
 #include "engine/settings_commands.h"
 #include "engine/vekengine.h"
@@ -143,13 +148,13 @@ namespace {
 // list founders: the founders are worked out at the first listing after the
 // founder list was empty (or the studbook changed under it); later listings
 // show that list again.
-void listFounderTable()
+bool listFounderTable()
 {
     if (vek::Founders.getNumber(false) == 0 && vek::Founders.initialize()) {
         (void)vek::Founders.createList();
         (void)vek::Founders.createFounderCode();
     }
-    (void)vek::Founders.listFounders();
+    return vek::Founders.listFounders();
 }
 
 } // namespace
@@ -248,11 +253,11 @@ load_command
 
 load_form
     : CONFIGURATION                  /* load configuration: config.xml again */
-                                { (void)engine.config.load(); }
+                                { commandResult(engine.config.load()); }
     | PROJECT STRING_LITERAL         /* load project "name": opens that project */
-                                { (void)engine.openProject($2); }
+                                { commandResult(engine.openProject($2)); }
     | PROJECT CURRENT                /* load project current: reads its file again */
-                                { (void)engine.project.load(); }
+                                { commandResult(engine.project.load()); }
     | error                     { RECOVER_FROM_ERROR; }
     ;
 
@@ -263,9 +268,9 @@ save_command
 
 save_form
     : CONFIGURATION                  /* save configuration: config.xml now */
-                                { (void)engine.config.save(); }
-    | PROJECT                   { (void)engine.project.save(); }
-    | BIOLOGY                   { (void)vek::LifeHistory.save(); }
+                                { commandResult(engine.config.save()); }
+    | PROJECT                   { commandResult(engine.project.save()); }
+    | BIOLOGY                   { commandResult(vek::LifeHistory.save()); }
     | error                     { RECOVER_FROM_ERROR; }
     ;
 
@@ -276,9 +281,9 @@ set_command
 
 set_form
     : CONFIGURATION STRING_LITERAL STRING_LITERAL   /* set configuration "KEY" "value" */
-                                { (void)engine.config.set($2, $3); }
+                                { commandResult(engine.config.set($2, $3)); }
     | SPARKS PATH STRING_LITERAL     /* set sparks path "folder" */
-                                { (void)engine.config.set("SPARKS_PATH", $3); }
+                                { commandResult(engine.config.set("SPARKS_PATH", $3)); }
     | STUDBOOK FORMAT VEK            /* set studbook format vek: only echoes its form */
                                 { echoCommand("set studbook format [to] vek"); }
     | DATE FORMAT AMERICAN      { jx_lib::setDateFormat(jx_lib::MONTH_DAY_YEAR); }
@@ -297,8 +302,8 @@ set_form
     | BOOTSTRAP OFF             { engine.bootstrap = false; }
     | RESAMPLES INTEGER_LITERAL /* set resamples 999; a negative count is refused */
                                 { std::int64_t count = 0;
-                                  if (commandInteger($2, "set \"resamples\"", count))
-                                      (void)engine.setResamples(count); }
+                                  commandResult(commandInteger($2, "set \"resamples\"", count) &&
+                                                engine.setResamples(count)); }
     /* The view's sex, which set longevity and set reproductive lifespan
      * write for. */
     | SEX ALL                   { vek::View.sex = vek::SEX_ALL; }
@@ -343,14 +348,15 @@ set_form
                                       vek::LifeHistory.setReproductiveAge(vek::View.sex, {$3 * $5, $4 * $5}); }
     /* The open project. */
     | PROJECT STRING_LITERAL STRING_LITERAL      /* set project "KEY" "value" */
-                                { (void)engine.project.set($2, $3); }
+                                { commandResult(engine.project.set($2, $3)); }
     | PROJECT NAME STRING_LITERAL    /* opens the project of that name; renames nothing */
-                                { (void)engine.openProject($3); }
+                                { commandResult(engine.openProject($3)); }
     | STUDBOOK DATABASE STRING_LITERAL
-                                { (void)engine.project.set("STUDBOOK", "TEXT", $3, "Studbook name"); }
+                                { commandResult(engine.project.set("STUDBOOK", "TEXT", $3, "Studbook name")); }
     | STUDBOOK PATH STRING_LITERAL
-                                { (void)engine.project.set("STUDBOOK_PATH", "TEXT", $3, "Studbook path"); }
-    | STUDBOOK FORMAT SPARKS    { (void)engine.project.set("STUDBOOK_FORMAT", "TEXT", "SPARKS", "Studbook format"); }
+                                { commandResult(engine.project.set("STUDBOOK_PATH", "TEXT", $3, "Studbook path")); }
+    | STUDBOOK FORMAT SPARKS
+                                { commandResult(engine.project.set("STUDBOOK_FORMAT", "TEXT", "SPARKS", "Studbook format")); }
     | error                     { RECOVER_FROM_ERROR; }
     ;
 
@@ -368,17 +374,17 @@ duration_unit
 /* create project "name": a new project in the project folder, made the open one. */
 create_command
     : CREATE PROJECT STRING_LITERAL
-                                { (void)engine.createProject($3); }
+                                { commandResult(engine.createProject($3)); }
     ;
 
 /* remove project: says so; removes nothing. */
 remove_command
-    : REMOVE PROJECT            { (void)engine.project.remove(); }
+    : REMOVE PROJECT            { commandResult(engine.project.remove()); }
     ;
 
 /* manual: the help pages' index in the browser. */
 manual_command
-    : MANUAL                    { (void)engine.help.showHelp("index", ""); }
+    : MANUAL                    { commandResult(engine.help.showHelp("index", "")); }
     ;
 
 /* version: the version and the outside software with its versions. */
@@ -390,7 +396,8 @@ version_command
  * From SPARKS tables to reports: the import, a site's coordinates, loading
  * the studbook, the census and the event counts, the studbook exports, the
  * parent tracing and the raw data scan. Each action calls one engine
- * operation and ignores its answer; the operation says what failed.
+ * operation and hands its answer to commandResult; the operation says what
+ * failed.
  * ------------------------------------------------------------------------ */
 
 command
@@ -407,15 +414,15 @@ compute_command
     ;
 
 compute_form
-    : CENSUS                    { (void)engine.doCensus(); }
-    | BIRTHS                    { (void)engine.doBirthCounts(); }
-    | DEATHS                    { (void)engine.doDeathCounts(); }
-    | NEONATAL DEATHS           { (void)engine.doNeonatalMortality(); }
-    | EMIGRATION                { (void)engine.doEmigration(); }
-    | IMMIGRATION WILD          { (void)engine.doImmigration(vek::ORIGIN_WILD); }
-    | IMMIGRATION CAPTIVE       { (void)engine.doImmigration(vek::ORIGIN_CAPTIVE); }
-    | IMMIGRATION UNKNOWN       { (void)engine.doImmigration(vek::ORIGIN_UNKNOWN); }
-    | IMMIGRATION ALL           { (void)engine.doImmigration(vek::ORIGIN_ALL); }
+    : CENSUS                    { commandResult(engine.doCensus()); }
+    | BIRTHS                    { commandResult(engine.doBirthCounts()); }
+    | DEATHS                    { commandResult(engine.doDeathCounts()); }
+    | NEONATAL DEATHS           { commandResult(engine.doNeonatalMortality()); }
+    | EMIGRATION                { commandResult(engine.doEmigration()); }
+    | IMMIGRATION WILD          { commandResult(engine.doImmigration(vek::ORIGIN_WILD)); }
+    | IMMIGRATION CAPTIVE       { commandResult(engine.doImmigration(vek::ORIGIN_CAPTIVE)); }
+    | IMMIGRATION UNKNOWN       { commandResult(engine.doImmigration(vek::ORIGIN_UNKNOWN)); }
+    | IMMIGRATION ALL           { commandResult(engine.doImmigration(vek::ORIGIN_ALL)); }
     | error                     { RECOVER_FROM_ERROR; }
     ;
 
@@ -425,9 +432,9 @@ export_command
     ;
 
 export_form
-    : FIELDS                    { (void)engine.doExportFields(); }
-    | PEDIGREE                  { (void)engine.doExportPedigree(); }
-    | RAVLEN                    { (void)engine.doExportRavlen(); }
+    : FIELDS                    { commandResult(engine.doExportFields()); }
+    | PEDIGREE                  { commandResult(engine.doExportPedigree()); }
+    | RAVLEN                    { commandResult(engine.doExportRavlen()); }
     | error                     { RECOVER_FROM_ERROR; }
     ;
 
@@ -435,26 +442,26 @@ export_form
  * ~/vek/studbooks/name.studbook; an existing database is never replaced. */
 import_command
     : IMPORT SPARKS STRING_LITERAL
-                                { (void)engine.doImportSPARKS($3, "", false); }
+                                { commandResult(engine.doImportSPARKS($3, "", false)); }
     ;
 
 /* trace parents: the parents report in REPORT_PATH */
 trace_command
-    : TRACE PARENTS             { (void)engine.doTraceParents(); }
+    : TRACE PARENTS             { commandResult(engine.doTraceParents()); }
     ;
 
 /* scan studbook: the summary of the loaded studbook */
 scan_command
-    : SCAN STUDBOOK             { (void)engine.doScanStudbook(); }
+    : SCAN STUDBOOK             { commandResult(engine.doScanStudbook()); }
     ;
 
 /* set gis location "SITE" longitude latitude: both with a decimal point */
 set_form
     : GIS LOCATION STRING_LITERAL REAL_LITERAL REAL_LITERAL
                                 { float longitude = 0, latitude = 0;
-                                  if (commandFloat($4, "set \"gis location\"", longitude) &&
-                                      commandFloat($5, "set \"gis location\"", latitude))
-                                      (void)engine.doUpdateSpatial($3, longitude, latitude); }
+                                  commandResult(commandFloat($4, "set \"gis location\"", longitude) &&
+                                                commandFloat($5, "set \"gis location\"", latitude) &&
+                                                engine.doUpdateSpatial($3, longitude, latitude)); }
     ;
 
 /* ---- View, listing, data and console commands ----
@@ -594,9 +601,9 @@ set_form
     | analysis_switch
     /* Taxa and demes: set taxon "name"; set location "level" "member";
      * set population "region" (a world region of the SPARKS sites). */
-    | TAXON STRING_LITERAL      { (void)vek::View.addTaxon($2); }
+    | TAXON STRING_LITERAL      { commandResult(vek::View.addTaxon($2)); }
     | LOCATION STRING_LITERAL STRING_LITERAL
-                                { (void)vek::View.addDeme($2, $3); }
+                                { commandResult(vek::View.addDeme($2, $3)); }
     | POPULATION STRING_LITERAL { vek::SPARKSRegionalFilter($2); }
     ;
 
@@ -634,16 +641,16 @@ accuracy_value
 
 load_form
     : VIEW STRING_LITERAL       /* load view "name": <view folder>/name.view */
-                                { (void)vek::View.load($2); }
+                                { commandResult(vek::View.load($2)); }
     | LOCATION STRING_LITERAL STRING_LITERAL   /* load location "list" "level": list.fed */
-                                { (void)vek::View.loadDemeFile($2, $3); }
+                                { commandResult(vek::View.loadDemeFile($2, $3)); }
     | STUDBOOK                  /* load studbook: the open project's */
-                                { (void)engine.loadStudbook(); }
+                                { commandResult(engine.loadStudbook()); }
     ;
 
 save_form
     : VIEW STRING_LITERAL       /* save view "name" */
-                                { (void)vek::View.save($2); }
+                                { commandResult(vek::View.save($2)); }
     ;
 
 /* clear <what> */
@@ -655,7 +662,7 @@ clear_form
     : TAXON VIEW                { vek::View.taxa.clear(); }
     | LOCATION VIEW             { vek::View.demes.clear(); vek::MetaPop.selectMembers(true); }
     | VIEW                      { vek::View.clearView(); }
-    | STUDBOOK                  { (void)vek::Animals.clearStudbook(); }
+    | STUDBOOK                  { commandResult(vek::Animals.clearStudbook()); }
     | SCREEN                    { engine.clearScreen(); }
     | error                     { RECOVER_FROM_ERROR; }
     ;
@@ -699,16 +706,16 @@ list_command
 
 list_form
     : ACTIVE VIEW               { vek::View.listView(); }
-    | VIEWS                     { (void)vek::View.listViews("view"); }
-    | LOCATION VIEWS            { (void)vek::View.listViews("fed"); }
-    | ANIMAL STRING_LITERAL     { (void)vek::listAnimal(std::string($2)); }
-    | OFFSPRING STRING_LITERAL  { (void)vek::listOffspring($2); }
-    | PEDIGREE STRING_LITERAL   { (void)vek::listPedigree($2); }
-    | LIVING                    { (void)vek::listLiving(); }
-    | STUDBOOK ALL              { (void)vek::listStudbookData(true); }
-    | STUDBOOK VIEW             { (void)vek::listStudbookData(false); }
+    | VIEWS                     { commandResult(vek::View.listViews("view")); }
+    | LOCATION VIEWS            { commandResult(vek::View.listViews("fed")); }
+    | ANIMAL STRING_LITERAL     { commandResult(vek::listAnimal(std::string($2))); }
+    | OFFSPRING STRING_LITERAL  { commandResult(vek::listOffspring($2)); }
+    | PEDIGREE STRING_LITERAL   { commandResult(vek::listPedigree($2)); }
+    | LIVING                    { commandResult(vek::listLiving()); }
+    | STUDBOOK ALL              { commandResult(vek::listStudbookData(true)); }
+    | STUDBOOK VIEW             { commandResult(vek::listStudbookData(false)); }
     | METAPOPULATION            { vek::MetaPop.listMetapopulation(); }
-    | TAXA                      { (void)vek::Subspecies.listTaxa(); }
+    | TAXA                      { commandResult(vek::Subspecies.listTaxa()); }
     | BIOLOGY                   { vek::LifeHistory.listConfiguration(); }
     | PROJECT                   { engine.project.listConfiguration(); }
     | CONFIGURATION             { engine.config.listConfiguration(); }
@@ -722,13 +729,13 @@ sort_command
     ;
 
 sort_form
-    : BIRTH                     { (void)vek::Animals.sortList(vek::SORT_BIRTH); }
-    | DEATH                     { (void)vek::Animals.sortList(vek::SORT_DEATH); }
-    | ID                        { (void)vek::Animals.sortList(vek::SORT_ID); }
-    | KEY                       { (void)vek::Animals.sortList(vek::SORT_KEY); }
-    | SIRE                      { (void)vek::Animals.sortList(vek::SORT_SIRE); }
-    | DAM                       { (void)vek::Animals.sortList(vek::SORT_DAM); }
-    | MOVES                     { (void)vek::Animals.sortList(vek::SORT_MOVES); }
+    : BIRTH                     { commandResult(vek::Animals.sortList(vek::SORT_BIRTH)); }
+    | DEATH                     { commandResult(vek::Animals.sortList(vek::SORT_DEATH)); }
+    | ID                        { commandResult(vek::Animals.sortList(vek::SORT_ID)); }
+    | KEY                       { commandResult(vek::Animals.sortList(vek::SORT_KEY)); }
+    | SIRE                      { commandResult(vek::Animals.sortList(vek::SORT_SIRE)); }
+    | DAM                       { commandResult(vek::Animals.sortList(vek::SORT_DAM)); }
+    | MOVES                     { commandResult(vek::Animals.sortList(vek::SORT_MOVES)); }
     | error                     { RECOVER_FROM_ERROR; }
     ;
 
@@ -739,7 +746,7 @@ add_command
 
 /* flag breeders: every sire and dam of the list marked again. */
 flag_command
-    : FLAG BREEDERS             { (void)vek::Animals.flagBreeders(); }
+    : FLAG BREEDERS             { commandResult(vek::Animals.flagBreeders()); }
     ;
 
 /* message "text": the text and a line end, verbose only. */
@@ -759,7 +766,7 @@ wait_command
 
 /* shell "command": runs the text in the shell. */
 shell_command
-    : SHELL STRING_LITERAL      { (void)jx_lib::execShell($2); }
+    : SHELL STRING_LITERAL      { commandResult(jx_lib::execShell($2)); }
     ;
 
 /* edit "file": not built; says so. */
@@ -767,58 +774,60 @@ edit_command
     : EDIT STRING_LITERAL       { jx_lib::message("Not implemented"); }
     ;
 
-/* exit; quit: the process ends at once with status 0; the exit handlers
+/* exit; quit: the process ends at once, with status 0 unless a command of
+ * a script run failed before (then 1); the exit handlers
  * (the engine's indexes, the changed settings files) still run. They are
  * commands of their own, not a group: a rule above one of them would never
  * be reduced. */
 command
-    : EXIT                      { std::exit(0); }
-    | QUIT                      { std::exit(0); }
+    : EXIT                      { std::exit(runExitStatus()); }
+    | QUIT                      { std::exit(runExitStatus()); }
     ;
 
 
 /* ---- Demographic analyses: ages, seasons, life histories, age tables ----
  * The compute forms of the age distribution, the growth rate, the seasons,
  * the life-history analyses and the age tables, and the export forms of the
- * Kaplan-Meier data. Each action calls one engine operation and ignores its
- * answer; the operation says what failed. */
+ * Kaplan-Meier data. Each action calls one engine operation and hands its
+ * answer to commandResult; the operation says what failed. */
 
 compute_form
-    : AGE DISTRIBUTION          { (void)engine.doAgeDistribution(); }
-    | GROWTH RATE               { (void)engine.doCrudeGrowthRate(); }
-    | BIRTH SEASON ALL          { (void)engine.doBirthSeason(vek::VIABILITY_ALL); }
-    | BIRTH SEASON STILLBIRTH   { (void)engine.doBirthSeason(vek::VIABILITY_STILLBIRTHS); }
-    | BIRTH SEASON NONVIABLE    { (void)engine.doBirthSeason(vek::VIABILITY_NON_VIABLE); }
-    | BIRTH SEASON NEONATAL     { (void)engine.doBirthSeason(vek::VIABILITY_NEONATAL); }
-    | BIRTH SEASON VIABLE       { (void)engine.doBirthSeason(vek::VIABILITY_VIABLE); }
-    | LITTER SEASON             { (void)engine.doLitterSeason(vek::VIABILITY_ALL); }
-    | DEATH SEASON              { (void)engine.doDeathSeason(); }
-    | LONGEVITY                 { (void)engine.doLifeSpan(); }
-    | REPRODUCTIVE LIFE         { (void)engine.doReproductiveLifespan(); }
-    | FIRST BREEDING            { (void)engine.doFirstBreeding(); }
-    | INTERBIRTH INTERVAL       { (void)engine.doBirthInterval(); }
-    | LITTERSIZE                { (void)engine.doLitterSize(); }
-    | FECUNDITY                 { (void)engine.doFecundityRates(); }
-    | FERTILITY                 { (void)engine.doFecundityRates(); }
-    | MORTALITY                 { (void)engine.doMortalityRates(); }
-    | LIFETABLE                 { (void)engine.doLifeTableRates(); }
+    : AGE DISTRIBUTION          { commandResult(engine.doAgeDistribution()); }
+    | GROWTH RATE               { commandResult(engine.doCrudeGrowthRate()); }
+    | BIRTH SEASON ALL          { commandResult(engine.doBirthSeason(vek::VIABILITY_ALL)); }
+    | BIRTH SEASON STILLBIRTH   { commandResult(engine.doBirthSeason(vek::VIABILITY_STILLBIRTHS)); }
+    | BIRTH SEASON NONVIABLE    { commandResult(engine.doBirthSeason(vek::VIABILITY_NON_VIABLE)); }
+    | BIRTH SEASON NEONATAL     { commandResult(engine.doBirthSeason(vek::VIABILITY_NEONATAL)); }
+    | BIRTH SEASON VIABLE       { commandResult(engine.doBirthSeason(vek::VIABILITY_VIABLE)); }
+    | LITTER SEASON             { commandResult(engine.doLitterSeason(vek::VIABILITY_ALL)); }
+    | DEATH SEASON              { commandResult(engine.doDeathSeason()); }
+    | LONGEVITY                 { commandResult(engine.doLifeSpan()); }
+    | REPRODUCTIVE LIFE         { commandResult(engine.doReproductiveLifespan()); }
+    | FIRST BREEDING            { commandResult(engine.doFirstBreeding()); }
+    | INTERBIRTH INTERVAL       { commandResult(engine.doBirthInterval()); }
+    | LITTERSIZE                { commandResult(engine.doLitterSize()); }
+    | FECUNDITY                 { commandResult(engine.doFecundityRates()); }
+    | FERTILITY                 { commandResult(engine.doFecundityRates()); }
+    | MORTALITY                 { commandResult(engine.doMortalityRates()); }
+    | LIFETABLE                 { commandResult(engine.doLifeTableRates()); }
     | LESLIE MATRIX INTEGER_LITERAL   /* compute leslie matrix 10; a negative count is refused */
                                 { std::int64_t steps = 0;
-                                  if (commandInteger($3, "compute \"leslie matrix\"", steps))
-                                      (void)engine.leslieMatrixSteps(steps); }
+                                  commandResult(commandInteger($3, "compute \"leslie matrix\"", steps) &&
+                                                engine.leslieMatrixSteps(steps)); }
     ;
 
 export_form
-    : SURVIVAL STILLBIRTH       { (void)engine.doKMSurvival(true); }
-    | SURVIVAL ALIVE            { (void)engine.doKMSurvival(false); }
-    | FECUNDITY                 { (void)engine.doKMFecundity(); }
+    : SURVIVAL STILLBIRTH       { commandResult(engine.doKMSurvival(true)); }
+    | SURVIVAL ALIVE            { commandResult(engine.doKMSurvival(false)); }
+    | FECUNDITY                 { commandResult(engine.doKMFecundity()); }
     ;
 
 /* ------------------------------------------------------------------------
  * Genetic analyses: generation numbers, inbreeding, mean kinship, founder
  * representation, founder lineages, lethal equivalents, the genetics chain,
  * the gene drop and the founder listing. Each action calls one engine
- * operation and ignores its answer; the operation says what failed.
+ * operation and hands its answer to commandResult; the operation says what
+ * failed.
  * ------------------------------------------------------------------------ */
 
 command
@@ -826,53 +835,53 @@ command
     ;
 
 compute_form
-    : GENERATION                { (void)engine.doGeneration(); }
-    | INBREEDING                { (void)engine.doInbreeding(); }
-    | KINSHIP                   { (void)engine.doMeanKinship(); }
-    | FOUNDER INDIVIDUAL        { (void)engine.doFounder(true); }
-    | FOUNDER GROUP             { (void)engine.doFounder(false); }
-    | LINE                      { (void)engine.doLineage(); }
-    | LINEAGE                   { (void)engine.doLineage(); }
+    : GENERATION                { commandResult(engine.doGeneration()); }
+    | INBREEDING                { commandResult(engine.doInbreeding()); }
+    | KINSHIP                   { commandResult(engine.doMeanKinship()); }
+    | FOUNDER INDIVIDUAL        { commandResult(engine.doFounder(true)); }
+    | FOUNDER GROUP             { commandResult(engine.doFounder(false)); }
+    | LINE                      { commandResult(engine.doLineage()); }
+    | LINEAGE                   { commandResult(engine.doLineage()); }
     | GENETICS                  /* generation, inbreeding, lineage, kinship, saved */
-                                { (void)engine.doGenetics(); }
+                                { commandResult(engine.doGenetics()); }
     /* compute lethal 30.0 both: the survival age in days needs a decimal
      * point; then the parents' inbreeding class. */
     | LETHAL REAL_LITERAL BOTH
-                                { if (finiteReals({$2}, "compute \"lethal\""))
-                                      (void)engine.doLethalEqv($2, vek::PARENTS_BOTH); }
+                                { commandResult(finiteReals({$2}, "compute \"lethal\"") &&
+                                                engine.doLethalEqv($2, vek::PARENTS_BOTH)); }
     | LETHAL REAL_LITERAL INBRED
-                                { if (finiteReals({$2}, "compute \"lethal\""))
-                                      (void)engine.doLethalEqv($2, vek::PARENTS_EITHER); }
+                                { commandResult(finiteReals({$2}, "compute \"lethal\"") &&
+                                                engine.doLethalEqv($2, vek::PARENTS_EITHER)); }
     | LETHAL REAL_LITERAL SINGLE
-                                { if (finiteReals({$2}, "compute \"lethal\""))
-                                      (void)engine.doLethalEqv($2, vek::PARENTS_SINGLE); }
+                                { commandResult(finiteReals({$2}, "compute \"lethal\"") &&
+                                                engine.doLethalEqv($2, vek::PARENTS_SINGLE)); }
     | LETHAL REAL_LITERAL SIRE
-                                { if (finiteReals({$2}, "compute \"lethal\""))
-                                      (void)engine.doLethalEqv($2, vek::PARENTS_SIRE); }
+                                { commandResult(finiteReals({$2}, "compute \"lethal\"") &&
+                                                engine.doLethalEqv($2, vek::PARENTS_SIRE)); }
     | LETHAL REAL_LITERAL DAM
-                                { if (finiteReals({$2}, "compute \"lethal\""))
-                                      (void)engine.doLethalEqv($2, vek::PARENTS_DAM); }
+                                { commandResult(finiteReals({$2}, "compute \"lethal\"") &&
+                                                engine.doLethalEqv($2, vek::PARENTS_DAM)); }
     | LETHAL REAL_LITERAL NONINBRED
-                                { if (finiteReals({$2}, "compute \"lethal\""))
-                                      (void)engine.doLethalEqv($2, vek::PARENTS_NONE); }
+                                { commandResult(finiteReals({$2}, "compute \"lethal\"") &&
+                                                engine.doLethalEqv($2, vek::PARENTS_NONE)); }
     ;
 
 /* gene drop 1000: the runs of the simulation, 0 for 1000; a negative count
  * is refused. */
 gene_command
     : GENE DROP INTEGER_LITERAL { std::int64_t runs = 0;
-                                  if (commandInteger($3, "run \"gene drop\"", runs))
-                                      (void)engine.doGeneDropCount(runs); }
+                                  commandResult(commandInteger($3, "run \"gene drop\"", runs) &&
+                                                engine.doGeneDropCount(runs)); }
     ;
 
 /* list founders: the founder list, worked out when it is empty. */
 list_form
-    : FOUNDERS                  { listFounderTable(); }
+    : FOUNDERS                  { commandResult(listFounderTable()); }
     ;
 
 /* ---- Reports and help ----
  * The report viewer and the syntax help: each calls one engine operation and
- * ignores its answer. */
+ * hands its answer to commandResult. */
 
 command
     : reports_command
@@ -881,8 +890,8 @@ command
 
 /* reports; test: the report pages in the browser. */
 reports_command
-    : REPORTS                   { (void)engine.viewReports(); }
-    | TEST                      { (void)engine.doTest(); }
+    : REPORTS                   { commandResult(engine.viewReports()); }
+    | TEST                      { commandResult(engine.doTest()); }
     ;
 
 /* help "word": the syntax lines holding the word. */

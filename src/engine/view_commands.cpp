@@ -5,6 +5,7 @@
 // 2017-02-30 into March.
 #include "engine/view_commands.h"
 
+#include "engine/command_status.h"
 #include "engine/settings_commands.h"
 
 #include "base/vekerror.h"
@@ -35,6 +36,7 @@ const char* const kHandlings = "handling (0 ignore, 1 equal, 2 ratio)";
 
 bool refuseDate(const std::string& text, const std::string& setting)
 {
+    commandFailed();
     return !vek::vekError("cannot set \"" + setting + "\": \"" + text + "\" is no calendar date");
 }
 
@@ -138,6 +140,7 @@ void setClassCount(const command_integer& count)
 {
     // The scanner keeps the sign of a number beyond 64 bits.
     if (count.value < 1) {
+        commandFailed();
         (void)vek::vekError("cannot set \"max class\": " + typedText(count) + " is below 1");
         return;
     }
@@ -152,6 +155,7 @@ void setClassWidth(double days)
 {
     // Written as !(days > 0) so NaN is refused with the rest.
     if (!(days > 0)) {
+        commandFailed();
         (void)vek::vekError("cannot set \"class width\": " + jx_lib::realToString(days, 2) +
                             " days is not above 0");
         return;

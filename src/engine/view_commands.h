@@ -1,7 +1,7 @@
 // The view commands that check a value before the view takes it: dates
 // typed in a command, enumerations typed as numbers and the number of age
 // classes. A refused value leaves its field as it was, after one error line
-// (verbose only), so a typo never narrows the view behind the user's back.
+// (counted as a failed command), so a typo never narrows the view behind the user's back.
 #pragma once
 
 #include "engine/settings_commands.h"

@@ -34,6 +34,7 @@
 #include "genetics/founders.h"
 #include "genetics/genetics_internal.h"
 #include "stat/random.h"
+#include "udf/interrupt.h"
 #include "udf/jx_console.h"
 #include "udf/jx_datetime.h"
 #include "udf/progress_bar.h"
@@ -311,13 +312,17 @@ bool GeneDrop::simulate()
     {
         jx_lib::ProgressBar bar(runs, "");
         (void)fileOpen();
-        for (std::uint64_t run = 0; run < runs; ++run) {
+        for (std::uint64_t run = 0; run < runs && !jx_lib::interrupted(); ++run) {
             (void)samplePedigree();
             (void)runResult();
             (void)bar.progress();
         }
         (void)fileClose();
         bar.end();
+    }
+    if (jx_lib::interrupted()) {
+        removeRunFile();
+        return false;
     }
     storeGenomes();
     founderRepresentation();

@@ -22,6 +22,7 @@
 #include "genetics/genetics_internal.h"
 #include "stat/random.h"
 #include "udf/file_name.h"
+#include "udf/interrupt.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -200,6 +201,7 @@ bool GeneSim::fileOpen()
         return false;
     }
     ::close(fd);
+    jx_lib::registerTemporaryFile(path);
     runFileMade_ = true;
     runFileName.setFileName(path);
     runFile.open(path, std::ios::binary | std::ios::trunc);
@@ -220,8 +222,10 @@ bool GeneSim::fileClose()
 void GeneSim::removeRunFile()
 {
     (void)fileClose();
-    if (runFileMade_)
+    if (runFileMade_) {
         (void)std::remove(runFileName.getFileName().c_str());
+        jx_lib::releaseTemporaryFile(runFileName.getFileName());
+    }
     runFileMade_ = false;
 }
 

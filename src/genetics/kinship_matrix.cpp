@@ -6,6 +6,7 @@
 #include "base/vekanimals.h"
 #include "base/vekerror.h"
 #include "base/veknames.h"
+#include "udf/interrupt.h"
 #include "udf/jx_files.h"
 #include "udf/progress_bar.h"
 
@@ -52,6 +53,8 @@ bool KinshipMatrix::computeMatrix()
         bar.finished();
         bar.end();
     }
+    if (jx_lib::interrupted())
+        return false;
     const std::size_t n = list.size();
     inAnalysis_.assign(n, 0);
     inDescendants_.assign(n, 0);

@@ -122,7 +122,7 @@ bool readSPARKS(const std::string& name, const std::string& folder, bool loadLoc
     if (sparks.loadMovesData() == 0)
         return failLoad("Cannot load SPARKS moves data");
     if (sparks.loadManagementData() == 0 && !sparks.readFailed())
-        vekError("No SPARKS management data");
+        jx_lib::message("No SPARKS management data");
     jx_lib::message("- User-defined data");
     (void)sparks.loadUdfData();
     // A broken row anywhere leaves records without their events, members or

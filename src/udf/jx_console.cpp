@@ -49,7 +49,9 @@ void message(const std::string& text)
 
 void errorMessage(const std::string& text)
 {
-    if (verbose_flag && !text.empty()) {
+    // A failure must reach the user of a quiet script run too; standard
+    // output stays as quiet as the flag says.
+    if (!text.empty()) {
         std::cerr << "ERROR: " << text;
         endLine(std::cerr);
     }

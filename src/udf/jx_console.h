@@ -8,7 +8,7 @@
 namespace jx_lib {
 
 // The process-wide verbose flag; false until set. Every output function
-// below but debugMessage writes only while it is on.
+// below but errorMessage and debugMessage writes only while it is on.
 void setVerbose(bool on);
 bool isVerbose();
 
@@ -16,7 +16,8 @@ bool isVerbose();
 void display(const std::string& text);
 // Standard output, only when verbose and the text is not empty; ends the line.
 void message(const std::string& text);
-// Standard error: "ERROR: " and the text, only when verbose and not empty.
+// Standard error: "ERROR: " and the text, when not empty, whether or not
+// output is verbose: a failure is said in a quiet run too.
 void errorMessage(const std::string& text);
 // Standard output, always: "DEBUG: " and the text (also when empty).
 void debugMessage(const std::string& text);

@@ -142,7 +142,7 @@ TEST(ReportViewer, IndexCases)
         {
             Viewer viewer(c.project, reportPath);
             vek_test::VerboseGuard quiet(false);
-            EXPECT_FALSE(viewer.engine.viewReports());
+            EXPECT_TRUE(viewer.engine.viewReports());
             EXPECT_EQ(vek_test::waitForRecord(viewer.record()), "1\nfile:" + home.path() + "/vek/report/index.html\n");
         }
         c.check(home);
@@ -171,7 +171,7 @@ TEST(ReportViewer, PageFolderGetsOnlyWhatIsMissing)
     fs::remove(page + "/xsl/census.xsl");
     writeFile(page + "/vek.js", "// edited\n");
     fs::remove(viewer.record());
-    EXPECT_FALSE(viewer.engine.viewReports());
+    EXPECT_TRUE(viewer.engine.viewReports());
     EXPECT_EQ(vek_test::waitForRecord(viewer.record()), "1\nfile:" + home.path() + "/vek/report/index.html\n");
     EXPECT_TRUE(fs::exists(page + "/index.html")) << "a missing index page is copied again";
     EXPECT_FALSE(fs::exists(page + "/xsl/census.xsl")) << "an existing stylesheet folder is left as it is";

@@ -70,16 +70,25 @@ TEST_F(ProjectBinding, OpenCreateAndStartAfresh)
     EXPECT_FALSE(engine_->project.modified);
 }
 
-TEST_F(ProjectBinding, AProjectThatCannotBeMadeKeepsTheBinding)
+// A project that cannot be made or opened leaves no project bound, so
+// nothing set afterwards lands in the project open before.
+TEST_F(ProjectBinding, AProjectThatCannotBeMadeOrOpenedLeavesNoneBound)
 {
     vek_test::writeProject(home_.path().string(), "tiger",
                            "<VIEW_PATH data_type='TEXT' describe='View path'>" + projects() +
                                "/tiger/views</VIEW_PATH>\n");
-    ASSERT_TRUE(engine_->openProject("tiger"));
-    EXPECT_FALSE(engine_->createProject("tiger"));
-    EXPECT_FALSE(engine_->createProject("a/b"));
-    expectBoundTo("tiger", "still tiger");
-    EXPECT_EQ(engine_->projectName(), "tiger");
+    for (const char* failing : {"create tiger", "create a/b", "open lion"}) {
+        ASSERT_TRUE(engine_->openProject("tiger"));
+        const std::string what = failing;
+        if (what == "open lion")
+            EXPECT_FALSE(engine_->openProject("lion"));
+        else
+            EXPECT_FALSE(engine_->createProject(what.substr(7)));
+        EXPECT_EQ(engine_->projectName(), "") << failing;
+        EXPECT_TRUE(engine_->project.elements.empty()) << failing;
+        EXPECT_EQ(vek::View.viewPath, "") << failing;
+        EXPECT_EQ(vek::LifeHistory.path, "") << failing;
+    }
 }
 
 } // namespace

@@ -167,13 +167,15 @@ TEST(Project, ExistingProjectLeavesTheProcessInTheProjectPath)
     EXPECT_EQ(fs::current_path(), dir.path());
 }
 
-TEST(Project, RemoveSaysSoAndKeepsTheFiles)
+TEST(Project, RemoveNamesTheFolderAndKeepsTheFiles)
 {
     frame_test::WorkingFolder cwd;
     TempDir dir;
     vek::Project project;
     ASSERT_TRUE(project.create("zoo", dir.path().string()));
-    vek_test::expectConsole([&] { EXPECT_TRUE(project.remove()); }, "Removed project zoo\n");
+    vek_test::expectRefusal([&] { return project.remove(); },
+                            "ERROR: cannot remove project \"zoo\": the program deletes no project; "
+                            "delete its folder \"" + dir.path().string() + "/zoo\" yourself\n");
     EXPECT_TRUE(fs::exists(dir.path() / "zoo" / "zoo.project"));
     EXPECT_EQ(project.projectName, "zoo");
 }

@@ -42,7 +42,7 @@ TEST_F(SharedObjectsTest, UserFieldsListWithTheirTypeNames)
                   "User defined fields:\n\tweight (integer)\n\ttag (varchar)\n");
 }
 
-TEST_F(SharedObjectsTest, ErrorsShowOnlyWhenVerbose)
+TEST_F(SharedObjectsTest, ErrorsShowWhetherOrNotVerbose)
 {
     {
         VerboseGuard verbose(true);
@@ -56,7 +56,7 @@ TEST_F(SharedObjectsTest, ErrorsShowOnlyWhenVerbose)
     }
     VerboseGuard quiet(false);
     const Captured got = capture([] { EXPECT_TRUE(vekError(42)); });
-    EXPECT_EQ(got.err, "");
+    EXPECT_EQ(got.err, "ERROR: #42\n");
     EXPECT_TRUE(vekErrorFile("en"));
 }
 

@@ -262,13 +262,13 @@ TEST_F(StageFile, UnusableFileFallsBackToTheAgeModel)
     struct fallback_case {
         const char* what;
         const char* content;  // nullptr: no file
-        std::string errors;
+        std::string notes;  // verbose notes: the analysis goes on, so nothing is an error
     };
     const std::vector<fallback_case> cases = {
-        {"no file", nullptr, "ERROR: Cannot open " + path + "\nERROR: Switch to fixed model\n"},
+        {"no file", nullptr, "Cannot open " + path + "\nSwitch to fixed model\n"},
         {"no stage in it", "<STAGES><TITLE>none</TITLE></STAGES>\n",
-         "ERROR: cannot read \"" + path + "\": it defines no stage (no CLASS element)\n"
-                                          "ERROR: Switch to fixed model\n"},
+         "cannot read \"" + path + "\": it defines no stage (no CLASS element)\n"
+                                   "Switch to fixed model\n"},
     };
     for (const fallback_case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -282,7 +282,8 @@ TEST_F(StageFile, UnusableFileFallsBackToTheAgeModel)
         bool ok = false;
         const vek_test::Captured got = vek_test::capture([&] { ok = groups.initialize(); });
         EXPECT_TRUE(ok);
-        EXPECT_EQ(got.err, c.errors);
+        EXPECT_EQ(got.out, c.notes);
+        EXPECT_EQ(got.err, "");
         EXPECT_EQ(names(groups), "[0 0.0 0.0][1 0.0 0.0][2 0.0 0.0]");
         EXPECT_TRUE(groups.ageBased);
     }

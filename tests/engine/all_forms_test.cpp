@@ -71,7 +71,8 @@ const char* const kSyntaxErrors[] = {
 // The main script, every syntax-help line as printed (a word the table marks
 // as optional is there, as the help shows it), the pausing forms fed from a
 // file, the forms that change what the others use, and each form that ends
-// the run in a script of its own: no syntax error, status 0, and with the
+// the run in a script of its own: no syntax error, status 1 for the forms
+// that fail here, and with the
 // error script every rule.
 TEST(AllForms, EveryFormRunsAndEveryRuleIsReduced)
 {
@@ -97,7 +98,7 @@ TEST(AllForms, EveryFormRunsAndEveryRuleIsReduced)
         expected += "Line #" + std::to_string(++line) + ": syntax error at on\n";
     }
     const auto errorRun = vek_test::runScript(home.path(), errors, {}, traced);
-    EXPECT_EQ(errorRun.status, 0) << errorRun.err;
+    EXPECT_EQ(errorRun.status, 1) << "a syntax error fails the run";
     EXPECT_EQ(errorRun.out, expected) << "each error is reported and parsing goes on";
 
     const std::string forms = vek_test::allFormsScript("forms.vek");
@@ -109,7 +110,10 @@ TEST(AllForms, EveryFormRunsAndEveryRuleIsReduced)
         const std::string text = vek_test::allFormsScript(script);
         ASSERT_FALSE(text.empty());
         const auto run = home.run(text, tools.file("answers"), traced);
-        EXPECT_EQ(run.status, 0) << run.err;
+        // Every script holds forms that fail here (an analysis without a
+        // report folder, a load after the forms named another studbook,
+        // remove project), and a failed command fails the run.
+        EXPECT_EQ(run.status, 1) << run.err;
         EXPECT_EQ((run.out + run.err).find("syntax error"), std::string::npos) << run.out << run.err;
         EXPECT_EQ((run.out + run.err).find("Reducing stack"), std::string::npos) << "the trace goes to its file only";
         if (std::string(script) == "forms.vek") {

@@ -134,6 +134,7 @@ struct Form {
     std::vector<std::string> absent;    // files it must not write
     std::string quietOut;               // all it prints without verbose output
     std::string heading = "";           // a line of its console form, shown only verbose
+    std::string err = "";               // its error line, quiet or verbose alike
 };
 
 const std::vector<Form>& forms()
@@ -145,10 +146,10 @@ const std::vector<Form>& forms()
          {"reports/growth_rate-all.xml", "reports/growth_rate-all.csv"}, {}, "\nWriting report\n"},
         {"compute birth season all", "Season of birth",
          {"reports/birth_season-all.xml", "export/birth_season-all.csv"}, {}, "\n", "[Rayleigh test]"},
-        // LEOPARD records no stillbirth: the export keeps its header alone
-        // and no report is written.
+        // LEOPARD records no stillbirth: the export keeps its header alone,
+        // no report is written, and the command fails with its line.
         {"compute birth season stillbirth", "Season of birth", {"export/birth_season-all.csv"},
-         {"reports/birth_season-all.xml"}, "\n"},
+         {"reports/birth_season-all.xml"}, "\n", "", "ERROR: No data to analyse\n"},
         {"compute birth season nonviable", "Season of birth",
          {"reports/birth_season-all.xml", "export/birth_season-all.csv"}, {}, "\n", "[Season all]"},
         {"compute birth season neonatal", "Season of birth",
@@ -200,7 +201,7 @@ TEST_F(DemographyCommands, EveryFormWritesItsFilesQuietly)
         emptyOutputFolders();
         const ProgramRun quiet = run(form.script);
         EXPECT_EQ(quiet.out, form.quietOut) << form.script;
-        EXPECT_EQ(quiet.err, "") << form.script;
+        EXPECT_EQ(quiet.err, form.err) << form.script;
         for (const std::string& file : form.written)
             EXPECT_GT(fs::exists(project(file)) ? fs::file_size(project(file)) : 0u, 0u) << form.script << ": " << file;
         for (const std::string& file : form.absent)
@@ -213,7 +214,7 @@ TEST_F(DemographyCommands, VerboseShowsTheTitleThenTheConsoleForm)
     for (const Form& form : forms()) {
         const ProgramRun verbose = run("set verbose on " + form.script);
         const std::string out = maskTimes(verbose.out);
-        EXPECT_EQ(verbose.err, "") << form.script;
+        EXPECT_EQ(verbose.err, form.err) << form.script;
         // The last command's title, then its progress (the growth rate has
         // none), then its console form.
         const std::string title = "[" + form.title + "]\n";
@@ -442,7 +443,10 @@ TEST_F(DemographyCommands, TheAgeDistributionTakesTheProjectsModelAndTheViewsCla
     std::string lowered = project("leopard.stages");
     for (char& c : lowered)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    EXPECT_EQ(fallBack.err, "ERROR: Cannot open " + lowered + "\nERROR: Switch to fixed model\n");
+    // The analysis goes on, so the fall-back is a verbose note, not an error.
+    EXPECT_EQ(fallBack.err, "");
+    EXPECT_NE(fallBack.out.find("Cannot open " + lowered + "\nSwitch to fixed model\n"), std::string::npos)
+        << fallBack.out;
     EXPECT_EQ(texts(report("age-20190101-all.xml"), "ID").size(), 25u);
 
     // With its stage file in the project's folder, the stages are the classes.

@@ -90,6 +90,48 @@ ProgramRun runProgram(const std::string& home, const std::vector<std::string>& a
     return run;
 }
 
+ProgramRun runProgramSignalled(const std::string& home, const std::vector<std::string>& args,
+                               const std::string& text, int signal)
+{
+    TempDir capture;
+    const std::string outFile = capture.file("out");
+    const std::string errFile = capture.file("err");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        applyEnvironment(home, {});
+        if (chdir(home.c_str()) != 0)
+            _exit(126);
+        const int in = open("/dev/null", O_RDONLY);
+        const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
+            _exit(126);
+        execProgram(args);
+    }
+    // The signal goes as soon as the text is there, or when the program
+    // ended without it (then the status shows it was never sent).
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int status = 0;
+    bool ended = false;
+    while (readFile(outFile).find(text) == std::string::npos && std::chrono::steady_clock::now() < end) {
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            ended = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ProgramRun run;
+    if (ended) {
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    } else {
+        kill(pid, signal);
+        run.status = waitFor(pid, std::chrono::seconds(60));
+    }
+    run.out = readFile(outFile);
+    run.err = readFile(errFile);
+    return run;
+}
+
 ProgramRun runScript(const std::string& home, const std::string& script, const std::vector<std::string>& args,
                      const EnvChanges& env, const std::string& input)
 {

@@ -33,6 +33,13 @@ ProgramRun runProgram(const std::string& home, const std::vector<std::string>& a
                       const std::string& input = "/dev/null", const EnvChanges& env = {},
                       const std::string& workDir = "");
 
+// Runs the program as runProgram does with standard input from /dev/null,
+// sends it the signal as soon as its standard output holds `text`, and
+// waits for it (at most 60 seconds). The status of a program that ended
+// before the text appeared is its own.
+ProgramRun runProgramSignalled(const std::string& home, const std::vector<std::string>& args,
+                               const std::string& text, int signal);
+
 // Writes the script into HOME/vek/scripts (creating the folders) and runs
 // the program on it with the script option and the extra arguments,
 // standard input from `input`.

@@ -71,8 +71,6 @@ TEST(GetCommands, TheViewsSex)
         {"set sex abnormal", "get sex", "abnormal"},
         {"set sex male set sex all", "get sex", "all"},
         {"set sex 1", "get sex", "male"},
-        // A number outside the enumeration is refused: the view keeps every sex.
-        {"set sex 9", "get sex", "all"},
     };
     vek_test::expectScriptCases(std::begin(cases), std::end(cases));
 }

@@ -156,7 +156,8 @@ TEST_F(MainRoadCommands, ImportReadsTheDefaultFolderAndNeverReplaces)
     std::string cannotOpen;
     for (const char* table : {"MASTER", "MOVES", "SPECIALS", "UDF", "MASTMULT", "METAFILE"}) {
         missing += "Table: " + home_->file("ISISdosbox/SPARKS/NONE") + "/" + table + ".DBF\n";
-        cannotOpen += std::string("Could not open table ") + table + ".DBF\n";
+        // The table layer's line, now in quiet runs too, then the importer's.
+        cannotOpen += std::string("ERROR: File does not exist\nCould not open table ") + table + ".DBF\n";
     }
     const struct {
         const char* script;

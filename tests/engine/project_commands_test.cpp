@@ -100,7 +100,7 @@ TEST(ProjectCommands, TheSettingsFileIsNamedByTheLastPartOfTheName)
     }
 }
 
-TEST(ProjectCommands, AProjectThatCannotBeOpenedChangesNothing)
+TEST(ProjectCommands, AProjectThatCannotBeOpenedLeavesNoProjectOpen)
 {
     TempDir home;
     writeProject(home.path(), "tiger", key("STUDBOOK", "tiger.studbook"));
@@ -108,10 +108,37 @@ TEST(ProjectCommands, AProjectThatCannotBeOpenedChangesNothing)
                                "load project \"tiger\" set project \"K\" \"1\"\nload project \"lion\"\n"
                                "set project name \"\"\nget project name get project \"STUDBOOK\" get project \"K\"\n",
                                {"-v"});
-    EXPECT_EQ(run.out, projects(home) + "/lion/lion.project\ntiger\ntiger.studbook\n1\nBye\n");
-    EXPECT_EQ(run.err, "ERROR: Project lion does not exist; use last project.\nERROR: No project name provided\n");
+    EXPECT_EQ(run.out, projects(home) + "/lion/lion.project\n\n\n\nBye\n");
+    EXPECT_EQ(run.err, "ERROR: Project lion does not exist; no project is open.\nERROR: No project name provided\n");
+    EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(holds(home.file("vek/projects/tiger/tiger.project"), key("K", "1"))) << "saved as its own file";
     EXPECT_FALSE(fs::exists(home.file("vek/projects/lion")));
+}
+
+// A failed create project or load project leaves no project open: what the
+// script sets afterwards goes into no project, and the project open before
+// stays as it was on disk, byte for byte.
+TEST(ProjectCommands, AFailedProjectCommandWritesNothingIntoTheProjectOpenBefore)
+{
+    for (const char* failing : {"create project 'demo'", "load project 'lion'"}) {
+        TempDir home;
+        writeProject(home.path(), "demo", key("STUDBOOK", "demo.studbook") + key("REPORT_PATH", "~/r"));
+        vek_test::writeLastProject(home.path(), "demo");
+        const std::string file = home.file("vek/projects/demo/demo.project");
+        const std::string before = vek_test::readFile(file);
+        const auto run = runScript(home.path(), std::string(failing) +
+                                                    "\ncompute census\nset project 'REPORT_PATH' '~/elsewhere'\n"
+                                                    "set studbook database 'other.studbook' set common name 'Other'\n"
+                                                    "save project save biology get project name\n");
+        EXPECT_EQ(run.status, 1) << failing;
+        for (const char* line : {"ERROR: cannot run \"Census\": REPORT_PATH of the project is empty\n",
+                                 "ERROR: cannot save the project: no project is open\n"})
+            EXPECT_NE(run.err.find(line), std::string::npos) << failing << "\n" << run.err;
+        EXPECT_TRUE(run.out == "\n" || run.out.ends_with("/lion/lion.project\n\n")) << failing << ": no project name\n"
+                                                                                 << run.out;
+        EXPECT_EQ(vek_test::readFile(file), before) << failing;
+        EXPECT_FALSE(fs::exists(home.file("vek/projects/demo/demo.biology"))) << failing;
+    }
 }
 
 TEST(ProjectCommands, TheOpenProjectAndItsBiologyAreSavedBeforeAnotherIsOpened)
@@ -154,7 +181,8 @@ TEST(ProjectCommands, CreateSavesTheOpenProjectFirstAndRefusesAnExistingOne)
                                "create project \"c\" get project name get project \"K\"\n",
                                {"-v"});
     EXPECT_EQ(run.err, "ERROR: Project already exists\n");
-    EXPECT_EQ(run.out, "a\n" + projects(home) + "/c\nCreated new project c\nc\n\nBye\n");
+    // The failed create leaves no project open, so get project name answers "".
+    EXPECT_EQ(run.out, "\n" + projects(home) + "/c\nCreated new project c\nc\n\nBye\n");
     EXPECT_TRUE(holds(home.file("vek/projects/a/a.project"), key("K", "x")));
 }
 
@@ -182,13 +210,20 @@ TEST(ProjectCommands, SaveProjectAndSaveBiologyWriteAtOnce)
     EXPECT_EQ(session.finish(), 0);
 }
 
-TEST(ProjectCommands, RemoveProjectOnlySaysSo)
+TEST(ProjectCommands, RemoveProjectRemovesNothingAndSaysWhereTheFolderIs)
 {
     TempDir home;
     writeProject(home.path(), "tiger", key("STUDBOOK", "tiger.studbook"));
-    const auto run = runScript(home.path(), "load project \"tiger\" remove project\n", {"-v"});
-    EXPECT_EQ(run.out, "Removed project tiger\nBye\n");
+    const auto run = runScript(home.path(), "load project \"tiger\" remove project\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "ERROR: cannot remove project \"tiger\": the program deletes no project; delete its folder \"" +
+                           projects(home) + "/tiger\" yourself\n");
+    EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(fs::exists(home.file("vek/projects/tiger/tiger.project")));
+    TempDir fresh;
+    const auto none = runScript(fresh.path(), "remove project\n");
+    EXPECT_EQ(none.err, "ERROR: cannot remove the project: no project is open\n");
+    EXPECT_EQ(none.status, 1);
 }
 
 TEST(ProjectCommands, StartUpNamesTheLastProjectOnlyWhenItOpens)

@@ -29,7 +29,8 @@ void expectScripts(const std::vector<ScriptCase>& cases)
         const auto run = runScript(home.path(), c.script);
         EXPECT_EQ(run.out, c.out) << c.label;
         EXPECT_EQ(run.err, "") << c.label;
-        EXPECT_EQ(run.status, 0) << c.label;
+        // A syntax error fails the script run.
+        EXPECT_EQ(run.status, c.out.find("syntax error") == std::string::npos ? 0 : 1) << c.label;
     }
 }
 

@@ -80,7 +80,7 @@ TEST(Startup, MissingScriptPrintsItsPathAndReasonAndEndsTheRun)
 {
     TempDir home;
     const auto run = runProgram(home.path(), {"-s", "missing.vek", "-v"});
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 1) << "a script that cannot be opened fails the run";
     EXPECT_EQ(run.err, home.file("vek/scripts") + "/missing.vek: No such file or directory\n");
     EXPECT_EQ(run.out, "Bye\n");
 }

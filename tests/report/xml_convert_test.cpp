@@ -96,7 +96,7 @@ TEST(TextEvent, ExportFileThatCannotBeOpened)
         const auto captured = vek_test::capture([&] { opened = event.openExportFile(name); });
         EXPECT_FALSE(opened);
         EXPECT_EQ(captured.out, "");
-        EXPECT_EQ(captured.err, verbose ? "ERROR: cannot write \"" + name + ".txt\": the export file cannot be opened\n" : "");
+        EXPECT_EQ(captured.err, "ERROR: cannot write \"" + name + ".txt\": the export file cannot be opened\n");
     }
     jx_lib::setVerbose(false);
 }

@@ -98,7 +98,8 @@ TEST(StatisticsDataFile, LinesThatAreNoNumbersAreSkippedWithOneLineEach)
               "ERROR: cannot read line 5 of data file \"" + file + "\": \"1e999\" is not a number\n");
 }
 
-TEST(StatisticsDataFile, QuietWhenNotVerbose)
+// A skipped line is said in a quiet run too; the rest is read.
+TEST(StatisticsDataFile, SkippedLineIsSaidWhenQuietToo)
 {
     VerboseGuard verbose(false);
     vek_test::TempDir dir;
@@ -108,7 +109,7 @@ TEST(StatisticsDataFile, QuietWhenNotVerbose)
     const vek_test::Captured out = vek_test::capture([&] { EXPECT_TRUE(s.readDataFile(file)); });
     EXPECT_EQ(valuesOf(s), (std::vector<double>{4}));
     EXPECT_EQ(out.out, "");
-    EXPECT_EQ(out.err, "");
+    EXPECT_EQ(out.err, "ERROR: cannot read line 1 of data file \"" + file + "\": \"word\" is not a number\n");
 }
 
 TEST(StatisticsDataFile, LongLinesAreReadWhole)
@@ -279,7 +280,7 @@ TEST(Listing, EmptySampleAndQuietMode)
         full.listData(0, 10);
     });
     EXPECT_EQ(out.out, "");
-    EXPECT_EQ(out.err, "");
+    EXPECT_EQ(out.err, "ERROR: No data\n") << "the error line in a quiet run too";
 }
 
 TEST(ConsoleReport, OneToFive)

@@ -324,7 +324,8 @@ TEST(BasicStatistics, TrimFractionsOutsideZeroToOneAreRefused)
     jx_lib::setVerbose(false);
     BasicStatistics quiet;
     const vek_test::Captured out = vek_test::capture([&] { EXPECT_FALSE(quiet.setHead(2)); });
-    EXPECT_EQ(out.err, "");
+    EXPECT_EQ(out.err, "ERROR: cannot trim the sample's \"head\" by 2: the fraction must lie in [0, 1)\n")
+        << "the error line in a quiet run too";
 }
 
 TEST(BasicStatistics, OneSampleTTest)

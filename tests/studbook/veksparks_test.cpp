@@ -335,8 +335,9 @@ INSERT INTO udf VALUES ('A1', 'pardus', 'spotted');
 )"));
     vek_test::Captured got;
     ASSERT_TRUE(load(other.path().string(), "other.studbook", true, false, &got));
-    // No management table: said, and the load goes on.
-    EXPECT_NE(got.err.find("ERROR: No SPARKS management data\n"), std::string::npos) << got.err;
+    // No management rows: a note of the verbose output, not an error, and the load goes on.
+    EXPECT_NE(got.out.find("\nNo SPARKS management data\n"), std::string::npos) << got.out;
+    EXPECT_EQ(got.err.find("No SPARKS management data"), std::string::npos) << got.err;
 
     EXPECT_EQ(MetaPop.levels.size(), 2U);
     EXPECT_EQ(MetaPop.getNumberOfMembers("SUBREGION"), 8U + 1U);

@@ -77,7 +77,7 @@ TEST(Array2D, CreateFullTooLargeReportsOnce)
         const auto out = capture([&] { ok = a.createFull(); });
         EXPECT_FALSE(ok);
         EXPECT_EQ(out.out, "");
-        EXPECT_EQ(out.err, verbose ? "ERROR: Problem creating matrix\n" : "");
+        EXPECT_EQ(out.err, "ERROR: Problem creating matrix\n");
     }
 }
 

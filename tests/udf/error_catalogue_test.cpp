@@ -91,9 +91,8 @@ TEST(ErrorCatalogue, AnIdBeyond32BitsIsSkippedWithOneLine)
         const auto out = capture([&] { errors = readCatalogue(document); });
         EXPECT_EQ(errors, (error_map{{1, "one"}}));
         EXPECT_EQ(out.out, "");
-        EXPECT_EQ(out.err, verbose ? "ERROR: cannot read error number \"2147483648\": it does not fit in 32 bits; "
-                                     "entry skipped\n"
-                                   : "");
+        EXPECT_EQ(out.err, "ERROR: cannot read error number \"2147483648\": it does not fit in 32 bits; "
+                           "entry skipped\n");
     }
 }
 
@@ -141,8 +140,9 @@ TEST(ErrorCatalogue, ShowErrorMessageReportsNumberTabAndMessage)
     } cases[] = {
         {"known number", true, 7, "ERROR: #7\tDisk full\n"},
         {"unknown number", true, 9, "ERROR: #9\t\n"},
-        {"quiet", false, 7, ""},
-        {"quiet unknown number", false, 11, ""},
+        // An error line is written in a quiet run too.
+        {"quiet", false, 7, "ERROR: #7\tDisk full\n"},
+        {"quiet unknown number", false, 11, "ERROR: #11\t\n"},
     };
     for (const auto& c : cases) {
         VerboseGuard guard(c.verbose);
@@ -186,7 +186,7 @@ TEST(ErrorCatalogue, SystemErrorReportsErrnoAndItsText)
             errno = ENOENT;
             systemError();
         });
-        EXPECT_EQ(out.err, verbose ? "ERROR: System error #2. No such file or directory\n" : "");
+        EXPECT_EQ(out.err, "ERROR: System error #2. No such file or directory\n");
         EXPECT_EQ(out.out, "");
     }
 }

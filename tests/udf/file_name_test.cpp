@@ -413,7 +413,7 @@ TEST(Folders, ListDirFailures)
             EXPECT_FALSE(ok) << c.label;
             EXPECT_EQ(names, std::vector<std::string>{"keep"}) << c.label;
             EXPECT_EQ(out.out, "") << c.label;
-            EXPECT_EQ(out.err, verbose ? c.err : "") << c.label;
+            EXPECT_EQ(out.err, c.err) << c.label;
         }
     }
 }
@@ -485,7 +485,7 @@ TEST(Folders, CopyDirFailures)
             const auto out = capture([&] { ok = copyDir(source, target); });
             EXPECT_FALSE(ok) << c.label;
             EXPECT_EQ(out.out, "") << c.label;
-            EXPECT_EQ(out.err, verbose ? c.err : "") << c.label;
+            EXPECT_EQ(out.err, c.err) << c.label;
         }
     }
     EXPECT_FALSE(exists(dir.file("t")));

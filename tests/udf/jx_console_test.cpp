@@ -136,7 +136,9 @@ TEST(Console, OutputFollowsTheVerboseFlag)
         {"display then message", true, [] { display("a"); message("b"); }, "ab\n", ""},
         {"display quiet", false, [] { display("a"); }, "", ""},
         {"error", true, [] { errorMessage("bad"); }, "", "ERROR: bad\n"},
-        {"error quiet", false, [] { errorMessage("bad"); }, "", ""},
+        // A failure is said in a quiet run too.
+        {"error quiet", false, [] { errorMessage("bad"); }, "", "ERROR: bad\n"},
+        {"error empty quiet", false, [] { errorMessage(""); }, "", ""},
         {"error empty", true, [] { errorMessage(""); }, "", ""},
         {"title", true, [] { processTitle("Census"); }, "[Census]\n", ""},
         {"title quiet", false, [] { processTitle("Census"); }, "", ""},

@@ -166,7 +166,7 @@ TEST(WriteFile, ExistingFileWithoutOverwrite)
         const auto out = capture([&] { ok = f.fileOpen(); });
         EXPECT_FALSE(ok);
         EXPECT_EQ(out.out, "");
-        EXPECT_EQ(out.err, verbose ? "ERROR: File name exists\n" : "");
+        EXPECT_EQ(out.err, "ERROR: File name exists\n");
         f.write("lost");
         EXPECT_TRUE(f.fileClose()) << "nothing was open";
         EXPECT_EQ(readFile(name), "precious");
@@ -221,7 +221,7 @@ TEST(WriteFile, FullDiskIsReportedAtClose)
         auto out = capture([&] { ok = small.fileClose(); });
         EXPECT_FALSE(ok);
         EXPECT_EQ(out.out, "");
-        EXPECT_EQ(out.err, verbose ? "ERROR: cannot write \"/dev/full\": No space left on device\n" : "");
+        EXPECT_EQ(out.err, "ERROR: cannot write \"/dev/full\": No space left on device\n");
 
         // Large enough to fail while writing, long before the close.
         WriteFile large;
@@ -230,8 +230,8 @@ TEST(WriteFile, FullDiskIsReportedAtClose)
         large.write(std::string(1 << 20, 'x'));
         out = capture([&] { ok = large.fileClose(); });
         EXPECT_FALSE(ok);
-        EXPECT_EQ(out.err.rfind(verbose ? "ERROR: cannot write \"/dev/full\"" : "", 0), 0u) << out.err;
-        EXPECT_EQ(std::count(out.err.begin(), out.err.end(), '\n'), verbose ? 1 : 0);
+        EXPECT_EQ(out.err.rfind("ERROR: cannot write \"/dev/full\"", 0), 0u) << out.err;
+        EXPECT_EQ(std::count(out.err.begin(), out.err.end(), '\n'), 1);
 
         // A failing file left to its destructor still says so, once.
         out = capture([&] {
@@ -240,6 +240,6 @@ TEST(WriteFile, FullDiskIsReportedAtClose)
             if (dropped.fileOpen())
                 dropped.write("x");
         });
-        EXPECT_EQ(out.err, verbose ? "ERROR: cannot write \"/dev/full\": No space left on device\n" : "");
+        EXPECT_EQ(out.err, "ERROR: cannot write \"/dev/full\": No space left on device\n");
     }
 }

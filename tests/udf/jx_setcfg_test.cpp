@@ -172,17 +172,14 @@ TEST(Configuration, KeysThatCannotNameAnElementAreRefused)
             EXPECT_TRUE(config.elements.empty()) << key;
             EXPECT_FALSE(config.modified) << key;
             EXPECT_EQ(out.out, "") << key;
-            if (verbose) {
-                std::string adjusted = key;
-                Configuration::adjustKey(adjusted);
-                const std::string line =
-                    "ERROR: cannot store setting \"" + adjusted +
-                    "\": a key starts with a letter or \"_\", holds only letters, digits, \"_\", \"-\", \".\" and "
-                    "\":\", and is not CONFIGURATION\n";
-                EXPECT_EQ(out.err, line + line + line) << key;
-            } else {
-                EXPECT_EQ(out.err, "") << key;
-            }
+            // The refusal is said whether or not output is verbose.
+            std::string adjusted = key;
+            Configuration::adjustKey(adjusted);
+            const std::string line =
+                "ERROR: cannot store setting \"" + adjusted +
+                "\": a key starts with a letter or \"_\", holds only letters, digits, \"_\", \"-\", \".\" and "
+                "\":\", and is not CONFIGURATION\n";
+            EXPECT_EQ(out.err, line + line + line) << key;
         }
     }
     for (const char* key : {"_x", "A", "a.b-c:d_9"})

@@ -176,7 +176,7 @@ TEST(ReadXml, BrokenDocumentsKeepEarlierEventsAndReportFileAndLine)
             EXPECT_EQ(reader.errorLine(), c.line) << c.label;
             EXPECT_EQ(reader.event->data, c.expected) << c.label;
             EXPECT_EQ(out.out, "") << c.label;
-            EXPECT_EQ(out.err, verbose ? "ERROR: cannot read \"" + file + "\":" + c.error + "\n" : "") << c.label;
+            EXPECT_EQ(out.err, "ERROR: cannot read \"" + file + "\":" + c.error + "\n") << c.label;
         }
     }
 }

@@ -145,7 +145,7 @@ TEST(Tokenizer, InvalidPatternGivesOneErrorLineAndNoTokens)
             EXPECT_EQ(n, 0u) << c.pattern;
             EXPECT_TRUE(t.tokens.empty()) << c.pattern << ": earlier tokens must not survive";
             EXPECT_EQ(out.out, "") << c.pattern;
-            EXPECT_EQ(out.err, verbose ? c.err : "") << c.pattern;
+            EXPECT_EQ(out.err, c.err) << c.pattern;
         }
     }
 }

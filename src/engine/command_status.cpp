@@ -1,0 +1,23 @@
+// The one record of failed commands and the exit status made from it.
+#include "engine/command_status.h"
+
+namespace {
+
+bool failed = false;     // a command failed or a syntax error was reported
+bool scriptRun = false;  // the run was started with a script (-s)
+
+} // namespace
+
+void commandResult(bool ok)
+{
+    if (!ok)
+        failed = true;
+}
+
+void commandFailed() { failed = true; }
+
+bool anyCommandFailed() { return failed; }
+
+void setScriptRun(bool on) { scriptRun = on; }
+
+int runExitStatus() { return scriptRun && failed ? 1 : 0; }

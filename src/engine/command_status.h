@@ -1,0 +1,18 @@
+// Whether the commands of a run worked. Each grammar action hands its
+// operation's answer here, a syntax error and a script that cannot be
+// opened count as failures, and a script run (-s) ends with the status this
+// record gives; an interactive run always ends with 0.
+#pragma once
+
+// Records a failure when ok is false (the answer of a command's operation).
+void commandResult(bool ok);
+// Records a failure (a command refused, a syntax error).
+void commandFailed();
+// Whether any command failed since the start.
+bool anyCommandFailed();
+
+// A script run's status follows the commands; set by the script option.
+void setScriptRun(bool on);
+// The status the run ends with: 1 for a script run in which a command
+// failed, else 0.
+int runExitStatus();

@@ -1,0 +1,67 @@
+// The interrupt flag with its signal handler, and the registry of the
+// process's temporary files.
+//
+// The handler writes one sig_atomic_t and nothing else, which is all a
+// handler may safely do; everything that reacts to the signal runs in the
+// normal flow of the program. The handlers are installed without
+// SA_RESTART, so a read waiting at the console comes back at once.
+#include "udf/interrupt.h"
+
+#include <csignal>
+#include <cstdio>
+#include <set>
+
+namespace jx_lib {
+namespace {
+
+volatile std::sig_atomic_t signal_seen = 0;
+
+extern "C" void recordSignal(int signal)
+{
+    if (signal_seen == 0)
+        signal_seen = signal;
+}
+
+// Removes what is still registered when the process ends, whichever way
+// (end of main, exit from a command).
+class TemporaryFiles {
+public:
+    ~TemporaryFiles() { removeAll(); }
+    void removeAll()
+    {
+        for (const std::string& path : paths)
+            (void)std::remove(path.c_str());
+        paths.clear();
+    }
+    std::set<std::string> paths;
+};
+
+TemporaryFiles& temporaryFiles()
+{
+    static TemporaryFiles files;
+    return files;
+}
+
+} // namespace
+
+void catchInterrupts()
+{
+    struct sigaction action {};
+    action.sa_handler = recordSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    (void)sigaction(SIGINT, &action, nullptr);
+    (void)sigaction(SIGTERM, &action, nullptr);
+}
+
+bool interrupted() { return signal_seen != 0; }
+
+int interruptSignal() { return static_cast<int>(signal_seen); }
+
+void registerTemporaryFile(const std::string& path) { temporaryFiles().paths.insert(path); }
+
+void releaseTemporaryFile(const std::string& path) { temporaryFiles().paths.erase(path); }
+
+void removeTemporaryFiles() { temporaryFiles().removeAll(); }
+
+} // namespace jx_lib
