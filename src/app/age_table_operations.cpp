@@ -31,7 +31,7 @@ bool prepareTable(const VekEngine& engine, Table& table, const std::string& titl
 }
 
 // analyse, the R export when the table keeps one (its failure does not keep
-// the report back), then the report.
+// the report back, but fails the operation), then the report.
 template <typename Table>
 bool analyseAndReport(Table& table)
 {
@@ -39,8 +39,7 @@ bool analyseAndReport(Table& table)
         return false;
     if (table.exportResults)
         (void)table.exportToR();
-    table.report();
-    return true;
+    return table.report();
 }
 
 // The steps the life table and the Leslie matrix share before their own
@@ -99,8 +98,7 @@ bool VekEngine::doLeslieMatrix(std::uint64_t steps)
     if (!prepareReadBack(*this, matrix, "Leslie matrix", OUTPUT_REPORT) ||
         !matrix.readAgeFile(ageReadBackName(matrix.reportPath)) || !matrix.analyse())
         return false;
-    matrix.report();
-    return true;
+    return matrix.report();
 }
 
 bool VekEngine::leslieMatrixSteps(std::int64_t steps)

@@ -30,7 +30,7 @@ bool runCensoredExport(const VekEngine& engine, Analysis& analysis, const std::s
 {
     if (!beginAnalysis(engine, analysis, title, OUTPUT_EXPORT))
         return false;
-    return analysis.initialize() && analysis.analyse();
+    return analysis.initialize() && analysis.analyse() && analysis.wroteEveryFile();
 }
 
 } // namespace
@@ -52,8 +52,7 @@ bool VekEngine::doAgeDistribution()
     takeAgeModel(*this, analysis);
     if (!analysis.initialize() || !analysis.analyse())
         return false;
-    analysis.report();
-    return true;
+    return analysis.report();
 }
 
 bool VekEngine::doCrudeGrowthRate()
@@ -65,8 +64,7 @@ bool VekEngine::doCrudeGrowthRate()
         return false;
     if (!analysis.importData(readBackName(analysis.reportPath, "census")) || !analysis.analyse())
         return false;
-    analysis.report();
-    return true;
+    return analysis.report();
 }
 
 bool VekEngine::doBirthSeason(OFFSPRING_VIABILITY viability)

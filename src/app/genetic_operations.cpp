@@ -16,6 +16,7 @@
 #include "genetics/lineage.h"
 #include "genetics/save_genetics.h"
 #include "udf/file_name.h"
+#include "udf/jx_files.h"
 #include "udf/jx_console.h"
 
 #include <string>
@@ -78,7 +79,7 @@ bool VekEngine::doMeanKinship()
     (void)kinship.kinshipList();
     (void)kinship.matingMatrix();
     kinship.reportConsole();
-    return true;
+    return kinship.wroteEveryFile();
 }
 
 bool VekEngine::doFounder(bool individual)
@@ -89,7 +90,7 @@ bool VekEngine::doFounder(bool individual)
     if (!takeProjectFolders(project, kinship, title, OUTPUT_EXPORT) || !computeKinship(kinship))
         return false;
     (void)kinship.founderRepresentation(individual);
-    return true;
+    return kinship.wroteEveryFile();
 }
 
 bool VekEngine::doLineage()
@@ -107,8 +108,7 @@ bool VekEngine::doLineage()
     lineage.writer.styleSheetPath = kReportStyleSheets;
     if (!lineage.initialize() || !lineage.analyse())
         return false;
-    lineage.report();
-    return true;
+    return lineage.report();
 }
 
 bool VekEngine::doSaveGenetics()
@@ -120,12 +120,14 @@ bool VekEngine::doGenetics()
 {
     // Each step runs whatever the one before returned; each says its own
     // failure, and the values saved are those this run left in the records.
+    // Only a file not written whole fails the whole.
+    const std::size_t failedBefore = jx_lib::failedWrites();
     (void)doGeneration();
     (void)doInbreeding();
     (void)doLineage();
     (void)doMeanKinship();
     (void)doSaveGenetics();
-    return true;
+    return jx_lib::failedWrites() == failedBefore;
 }
 
 bool VekEngine::doLethalEqv(double survivalAge, PARENTS_INBRED parents)
@@ -143,8 +145,7 @@ bool VekEngine::doLethalEqv(double survivalAge, PARENTS_INBRED parents)
     // Their results only decide what the report shows.
     (void)lethal.weightedRegression();
     (void)lethal.MLE();
-    lethal.report();
-    return true;
+    return lethal.report();
 }
 
 bool VekEngine::doGeneDrop(std::uint64_t runs)
@@ -155,7 +156,7 @@ bool VekEngine::doGeneDrop(std::uint64_t runs)
     jx_lib::processTitle(title);
     if (!takeProjectFolders(project, geneDrop, "GeneDrop simulation model", OUTPUT_EXPORT))
         return false;
-    return geneDrop.initialize() && geneDrop.simulate();
+    return geneDrop.initialize() && geneDrop.simulate() && geneDrop.wroteEveryFile();
 }
 
 bool VekEngine::doGeneDropCount(std::int64_t runs)

@@ -7,11 +7,12 @@
 #include "base/vekfilter.h"
 #include "base/veknames.h"
 #include "udf/file_name.h"
+#include "udf/jx_files.h"
 #include "udf/jx_console.h"
 
 namespace vek {
 
-Analysis::Analysis() : startClock(std::clock()) {}
+Analysis::Analysis() : startClock(std::clock()), failedWritesBefore_(jx_lib::failedWrites()) {}
 
 Analysis::~Analysis() = default;
 
@@ -30,14 +31,17 @@ void Analysis::writeTrends() {}
 void Analysis::reportXml() {}
 void Analysis::reportConsole() {}
 
-void Analysis::report()
+bool Analysis::report()
 {
     reportFile = reportPath + "/" + reportFileName();
     jx_lib::checkHomePath(reportFile);
     if (jx_lib::isVerbose())
         reportConsole();
     reportXml();
+    return wroteEveryFile();
 }
+
+bool Analysis::wroteEveryFile() const { return jx_lib::failedWrites() == failedWritesBefore_; }
 
 void Analysis::restartClock()
 {
