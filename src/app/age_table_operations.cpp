@@ -39,7 +39,8 @@ bool analyseAndReport(Table& table)
         return false;
     if (table.exportResults)
         (void)table.exportToR();
-    return table.report();
+    table.report();
+    return table.wroteEveryFile();
 }
 
 // The steps the life table and the Leslie matrix share before their own
@@ -98,7 +99,8 @@ bool VekEngine::doLeslieMatrix(std::uint64_t steps)
     if (!prepareReadBack(*this, matrix, "Leslie matrix", OUTPUT_REPORT) ||
         !matrix.readAgeFile(ageReadBackName(matrix.reportPath)) || !matrix.analyse())
         return false;
-    return matrix.report();
+    matrix.report();
+    return matrix.wroteEveryFile();
 }
 
 bool VekEngine::leslieMatrixSteps(std::int64_t steps)

@@ -47,7 +47,8 @@ template <typename Analysis>
         return false;
     if (writeBack)
         (void)analysis.updateLifeHistory();
-    return analysis.report();
+    analysis.report();
+    return analysis.wroteEveryFile();
 }
 
 // The model of the project and the classes of the view: AGE_BASED (missing

@@ -52,7 +52,8 @@ bool VekEngine::doAgeDistribution()
     takeAgeModel(*this, analysis);
     if (!analysis.initialize() || !analysis.analyse())
         return false;
-    return analysis.report();
+    analysis.report();
+    return analysis.wroteEveryFile();
 }
 
 bool VekEngine::doCrudeGrowthRate()
@@ -64,7 +65,8 @@ bool VekEngine::doCrudeGrowthRate()
         return false;
     if (!analysis.importData(readBackName(analysis.reportPath, "census")) || !analysis.analyse())
         return false;
-    return analysis.report();
+    analysis.report();
+    return analysis.wroteEveryFile();
 }
 
 bool VekEngine::doBirthSeason(OFFSPRING_VIABILITY viability)

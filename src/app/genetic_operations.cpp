@@ -108,7 +108,8 @@ bool VekEngine::doLineage()
     lineage.writer.styleSheetPath = kReportStyleSheets;
     if (!lineage.initialize() || !lineage.analyse())
         return false;
-    return lineage.report();
+    lineage.report();
+    return lineage.wroteEveryFile();
 }
 
 bool VekEngine::doSaveGenetics()
@@ -145,7 +146,8 @@ bool VekEngine::doLethalEqv(double survivalAge, PARENTS_INBRED parents)
     // Their results only decide what the report shows.
     (void)lethal.weightedRegression();
     (void)lethal.MLE();
-    return lethal.report();
+    lethal.report();
+    return lethal.wroteEveryFile();
 }
 
 bool VekEngine::doGeneDrop(std::uint64_t runs)

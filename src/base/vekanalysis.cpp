@@ -31,14 +31,13 @@ void Analysis::writeTrends() {}
 void Analysis::reportXml() {}
 void Analysis::reportConsole() {}
 
-bool Analysis::report()
+void Analysis::report()
 {
     reportFile = reportPath + "/" + reportFileName();
     jx_lib::checkHomePath(reportFile);
     if (jx_lib::isVerbose())
         reportConsole();
     reportXml();
-    return wroteEveryFile();
 }
 
 bool Analysis::wroteEveryFile() const { return jx_lib::failedWrites() == failedWritesBefore_; }

@@ -32,9 +32,8 @@ public:
     virtual void writeResults();
     virtual void writeTrends();
     // Composes reportFile, then reportConsole when output is verbose, then
-    // reportXml in any case. False when a file of the run could not be
-    // written whole (see wroteEveryFile). No class overrides it.
-    [[nodiscard]] virtual bool report();
+    // reportXml in any case. No class overrides it.
+    virtual void report();
     // The XML report and the console summary of the class; empty here.
     virtual void reportXml();
     virtual void reportConsole();
@@ -52,7 +51,7 @@ public:
     // that failed has said its line, and an earlier file of its name stayed;
     // the engine operation then fails, even where the step that wrote the
     // file went on.
-    bool wroteEveryFile() const;
+    [[nodiscard]] bool wroteEveryFile() const;
 
     std::clock_t startClock;             // processor clock at the start of the run (ticks of 1 microsecond)
     std::clock_t stopClock = 0;          // processor clock where a run stopped its clock; 0 = running

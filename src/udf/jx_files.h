@@ -42,16 +42,16 @@ public:
     void discard(const std::string& reason);
 
 private:
-    std::string target_;
-    std::string part_;
-    bool done_ = false;  // committed or discarded
+    std::string target_;  // the final name, as given
+    std::string part_;    // ".<name>.part" in the target's folder
+    bool done_ = false;   // committed or discarded; false until then
 };
 
 // How many files this process failed to write whole since it started; each
 // failure has said its line. An operation compares the count before and
 // after its run to learn whether any file it wrote, however deep down, was
 // lost, so the command fails even where a writer's own answer went unheard.
-std::size_t failedWrites();
+[[nodiscard]] std::size_t failedWrites();
 
 class ReadFile : public FileName {
 public:
