@@ -47,8 +47,9 @@ public:
     // the base name of the class's report and export files.
     std::string reportFileName() const;
     // Whether every file written since the analysis was made (report,
-    // exports, their compressed twins) reached its name whole. A writer
-    // that failed has said its line, and an earlier file of its name stayed;
+    // exports, their compressed twins) could be made and reached its name
+    // whole. A writer that failed has said its line, and an earlier file of
+    // its name stayed;
     // the engine operation then fails, even where the step that wrote the
     // file went on.
     [[nodiscard]] bool wroteEveryFile() const;

@@ -42,6 +42,15 @@ std::string partNameOf(const std::string& target)
     return (path.parent_path() / ("." + path.filename().string() + ".part")).string();
 }
 
+// Whether the stream is open; a file that could not be made counts as lost
+// (its caller says why).
+bool opened(const std::ofstream& stream)
+{
+    if (!stream.is_open())
+        ++failedWriteCount;
+    return stream.is_open();
+}
+
 } // namespace
 
 std::size_t failedWrites() { return failedWriteCount.load(); }
@@ -132,12 +141,13 @@ bool WriteFile::fileOpen()
         std::error_code ec;
         if (std::filesystem::exists(std::filesystem::path(fileName), ec)) {
             errorMessage("File name exists");  // the system's own text
+            ++failedWriteCount;
             return false;
         }
     }
     if (append) {
         fileStream.open(fileName, std::ios::out | std::ios::app);
-        return fileStream.is_open();
+        return opened(fileStream);
     }
     // A device or a link stands for something elsewhere: renaming over it
     // would replace it rather than write into it.
@@ -145,13 +155,13 @@ bool WriteFile::fileOpen()
     const auto status = std::filesystem::symlink_status(std::filesystem::path(fileName), ec);
     if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
         fileStream.open(fileName, std::ios::out | std::ios::trunc);
-        return fileStream.is_open();
+        return opened(fileStream);
     }
     part_.emplace(fileName);
     fileStream.open(part_->name(), std::ios::out | std::ios::trunc);
     if (!fileStream.is_open())
         part_.reset();
-    return fileStream.is_open();
+    return opened(fileStream);
 }
 
 bool WriteFile::fileClose()

@@ -47,8 +47,9 @@ private:
     bool done_ = false;   // committed or discarded; false until then
 };
 
-// How many files this process failed to write whole since it started; each
-// failure has said its line. An operation compares the count before and
+// How many files this process failed to make or to write whole since it
+// started; each failure has said its line (a file that could not be made,
+// by its caller). An operation compares the count before and
 // after its run to learn whether any file it wrote, however deep down, was
 // lost, so the command fails even where a writer's own answer went unheard.
 [[nodiscard]] std::size_t failedWrites();
@@ -87,8 +88,9 @@ public:
     // fileClose commits; only a target that exists and is no regular file (a
     // device, a pipe, a link) is written in place, as is every appended file.
     // True when the stream is open; a file that cannot be opened prints
-    // nothing. With both `append` and `overwrite` off an existing file is left
-    // alone: false after the error line "File name exists". An open file is
+    // nothing and counts in failedWrites. With both `append` and `overwrite`
+    // off an existing file is left alone: false after the error line "File
+    // name exists". An open file is
     // closed first.
     [[nodiscard]] bool fileOpen();
     // Flushes and closes an open file, then puts a part file under the final

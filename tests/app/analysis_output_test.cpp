@@ -3,7 +3,8 @@
 // their bootstrap export, the censored exports, the studbook exports and
 // the parents report, the genetic analyses) fails when a file it wrote could
 // not be written whole, says one line per lost file, and leaves no part
-// file; with room again the same operation succeeds.
+// file; with room again the same operation succeeds. A file that cannot
+// be made at all fails the operation too.
 #include "app/leopard_engine.h"
 
 #include "support/file_size_limit.h"
@@ -39,12 +40,10 @@ struct Operation {
     std::function<bool(vek::VekEngine&)> run;
 };
 
-TEST_F(AnalysisOutput, AFileNotWrittenWholeFailsTheOperation)
+// One operation of each way the engine runs its analyses and exports.
+const std::vector<Operation>& operations()
 {
-    loadQuietly();
-    engine_->bootstrap = true;
-    engine_->resamples = 9;
-    const Operation operations[] = {
+    static const std::vector<Operation> all = {
         {"deaths", [](vek::VekEngine& e) { return e.doDeathCounts(); }},
         {"age distribution", [](vek::VekEngine& e) { return e.doAgeDistribution(); }},
         {"mortality", [](vek::VekEngine& e) { return e.doMortalityRates(); }},
@@ -55,7 +54,15 @@ TEST_F(AnalysisOutput, AFileNotWrittenWholeFailsTheOperation)
         {"lineage", [](vek::VekEngine& e) { return e.doLineage(); }},
         {"kinship", [](vek::VekEngine& e) { return e.doMeanKinship(); }},
     };
-    for (const Operation& op : operations) {
+    return all;
+}
+
+TEST_F(AnalysisOutput, AFileNotWrittenWholeFailsTheOperation)
+{
+    loadQuietly();
+    engine_->bootstrap = true;
+    engine_->resamples = 9;
+    for (const Operation& op : operations()) {
         SCOPED_TRACE(op.title);
         bool ok = true;
         Captured output;
@@ -71,6 +78,22 @@ TEST_F(AnalysisOutput, AFileNotWrittenWholeFailsTheOperation)
         vek_test::VerboseGuard quiet(false);
         EXPECT_TRUE(op.run(*engine_));
     }
+}
+
+// Folders that are not there: no file can be made, the operation fails.
+TEST_F(AnalysisOutput, AFileThatCannotBeMadeFailsTheOperation)
+{
+    loadQuietly();
+    engine_->bootstrap = true;
+    engine_->resamples = 9;
+    const std::string missing = out_.file("missing/folder");
+    (void)engine_->project.set("REPORT_PATH", missing);
+    (void)engine_->project.set("EXPORT_PATH", missing);
+    for (const Operation& op : operations()) {
+        vek_test::VerboseGuard quiet(false);
+        EXPECT_FALSE(op.run(*engine_)) << op.title;
+    }
+    EXPECT_FALSE(fs::exists(missing));
 }
 
 } // namespace

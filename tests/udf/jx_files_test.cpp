@@ -211,10 +211,12 @@ TEST(WriteFile, UnopenableFile)
     TempDir dir;
     WriteFile f;
     f.setFileName(dir.file("no/such/folder/x.txt"));
+    const std::size_t failedBefore = failedWrites();
     bool ok = true;
     auto out = capture([&] { ok = f.fileOpen(); });
     EXPECT_FALSE(ok);
     EXPECT_EQ(out.err, "");
+    EXPECT_EQ(failedWrites(), failedBefore + 1);
     f.write("lost");
     out = capture([&] { ok = f.fileClose(); });
     EXPECT_TRUE(ok);
