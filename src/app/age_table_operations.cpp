@@ -31,7 +31,7 @@ bool prepareTable(const VekEngine& engine, Table& table, const std::string& titl
 }
 
 // analyse, the R export when the table keeps one (its failure does not keep
-// the report back), then the report.
+// the report back, but fails the operation), then the report.
 template <typename Table>
 bool analyseAndReport(Table& table)
 {
@@ -40,7 +40,7 @@ bool analyseAndReport(Table& table)
     if (table.exportResults)
         (void)table.exportToR();
     table.report();
-    return true;
+    return table.wroteEveryFile();
 }
 
 // The steps the life table and the Leslie matrix share before their own
@@ -100,7 +100,7 @@ bool VekEngine::doLeslieMatrix(std::uint64_t steps)
         !matrix.readAgeFile(ageReadBackName(matrix.reportPath)) || !matrix.analyse())
         return false;
     matrix.report();
-    return true;
+    return matrix.wroteEveryFile();
 }
 
 bool VekEngine::leslieMatrixSteps(std::int64_t steps)

@@ -34,6 +34,7 @@ template <typename Analysis>
 
 // initialize, analyse and report, with the write-back into the biology
 // settings between the last two for the analyses that keep measured values.
+// False also when a report or export could not be written whole.
 // Every analysis run this way writes its R export while it analyses, so
 // both folders are needed.
 template <typename Analysis>
@@ -47,7 +48,7 @@ template <typename Analysis>
     if (writeBack)
         (void)analysis.updateLifeHistory();
     analysis.report();
-    return true;
+    return analysis.wroteEveryFile();
 }
 
 // The model of the project and the classes of the view: AGE_BASED (missing

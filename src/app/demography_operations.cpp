@@ -30,7 +30,7 @@ bool runCensoredExport(const VekEngine& engine, Analysis& analysis, const std::s
 {
     if (!beginAnalysis(engine, analysis, title, OUTPUT_EXPORT))
         return false;
-    return analysis.initialize() && analysis.analyse();
+    return analysis.initialize() && analysis.analyse() && analysis.wroteEveryFile();
 }
 
 } // namespace
@@ -53,7 +53,7 @@ bool VekEngine::doAgeDistribution()
     if (!analysis.initialize() || !analysis.analyse())
         return false;
     analysis.report();
-    return true;
+    return analysis.wroteEveryFile();
 }
 
 bool VekEngine::doCrudeGrowthRate()
@@ -66,7 +66,7 @@ bool VekEngine::doCrudeGrowthRate()
     if (!analysis.importData(readBackName(analysis.reportPath, "census")) || !analysis.analyse())
         return false;
     analysis.report();
-    return true;
+    return analysis.wroteEveryFile();
 }
 
 bool VekEngine::doBirthSeason(OFFSPRING_VIABILITY viability)

@@ -18,6 +18,7 @@
 #include "udf/file_name.h"
 #include "udf/interrupt.h"
 #include "udf/jx_console.h"
+#include "udf/jx_files.h"
 
 #include <string>
 
@@ -82,7 +83,7 @@ bool VekEngine::doMeanKinship()
         return false;
     (void)kinship.matingMatrix();
     kinship.reportConsole();
-    return true;
+    return kinship.wroteEveryFile();
 }
 
 bool VekEngine::doFounder(bool individual)
@@ -93,7 +94,7 @@ bool VekEngine::doFounder(bool individual)
     if (!takeProjectFolders(project, kinship, title, OUTPUT_EXPORT) || !computeKinship(kinship))
         return false;
     (void)kinship.founderRepresentation(individual);
-    return true;
+    return kinship.wroteEveryFile();
 }
 
 bool VekEngine::doLineage()
@@ -112,7 +113,7 @@ bool VekEngine::doLineage()
     if (!lineage.initialize() || !lineage.analyse())
         return false;
     lineage.report();
-    return true;
+    return lineage.wroteEveryFile();
 }
 
 bool VekEngine::doSaveGenetics()
@@ -124,12 +125,14 @@ bool VekEngine::doGenetics()
 {
     // Each step runs whatever the one before returned; each says its own
     // failure, and the values saved are those this run left in the records.
+    // Only a file not written whole fails the whole.
+    const std::size_t failedBefore = jx_lib::failedWrites();
     (void)doGeneration();
     (void)doInbreeding();
     (void)doLineage();
     (void)doMeanKinship();
     (void)doSaveGenetics();
-    return true;
+    return jx_lib::failedWrites() == failedBefore;
 }
 
 bool VekEngine::doLethalEqv(double survivalAge, PARENTS_INBRED parents)
@@ -148,7 +151,7 @@ bool VekEngine::doLethalEqv(double survivalAge, PARENTS_INBRED parents)
     (void)lethal.weightedRegression();
     (void)lethal.MLE();
     lethal.report();
-    return true;
+    return lethal.wroteEveryFile();
 }
 
 bool VekEngine::doGeneDrop(std::uint64_t runs)
@@ -159,7 +162,7 @@ bool VekEngine::doGeneDrop(std::uint64_t runs)
     jx_lib::processTitle(title);
     if (!takeProjectFolders(project, geneDrop, "GeneDrop simulation model", OUTPUT_EXPORT))
         return false;
-    return geneDrop.initialize() && geneDrop.simulate();
+    return geneDrop.initialize() && geneDrop.simulate() && geneDrop.wroteEveryFile();
 }
 
 bool VekEngine::doGeneDropCount(std::int64_t runs)

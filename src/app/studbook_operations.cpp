@@ -14,8 +14,8 @@ namespace vek {
 namespace {
 
 // Shows the title and runs the export into EXPORT_PATH. An export that
-// finds no animals says so itself and the operation is still done; only a
-// missing folder fails it.
+// finds no animals says so itself and the operation is still done; a
+// missing folder or a file not written whole fails it.
 template <typename Export, typename Write>
 bool runExport(const Project& project, const std::string& title, Write write)
 {
@@ -24,7 +24,7 @@ bool runExport(const Project& project, const std::string& title, Write write)
     if (!takeProjectFolders(project, exporter, title, OUTPUT_EXPORT))
         return false;
     (void)write(exporter);
-    return true;
+    return exporter.wroteEveryFile();
 }
 
 } // namespace
@@ -61,7 +61,7 @@ bool VekEngine::doTraceParents()
     if (!takeProjectFolders(project, tracer, "Trace possible parents", OUTPUT_REPORT) || !tracer.initialize())
         return false;
     (void)tracer.trace();
-    return true;
+    return tracer.wroteEveryFile();
 }
 
 } // namespace vek

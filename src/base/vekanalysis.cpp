@@ -7,11 +7,12 @@
 #include "base/vekfilter.h"
 #include "base/veknames.h"
 #include "udf/file_name.h"
+#include "udf/jx_files.h"
 #include "udf/jx_console.h"
 
 namespace vek {
 
-Analysis::Analysis() : startClock(std::clock()) {}
+Analysis::Analysis() : startClock(std::clock()), failedWritesBefore_(jx_lib::failedWrites()) {}
 
 Analysis::~Analysis() = default;
 
@@ -38,6 +39,8 @@ void Analysis::report()
         reportConsole();
     reportXml();
 }
+
+bool Analysis::wroteEveryFile() const { return jx_lib::failedWrites() == failedWritesBefore_; }
 
 void Analysis::restartClock()
 {

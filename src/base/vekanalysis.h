@@ -6,6 +6,7 @@
 
 #include "report/report.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -45,6 +46,13 @@ public:
     // reportName, then "-" and the name of View's sex when sexSuffix is set:
     // the base name of the class's report and export files.
     std::string reportFileName() const;
+    // Whether every file written since the analysis was made (report,
+    // exports, their compressed twins) could be made and reached its name
+    // whole. A writer that failed has said its line, and an earlier file of
+    // its name stayed;
+    // the engine operation then fails, even where the step that wrote the
+    // file went on.
+    [[nodiscard]] bool wroteEveryFile() const;
 
     std::clock_t startClock;             // processor clock at the start of the run (ticks of 1 microsecond)
     std::clock_t stopClock = 0;          // processor clock where a run stopped its clock; 0 = running
@@ -61,6 +69,9 @@ public:
     bool exportResults = true;           // analyse writes its R export
     bool sexSuffix = true;               // the file names carry "-" and the view's sex
     std::int32_t records = 0;            // records the run used (RECORDS of the report)
+
+private:
+    std::size_t failedWritesBefore_;     // the process' failed writes when the analysis was made
 };
 
 } // namespace vek

@@ -186,8 +186,8 @@ public:
     // Writes the comment, the header "ID|VALUE" and one line per whole
     // record ("<class>\t<value, 4 decimals or NaN>") to `file`, then
     // compresses it into `file` + ".gz" (the text file goes). False when the
-    // sample file cannot be read or the export cannot be written; a failed
-    // compression only says "Cannot compress resampling file" (verbose).
+    // sample file cannot be read or the export or its compressed twin cannot
+    // be written (the writer says which).
     bool exportToR(const std::string& file, const std::string& comment) override
     {
         Gzip gzip;
@@ -214,9 +214,7 @@ public:
         std::string name = file;
         gzip.setFileName(name);
         gzip.mode = "wb6";
-        if (!gzip.compressFile())
-            errorMessage("Cannot compress resampling file");
-        return true;
+        return gzip.compressFile();
     }
 
     std::vector<T> pool;                 // what a resample draws from; empty at construction

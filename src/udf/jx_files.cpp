@@ -1,18 +1,85 @@
-// Opening, closing and listing of the two file classes. A write failure is
-// sticky in the stream state, so fileClose can tell the caller that a file
-// is incomplete even when the failing write happened long before.
+// Opening, closing and listing of the two file classes, and the part file
+// every new file is written through. A write failure is sticky in the
+// stream state, so fileClose can tell the caller that a file is incomplete
+// even when the failing write happened long before; the part file then
+// keeps the incomplete bytes away from the final name.
 #include "udf/jx_files.h"
 
 #include "udf/jx_console.h"
 #include "udf/jx_strings.h"
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <system_error>
 
 namespace jx_lib {
+namespace {
+
+std::atomic<std::size_t> failedWriteCount{0};
+
+void reportFailedWrite(const std::string& file, const std::string& reason)
+{
+    ++failedWriteCount;
+    errorMessage("cannot write \"" + file + "\": " + reason);
+}
+
+// The system's text for the last error, or a plain one when the library
+// left no number behind.
+std::string lastError(int error)
+{
+    return error != 0 ? std::strerror(error) : "not every byte reached the file";
+}
+
+// ".<name>.part" beside the target: hidden, so listings of reports and
+// exports never show it, and never ending in the target's own extension.
+std::string partNameOf(const std::string& target)
+{
+    const std::filesystem::path path(target);
+    return (path.parent_path() / ("." + path.filename().string() + ".part")).string();
+}
+
+// Whether the stream is open; a file that could not be made counts as lost
+// (its caller says why).
+bool opened(const std::ofstream& stream)
+{
+    if (!stream.is_open())
+        ++failedWriteCount;
+    return stream.is_open();
+}
+
+} // namespace
+
+std::size_t failedWrites() { return failedWriteCount.load(); }
+
+PartFile::PartFile(const std::string& target) : target_(target), part_(partNameOf(target)) {}
+
+PartFile::~PartFile()
+{
+    if (!done_)
+        std::remove(part_.c_str());
+}
+
+bool PartFile::commit()
+{
+    done_ = true;
+    if (std::rename(part_.c_str(), target_.c_str()) == 0)
+        return true;
+    const int error = errno;
+    std::remove(part_.c_str());
+    reportFailedWrite(target_, lastError(error));
+    return false;
+}
+
+void PartFile::discard(const std::string& reason)
+{
+    done_ = true;
+    std::remove(part_.c_str());
+    reportFailedWrite(target_, reason);
+}
 
 ReadFile::~ReadFile() { fileClose(); }
 
@@ -74,11 +141,27 @@ bool WriteFile::fileOpen()
         std::error_code ec;
         if (std::filesystem::exists(std::filesystem::path(fileName), ec)) {
             errorMessage("File name exists");  // the system's own text
+            ++failedWriteCount;
             return false;
         }
     }
-    fileStream.open(fileName, append ? (std::ios::out | std::ios::app) : (std::ios::out | std::ios::trunc));
-    return fileStream.is_open();
+    if (append) {
+        fileStream.open(fileName, std::ios::out | std::ios::app);
+        return opened(fileStream);
+    }
+    // A device or a link stands for something elsewhere: renaming over it
+    // would replace it rather than write into it.
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(std::filesystem::path(fileName), ec);
+    if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        fileStream.open(fileName, std::ios::out | std::ios::trunc);
+        return opened(fileStream);
+    }
+    part_.emplace(fileName);
+    fileStream.open(part_->name(), std::ios::out | std::ios::trunc);
+    if (!fileStream.is_open())
+        part_.reset();
+    return opened(fileStream);
 }
 
 bool WriteFile::fileClose()
@@ -86,16 +169,26 @@ bool WriteFile::fileClose()
     if (!fileStream.is_open())
         return true;
     bool ok = !fileStream.fail();
-    errno = 0;
+    // A write that failed earlier left its reason in errno (a large write
+    // goes to the system at once); otherwise the flush gives one.
+    if (ok)
+        errno = 0;
     fileStream.flush();
     ok = ok && !fileStream.fail();
     fileStream.close();
     ok = ok && !fileStream.fail();
+    const int error = errno;
     if (!ok) {
-        const std::string reason = errno != 0 ? std::strerror(errno) : "not every byte reached the file";
-        errorMessage("cannot write \"" + getFileName() + "\": " + reason);
+        if (part_)
+            part_->discard(lastError(error));
+        else
+            reportFailedWrite(getFileName(), lastError(error));
+        part_.reset();
+        return false;
     }
-    return ok;
+    const bool committed = !part_ || part_->commit();
+    part_.reset();
+    return committed;
 }
 
 void WriteFile::write(const std::string& text) { fileStream << text; }

@@ -1,15 +1,58 @@
 // The two file classes of the system: a FileName that owns one standard
 // file stream, opened by the composed name in the mode its flags ask for.
 // Callers and derived classes read and write the stream member directly;
-// the write shortcuts here never flush, fileClose (or the destructor) does.
+// the write shortcuts here never flush, fileClose does. Beside them the
+// part file, by which every file the system writes anew (reports, exports,
+// indexes, settings, compressed twins) appears whole or not at all.
 #pragma once
 
 #include "udf/file_name.h"
 
+#include <cstddef>
 #include <fstream>
+#include <optional>
 #include <string>
 
 namespace jx_lib {
+
+// A file written whole or not at all. The bytes go to a hidden part file,
+// ".<name>.part" in the target's own folder, and commit renames it over the
+// target in one step; until then an earlier file of the target's name stays
+// as it was, and a process killed on the way leaves only the hidden part,
+// which no listing of visible files shows and the next write of the same
+// target overwrites. A part file neither committed nor discarded is removed
+// by the destructor, quietly: whoever gave up on it has said why.
+class PartFile {
+public:
+    // The part file of `target` (a full name); nothing is created yet.
+    explicit PartFile(const std::string& target);
+    ~PartFile();
+    PartFile(const PartFile&) = delete;
+    PartFile& operator=(const PartFile&) = delete;
+
+    const std::string& name() const { return part_; }      // where the bytes go
+    const std::string& target() const { return target_; }  // the final name
+
+    // Renames the complete part file over the target. False, after the line
+    // `cannot write "<target>": <reason>`, when the rename fails; the part
+    // file is then removed and an earlier target kept.
+    [[nodiscard]] bool commit();
+    // Gives up on the part file: removes it and says
+    // `cannot write "<target>": <reason>`. The target is left as it was.
+    void discard(const std::string& reason);
+
+private:
+    std::string target_;  // the final name, as given
+    std::string part_;    // ".<name>.part" in the target's folder
+    bool done_ = false;   // committed or discarded; false until then
+};
+
+// How many files this process failed to make or to write whole since it
+// started; each failure has said its line (a file that could not be made,
+// by its caller). An operation compares the count before and
+// after its run to learn whether any file it wrote, however deep down, was
+// lost, so the command fails even where a writer's own answer went unheard.
+[[nodiscard]] std::size_t failedWrites();
 
 class ReadFile : public FileName {
 public:
@@ -38,18 +81,23 @@ public:
     WriteFile() = default;
     WriteFile(const WriteFile&) = delete;
     WriteFile& operator=(const WriteFile&) = delete;
-    ~WriteFile() override;  // closes an open file, reporting a failed write as fileClose does
+    ~WriteFile() override;  // closes an open file as fileClose does, reporting a failed write
 
     // Opens getFileName() for writing in text mode: appending when `append` is
-    // set, else from empty; the file is created when missing. True when the
-    // stream is open; a file that cannot be opened prints nothing. With both
-    // `append` and `overwrite` off an existing file is left alone: false after
-    // the error line "File name exists". An open file is closed first.
+    // set, else from empty. From empty, the bytes go into a PartFile that
+    // fileClose commits; only a target that exists and is no regular file (a
+    // device, a pipe, a link) is written in place, as is every appended file.
+    // True when the stream is open; a file that cannot be opened prints
+    // nothing and counts in failedWrites. With both `append` and `overwrite`
+    // off an existing file is left alone: false after the error line "File
+    // name exists". An open file is
+    // closed first.
     [[nodiscard]] bool fileOpen();
-    // Flushes and closes an open file. False, after one error line naming the
-    // file, when any write since fileOpen, the flush or the close failed (a
-    // full disk, for instance): the file is then incomplete. True when nothing
-    // was open.
+    // Flushes and closes an open file, then puts a part file under the final
+    // name. False, after one error line naming the file, when any write since
+    // fileOpen, the flush, the close or the rename failed (a full disk, for
+    // instance): a part file is then removed and an earlier file of the name
+    // kept; a file written in place is incomplete. True when nothing was open.
     [[nodiscard]] bool fileClose();
     // Sets `append`; takes effect at the next fileOpen.
     void setAppend(bool on) { append = on; }
@@ -72,6 +120,9 @@ public:
     std::ofstream fileStream;  // the output stream; closed when no file is open
     bool append = false;       // open for appending instead of from empty; false by default
     bool overwrite = true;     // an existing file may be replaced; true by default
+
+private:
+    std::optional<PartFile> part_;  // the part file being written; none when writing in place or closed
 };
 
 } // namespace jx_lib

@@ -23,6 +23,7 @@
 #include "udf/file_name.h"
 #include "udf/jx_console.h"
 #include "udf/jx_datetime.h"
+#include "udf/jx_files.h"
 #include "udf/jx_strings.h"
 #include "udf/xml_text.h"
 
@@ -143,15 +144,8 @@ bool fileExists(const std::string& file)
     return std::filesystem::exists(file, error);
 }
 
-void removeQuietly(const std::string& file)
-{
-    std::error_code error;
-    std::filesystem::remove(file, error);
-}
-
 // Writes text as the whole content of file. False, with the system's error
-// number in error, when the file cannot be created or not every byte lands
-// (what was written is then removed again).
+// number in error, when the file cannot be created or not every byte lands.
 bool writeWholeFile(const std::string& file, const std::string& text, int& error)
 {
     errno = 0;
@@ -164,7 +158,6 @@ bool writeWholeFile(const std::string& file, const std::string& text, int& error
     out.close();
     if (!out) {
         error = errno != 0 ? errno : EIO;
-        removeQuietly(file);
         return false;
     }
     return true;
@@ -363,15 +356,15 @@ bool Configuration::save()
         return false;
     }
 
-    // The new text goes into a file of its own first and replaces the old
-    // file only when complete, so a full disk never leaves the settings
+    // The new text goes into a part file first and replaces the old file
+    // only when complete, so a full disk never leaves the settings
     // half-written, with or without a backup.
-    const std::string temporary = file + "~new";
+    PartFile part(file);
     int error = 0;
-    if (!writeWholeFile(temporary, text, error)) {
+    if (!writeWholeFile(part.name(), text, error)) {
         if (addUpdate)
             elements.erase(updateKey);
-        errorMessage("cannot write \"" + file + "\": " + std::strerror(error));
+        part.discard(std::strerror(error));
         return false;
     }
 
@@ -380,7 +373,6 @@ bool Configuration::save()
     if (m_brokenFile && !m_keepBackup) {
         if (fileExists(file)) {
             if (!createBackup(file)) {
-                removeQuietly(temporary);
                 if (addUpdate)
                     elements.erase(updateKey);
                 errorMessage("cannot save \"" + file + "\": the unreadable file cannot be kept as \"" + backupFile +
@@ -393,14 +385,11 @@ bool Configuration::save()
         madeBackup = createBackup(file);  // no file yet is no failure
     }
 
-    if (std::rename(temporary.c_str(), file.c_str()) != 0) {
-        error = errno;
-        removeQuietly(temporary);
+    if (!part.commit()) {
         if (madeBackup)
             (void)fileRename(backupFile, file, true);
         if (addUpdate)
             elements.erase(updateKey);
-        errorMessage("cannot write \"" + file + "\": " + std::strerror(error));
         return false;
     }
     if (m_brokenFile && madeBackup)

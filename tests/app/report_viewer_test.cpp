@@ -87,6 +87,19 @@ TEST(ReportViewer, IndexCases)
              EXPECT_EQ(count(index, "<REPORT>"), 1u) << index;
              EXPECT_NE(index.find("  <REPORT>census-all.xml</REPORT>\n"), std::string::npos) << index;
          }},
+        {"a cut report and a part file are not listed", "tiger",
+         [](const EngineHome& home) {
+             writeFile(home.file("vek/projects/tiger/reports/census-all.xml"), "<x/>");
+             writeFile(home.file("vek/projects/tiger/reports/death-all.xml"), "<?xml version=\"1.0\"?>\n<ANALYSIS>\n  <TI");
+             writeFile(home.file("vek/projects/tiger/reports/age-all.xml"), "");
+             writeFile(home.file("vek/projects/tiger/reports/.lineages.xml.part"), "<x/>");
+             return home.file("vek/projects/tiger/reports");
+         },
+         [](const EngineHome& home) {
+             const std::string index = readFile(home.file("vek/projects/tiger/reports.xml"));
+             EXPECT_EQ(count(index, "<REPORT>"), 1u) << index;
+             EXPECT_NE(index.find("  <REPORT>census-all.xml</REPORT>\n"), std::string::npos) << index;
+         }},
         {"without XML reports the index stays", "tiger",
          [](const EngineHome& home) {
              writeFile(home.file("vek/projects/tiger/reports/notes.txt"), "x");

@@ -6,14 +6,17 @@
 
 #include "platform/compress/gzip.h"
 #include "support/console_checks.h"
+#include "support/file_size_limit.h"
 #include "support/test_home.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -205,6 +208,42 @@ TEST(Gzip, CompressesReproduciblyAndRemovesTheText)
     EXPECT_FALSE(missing.compressFile());
     EXPECT_FALSE(fs::exists(dir.file("missing.txt.gz")));
     EXPECT_FALSE(missing.decompressFile());
+}
+
+// A twin the disk has no room for is not made: one line, the earlier twin
+// and the text file stay, no part file is left, and the export fails.
+TEST(Gzip, ATwinTooLargeForTheDiskKeepsTheEarlierOne)
+{
+    vek_test::VerboseGuard guard(true);
+    vek_test::TempDir dir;
+    const std::string file = dir.file("bootstrap-Qx-all.csv");
+    // Bytes of a linear congruential sequence: gzip cannot shrink them.
+    std::string noise;
+    std::uint32_t x = 1;
+    for (int i = 0; i < 20000; ++i) {
+        x = x * 1664525u + 1013904223u;
+        noise.push_back(static_cast<char>(x >> 24));
+    }
+    vek_test::writeFile(file, noise);
+    vek_test::writeFile(file + ".gz", "earlier twin");
+    jx_lib::Gzip gzip;
+    gzip.setFileName(file);
+    gzip.mode = "wb6";
+    bool compressed = true;
+    vek_test::Captured got;
+    {
+        vek_test::FileSizeLimit limit(4096);
+        got = vek_test::capture([&] { compressed = gzip.compressFile(); });
+    }
+    EXPECT_FALSE(compressed);
+    EXPECT_EQ(got.err, "ERROR: cannot write \"" + file + ".gz\": File too large\n");
+    EXPECT_EQ(vek_test::readFile(file + ".gz"), "earlier twin");
+    EXPECT_EQ(vek_test::readFile(file), noise);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"bootstrap-Qx-all.csv", "bootstrap-Qx-all.csv.gz"}));
 }
 
 } // namespace

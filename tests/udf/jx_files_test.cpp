@@ -1,18 +1,25 @@
 // The file classes: open modes, the write shortcuts, listing a file, and
-// write failures (a full device) that must reach the caller.
+// write failures (a full device) that must reach the caller; the part file
+// by which a new file appears whole or not at all.
 #include "udf/jx_files.h"
 
 #include "udf/jx_console.h"
 
 #include "support/console_checks.h"
+#include "support/file_size_limit.h"
 #include "support/test_home.h"
 #include "udf_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace jx_lib;
 using udf_test::VerboseGuard;
@@ -24,6 +31,16 @@ using vek_test::writeFile;
 namespace {
 
 bool haveFullDevice() { return std::filesystem::exists("/dev/full"); }
+
+// Every name in the folder, hidden ones included, sorted.
+std::vector<std::string> allNames(const TempDir& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 } // namespace
 
@@ -194,10 +211,12 @@ TEST(WriteFile, UnopenableFile)
     TempDir dir;
     WriteFile f;
     f.setFileName(dir.file("no/such/folder/x.txt"));
+    const std::size_t failedBefore = failedWrites();
     bool ok = true;
     auto out = capture([&] { ok = f.fileOpen(); });
     EXPECT_FALSE(ok);
     EXPECT_EQ(out.err, "");
+    EXPECT_EQ(failedWrites(), failedBefore + 1);
     f.write("lost");
     out = capture([&] { ok = f.fileClose(); });
     EXPECT_TRUE(ok);
@@ -242,4 +261,152 @@ TEST(WriteFile, FullDiskIsReportedAtClose)
         });
         EXPECT_EQ(out.err, "ERROR: cannot write \"/dev/full\": No space left on device\n");
     }
+}
+
+TEST(WriteFile, ANewFileAppearsUnderItsNameOnlyWhenClosed)
+{
+    TempDir dir;
+    const std::string name = dir.file("census-all.xml");
+    for (const bool earlier : {false, true}) {
+        if (earlier)
+            writeFile(name, "<old/>\n");
+        WriteFile f;
+        f.setFileName(name);
+        ASSERT_TRUE(f.fileOpen());
+        f.writeLine("<new>");
+        f.fileStream.flush();
+        // While it is written, the name holds what it held before.
+        EXPECT_EQ(std::filesystem::exists(name), earlier);
+        if (earlier) {
+            EXPECT_EQ(readFile(name), "<old/>\n");
+        }
+        EXPECT_EQ(readFile(dir.file(".census-all.xml.part")), "<new>\n");
+        f.writeLine("</new>");
+        EXPECT_TRUE(f.fileClose());
+        EXPECT_EQ(readFile(name), "<new>\n</new>\n");
+        EXPECT_EQ(allNames(dir), std::vector<std::string>{"census-all.xml"});
+    }
+}
+
+TEST(WriteFile, AWriteThatFailsKeepsTheEarlierFileAndLeavesNoPart)
+{
+    VerboseGuard guard(true);
+    TempDir dir;
+    struct {
+        const char* label;
+        bool earlier;   // a complete file of the name exists before
+        bool append;    // appended in place: what was written stays
+        std::string kept;
+    } cases[] = {
+        {"a new file", false, false, ""},
+        {"over an earlier file", true, false, "complete\n"},
+        {"appended", true, true, "complete\n" + std::string(1024 - 9, 'x')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string name = dir.file("death-all.xml");
+        std::filesystem::remove(name);
+        if (c.earlier)
+            writeFile(name, "complete\n");
+        const std::size_t failedBefore = failedWrites();
+        bool closed = true;
+        vek_test::Captured out;
+        {
+            vek_test::FileSizeLimit limit(1024);
+            WriteFile f;
+            f.setFileName(name);
+            f.setAppend(c.append);
+            ASSERT_TRUE(f.fileOpen());
+            f.write(std::string(4096, 'x'));
+            out = capture([&] { closed = f.fileClose(); });
+        }
+        EXPECT_FALSE(closed);
+        EXPECT_EQ(out.err, "ERROR: cannot write \"" + name + "\": File too large\n");
+        EXPECT_EQ(failedWrites(), failedBefore + 1);
+        EXPECT_EQ(allNames(dir), c.earlier ? std::vector<std::string>{"death-all.xml"} : std::vector<std::string>{});
+        if (c.earlier) {
+            EXPECT_EQ(readFile(name), c.kept);
+        }
+    }
+}
+
+TEST(WriteFile, AKilledWriterLeavesOnlyAHiddenPart)
+{
+    TempDir dir;
+    const std::string name = dir.file("mating_table.csv");
+    writeFile(name, "complete\n");
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        WriteFile f;
+        f.setFileName(name);
+        if (f.fileOpen()) {
+            f.write(std::string(100000, 'x'));
+            f.fileStream.flush();
+        }
+        raise(SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(readFile(name), "complete\n");
+    std::vector<std::string> listed;
+    ASSERT_TRUE(listDir(dir.path().string(), "", true, listed));
+    EXPECT_EQ(listed, std::vector<std::string>{"mating_table.csv"});
+    EXPECT_EQ(allNames(dir), (std::vector<std::string>{".mating_table.csv.part", "mating_table.csv"}));
+
+    // The next write of the same name takes the leftover part over.
+    WriteFile again;
+    again.setFileName(name);
+    ASSERT_TRUE(again.fileOpen());
+    again.writeLine("new");
+    EXPECT_TRUE(again.fileClose());
+    EXPECT_EQ(allNames(dir), std::vector<std::string>{"mating_table.csv"});
+}
+
+TEST(PartFile, CommitDiscardAndAbandon)
+{
+    VerboseGuard guard(true);
+    TempDir dir;
+    const std::string target = dir.file("lineages.xml");
+    const std::string part = dir.file(".lineages.xml.part");
+    {
+        PartFile file(target);
+        EXPECT_EQ(file.name(), part);
+        EXPECT_EQ(file.target(), target);
+        writeFile(file.name(), "abandoned");
+    }
+    EXPECT_EQ(allNames(dir), std::vector<std::string>{}) << "an abandoned part goes quietly";
+
+    const std::size_t failedBefore = failedWrites();
+    {
+        PartFile file(target);
+        writeFile(file.name(), "cut");
+        const auto out = capture([&] { file.discard("No space left on device"); });
+        EXPECT_EQ(out.err, "ERROR: cannot write \"" + target + "\": No space left on device\n");
+    }
+    EXPECT_EQ(allNames(dir), std::vector<std::string>{});
+
+    // A folder in the target's place is not written over.
+    std::filesystem::create_directories(target + "/inside");
+    {
+        PartFile file(target);
+        writeFile(file.name(), "whole");
+        bool committed = true;
+        const auto out = capture([&] { committed = file.commit(); });
+        EXPECT_FALSE(committed);
+        EXPECT_EQ(out.err.rfind("ERROR: cannot write \"" + target + "\": ", 0), 0u) << out.err;
+    }
+    EXPECT_EQ(allNames(dir), std::vector<std::string>{"lineages.xml"});
+    EXPECT_EQ(failedWrites(), failedBefore + 2);
+    std::filesystem::remove_all(target);
+
+    {
+        PartFile file(target);
+        writeFile(file.name(), "whole");
+        EXPECT_TRUE(file.commit());
+    }
+    EXPECT_EQ(readFile(target), "whole");
+    EXPECT_EQ(allNames(dir), std::vector<std::string>{"lineages.xml"});
 }

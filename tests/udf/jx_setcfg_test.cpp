@@ -7,21 +7,20 @@
 #include "udf/jx_datetime.h"
 
 #include "support/console_checks.h"
+#include "support/file_size_limit.h"
 #include "support/test_home.h"
 #include "udf_test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
-
 using namespace jx_lib;
 using udf_test::VerboseGuard;
+using vek_test::FileSizeLimit;
 using vek_test::capture;
 using vek_test::readFile;
 using vek_test::writeFile;
@@ -49,30 +48,16 @@ bool sameElement(const ConfigElement& a, const ConfigElement& b)
     return a.value == b.value && a.type == b.type && a.description == b.description;
 }
 
-// Lowers the file-size limit for its lifetime, so that writing past it fails
-// the way a full disk does (EFBIG instead of a signal).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &saved_), 0);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit saved_{};
-    void (*previous_)(int) = SIG_DFL;
-};
+// The hidden files of the folder: what a write in progress or given up on
+// would leave.
+std::vector<std::string> hiddenFiles(const vek_test::TempDir& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        if (entry.path().filename().string().front() == '.')
+            names.push_back(entry.path().filename().string());
+    return names;
+}
 
 } // namespace
 
@@ -619,7 +604,7 @@ TEST(Configuration, AFullDiskLeavesTheOldFileWhole)
         EXPECT_EQ(out.err, "ERROR: cannot write \"" + file + "\": File too large\n") << backup;
         EXPECT_EQ(readFile(file), oldText) << backup;
         EXPECT_FALSE(std::filesystem::exists(file + "~")) << backup;
-        EXPECT_FALSE(std::filesystem::exists(file + "~new")) << backup;
+        EXPECT_EQ(std::vector<std::string>(), hiddenFiles(dir)) << backup;
 
         // With room again the same save goes through.
         EXPECT_TRUE(config.save()) << backup;

@@ -1,13 +1,18 @@
 // The gzip compressor over zlib's gz* stream functions, which write the
 // fixed header (no name, time 0) that makes the output reproducible. Either
-// direction writes the whole target before it removes the source, so a
-// failure never loses both.
+// direction writes the whole target through a part file before it removes
+// the source, so a failure never loses both, and no cut target ever stands
+// under the final name.
 #include "platform/compress/gzip.h"
+
+#include "udf/jx_files.h"
 
 #include <zlib.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 
 namespace jx_lib {
@@ -47,13 +52,14 @@ Gzip::~Gzip() = default;
 bool Gzip::compressFile()
 {
     const std::string source = getFileName();
-    const std::string target = source + ".gz";
     std::ifstream in(source, std::ios::binary);
     if (!in)
         return false;
+    PartFile target(source + ".gz");
     bool ok = false;
+    errno = 0;
     {
-        GzStream out(target, mode.c_str());
+        GzStream out(target.name(), mode.c_str());
         if (!out.get())
             return false;
         std::array<char, kChunk> buffer;
@@ -67,9 +73,11 @@ bool Gzip::compressFile()
         ok = ok && in.eof() && out.close();
     }
     if (!ok) {
-        std::remove(target.c_str());
+        target.discard(errno != 0 ? std::strerror(errno) : "not every byte reached the file");
         return false;
     }
+    if (!target.commit())
+        return false;
     in.close();
     std::remove(source.c_str());
     return true;
@@ -77,14 +85,14 @@ bool Gzip::compressFile()
 
 bool Gzip::decompressFile()
 {
-    const std::string target = getFileName();
-    const std::string source = target + ".gz";
+    PartFile target(getFileName());
+    const std::string source = target.target() + ".gz";
     bool ok = false;
     {
         GzStream in(source, "rb");
         if (!in.get())
             return false;
-        std::ofstream out(target, std::ios::binary | std::ios::trunc);
+        std::ofstream out(target.name(), std::ios::binary | std::ios::trunc);
         if (!out)
             return false;
         std::array<char, kChunk> buffer;
@@ -94,10 +102,9 @@ bool Gzip::decompressFile()
         out.close();
         ok = n == 0 && out.good() && in.close();
     }
-    if (!ok) {
-        std::remove(target.c_str());
+    // A damaged twin is no write failure: the part file goes quietly.
+    if (!ok || !target.commit())
         return false;
-    }
     std::remove(source.c_str());
     return true;
 }

@@ -15,13 +15,15 @@ public:
     Gzip& operator=(const Gzip&) = delete;
 
     // Writes getFileName() + ".gz" at the level of `mode` ("wb6": level 6)
-    // and removes the text file. False, with the text file kept and no
-    // partial twin left, when the text file cannot be read or the twin
-    // cannot be written. Prints nothing.
+    // through a part file and removes the text file. False, with the text
+    // file and an earlier twin kept and no partial twin left, when the text
+    // file cannot be read (prints nothing) or the twin cannot be written
+    // (one line `cannot write "<twin>": <reason>`).
     [[nodiscard]] bool compressFile() override;
-    // Writes getFileName() from getFileName() + ".gz" and removes the twin.
-    // False, with the twin kept and no partial file left, when the twin is
-    // missing or damaged or the file cannot be written. Prints nothing.
+    // Writes getFileName() from getFileName() + ".gz" through a part file and
+    // removes the twin. False, with the twin kept and no partial file left,
+    // when the twin is missing or damaged or the file cannot be written;
+    // prints nothing unless the finished file cannot take its name.
     [[nodiscard]] bool decompressFile() override;
 };
 
