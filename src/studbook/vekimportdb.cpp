@@ -101,11 +101,23 @@ bool ImportSPARKS::convertTable(const std::string& file, bool last)
     name = split.name;
     extension = split.extension;
     TableName = split.name;
-    if (!open(TableName)) {
-        std::cerr << "Could not open table " << file << std::endl;
+    // A table the studbook may lack is a note, not an error: the import goes
+    // on and can succeed, so no error line may say otherwise.
+    std::string table = DatabaseName;
+    jx_lib::addEndSlash(table);
+    table += file;
+    jx_lib::checkHomePath(table);
+    std::error_code ec;
+    if (!last && !std::filesystem::exists(table, ec)) {
+        std::cout << "Table: " << table << std::endl;
+        jx_lib::message("No table " + file + " in the studbook; it is skipped");
         if (file == userFieldTable)
             return makeEmptyUserFields(database);
-        return !last;
+        return true;
+    }
+    if (!open(TableName)) {
+        std::cerr << "Could not open table " << file << std::endl;
+        return false;
     }
     std::cout << "Converting xBase table " << TableName << std::endl;
     jx_lib::SqlKeyword keywords;
@@ -133,6 +145,14 @@ bool ImportSPARKS::convertSPARKS()
     std::string folder = path;
     jx_lib::addEndSlash(folder);
     DatabaseName = folder + studbookName;
+    std::string tablesFolder = DatabaseName;
+    jx_lib::checkHomePath(tablesFolder);
+    std::error_code folderError;
+    if (!std::filesystem::is_directory(tablesFolder, folderError)) {
+        std::cerr << "cannot import SPARKS studbook \"" << studbookName << "\": no folder \"" << tablesFolder << "\""
+                  << std::endl;
+        return false;
+    }
 
     if (database.DatabaseName.empty())
         database.DatabaseName = studbookName + ".studbook";

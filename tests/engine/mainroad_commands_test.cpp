@@ -152,13 +152,6 @@ TEST_F(MainRoadCommands, ImportReadsTheDefaultFolderAndNeverReplaces)
     std::string converted;
     for (const char* table : {"MASTER", "MOVES", "SPECIALS", "UDF", "MASTMULT", "METAFILE"})
         converted += "Table: " + tables + "/" + table + ".DBF\nConverting xBase table " + table + "\n";
-    std::string missing;
-    std::string cannotOpen;
-    for (const char* table : {"MASTER", "MOVES", "SPECIALS", "UDF", "MASTMULT", "METAFILE"}) {
-        missing += "Table: " + home_->file("ISISdosbox/SPARKS/NONE") + "/" + table + ".DBF\n";
-        // The table layer's line, now in quiet runs too, then the importer's.
-        cannotOpen += std::string("ERROR: File does not exist\nCould not open table ") + table + ".DBF\n";
-    }
     const struct {
         const char* script;
         std::string out;
@@ -166,7 +159,8 @@ TEST_F(MainRoadCommands, ImportReadsTheDefaultFolderAndNeverReplaces)
     } cases[] = {
         {"import sparks 'COPY'", converted + "done\n\n", ""},
         {"import sparks 'COPY'", "", "Database " + home_->file("vek/studbooks/copy.studbook") + " already exists.\n"},
-        {"import sparks \"NONE\"", missing, cannotOpen},
+        {"import sparks \"NONE\"", "",
+         "cannot import SPARKS studbook \"NONE\": no folder \"" + home_->file("ISISdosbox/SPARKS/NONE") + "\"\n"},
         {"import sparks '../COPY'", "", "cannot import SPARKS studbook \"../COPY\": a studbook name is one folder name\n"},
         {"import sparks ''", "", "cannot import SPARKS studbook \"\": no studbook name\n"},
     };

@@ -395,6 +395,7 @@ TEST_F(ImportTest, StudbookWithoutUserFieldsImportsAndLoads)
     fs::remove(dir.path() / kStudbook / "UDF.DBF");
     Captured got;
     ASSERT_TRUE(runImport(got)) << got.err;
+    EXPECT_EQ(got.err, "") << "no user fields is no error";
     EXPECT_EQ(got.out.substr(got.out.size() - 6), "done\n\n");
     {
         jx_lib::SQLite3 db;
@@ -419,7 +420,9 @@ TEST_F(ImportTest, MissingSpecialsTableIsSkipped)
     fs::remove(dir.path() / kStudbook / "SPECIALS.DBF");
     Captured got;
     EXPECT_TRUE(runImport(got)) << got.err;
-    EXPECT_NE(got.err.find("Could not open table SPECIALS.DBF\n"), std::string::npos);
+    // A table the studbook may lack is no error: the import says nothing on
+    // the error stream.
+    EXPECT_EQ(got.err, "");
     EXPECT_EQ(got.out.substr(got.out.size() - 6), "done\n\n");
 }
 
