@@ -16,6 +16,7 @@
 #include <iomanip>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 namespace vek {
 
@@ -33,6 +34,16 @@ std::string fixed4(double value)
     std::ostringstream s;
     s << std::fixed << std::setprecision(4) << value;
     return s.str();
+}
+
+// Threads for the mating table: one for a small table, where starting
+// threads costs more than it saves, else one per processor up to eight.
+std::size_t matingWorkers(std::size_t females, std::size_t males)
+{
+    if (females * males < 250000)
+        return 1;
+    const std::size_t processors = std::thread::hardware_concurrency();
+    return std::clamp<std::size_t>(processors, 1, 8);
 }
 
 } // namespace
@@ -92,22 +103,47 @@ bool KinshipMatrix::matingMatrix()
         else if (entry.animal->sex == SEX_FEMALE)
             females.push_back(&entry);
     }
-    file.cell(" ", true);
-    file.cell("MALES", false);
-    file.writeEol();
-    file.cell("FEMALES", !males.empty());
+    std::string head;
+    file.appendCell(head, " ", true);
+    file.appendCell(head, "MALES", false);
+    head += '\n';
+    file.appendCell(head, "FEMALES", !males.empty());
     for (std::size_t m = 0; m < males.size(); ++m)
-        file.cell(males[m]->animal->id, m + 1 < males.size());
-    file.writeEol();
-    std::vector<double> unit(relationship_.size(), 0.0), column;
-    for (const kinship_record* female : females) {
-        unit[female->row] = 1.0;
-        relationship_.multiply(unit, column);
-        unit[female->row] = 0.0;
-        file.cell(female->animal->id, !males.empty());
-        for (std::size_t m = 0; m < males.size(); ++m)
-            file.cell(0.5 * column[males[m]->row], 4, m + 1 < males.size());
-        file.writeEol();
+        file.appendCell(head, males[m]->animal->id, m + 1 < males.size());
+    head += '\n';
+    file.writeRow(head);
+    // Rows are independent: a batch of them is made on several threads, each
+    // with its own unit vector and product, and written in the females' order.
+    const std::size_t workers = matingWorkers(females.size(), males.size());
+    std::vector<std::string> rows(std::min(females.size(), workers * 16));
+    const auto makeRows = [&](std::size_t start, std::size_t count, std::size_t worker) {
+        std::vector<double> unit(relationship_.size(), 0.0), column;
+        for (std::size_t i = worker; i < count; i += workers) {
+            const kinship_record* female = females[start + i];
+            unit[female->row] = 1.0;
+            relationship_.multiply(unit, column);
+            unit[female->row] = 0.0;
+            std::string& row = rows[i];
+            row.clear();
+            file.appendCell(row, female->animal->id, !males.empty());
+            for (std::size_t m = 0; m < males.size(); ++m)
+                file.appendCell(row, 0.5 * column[males[m]->row], 4, m + 1 < males.size());
+            row += '\n';
+        }
+    };
+    for (std::size_t start = 0; start < females.size(); start += rows.size()) {
+        const std::size_t count = std::min(rows.size(), females.size() - start);
+        if (workers == 1) {
+            makeRows(start, count, 0);
+        } else {
+            std::vector<std::thread> threads;
+            for (std::size_t w = 0; w < workers; ++w)
+                threads.emplace_back(makeRows, start, count, w);
+            for (std::thread& t : threads)
+                t.join();
+        }
+        for (std::size_t i = 0; i < count; ++i)
+            file.writeRow(rows[i]);
     }
     return file.fileClose();
 }

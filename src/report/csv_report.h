@@ -1,7 +1,8 @@
 // Delimited data files written cell by cell: quoted text cells, bare numbers,
 // NaN for a missing real, a header line from a '|'-separated list and comment
 // text passed through. The data exports for R use it with a tab separator;
-// callers end each row with writeEol().
+// callers end each row with writeEol(), or build whole rows with
+// appendCell and write them with writeRow.
 #pragma once
 
 #include "report/report.h"
@@ -26,6 +27,12 @@ public:
     // "NaN" for NaN, else fixed notation with that many decimals ("inf",
     // "-inf" for infinities); then the separator when asked.
     void cell(double value, int decimals, bool separator);
+    // The text and number cells as above, appended to a row the caller
+    // builds, so a table of millions of cells writes each row at once.
+    void appendCell(std::string& row, const std::string& text, bool separator) const;
+    void appendCell(std::string& row, double value, int decimals, bool separator) const;
+    // Writes the row's bytes as they are (the caller ends it with '\n').
+    void writeRow(const std::string& row);
     // Writes a non-empty text unchanged (callers bring their own "###" marks
     // and line ends); nothing for an empty one.
     void writeComment(const std::string& text);
