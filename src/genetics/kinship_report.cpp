@@ -16,6 +16,7 @@
 #include <iomanip>
 #include <iostream>
 #include <sstream>
+#include <functional>
 #include <thread>
 
 namespace vek {
@@ -113,37 +114,74 @@ bool KinshipMatrix::matingMatrix()
     head += '\n';
     file.writeRow(head);
     // Rows are independent: a batch of them is made on several threads, each
-    // with its own unit vector and product, and written in the females' order.
+    // with its own unit vector and product, while the batch before is
+    // written, in the females' order. A row's buffer only grows, so a cell
+    // is written straight into it.
+    struct row_buffer {
+        std::string bytes;       // holds the row in its first `length` bytes
+        std::size_t length = 0;
+    };
     const std::size_t workers = matingWorkers(females.size(), males.size());
-    std::vector<std::string> rows(std::min(females.size(), workers * 16));
-    const auto makeRows = [&](std::size_t start, std::size_t count, std::size_t worker) {
+    const std::size_t batch = std::min(females.size(), workers * 16);
+    // Two sets of rows: the threads fill one while the other is written.
+    std::vector<row_buffer> sets[2] = {std::vector<row_buffer>(batch), std::vector<row_buffer>(batch)};
+    const auto makeRows = [&](std::vector<row_buffer>& rows, std::size_t start, std::size_t count,
+                              std::size_t worker) {
         std::vector<double> unit(relationship_.size(), 0.0), column;
+        std::string cell, id;
         for (std::size_t i = worker; i < count; i += workers) {
             const kinship_record* female = females[start + i];
             unit[female->row] = 1.0;
             relationship_.multiply(unit, column);
             unit[female->row] = 0.0;
-            std::string& row = rows[i];
-            row.clear();
-            file.appendCell(row, female->animal->id, !males.empty());
-            for (std::size_t m = 0; m < males.size(); ++m)
-                file.appendCell(row, 0.5 * column[males[m]->row], 4, m + 1 < males.size());
-            row += '\n';
+            id.clear();
+            file.appendCell(id, female->animal->id, !males.empty());
+            std::string& bytes = rows[i].bytes;
+            const std::size_t room = id.size() + males.size() * jx_lib::CsvReport::kNumberCellRoom + 1;
+            if (bytes.size() < room)
+                bytes.resize(room);
+            char* out = std::copy(id.begin(), id.end(), bytes.data());
+            for (std::size_t m = 0; m < males.size(); ++m) {
+                const double kinship = 0.5 * column[males[m]->row];
+                const bool separator = m + 1 < males.size();
+                char* end = file.writeNumberCell(out, kinship, 4, separator);
+                if (end == nullptr) {
+                    cell.clear();
+                    file.appendCell(cell, kinship, 4, separator);
+                    const std::size_t used = static_cast<std::size_t>(out - bytes.data());
+                    bytes.resize(bytes.size() + cell.size());
+                    end = std::copy(cell.begin(), cell.end(), bytes.data() + used);
+                }
+                out = end;
+            }
+            *out++ = '\n';
+            rows[i].length = static_cast<std::size_t>(out - bytes.data());
         }
     };
-    for (std::size_t start = 0; start < females.size(); start += rows.size()) {
-        const std::size_t count = std::min(rows.size(), females.size() - start);
-        if (workers == 1) {
-            makeRows(start, count, 0);
-        } else {
-            std::vector<std::thread> threads;
+    // Starts the rows from `start` into the set; the threads are returned
+    // to be joined (none when one worker makes them at once).
+    const auto startRows = [&](std::vector<row_buffer>& rows, std::size_t start) {
+        const std::size_t count = std::min(batch, females.size() - start);
+        std::vector<std::thread> threads;
+        if (workers == 1)
+            makeRows(rows, start, count, 0);
+        else
             for (std::size_t w = 0; w < workers; ++w)
-                threads.emplace_back(makeRows, start, count, w);
-            for (std::thread& t : threads)
-                t.join();
-        }
+                threads.emplace_back(makeRows, std::ref(rows), start, count, w);
+        return threads;
+    };
+    std::vector<std::thread> running;
+    if (!females.empty())
+        running = startRows(sets[0], 0);
+    for (std::size_t start = 0, set = 0; start < females.size(); start += batch, set ^= 1) {
+        for (std::thread& t : running)
+            t.join();
+        running.clear();
+        if (start + batch < females.size())
+            running = startRows(sets[set ^ 1], start + batch);
+        const std::size_t count = std::min(batch, females.size() - start);
         for (std::size_t i = 0; i < count; ++i)
-            file.writeRow(rows[i]);
+            file.writeRow(std::string_view(sets[set][i].bytes.data(), sets[set][i].length));
     }
     return file.fileClose();
 }

@@ -3,8 +3,6 @@
 // a cell always reads back as the text it was written from.
 #include "report/csv_report.h"
 
-#include "udf/fixed_format.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -46,7 +44,15 @@ void CsvReport::appendCell(std::string& row, double value, int decimals, bool se
         row += separator_;
 }
 
-void CsvReport::writeRow(const std::string& row)
+char* CsvReport::writeNumberCell(char* out, double value, int decimals, bool separator) const
+{
+    char* end = writeShortFixed(out, value, decimals);
+    if (end != nullptr && separator)
+        *end++ = separator_;
+    return end;
+}
+
+void CsvReport::writeRow(std::string_view row)
 {
     fileStream.write(row.data(), static_cast<std::streamsize>(row.size()));
 }

@@ -7,8 +7,11 @@
 
 #include "report/report.h"
 #include "report/table.h"
+#include "udf/fixed_format.h"
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace jx_lib {
 
@@ -31,8 +34,14 @@ public:
     // builds, so a table of millions of cells writes each row at once.
     void appendCell(std::string& row, const std::string& text, bool separator) const;
     void appendCell(std::string& row, double value, int decimals, bool separator) const;
+    // The room writeNumberCell needs.
+    static constexpr std::size_t kNumberCellRoom = kShortFixedMax + 1;
+    // Writes the number cell appendCell would append at out, which has room
+    // for kNumberCellRoom bytes, and returns the end; nullptr, with nothing
+    // written, for a number appendCell writes the long way (NaN among them).
+    char* writeNumberCell(char* out, double value, int decimals, bool separator) const;
     // Writes the row's bytes as they are (the caller ends it with '\n').
-    void writeRow(const std::string& row);
+    void writeRow(std::string_view row);
     // Writes a non-empty text unchanged (callers bring their own "###" marks
     // and line ends); nothing for an empty one.
     void writeComment(const std::string& text);

@@ -8,10 +8,12 @@
 // rounded digits and, like the classic locale, never a comma or grouping.
 #include "udf/fixed_format.h"
 
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace jx_lib {
@@ -42,12 +44,21 @@ constexpr std::uint64_t kPow10[kMaxFastDecimals + 1] = {1ULL,
                                                         1000000000000000000ULL,
                                                         10000000000000000000ULL};
 
+// 9e18 / 10^decimals: below it the scaled value fits in 63 bits.
+constexpr auto kScaledLimits = [] {
+    std::array<double, kMaxFastDecimals + 1> limits{};
+    for (int d = 0; d <= kMaxFastDecimals; ++d)
+        limits[static_cast<std::size_t>(d)] = 9.0e18 / static_cast<double>(kPow10[d]);
+    return limits;
+}();
+
 // magnitude * 10^decimals rounded to the nearest integer, ties to even;
-// false when the result might not fit in 63 bits or decimals is too long.
-// magnitude is finite and not negative.
+// false when the result might not fit in 63 bits or decimals is out of
+// 0..19. magnitude is finite and not negative.
 bool scaledInteger(double magnitude, int decimals, std::uint64_t& scaled)
 {
-    if (decimals > kMaxFastDecimals || magnitude >= 9.0e18 / static_cast<double>(kPow10[decimals]))
+    if (decimals < 0 || decimals > kMaxFastDecimals ||
+        !(magnitude < kScaledLimits[static_cast<std::size_t>(decimals)]))
         return false;
     const auto bits = std::bit_cast<std::uint64_t>(magnitude);
     const int biased = static_cast<int>(bits >> 52);
@@ -80,45 +91,59 @@ bool scaledInteger(double magnitude, int decimals, std::uint64_t& scaled)
 
 } // namespace
 
+char* writeShortFixed(char* out, double value, int decimals)
+{
+    if (decimals < 0)
+        decimals = 6;
+    const double magnitude = std::fabs(value);
+    std::uint64_t scaled = 0;
+    // NaN and infinities fail the magnitude test.
+    if (!scaledInteger(magnitude, decimals, scaled))
+        return nullptr;
+    if (std::signbit(value))
+        *out++ = '-';
+    // The digits from the right, at least one before the point.
+    char digits[24];
+    char* first = digits + sizeof digits;
+    int count = 0;
+    do {
+        *--first = static_cast<char>('0' + scaled % 10);
+        scaled /= 10;
+        ++count;
+    } while (scaled != 0 || count <= decimals);
+    const int whole = count - decimals;
+    std::memcpy(out, first, static_cast<std::size_t>(whole));
+    out += whole;
+    if (decimals > 0) {
+        *out++ = '.';
+        std::memcpy(out, first + whole, static_cast<std::size_t>(decimals));
+        out += decimals;
+    }
+    return out;
+}
+
 void appendFixed(std::string& out, double value, int decimals)
 {
+    char buffer[kShortFixedMax];
+    if (char* end = writeShortFixed(buffer, value, decimals)) {
+        out.append(buffer, end);
+        return;
+    }
     if (std::isnan(value)) {
         out += "nan";
         return;
     }
+    if (std::isinf(value)) {
+        out += value < 0 ? "-inf" : "inf";
+        return;
+    }
     if (decimals < 0)
         decimals = 6;
-    const bool negative = std::signbit(value);
-    const double magnitude = std::fabs(value);
-    if (std::isinf(magnitude)) {
-        out += negative ? "-inf" : "inf";
-        return;
-    }
-    std::uint64_t scaled = 0;
-    if (scaledInteger(magnitude, decimals, scaled)) {
-        char buffer[48];
-        char* end = buffer;
-        if (negative)
-            *end++ = '-';
-        const std::uint64_t unit = kPow10[decimals];
-        end = std::to_chars(end, buffer + sizeof buffer, scaled / unit).ptr;
-        if (decimals > 0) {
-            *end++ = '.';
-            std::uint64_t fraction = scaled % unit;
-            for (int i = decimals - 1; i >= 0; --i) {
-                end[i] = static_cast<char>('0' + fraction % 10);
-                fraction /= 10;
-            }
-            end += decimals;
-        }
-        out.append(buffer, end);
-        return;
-    }
     // The largest double has 309 integer digits.
-    std::vector<char> buffer(static_cast<std::size_t>(decimals) + 320);
+    std::vector<char> wide(static_cast<std::size_t>(decimals) + 320);
     const std::to_chars_result result =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, decimals);
-    out.append(buffer.data(), result.ptr);
+        std::to_chars(wide.data(), wide.data() + wide.size(), value, std::chars_format::fixed, decimals);
+    out.append(wide.data(), result.ptr);
 }
 
 std::string fixedString(double value, int decimals)

@@ -5,6 +5,7 @@
 // large tables append cell after cell to one reused buffer.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace jx_lib {
@@ -13,6 +14,16 @@ namespace jx_lib {
 // means 6, as on a stream; 0 writes no point). NaN appends "nan" whatever its
 // sign bit; infinities "inf" and "-inf".
 void appendFixed(std::string& out, double value, int decimals);
+
+// The most bytes writeShortFixed writes: a sign, 19 integer digits, the
+// point and 19 decimals.
+constexpr std::size_t kShortFixedMax = 40;
+
+// Writes what appendFixed appends at out, which has room for kShortFixedMax
+// bytes, and returns the end; nullptr, with nothing written, for a value
+// that needs the long way: NaN, infinities, more than 19 decimals or a
+// magnitude of about 9e18 / 10^decimals and above.
+char* writeShortFixed(char* out, double value, int decimals);
 
 // appendFixed into a new string.
 std::string fixedString(double value, int decimals);
