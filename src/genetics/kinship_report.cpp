@@ -1,7 +1,10 @@
 // The kinship results written out: mean_kinship.csv, mating_table.csv, the
 // console summary and the founder report. Each mating-table row is one
 // product of the relationship matrix with the female's unit vector, written
-// as soon as it is made, so no table of pairs is ever held.
+// as soon as it is made, so no table of pairs is ever held. The two files
+// read in R with read.delim(file, comment.char = "#") as headed: every
+// column named (the table's first one names the females), no separator
+// ending a row, NA for a missing number.
 #include "genetics/kinship_matrix.h"
 
 #include "base/vekanimals.h"
@@ -13,6 +16,7 @@
 #include "genetics/genetics_internal.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iomanip>
 #include <iostream>
 #include <sstream>
@@ -35,6 +39,19 @@ std::string fixed4(double value)
     std::ostringstream s;
     s << std::fixed << std::setprecision(4) << value;
     return s.str();
+}
+
+// A number cell of the two files, with 4 decimals: NA for a missing value,
+// as R reads it.
+void appendNumber(const jx_lib::CsvReport& file, std::string& row, double value, bool separator)
+{
+    if (std::isnan(value)) {
+        row += "NA";
+        if (separator)
+            row += file.separator();
+        return;
+    }
+    file.appendCell(row, value, 4, separator);
 }
 
 // Threads for the mating table: one for a small table, where starting
@@ -81,9 +98,11 @@ bool KinshipMatrix::kinshipList()
             file.cell(getEnumName(animal.sex), true);
             file.cell(animal.sire, true);
             file.cell(animal.dam, true);
-            file.cell(animal.inbreeding, 4, true);
-            file.cell(entry.meanKinship, 4, true);
-            file.writeEol();
+            std::string numbers;
+            appendNumber(file, numbers, animal.inbreeding, true);
+            appendNumber(file, numbers, entry.meanKinship, false);
+            numbers += '\n';
+            file.writeRow(numbers);
         }
     return file.fileClose();
 }
@@ -104,10 +123,7 @@ bool KinshipMatrix::matingMatrix()
         else if (entry.animal->sex == SEX_FEMALE)
             females.push_back(&entry);
     }
-    std::string head;
-    file.appendCell(head, " ", true);
-    file.appendCell(head, "MALES", false);
-    head += '\n';
+    std::string head = "# Kinship of every female (row) with every male (column)\n";
     file.appendCell(head, "FEMALES", !males.empty());
     for (std::size_t m = 0; m < males.size(); ++m)
         file.appendCell(head, males[m]->animal->id, m + 1 < males.size());
@@ -147,7 +163,7 @@ bool KinshipMatrix::matingMatrix()
                 char* end = file.writeNumberCell(out, kinship, 4, separator);
                 if (end == nullptr) {
                     cell.clear();
-                    file.appendCell(cell, kinship, 4, separator);
+                    appendNumber(file, cell, kinship, separator);
                     const std::size_t used = static_cast<std::size_t>(out - bytes.data());
                     bytes.resize(bytes.size() + cell.size());
                     end = std::copy(cell.begin(), cell.end(), bytes.data() + used);

@@ -2,12 +2,14 @@
 // 1,300 living animals, byte for byte against a plain writer kept here as
 // the reference: a classic-locale string stream per number, one cell after
 // the other. The mating table is large enough to be made on several
-// threads, so its rows must still come in the females' order.
+// threads, so its rows must still come in the females' order. Both files
+// read in R as headed.
 #include "genetics_test_support.h"
 
 #include "genetics/kinship_matrix.h"
 
 #include <iomanip>
+#include <cstdlib>
 #include <locale>
 #include <random>
 
@@ -57,7 +59,7 @@ std::vector<row> generatedStudbook(unsigned seed)
 std::string streamNumber(double value, int decimals)
 {
     if (std::isnan(value))
-        return "NaN";
+        return "NA";
     std::ostringstream s;
     s.imbue(std::locale::classic());
     s << std::fixed << std::setprecision(decimals) << value;
@@ -101,7 +103,7 @@ std::string referenceMeanKinship(vek::KinshipMatrix& matrix)
             const vek::master_data& a = *entry.animal;
             text += textCell(a.id) + "\t" + textCell(vek::getEnumName(a.sex)) + "\t" + textCell(a.sire) + "\t" +
                     textCell(a.dam) + "\t" + streamNumber(a.inbreeding, 4) + "\t" +
-                    streamNumber(entry.meanKinship, 4) + "\t\n";
+                    streamNumber(entry.meanKinship, 4) + "\n";
         }
     return text;
 }
@@ -112,7 +114,7 @@ std::string referenceMatingTable(vek::KinshipMatrix& matrix)
     for (const vek::kinship_record& entry : matrix.list)
         if (inTables(matrix, entry) && entry.animal->sex != vek::SEX_UNKNOWN)
             (entry.animal->sex == vek::SEX_MALE ? males : females).push_back(&entry);
-    std::string text = "\" \"\t\"MALES\"\n\"FEMALES\"";
+    std::string text = "# Kinship of every female (row) with every male (column)\n\"FEMALES\"";
     for (const vek::kinship_record* male : males)
         text += "\t" + textCell(male->animal->id);
     text += "\n";
@@ -144,28 +146,87 @@ std::string firstDifference(const std::string& got, const std::string& expected)
     }
 }
 
-TEST_F(GeneticsTest, KinshipFilesOfAGeneratedStudbookAsThePlainWriterWritesThem)
+// Writes the two files of the generated studbook into the folder, the
+// kinship steps run as the command runs them.
+void writeKinshipFiles(vek::KinshipMatrix& matrix, const vek_test::TempDir& dir)
 {
     loadRows(generatedStudbook(34));
+    VerboseGuard quiet(false);
+    matrix.exportPath = dir.path().string();
+    bool ok = false;
+    (void)capture([&] {
+        ok = matrix.initialize() && matrix.createMatrix() && matrix.computeMatrix() &&
+             matrix.founderRepresentation(false) && matrix.meanKinship() && matrix.kinshipList() &&
+             matrix.matingMatrix();
+    });
+    ASSERT_TRUE(ok);
+}
+
+TEST_F(GeneticsTest, KinshipFilesOfAGeneratedStudbookAsThePlainWriterWritesThem)
+{
     vek_test::TempDir dir;
     vek::KinshipMatrix matrix;
-    {
-        VerboseGuard quiet(false);
-        matrix.exportPath = dir.path().string();
-        bool ok = false;
-        (void)capture([&] {
-            ok = matrix.initialize() && matrix.createMatrix() && matrix.computeMatrix() &&
-                 matrix.founderRepresentation(false) && matrix.meanKinship();
-        });
-        ASSERT_TRUE(ok);
-        ASSERT_TRUE(matrix.kinshipList());
-        ASSERT_TRUE(matrix.matingMatrix());
-    }
+    ASSERT_NO_FATAL_FAILURE(writeKinshipFiles(matrix, dir));
     ASSERT_GT(matrix.populationSize, 1200u);
     EXPECT_EQ(firstDifference(vek_test::readFile(dir.file("mean_kinship.csv")), referenceMeanKinship(matrix)), "");
     const std::string table = vek_test::readFile(dir.file("mating_table.csv"));
     EXPECT_GT(std::count(table.begin(), table.end(), '\t'), 300000);
     EXPECT_EQ(firstDifference(table, referenceMatingTable(matrix)), "");
+}
+
+// The cells of a line of a written file, split at tabs.
+std::vector<std::string> cellsOfLine(const std::string& text, int line)
+{
+    std::istringstream lines(text);
+    std::string row;
+    for (int i = 0; i <= line; ++i)
+        std::getline(lines, row);
+    std::vector<std::string> cells;
+    std::istringstream parts(row);
+    for (std::string cell; std::getline(parts, cell, '\t');)
+        cells.push_back(cell);
+    return cells;
+}
+
+// R's read.delim with the comment character, as the files' readers use it:
+// every column named, the ids as a column (not row names), the numbers as
+// numbers and the missing inbreeding as NA.
+TEST_F(GeneticsTest, KinshipFilesLoadInRAsHeaded)
+{
+    if (std::system("command -v Rscript >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "R is not installed";
+    vek_test::TempDir dir;
+    vek::KinshipMatrix matrix;
+    ASSERT_NO_FATAL_FAILURE(writeKinshipFiles(matrix, dir));
+    const std::string script = dir.file("read.R");
+    vek_test::writeFile(script,
+                        "args <- commandArgs(TRUE)\n"
+                        "k <- read.delim(args[1], comment.char = '#', stringsAsFactors = FALSE)\n"
+                        "cat(names(k), sep = '|'); cat('\\n')\n"
+                        "cat(nrow(k), k$ID[1], k$SEX[1], class(k$MK), all(is.na(k$F)), format(k$MK[1], nsmall = 4), "
+                        "'\\n')\n"
+                        "m <- read.delim(args[2], comment.char = '#', stringsAsFactors = FALSE, check.names = FALSE)\n"
+                        "cat(names(m)[1], names(m)[2], ncol(m), nrow(m), m$FEMALES[1], class(m[[2]]), "
+                        "format(m[1, 2], nsmall = 4), '\\n')\n");
+    const std::string out = dir.file("out.txt");
+    const std::string command = "Rscript --vanilla '" + script + "' '" + dir.file("mean_kinship.csv") + "' '" +
+                                dir.file("mating_table.csv") + "' > '" + out + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << vek_test::readFile(out);
+
+    const std::string kinship = vek_test::readFile(dir.file("mean_kinship.csv"));
+    const std::vector<std::string> first = cellsOfLine(kinship, 9);
+    const std::string table = vek_test::readFile(dir.file("mating_table.csv"));
+    const std::vector<std::string> header = cellsOfLine(table, 1), row = cellsOfLine(table, 2);
+    const auto unquoted = [](const std::string& cell) { return cell.substr(1, cell.size() - 2); };
+    const auto lines = [](const std::string& text) { return std::count(text.begin(), text.end(), '\n'); };
+    ASSERT_EQ(first.size(), 6u);
+    ASSERT_GT(header.size(), 2u);
+    const std::string expected =
+        "ID|SEX|SIRE|DAM|F|MK\n" + std::to_string(lines(kinship) - 9) + " " + unquoted(first[0]) + " " +
+        unquoted(first[1]) + " numeric TRUE " + first[5] + " \n" + "FEMALES " + unquoted(header[1]) + " " +
+        std::to_string(header.size()) + " " + std::to_string(lines(table) - 2) + " " + unquoted(row[0]) +
+        " numeric " + row[1] + " \n";
+    EXPECT_EQ(vek_test::readFile(out), expected);
 }
 
 } // namespace
