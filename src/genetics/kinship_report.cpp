@@ -138,7 +138,7 @@ bool KinshipMatrix::matingMatrix()
         std::size_t length = 0;
     };
     const std::size_t workers = matingWorkers(females.size(), males.size());
-    const std::size_t batch = std::min(females.size(), workers * 16);
+    const std::size_t batch = std::min(females.size(), workers * 4);
     // Two sets of rows: the threads fill one while the other is written.
     std::vector<row_buffer> sets[2] = {std::vector<row_buffer>(batch), std::vector<row_buffer>(batch)};
     const auto makeRows = [&](std::vector<row_buffer>& rows, std::size_t start, std::size_t count,
