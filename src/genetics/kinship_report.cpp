@@ -17,10 +17,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iomanip>
 #include <iostream>
 #include <sstream>
-#include <functional>
+#include <string_view>
+#include <system_error>
 #include <thread>
 
 namespace vek {
@@ -175,15 +177,22 @@ bool KinshipMatrix::matingMatrix()
         }
     };
     // Starts the rows from `start` into the set; the threads are returned
-    // to be joined (none when one worker makes them at once).
+    // to be joined. A worker's share is made here and now when there is one
+    // worker, or when the system refuses another thread.
     const auto startRows = [&](std::vector<row_buffer>& rows, std::size_t start) {
         const std::size_t count = std::min(batch, females.size() - start);
         std::vector<std::thread> threads;
-        if (workers == 1)
-            makeRows(rows, start, count, 0);
-        else
-            for (std::size_t w = 0; w < workers; ++w)
-                threads.emplace_back(makeRows, std::ref(rows), start, count, w);
+        for (std::size_t w = 0; w < workers; ++w) {
+            if (workers > 1) {
+                try {
+                    threads.emplace_back(makeRows, std::ref(rows), start, count, w);
+                    continue;
+                } catch (const std::system_error&) {
+                    // made below, on this thread
+                }
+            }
+            makeRows(rows, start, count, w);
+        }
         return threads;
     };
     std::vector<std::thread> running;
