@@ -13,7 +13,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 namespace jx_lib {
@@ -89,6 +88,37 @@ bool scaledInteger(double magnitude, int decimals, std::uint64_t& scaled)
     return true;
 }
 
+// "00" to "99", two digits at a time halve the chain of divisions.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The whole part and the decimals of a scaled value; a constant divisor for
+// the counts reports use, which the compiler turns into a multiplication.
+template <int D>
+void splitScaled(std::uint64_t scaled, std::uint64_t& whole, std::uint64_t& fraction)
+{
+    whole = scaled / kPow10[D];
+    fraction = scaled - whole * kPow10[D];
+}
+
+void splitScaled(std::uint64_t scaled, int decimals, std::uint64_t& whole, std::uint64_t& fraction)
+{
+    switch (decimals) {
+    case 0: splitScaled<0>(scaled, whole, fraction); return;
+    case 1: splitScaled<1>(scaled, whole, fraction); return;
+    case 2: splitScaled<2>(scaled, whole, fraction); return;
+    case 3: splitScaled<3>(scaled, whole, fraction); return;
+    case 4: splitScaled<4>(scaled, whole, fraction); return;
+    case 5: splitScaled<5>(scaled, whole, fraction); return;
+    case 6: splitScaled<6>(scaled, whole, fraction); return;
+    default:
+        whole = scaled / kPow10[decimals];
+        fraction = scaled - whole * kPow10[decimals];
+    }
+}
+
 } // namespace
 
 char* writeShortFixed(char* out, double value, int decimals)
@@ -102,24 +132,23 @@ char* writeShortFixed(char* out, double value, int decimals)
         return nullptr;
     if (std::signbit(value))
         *out++ = '-';
-    // The digits from the right, at least one before the point.
-    char digits[24];
-    char* first = digits + sizeof digits;
-    int count = 0;
-    do {
-        *--first = static_cast<char>('0' + scaled % 10);
-        scaled /= 10;
-        ++count;
-    } while (scaled != 0 || count <= decimals);
-    const int whole = count - decimals;
-    std::memcpy(out, first, static_cast<std::size_t>(whole));
-    out += whole;
-    if (decimals > 0) {
-        *out++ = '.';
-        std::memcpy(out, first + whole, static_cast<std::size_t>(decimals));
-        out += decimals;
+    std::uint64_t whole = 0, fraction = 0;
+    splitScaled(scaled, decimals, whole, fraction);
+    out = std::to_chars(out, out + 20, whole).ptr;
+    if (decimals == 0)
+        return out;
+    *out++ = '.';
+    // The decimals from the right, with their leading zeros.
+    char* digit = out + decimals;
+    for (; digit - out >= 2; digit -= 2) {
+        const std::size_t pair = static_cast<std::size_t>(fraction % 100) * 2;
+        fraction /= 100;
+        digit[-2] = kDigitPairs[pair];
+        digit[-1] = kDigitPairs[pair + 1];
     }
-    return out;
+    if (digit > out)
+        out[0] = static_cast<char>('0' + fraction % 10);
+    return out + decimals;
 }
 
 void appendFixed(std::string& out, double value, int decimals)
