@@ -3,8 +3,10 @@
 // every year, transfers between sites, 15 to 25 generations. The inbreeding
 // command runs over 100,000 animals; mean kinship, founder contributions and
 // the mating table over the pedigree view (living animals and ancestors) of
-// a studbook of some 10,000. A closed random-mating population is timed as
-// well, with no goal: its ancestries grow with the population.
+// a studbook of some 10,000; the whole kinship job, mating table included,
+// over a view of some 10,000 living animals. A closed random-mating
+// population is timed as well, with no goal: its ancestries grow with the
+// population.
 //
 // Usage: bench_genetics [Google Benchmark options].
 #include "bench_support.h"
@@ -221,6 +223,32 @@ void BM_KinshipFiles(benchmark::State& state)
     state.counters["view"] = static_cast<double>(matrix.list.size());
 }
 
+// The whole compute-kinship job as the command runs it, its two files
+// included, on a studbook whose pedigree view holds about 10,000 living
+// animals: a mating table of some 5,000 by 5,000 cells. Goal: under 0.5 s.
+void BM_KinshipJob(benchmark::State& state)
+{
+    KinshipRun run(static_cast<std::size_t>(state.range(0)));
+    std::size_t living = 0;
+    for (auto _ : state) {
+        vek::Founders.clear();
+        vek::KinshipMatrix matrix;
+        matrix.exportPath = run.folder.string();
+        bool ok = false;
+        quietly([&] {
+            ok = matrix.initialize() && matrix.createMatrix() && matrix.computeMatrix() &&
+                 matrix.founderRepresentation(false) && matrix.meanKinship() && matrix.kinshipList() &&
+                 matrix.matingMatrix();
+        });
+        if (!ok)
+            state.SkipWithError("kinship failed");
+        living = matrix.populationSize;
+    }
+    state.counters["living"] = static_cast<double>(living);
+    state.counters["table_MB"] =
+        static_cast<double>(std::filesystem::file_size(run.folder / "mating_table.csv")) / 1e6;
+}
+
 } // namespace
 
 BENCHMARK(BM_InbreedingStudbook)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -228,6 +256,7 @@ BENCHMARK(BM_RelationshipList)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InbreedingClosed)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_KinshipView)->Arg(36000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KinshipFiles)->Arg(36000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KinshipJob)->Arg(170000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

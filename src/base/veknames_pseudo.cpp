@@ -1,49 +1,96 @@
-// The pseudo-id patterns. They are compiled once, when the library is
-// loaded, and every test is a whole-string match, so "XWILD" is a real
-// animal while "wild12" and "Panda" are pseudo individuals.
-//
-// The standard matcher recurses once per character of a repeated part and
-// overflows the stack on ids some ten thousand bytes long. Every pattern
-// ends in a repetition of one character class (any character but a line
-// end, or digits), so a long id is matched on its first kMatchLimit bytes
-// and the rest only has to continue that class. The one id this reads
-// differently is a pseudo prefix followed by over a thousand blanks before
-// its digits, which no studbook field can hold.
+// The pseudo-id tests, by prefix and character checks: they run for every
+// animal and parent of a load, where a regular expression cost more than the
+// rest of the load. Letters compare without case (ASCII only), and every
+// test is of the whole id, so "XWILD" is a real animal while "wild12" and
+// "Panda" are pseudo individuals:
+//   pseudo individual  one of the pseudo prefixes, then anything without a
+//                      line end ('\n', '\r');
+//   multiple parent    COLONY, GROUP, HERD or MULT(I), then at least one
+//                      character, none of them a line end;
+//   same-litter parent a pseudo prefix, blanks (white space), then digits;
+//   pseudo founder     P or WILD, blanks, then digits.
+// The pseudo prefixes are COLONY, GROUP, HERD, MULT, MULTI, UNK, UNKN, UNKM,
+// UNKF, WILD and P. The texts accepted are those of the patterns used before,
+// including one corner they had: of an id longer than kMatchLimit bytes only
+// the first kMatchLimit may hold the blanks before its digits.
 #include "base/veknames.h"
 
 #include <algorithm>
 #include <cstddef>
-#include <regex>
+#include <string_view>
 
 namespace vek {
 
 namespace {
 
-constexpr auto kFlags = std::regex::ECMAScript | std::regex::icase;
 constexpr std::size_t kMatchLimit = 1024;
 
-const std::regex pseudoAnimal("^(COLONY|GROUP|HERD|MULT(I)?|UNK(N|M|F)?|WILD|P)(.+)?", kFlags);
-const std::regex multiParent("^(COLONY|GROUP|HERD|MULT(I)?)(.+?)", kFlags);
-const std::regex sameLitter("^(COLONY|GROUP|HERD|MULT(I)?|UNK(N|M|F)?|WILD|P)(\\s+)?(\\d+)", kFlags);
-const std::regex pseudoFounder("^(P|WILD)(\\s+)?(\\d+)", kFlags);
+constexpr std::string_view kPseudoPrefixes[] = {"COLONY", "GROUP", "HERD", "MULTI", "MULT", "UNKN", "UNKM",
+                                                "UNKF",   "UNK",   "WILD", "P"};
+constexpr std::string_view kMultiPrefixes[] = {"COLONY", "GROUP", "HERD", "MULT"};
+constexpr std::string_view kFounderPrefixes[] = {"WILD", "P"};
 
-bool noLineEnd(char c) { return c != '\n' && c != '\r'; }
+bool isLineEnd(char c) { return c == '\n' || c == '\r'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+// White space of the classic locale.
+bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-template <typename Continues>
-bool matchWhole(const std::string& id, const std::regex& pattern, Continues continues)
+// Whether id starts with the upper-case prefix, case aside.
+bool startsWith(std::string_view id, std::string_view prefix)
 {
-    if (id.size() <= kMatchLimit)
-        return std::regex_match(id, pattern);
-    const auto head = id.begin() + static_cast<std::ptrdiff_t>(kMatchLimit);
-    return std::regex_match(id.begin(), head, pattern) && std::all_of(head, id.end(), continues);
+    if (id.size() < prefix.size())
+        return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (upper(id[i]) != prefix[i])
+            return false;
+    return true;
 }
+
+// Whether the text after a prefix is blanks then at least one digit, the
+// blanks within the first kMatchLimit bytes of the id.
+bool blanksThenDigits(std::string_view id, std::size_t from)
+{
+    std::size_t i = from;
+    while (i < id.size() && isBlank(id[i]))
+        ++i;
+    if (i >= id.size() || i >= kMatchLimit || !isDigit(id[i]))
+        return false;
+    return std::all_of(id.begin() + static_cast<std::ptrdiff_t>(i), id.end(), isDigit);
+}
+
+template <std::size_t N>
+bool prefixThenNumber(const std::string& id, const std::string_view (&prefixes)[N])
+{
+    for (const std::string_view prefix : prefixes)
+        if (startsWith(id, prefix) && blanksThenDigits(id, prefix.size()))
+            return true;
+    return false;
+}
+
+bool hasLineEnd(const std::string& id) { return std::any_of(id.begin(), id.end(), isLineEnd); }
 
 } // namespace
 
-bool isPseudoIndividual(const std::string& id) { return matchWhole(id, pseudoAnimal, noLineEnd); }
-bool isMultiParent(const std::string& id) { return matchWhole(id, multiParent, noLineEnd); }
-bool isSameLitterParent(const std::string& id) { return matchWhole(id, sameLitter, isDigit); }
-bool isPseudoFounder(const std::string& id) { return matchWhole(id, pseudoFounder, isDigit); }
+bool isPseudoIndividual(const std::string& id)
+{
+    // Any prefix decides: what follows it may be anything but a line end,
+    // and no prefix holds one.
+    for (const std::string_view prefix : kPseudoPrefixes)
+        if (startsWith(id, prefix))
+            return !hasLineEnd(id);
+    return false;
+}
+
+bool isMultiParent(const std::string& id)
+{
+    for (const std::string_view prefix : kMultiPrefixes)
+        if (startsWith(id, prefix))
+            return id.size() > prefix.size() && !hasLineEnd(id);
+    return false;
+}
+
+bool isSameLitterParent(const std::string& id) { return prefixThenNumber(id, kPseudoPrefixes); }
+bool isPseudoFounder(const std::string& id) { return prefixThenNumber(id, kFounderPrefixes); }
 
 } // namespace vek

@@ -1,7 +1,10 @@
 // The kinship results written out: mean_kinship.csv, mating_table.csv, the
 // console summary and the founder report. Each mating-table row is one
 // product of the relationship matrix with the female's unit vector, written
-// as soon as it is made, so no table of pairs is ever held.
+// as soon as it is made, so no table of pairs is ever held. The two files
+// read in R with read.delim(file, comment.char = "#") as headed: every
+// column named (the table's first one names the females), no separator
+// ending a row, NA for a missing number.
 #include "genetics/kinship_matrix.h"
 
 #include "base/vekanimals.h"
@@ -13,9 +16,14 @@
 #include "genetics/genetics_internal.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <iomanip>
 #include <iostream>
 #include <sstream>
+#include <string_view>
+#include <system_error>
+#include <thread>
 
 namespace vek {
 
@@ -33,6 +41,29 @@ std::string fixed4(double value)
     std::ostringstream s;
     s << std::fixed << std::setprecision(4) << value;
     return s.str();
+}
+
+// A number cell of the two files, with 4 decimals: NA for a missing value,
+// as R reads it.
+void appendNumber(const jx_lib::CsvReport& file, std::string& row, double value, bool separator)
+{
+    if (std::isnan(value)) {
+        row += "NA";
+        if (separator)
+            row += file.separator();
+        return;
+    }
+    file.appendCell(row, value, 4, separator);
+}
+
+// Threads for the mating table: one for a small table, where starting
+// threads costs more than it saves, else one per processor up to eight.
+std::size_t matingWorkers(std::size_t females, std::size_t males)
+{
+    if (females * males < 250000)
+        return 1;
+    const std::size_t processors = std::thread::hardware_concurrency();
+    return std::clamp<std::size_t>(processors, 1, 8);
 }
 
 } // namespace
@@ -69,9 +100,11 @@ bool KinshipMatrix::kinshipList()
             file.cell(getEnumName(animal.sex), true);
             file.cell(animal.sire, true);
             file.cell(animal.dam, true);
-            file.cell(animal.inbreeding, 4, true);
-            file.cell(entry.meanKinship, 4, true);
-            file.writeEol();
+            std::string numbers;
+            appendNumber(file, numbers, animal.inbreeding, true);
+            appendNumber(file, numbers, entry.meanKinship, false);
+            numbers += '\n';
+            file.writeRow(numbers);
         }
     return file.fileClose();
 }
@@ -92,22 +125,88 @@ bool KinshipMatrix::matingMatrix()
         else if (entry.animal->sex == SEX_FEMALE)
             females.push_back(&entry);
     }
-    file.cell(" ", true);
-    file.cell("MALES", false);
-    file.writeEol();
-    file.cell("FEMALES", !males.empty());
+    std::string head = "# Kinship of every female (row) with every male (column)\n";
+    file.appendCell(head, "FEMALES", !males.empty());
     for (std::size_t m = 0; m < males.size(); ++m)
-        file.cell(males[m]->animal->id, m + 1 < males.size());
-    file.writeEol();
-    std::vector<double> unit(relationship_.size(), 0.0), column;
-    for (const kinship_record* female : females) {
-        unit[female->row] = 1.0;
-        relationship_.multiply(unit, column);
-        unit[female->row] = 0.0;
-        file.cell(female->animal->id, !males.empty());
-        for (std::size_t m = 0; m < males.size(); ++m)
-            file.cell(0.5 * column[males[m]->row], 4, m + 1 < males.size());
-        file.writeEol();
+        file.appendCell(head, males[m]->animal->id, m + 1 < males.size());
+    head += '\n';
+    file.writeRow(head);
+    // Rows are independent: a batch of them is made on several threads, each
+    // with its own unit vector and product, while the batch before is
+    // written, in the females' order. A row's buffer only grows, so a cell
+    // is written straight into it.
+    struct row_buffer {
+        std::string bytes;       // holds the row in its first `length` bytes
+        std::size_t length = 0;
+    };
+    const std::size_t workers = matingWorkers(females.size(), males.size());
+    const std::size_t batch = std::min(females.size(), workers * 4);
+    // Two sets of rows: the threads fill one while the other is written.
+    std::vector<row_buffer> sets[2] = {std::vector<row_buffer>(batch), std::vector<row_buffer>(batch)};
+    const auto makeRows = [&](std::vector<row_buffer>& rows, std::size_t start, std::size_t count,
+                              std::size_t worker) {
+        std::vector<double> unit(relationship_.size(), 0.0), column;
+        std::string cell, id;
+        for (std::size_t i = worker; i < count; i += workers) {
+            const kinship_record* female = females[start + i];
+            unit[female->row] = 1.0;
+            relationship_.multiply(unit, column);
+            unit[female->row] = 0.0;
+            id.clear();
+            file.appendCell(id, female->animal->id, !males.empty());
+            std::string& bytes = rows[i].bytes;
+            const std::size_t room = id.size() + males.size() * jx_lib::CsvReport::kNumberCellRoom + 1;
+            if (bytes.size() < room)
+                bytes.resize(room);
+            char* out = std::copy(id.begin(), id.end(), bytes.data());
+            for (std::size_t m = 0; m < males.size(); ++m) {
+                const double kinship = 0.5 * column[males[m]->row];
+                const bool separator = m + 1 < males.size();
+                char* end = file.writeNumberCell(out, kinship, 4, separator);
+                if (end == nullptr) {
+                    cell.clear();
+                    appendNumber(file, cell, kinship, separator);
+                    const std::size_t used = static_cast<std::size_t>(out - bytes.data());
+                    bytes.resize(bytes.size() + cell.size());
+                    end = std::copy(cell.begin(), cell.end(), bytes.data() + used);
+                }
+                out = end;
+            }
+            *out++ = '\n';
+            rows[i].length = static_cast<std::size_t>(out - bytes.data());
+        }
+    };
+    // Starts the rows from `start` into the set; the threads are returned
+    // to be joined. A worker's share is made here and now when there is one
+    // worker, or when the system refuses another thread.
+    const auto startRows = [&](std::vector<row_buffer>& rows, std::size_t start) {
+        const std::size_t count = std::min(batch, females.size() - start);
+        std::vector<std::thread> threads;
+        for (std::size_t w = 0; w < workers; ++w) {
+            if (workers > 1) {
+                try {
+                    threads.emplace_back(makeRows, std::ref(rows), start, count, w);
+                    continue;
+                } catch (const std::system_error&) {
+                    // made below, on this thread
+                }
+            }
+            makeRows(rows, start, count, w);
+        }
+        return threads;
+    };
+    std::vector<std::thread> running;
+    if (!females.empty())
+        running = startRows(sets[0], 0);
+    for (std::size_t start = 0, set = 0; start < females.size(); start += batch, set ^= 1) {
+        for (std::thread& t : running)
+            t.join();
+        running.clear();
+        if (start + batch < females.size())
+            running = startRows(sets[set ^ 1], start + batch);
+        const std::size_t count = std::min(batch, females.size() - start);
+        for (std::size_t i = 0; i < count; ++i)
+            file.writeRow(std::string_view(sets[set][i].bytes.data(), sets[set][i].length));
     }
     return file.fileClose();
 }

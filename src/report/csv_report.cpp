@@ -3,8 +3,7 @@
 // a cell always reads back as the text it was written from.
 #include "report/csv_report.h"
 
-#include "udf/jx_strings.h"
-
+#include <algorithm>
 #include <cmath>
 
 namespace jx_lib {
@@ -20,20 +19,49 @@ CsvReport::CsvReport(char quote, char separator, const std::string& fileExtensio
     extension = fileExtension;
 }
 
-void CsvReport::cell(const std::string& text, bool separator)
+void CsvReport::appendCell(std::string& row, const std::string& text, bool separator) const
 {
     // A text ends at an embedded NUL, as every text the writers take does.
-    const std::string content = text.substr(0, text.find('\0'));
-    std::string quoted(1, quote_);
-    for (const char c : content) {
-        quoted += c;
-        if (c == quote_)
-            quoted += c;
+    const std::size_t length = std::min(text.find('\0'), text.size());
+    row += quote_;
+    for (std::size_t i = 0; i < length; ++i) {
+        row += text[i];
+        if (text[i] == quote_)
+            row += text[i];
     }
-    quoted += quote_;
-    fileStream << quoted;
+    row += quote_;
     if (separator)
-        fileStream << separator_;
+        row += separator_;
+}
+
+void CsvReport::appendCell(std::string& row, double value, int decimals, bool separator) const
+{
+    if (std::isnan(value))
+        row += "NaN";
+    else
+        appendFixed(row, value, decimals);
+    if (separator)
+        row += separator_;
+}
+
+char* CsvReport::writeNumberCell(char* out, double value, int decimals, bool separator) const
+{
+    char* end = writeShortFixed(out, value, decimals);
+    if (end != nullptr && separator)
+        *end++ = separator_;
+    return end;
+}
+
+void CsvReport::writeRow(std::string_view row)
+{
+    fileStream.write(row.data(), static_cast<std::streamsize>(row.size()));
+}
+
+void CsvReport::cell(const std::string& text, bool separator)
+{
+    std::string row;
+    appendCell(row, text, separator);
+    writeRow(row);
 }
 
 void CsvReport::cell(int value, bool separator)
@@ -45,9 +73,9 @@ void CsvReport::cell(int value, bool separator)
 
 void CsvReport::cell(double value, int decimals, bool separator)
 {
-    fileStream << (std::isnan(value) ? std::string("NaN") : realToString(value, decimals));
-    if (separator)
-        fileStream << separator_;
+    std::string row;
+    appendCell(row, value, decimals, separator);
+    writeRow(row);
 }
 
 void CsvReport::writeComment(const std::string& text)

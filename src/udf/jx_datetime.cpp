@@ -15,8 +15,9 @@
 #include <cmath>
 #include <cstdio>
 #include <locale>
-#include <regex>
 #include <sstream>
+#include <string_view>
+#include <type_traits>
 
 namespace jx_lib {
 
@@ -33,13 +34,63 @@ const char* const months[12] = {"january", "february", "march",     "april",   "
 
 const unsigned short monthDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
-// The compiled ISO pattern, built once on first use. Groups: year, month,
-// day, hour, minute, second.
-const std::regex& isoDateTime()
+// The ISO form, read without a regular expression since the load reads
+// every date of a studbook through it. It is the sequence
+//   4 digits, '-'?, 2 digits?, '-'?, 2 digits?, blank or 'T'?, 2 digits?,
+//   ':'?, 2 digits?, ':'?, 2 digits?
+// matched against the whole text, each optional part taken when it can be
+// and given up again when the rest then fails; the first match in that
+// order says which digits are month, day, hour... ("201912" is December,
+// "2019 12" noon). A blank is white space of the classic locale.
+enum iso_part { ISO_YEAR, ISO_DASH, ISO_DIGITS, ISO_SPACE_T, ISO_COLON };
+
+constexpr iso_part isoForm[] = {ISO_YEAR,   ISO_DASH,  ISO_DIGITS, ISO_DASH,  ISO_DIGITS, ISO_SPACE_T,
+                                ISO_DIGITS, ISO_COLON, ISO_DIGITS, ISO_COLON, ISO_DIGITS};
+constexpr std::size_t isoParts = sizeof isoForm / sizeof isoForm[0];
+// The longest text the form can match.
+constexpr std::size_t isoLongest = 19;
+
+bool isDigitChar(char c) { return c >= '0' && c <= '9'; }
+
+// The length part `part` matches at text[at], 0 when it does not.
+std::size_t isoPartLength(std::string_view text, std::size_t at, iso_part part)
 {
-    static const std::regex expr(R"(^(\d{4})-?(\d{2})?-?(\d{2})?[\sT]?(\d{2})?:?(\d{2})?:?(\d{2})?)",
-                                 std::regex::ECMAScript);
-    return expr;
+    if (at >= text.size())
+        return 0;
+    const auto digits = [&](std::size_t n) {
+        if (text.size() - at < n)
+            return std::size_t{0};
+        for (std::size_t i = 0; i < n; ++i)
+            if (!isDigitChar(text[at + i]))
+                return std::size_t{0};
+        return n;
+    };
+    const char c = text[at];
+    switch (part) {
+    case ISO_YEAR: return digits(4);
+    case ISO_DIGITS: return digits(2);
+    case ISO_DASH: return c == '-' ? 1 : 0;
+    case ISO_COLON: return c == ':' ? 1 : 0;
+    case ISO_SPACE_T: return c == 'T' || c == ' ' || (c >= '\t' && c <= '\r') ? 1 : 0;
+    }
+    return 0;
+}
+
+// Matches the parts from `part` on against text[at..]; on success `starts`
+// holds where each taken part begins (npos for one left out).
+bool matchIsoParts(std::string_view text, std::size_t at, std::size_t part, std::size_t (&starts)[isoParts])
+{
+    if (part == isoParts)
+        return at == text.size();
+    const std::size_t length = isoPartLength(text, at, isoForm[part]);
+    if (length > 0) {
+        starts[part] = at;
+        if (matchIsoParts(text, at + length, part + 1, starts))
+            return true;
+    }
+    starts[part] = std::string_view::npos;
+    // Only the year is required.
+    return part != 0 && matchIsoParts(text, at, part + 1, starts);
 }
 
 bool isLeapYear(unsigned year)
@@ -113,15 +164,6 @@ std::string timeText(const date_time_record& r, char timeSeparator)
     appendSeparator(text, timeSeparator);
     text += secondText(r.second);
     return text;
-}
-
-// Digits of one matched group as a number (the pattern guarantees digits,
-// four at most).
-unsigned digitsValue(const std::string& digits)
-{
-    unsigned value = 0;
-    (void)readInteger(digits, value);
-    return value;
 }
 
 std::time_t now()
@@ -276,29 +318,25 @@ std::string hourFormat(double hours)
 bool parseISOdate(const std::string& text, date_time_record& record)
 {
     resetDateTime(record);
-    std::smatch groups;
-    bool matched = false;
-    try {
-        matched = std::regex_match(text, groups, isoDateTime());
-    } catch (const std::regex_error&) {
-        matched = false;  // too complex to match: not a date either
-    }
-    if (!matched)
+    std::size_t starts[isoParts];
+    if (text.size() > isoLongest || !matchIsoParts(text, 0, 0, starts))
         return false;
-
-    auto group = [&groups](std::size_t i) { return groups[i].matched ? groups[i].str() : std::string(); };
-    if (!group(1).empty())
-        record.year = static_cast<unsigned short>(digitsValue(group(1)));
-    if (!group(2).empty())
-        record.month = static_cast<unsigned short>(digitsValue(group(2)));
-    if (!group(3).empty())
-        record.day = static_cast<unsigned short>(digitsValue(group(3)));
-    if (!group(4).empty())
-        record.hour = static_cast<unsigned short>(digitsValue(group(4)));
-    if (!group(5).empty())
-        record.minute = static_cast<unsigned short>(digitsValue(group(5)));
-    if (!group(6).empty())
-        record.second = digitsValue(group(6));
+    // Each part taken sets its field; one left out keeps the reset value.
+    const auto set = [&](std::size_t part, auto& field) {
+        const std::size_t at = starts[part];
+        if (at == std::string_view::npos)
+            return;
+        unsigned number = 0;
+        for (std::size_t i = at; i < at + (part == 0 ? 4 : 2); ++i)
+            number = number * 10 + static_cast<unsigned>(text[i] - '0');
+        field = static_cast<std::remove_reference_t<decltype(field)>>(number);
+    };
+    set(0, record.year);
+    set(2, record.month);
+    set(4, record.day);
+    set(6, record.hour);
+    set(8, record.minute);
+    set(10, record.second);
     if (record.day == 0)
         record.day = 1;
     if (record.month == 0)

@@ -4,6 +4,7 @@
 // No function changes its argument; each returns a new string.
 #pragma once
 
+#include "udf/fixed_format.h"
 #include "udf/number_reader.h"
 
 #include <cmath>
@@ -117,24 +118,28 @@ public:
 
 // The value in fixed notation with the given decimals; integer types print
 // as plain integers (character types too); NaN prints as "nan" whatever its
-// sign bit, infinities as "inf" and "-inf".
+// sign bit, infinities as "inf" and "-inf". The text is what a classic-locale
+// stream writes; float and double are formatted without one (appendFixed),
+// as tables of millions of cells need.
 template <typename T>
 std::string realToString(T value, int decimals)
 {
-    TextStream s;
     if constexpr (std::is_integral_v<T>) {
         // Promotion makes a one-byte integer print as a number, not a character.
-        s << +value;
+        return std::to_string(+value);
+    } else if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>) {
+        return fixedString(static_cast<double>(value), decimals);
     } else {
         // The processor's 0/0 carries the sign bit, which the stream would show
         // as "-nan" in a report.
         if (std::isnan(value))
             return "nan";
+        TextStream s;
         s.setf(std::ios::fixed, std::ios::floatfield);
         s.precision(decimals);
         s << value;
+        return s.str();
     }
-    return s.str();
 }
 
 // percentString of two whole numbers.

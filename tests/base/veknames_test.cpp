@@ -100,12 +100,29 @@ TEST(PseudoIds, FourWholeIdTestsIgnoringCase)
         {"XWILD", false, false, false, false},
         {"", false, false, false, false},
         {"P1\n", false, false, false, false},
+        {"p\r", false, false, false, false},
+        {"UNK\n", false, false, false, false},
+        {"UNKN 5", true, false, true, false},
+        {"unkf5", true, false, true, false},
+        {"MULTI5", true, true, true, false},
+        {"MULTI", true, true, false, false},
+        {"P\t\v5", true, false, true, true},
+        {"P ", true, false, false, false},
+        {"GROUP 1 2", true, true, false, false},
+        {"Wild\x01", true, false, false, false},
+        {"\xC9WILD", false, false, false, false},
+        {" P5", false, false, false, false},
+        {"WILD5 ", true, false, false, false},
         // Ids far longer than any studbook field are judged, not a crash.
         {"P" + std::string(100000, '1'), true, false, true, true},
         {"MULT" + std::string(100000, 'x'), true, true, false, false},
         {"P" + std::string(100000, '1') + "a", true, false, false, false},
         {"P" + std::string(100000, '1') + "\n", false, false, false, false},
         {std::string(100000, '1'), false, false, false, false},
+        // Of a long id only the first 1024 bytes may hold the blanks before
+        // its digits, as the patterns read such ids.
+        {"P" + std::string(1022, ' ') + "5" + std::string(10, '5'), true, false, true, true},
+        {"P" + std::string(1023, ' ') + "5" + std::string(10, '5'), true, false, false, false},
     };
     for (const auto& c : cases) {
         const std::string label = c.id.substr(0, 12) + " (" + std::to_string(c.id.size()) + " bytes)";

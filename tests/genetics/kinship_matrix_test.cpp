@@ -115,8 +115,8 @@ TEST_F(GeneticsTest, NineAnimalsMeanKinshipFileMatchesPathCounting)
                                    {"female", {"2", "3", "5", "6", "8"}}})
         for (const std::string& id : e.ranked(ids)) {
             const vek::master_data& r = animal(id);
-            want += "\"" + id + "\"\t\"" + sex + "\"\t\"" + r.sire + "\"\t\"" + r.dam + "\"\tNaN\t" +
-                    fixed(e.mk[id], 4) + "\t\n";  // F never computed here
+            want += "\"" + id + "\"\t\"" + sex + "\"\t\"" + r.sire + "\"\t\"" + r.dam + "\"\tNA\t" +
+                    fixed(e.mk[id], 4) + "\n";  // F never computed here
         }
     expectDataFile(vek_test::readFile(dir.file("mean_kinship.csv")), want);
 }
@@ -132,7 +132,7 @@ TEST_F(GeneticsTest, NineAnimalsMatingTableMatchesPathCountingAfterRanking)
     ASSERT_TRUE(matrix.matingMatrix());
     expected_values e;
     const std::vector<std::string> males = e.ranked({"4", "7", "9"}), females = e.ranked({"2", "3", "5", "6", "8"});
-    std::string want = "\" \"\t\"MALES\"\n\"FEMALES\"";
+    std::string want = "# Kinship of every female (row) with every male (column)\n\"FEMALES\"";
     for (const std::string& m : males)
         want += "\t\"" + m + "\"";
     want += "\n";
