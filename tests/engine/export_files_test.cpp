@@ -39,7 +39,9 @@ struct ExportCase {
 // population files.
 const std::set<std::string> kNotForR = {"export/STUDBOOK.DAT", "export/STUDBOOK.TRF"};
 
-// Files whose rows another change brings.
+// Files read back in R by the kinship files' own test
+// (GeneticsTest.KinshipFilesLoadInRAsHeaded), on a studbook large enough
+// for the mating table's threads.
 const std::set<std::string> kCheckedElsewhere = {"export/mean_kinship.csv", "export/mating_table.csv"};
 
 // Prints, for each file given with a column and a row: the file, its
