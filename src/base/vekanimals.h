@@ -11,7 +11,9 @@
 // Searches by id (findMaster, findParent, animalExists, the duplicate count
 // of validate) go through a private id index that maps each id to the first
 // record carrying it, so they return the first match in list order in
-// constant time. The index is kept current by every append of this class and
+// constant time. The index is a flat open-addressing table of hashes and
+// record positions: a search touches one slot and the record it names,
+// where a node-based map would chase a node per probe. The index is kept current by every append of this class and
 // catches up with records appended to `records` directly; a record's id must
 // not be changed in place once it is in the list.
 #pragma once
@@ -238,10 +240,24 @@ public:
 
 private:
     struct id_entry {
-        std::size_t first = 0;  // position of the first record with the id
-        std::size_t count = 0;  // records with the id
+        std::uint32_t first = 0;  // position of the first record with the id
+        std::uint32_t count = 0;  // records with the id; 0 = an empty slot
+    };
+    // A slot keeps an id of up to kShortId bytes itself, so a search for it
+    // reads no record; a longer id is compared with its first record.
+    static constexpr std::size_t kShortId = 15;
+    struct id_slot {
+        std::size_t hash = 0;  // hash of the id
+        id_entry entry;
+        char shortId[kShortId] = {};
+        std::uint8_t shortSize = 0;  // bytes of shortId in use; kShortId + 1 = a longer id
+        bool holds(const std::string& id) const;
     };
 
+    // The slot of the id: its entry, or the empty slot where it would go.
+    id_slot& slotOf(const std::string& id, std::size_t hash) const;
+    // Counts the record at that position under its id.
+    void indexId(std::size_t position) const;
     // Appends a record and keeps the id index current.
     master_data& append(const master_data& record);
     // Indexes records appended behind the class's back; rebuilds after a
@@ -251,13 +267,16 @@ private:
     const id_entry* findId(const std::string& id) const;
     // The first record with the id, or nullptr.
     master_data* firstWithId(const std::string& id);
+    // Whether some id is carried by more than one record.
+    bool repeatedIds() const;
     // Sets every parent link that lies on a pedigree loop to the unknown
     // parent, with one line in the log per animal whose links were cut; the
     // number of those animals (each is its own ancestor).
     std::size_t cutPedigreeLoops(jx_lib::WriteFile& log);
 
-    mutable std::unordered_map<std::string, id_entry> ids_;  // id -> first record and count
-    mutable std::size_t indexedRecords_ = 0;                  // records already in ids_
+    mutable std::vector<id_slot> idSlots_;   // the id table; its size a power of two, at most half full
+    mutable std::size_t usedSlots_ = 0;      // slots holding an id
+    mutable std::size_t indexedRecords_ = 0; // records already in the table
     std::size_t reserved_ = 0;                                // records the list was prepared for
 };
 

@@ -201,7 +201,8 @@ bool AnimalData::validate()
             record.taxon = generic;
             continue;
         }
-        const id_entry* same = findId(record.id);
+        // Without a repeated id anywhere no search can find one.
+        const id_entry* same = repeatedIds() ? findId(record.id) : nullptr;
         if (same != nullptr && same->count > 1)
             log.writeLine("Multiple master records of " + record.id);
         if (record.birth.date != 0 && record.death.date != 0 && record.death.date < record.birth.date) {

@@ -383,7 +383,9 @@ bool SQLite3::fetchRow()
         for (int i = 0; i < columns; ++i) {
             const auto* text = sqlite3_column_text(Statement, i);
             const int bytes = sqlite3_column_bytes(Statement, i);
-            QueryFields[i]->setValue(text ? std::string(reinterpret_cast<const char*>(text), bytes) : std::string());
+            // Assigned in place: a field keeps its buffer from row to row.
+            QueryFields[i]->setValue(text ? reinterpret_cast<const char*>(text) : "",
+                                     text ? static_cast<std::size_t>(bytes) : 0);
         }
         ++RowCount;
         return true;

@@ -8,6 +8,8 @@
 #include "base_test_support.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 using namespace vek;
 using namespace base_test;
@@ -243,4 +245,58 @@ TEST_F(AnimalListTest, InfoReportsRoomAndUse)
 
     Animals.clearStudbook();
     EXPECT_NE(capture([] { Animals.info(); }).out.find("Used records            : 0 ("), std::string::npos);
+}
+
+// Every search must give what a walk of the list gives: the first record of
+// the id in list order. Checked for every id of a list large enough to grow
+// the id table several times, with repeated ids, ids that differ only in a
+// blank, a case or a byte past the eighth, long ids, records appended to the
+// list directly, and pseudo founders that the searches themselves append.
+TEST_F(AnimalListTest, IdSearchesFindTheFirstRecordInListOrder)
+{
+    const auto firstInList = [](const std::string& id) -> master_data* {
+        for (master_data& record : Animals.records)
+            if (record.id == id)
+                return &record;
+        return nullptr;
+    };
+    std::vector<std::string> ids;
+    for (int i = 0; i < 3000; ++i)
+        ids.push_back(std::to_string(i * 7919 % 10007));
+    for (const char* id : {"", "12", "12 ", " 12", "a", "A", "ABCDEFGH1", "ABCDEFGH2", "ABCDEFGH",
+                           "a studbook id far longer than a short string", "\xC3\xA9t\xC3\xA9"})
+        ids.push_back(id);
+    (void)Animals.initialize(0);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        Animals.addMaster(animal(ids[i], "UNKM", "UNKF", i % 2 ? SEX_MALE : SEX_FEMALE));
+        if (i % 5 == 0)  // every fifth id once more, later in the list
+            Animals.addMaster(animal(ids[i / 2], "UNKM", "UNKF", SEX_UNKNOWN));
+    }
+    // Appended behind the class's back: the searches catch up.
+    Animals.records.push_back(animal("direct", "UNKM", "UNKF", SEX_MALE));
+    Animals.records.push_back(animal("12", "UNKM", "UNKF", SEX_MALE));
+
+    ids.push_back("direct");
+    for (const std::string& id : ids) {
+        ASSERT_EQ(Animals.findMaster(id), firstInList(id)) << "id \"" << id << "\"";
+        ASSERT_TRUE(Animals.animalExists(id));
+    }
+    for (const char* missing : {"10007", "12  ", "ABCDEFGH3", "ABCDEFG", "direct ", "b"}) {
+        EXPECT_FALSE(Animals.animalExists(missing)) << missing;
+        EXPECT_EQ(Animals.findMaster(missing), firstInList("UNK")) << missing;
+    }
+
+    // A missing parent's pseudo founder is appended and found from then on.
+    const std::size_t before = Animals.records.size();
+    (void)capture([] { (void)Animals.findParent("ABCDEFG", SEX_MALE); });
+    master_data* founder = Animals.findMaster("PABCDEFG");
+    ASSERT_EQ(founder, &Animals.records[before]);
+    EXPECT_EQ(Animals.findParent("PABCDEFG", SEX_MALE), founder);
+
+    // Cleared and filled again directly: nothing of the old list is found.
+    Animals.records.clear();
+    Animals.records.push_back(animal("direct", "UNKM", "UNKF", SEX_FEMALE));
+    EXPECT_EQ(Animals.findMaster("direct"), &Animals.records[0]);
+    EXPECT_FALSE(Animals.animalExists("12"));
+    EXPECT_EQ(Animals.findMaster("12"), nullptr);
 }
