@@ -154,6 +154,10 @@ public:
     bool checkPseudoFounder(master_data& record);
     // The first record with the id, else the "UNK" record, else nullptr.
     master_data* findMaster(const std::string& id);
+    // findMaster for ids that come in about list order, as the rows of a
+    // studbook's tables do: the record after position `near` is tried before
+    // the id index, and `near` becomes the position of the id's record.
+    master_data* findMaster(const std::string& id, std::size_t& near);
     // The record of a parent id. A missing id is replaced by UNKM, UNKF or
     // UNK (ids starting "UNK", by sex) or by the pseudo founder "P" + id,
     // which is added when missing; each replacement shows

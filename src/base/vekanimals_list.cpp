@@ -225,6 +225,18 @@ master_data* AnimalData::findMaster(const std::string& id)
     return firstWithId(UNKNOWN_PARENT);
 }
 
+master_data* AnimalData::findMaster(const std::string& id, std::size_t& near)
+{
+    // With no id repeated, the one record of an id is its first.
+    if (near + 1 < records.size() && records[near + 1].id == id && !repeatedIds())
+        return &records[++near];
+    const id_entry* entry = findId(id);
+    if (entry == nullptr)
+        return findMaster(id);
+    near = entry->first;
+    return &records[near];
+}
+
 master_data* AnimalData::findParent(const std::string& id, SEX sex)
 {
     if (master_data* record = firstWithId(id))

@@ -140,6 +140,7 @@ private:
     bool readFailed_ = false;  // some row fetch failed
     std::string eventId_;                   // the id eventAnimal last searched
     master_data* eventAnimal_ = nullptr;    // what the search found; null = nothing searched yet
+    std::size_t nearAnimal_ = 0;            // position of the last animal a row named
     std::int32_t studIdColumn_ = -1;  // position of "stud_id" in the udf result; -1 = none
     std::unordered_map<std::string, std::int64_t> siteIds_;  // mnemonic -> deme id while the events are read
 };

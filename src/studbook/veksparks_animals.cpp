@@ -122,6 +122,7 @@ std::uint64_t SPARKS::loadMovesData()
     std::uint64_t count = 0;
     const ResultColumns columns = eventColumns(database.QueryFields);
     eventAnimal_ = nullptr;
+    nearAnimal_ = 0;
     while (nextRow()) {
         bar.progress();
         readMovesRecord(columns);
@@ -185,6 +186,7 @@ std::uint64_t SPARKS::loadManagementData()
     std::uint64_t count = 0;
     const ResultColumns columns = eventColumns(database.QueryFields);
     eventAnimal_ = nullptr;
+    nearAnimal_ = 0;
     while (nextRow()) {
         readManagedRecord(columns);
         ++count;
@@ -218,7 +220,7 @@ bool SPARKS::readManagedRecord(const ResultColumns& row)
 master_data* SPARKS::eventAnimal(const std::string& id)
 {
     if (eventAnimal_ == nullptr || id != eventId_) {
-        eventAnimal_ = Animals.findMaster(id);
+        eventAnimal_ = Animals.findMaster(id, nearAnimal_);
         eventId_ = id;
     }
     return eventAnimal_;

@@ -35,6 +35,7 @@ std::uint64_t SPARKS::loadUdfData()
         }
     }
     std::uint64_t count = 0;
+    nearAnimal_ = 0;
     while (nextRow()) {
         readUdfRecord(database.QueryFields);
         ++count;
@@ -83,7 +84,8 @@ bool SPARKS::readUdfRecord(const jx_lib::TableFields& row)
     // the one a search by name would find.
     const jx_lib::TableField* studId =
         studIdColumn_ < 0 ? nullptr : row.get(static_cast<unsigned long>(studIdColumn_));
-    master_data* animal = Animals.findMaster(studId ? jx_lib::allTrim(studId->getValue()) : std::string());
+    master_data* animal =
+        Animals.findMaster(studId ? jx_lib::allTrim(studId->getValue()) : std::string(), nearAnimal_);
     if (!animal)
         return false;
     for (std::size_t i = 0; i < row.size(); ++i) {

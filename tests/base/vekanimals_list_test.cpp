@@ -300,3 +300,47 @@ TEST_F(AnimalListTest, IdSearchesFindTheFirstRecordInListOrder)
     EXPECT_FALSE(Animals.animalExists("12"));
     EXPECT_EQ(Animals.findMaster("12"), nullptr);
 }
+
+// The search from a position gives what findMaster gives, whether the id
+// names the next record, one further back or none, and also when a later
+// record repeats an id (the first still wins over the record next in line).
+TEST_F(AnimalListTest, SearchFromAPositionFindsWhatFindMasterFinds)
+{
+    (void)Animals.initialize(0);
+    for (const char* id : {"10", "11", "12", "13"})
+        Animals.addMaster(animal(id, "UNKM", "UNKF", SEX_MALE));
+    struct step {
+        const char* id;
+        const char* found;       // id of the record expected
+        std::size_t nearAfter;  // the position left behind
+    };
+    const std::size_t first = 5;  // after the five pseudo parents
+    const std::vector<step> ids = {
+        {"10", "10", first},     {"11", "11", first + 1}, {"13", "13", first + 3},
+        {"11", "11", first + 1}, {"99", "UNK", first + 1}, {"12", "12", first + 2},
+        {"WILD", "WILD", 0},     {"UNK", "UNK", 1},
+    };
+    std::size_t near = 0;
+    for (const step& s : ids) {
+        master_data* found = Animals.findMaster(s.id, near);
+        EXPECT_EQ(found, Animals.findMaster(s.id)) << s.id;
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->id, s.found) << s.id;
+        EXPECT_EQ(near, s.nearAfter) << s.id;
+    }
+
+    // "12" once more, appended directly: from "11" the next record in line is
+    // still the first "12", and from the last "13" the search goes back to it.
+    Animals.records.push_back(animal("12", "UNKM", "UNKF", SEX_FEMALE));
+    near = first + 3;
+    EXPECT_EQ(Animals.findMaster("12", near), &Animals.records[first + 2]);
+    near = first + 1;
+    EXPECT_EQ(Animals.findMaster("12", near), &Animals.records[first + 2]);
+    Animals.records.push_back(animal("14", "UNKM", "UNKF", SEX_FEMALE));
+    Animals.records.push_back(animal("14", "UNKM", "UNKF", SEX_MALE));
+    near = first + 4;
+    EXPECT_EQ(Animals.findMaster("14", near), &Animals.records[first + 5]);
+    EXPECT_EQ(near, first + 5);
+    near = first + 5;
+    EXPECT_EQ(Animals.findMaster("14", near), &Animals.records[first + 5]);
+}
