@@ -12,10 +12,11 @@
 // of validate) go through a private id index that maps each id to the first
 // record carrying it, so they return the first match in list order in
 // constant time. The index is a flat open-addressing table of hashes and
-// record positions: a search touches one slot and the record it names,
-// where a node-based map would chase a node per probe. The index is kept current by every append of this class and
-// catches up with records appended to `records` directly; a record's id must
-// not be changed in place once it is in the list.
+// record positions that holds short ids itself, so a search mostly touches
+// one slot, where a node-based map chases a node per probe. The index is
+// kept current by every append of this class and catches up with records
+// appended to `records` directly; a record's id must not be changed in place
+// once it is in the list.
 #pragma once
 
 #include "base/vekglobal.h"
@@ -278,10 +279,10 @@ private:
     // number of those animals (each is its own ancestor).
     std::size_t cutPedigreeLoops(jx_lib::WriteFile& log);
 
-    mutable std::vector<id_slot> idSlots_;   // the id table; its size a power of two, at most half full
-    mutable std::size_t usedSlots_ = 0;      // slots holding an id
-    mutable std::size_t indexedRecords_ = 0; // records already in the table
-    std::size_t reserved_ = 0;                                // records the list was prepared for
+    mutable std::vector<id_slot> idSlots_;    // the id table; its size a power of two, at most half full
+    mutable std::size_t usedSlots_ = 0;       // slots holding an id
+    mutable std::size_t indexedRecords_ = 0;  // records already in the table
+    std::size_t reserved_ = 0;                // records the list was prepared for
 };
 
 // The animal list of the process (defined in vekglobal.cpp).
