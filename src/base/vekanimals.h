@@ -11,9 +11,12 @@
 // Searches by id (findMaster, findParent, animalExists, the duplicate count
 // of validate) go through a private id index that maps each id to the first
 // record carrying it, so they return the first match in list order in
-// constant time. The index is kept current by every append of this class and
-// catches up with records appended to `records` directly; a record's id must
-// not be changed in place once it is in the list.
+// constant time. The index is a flat open-addressing table of hashes and
+// record positions that holds short ids itself, so a search mostly touches
+// one slot, where a node-based map chases a node per probe. The index is
+// kept current by every append of this class and catches up with records
+// appended to `records` directly; a record's id must not be changed in place
+// once it is in the list.
 #pragma once
 
 #include "base/vekglobal.h"
@@ -152,6 +155,10 @@ public:
     bool checkPseudoFounder(master_data& record);
     // The first record with the id, else the "UNK" record, else nullptr.
     master_data* findMaster(const std::string& id);
+    // findMaster for ids that come in about list order, as the rows of a
+    // studbook's tables do: the record after position `near` is tried before
+    // the id index, and `near` becomes the position of the id's record.
+    master_data* findMaster(const std::string& id, std::size_t& near);
     // The record of a parent id. A missing id is replaced by UNKM, UNKF or
     // UNK (ids starting "UNK", by sex) or by the pseudo founder "P" + id,
     // which is added when missing; each replacement shows
@@ -238,10 +245,24 @@ public:
 
 private:
     struct id_entry {
-        std::size_t first = 0;  // position of the first record with the id
-        std::size_t count = 0;  // records with the id
+        std::uint32_t first = 0;  // position of the first record with the id
+        std::uint32_t count = 0;  // records with the id; 0 = an empty slot
+    };
+    // A slot keeps an id of up to kShortId bytes itself, so a search for it
+    // reads no record; a longer id is compared with its first record.
+    static constexpr std::size_t kShortId = 15;
+    struct id_slot {
+        std::size_t hash = 0;  // hash of the id
+        id_entry entry;
+        char shortId[kShortId] = {};
+        std::uint8_t shortSize = 0;  // bytes of shortId in use; kShortId + 1 = a longer id
+        bool holds(const std::string& id) const;
     };
 
+    // The slot of the id: its entry, or the empty slot where it would go.
+    id_slot& slotOf(const std::string& id, std::size_t hash) const;
+    // Counts the record at that position under its id.
+    void indexId(std::size_t position) const;
     // Appends a record and keeps the id index current.
     master_data& append(const master_data& record);
     // Indexes records appended behind the class's back; rebuilds after a
@@ -251,14 +272,17 @@ private:
     const id_entry* findId(const std::string& id) const;
     // The first record with the id, or nullptr.
     master_data* firstWithId(const std::string& id);
+    // Whether some id is carried by more than one record.
+    bool repeatedIds() const;
     // Sets every parent link that lies on a pedigree loop to the unknown
     // parent, with one line in the log per animal whose links were cut; the
     // number of those animals (each is its own ancestor).
     std::size_t cutPedigreeLoops(jx_lib::WriteFile& log);
 
-    mutable std::unordered_map<std::string, id_entry> ids_;  // id -> first record and count
-    mutable std::size_t indexedRecords_ = 0;                  // records already in ids_
-    std::size_t reserved_ = 0;                                // records the list was prepared for
+    mutable std::vector<id_slot> idSlots_;    // the id table; its size a power of two, at most half full
+    mutable std::size_t usedSlots_ = 0;       // slots holding an id
+    mutable std::size_t indexedRecords_ = 0;  // records already in the table
+    std::size_t reserved_ = 0;                // records the list was prepared for
 };
 
 // The animal list of the process (defined in vekglobal.cpp).

@@ -8,6 +8,9 @@
 #include "udf/jx_console.h"
 #include "udf/jx_strings.h"
 
+#include <algorithm>
+#include <cstring>
+#include <functional>
 #include <iomanip>
 #include <iostream>
 
@@ -48,13 +51,62 @@ master_data pseudoRecord(const std::string& id, SEX sex)
 
 // --- Id index ---------------------------------------------------------------
 
+bool AnimalData::id_slot::holds(const std::string& id) const
+{
+    return id.size() == shortSize && std::memcmp(shortId, id.data(), id.size()) == 0;
+}
+
+AnimalData::id_slot& AnimalData::slotOf(const std::string& id, std::size_t hash) const
+{
+    const std::size_t mask = idSlots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        id_slot& slot = idSlots_[i];
+        if (slot.entry.count == 0)
+            return slot;
+        if (slot.hash != hash)
+            continue;
+        if (slot.shortSize <= kShortId ? slot.holds(id) : records[slot.entry.first].id == id)
+            return slot;
+    }
+}
+
+void AnimalData::indexId(std::size_t position) const
+{
+    // Grown before it is half full, so every probe ends soon at an empty slot.
+    if (2 * (usedSlots_ + 1) > idSlots_.size()) {
+        std::vector<id_slot> old(std::max<std::size_t>(64, 2 * idSlots_.size()));
+        old.swap(idSlots_);
+        const std::size_t mask = idSlots_.size() - 1;
+        for (const id_slot& slot : old) {
+            if (slot.entry.count == 0)
+                continue;
+            std::size_t i = slot.hash & mask;
+            while (idSlots_[i].entry.count != 0)
+                i = (i + 1) & mask;
+            idSlots_[i] = slot;
+        }
+    }
+    const std::string& id = records[position].id;
+    const std::size_t hash = std::hash<std::string>{}(id);
+    id_slot& slot = slotOf(id, hash);
+    if (slot.entry.count++ == 0) {
+        slot.hash = hash;
+        slot.entry.first = static_cast<std::uint32_t>(position);
+        if (id.size() <= kShortId) {
+            std::memcpy(slot.shortId, id.data(), id.size());
+            slot.shortSize = static_cast<std::uint8_t>(id.size());
+        } else {
+            slot.shortSize = kShortId + 1;
+        }
+        ++usedSlots_;
+    }
+}
+
 master_data& AnimalData::append(const master_data& record)
 {
     refreshIds();
     records.push_back(record);
-    id_entry& entry = ids_[record.id];
-    if (entry.count++ == 0)
-        entry.first = records.size() - 1;
+    indexId(records.size() - 1);
     indexedRecords_ = records.size();
     return records.back();
 }
@@ -62,27 +114,33 @@ master_data& AnimalData::append(const master_data& record)
 void AnimalData::refreshIds() const
 {
     if (indexedRecords_ > records.size()) {
-        ids_.clear();
+        idSlots_.clear();
+        usedSlots_ = 0;
         indexedRecords_ = 0;
     }
-    for (; indexedRecords_ < records.size(); ++indexedRecords_) {
-        id_entry& entry = ids_[records[indexedRecords_].id];
-        if (entry.count++ == 0)
-            entry.first = indexedRecords_;
-    }
+    for (; indexedRecords_ < records.size(); ++indexedRecords_)
+        indexId(indexedRecords_);
 }
 
 const AnimalData::id_entry* AnimalData::findId(const std::string& id) const
 {
     refreshIds();
-    const auto it = ids_.find(id);
-    return it == ids_.end() ? nullptr : &it->second;
+    if (usedSlots_ == 0)
+        return nullptr;
+    const id_slot& slot = slotOf(id, std::hash<std::string>{}(id));
+    return slot.entry.count == 0 ? nullptr : &slot.entry;
 }
 
 master_data* AnimalData::firstWithId(const std::string& id)
 {
     const id_entry* entry = findId(id);
     return entry == nullptr ? nullptr : &records[entry->first];
+}
+
+bool AnimalData::repeatedIds() const
+{
+    refreshIds();
+    return usedSlots_ < indexedRecords_;
 }
 
 // --- Building -----------------------------------------------------------------
@@ -167,6 +225,18 @@ master_data* AnimalData::findMaster(const std::string& id)
     return firstWithId(UNKNOWN_PARENT);
 }
 
+master_data* AnimalData::findMaster(const std::string& id, std::size_t& near)
+{
+    // With no id repeated, the one record of an id is its first.
+    if (near + 1 < records.size() && records[near + 1].id == id && !repeatedIds())
+        return &records[++near];
+    const id_entry* entry = findId(id);
+    if (entry == nullptr)
+        return findMaster(id);
+    near = entry->first;
+    return &records[near];
+}
+
 master_data* AnimalData::findParent(const std::string& id, SEX sex)
 {
     if (master_data* record = firstWithId(id))
@@ -219,7 +289,8 @@ void AnimalData::clearList()
     index.clear();
     lookup.clear();
     records.clear();
-    ids_.clear();
+    idSlots_.clear();
+    usedSlots_ = 0;
     indexedRecords_ = 0;
     ++listEpoch;
 }

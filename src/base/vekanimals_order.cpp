@@ -65,6 +65,33 @@ std::string parentKey(const master_data* parent, const master_data* animal)
     return key;
 }
 
+// The first eight bytes of the id as a big-endian number, zeros past its
+// end: ids in that order are in byte order (as std::string compares them)
+// except where two such keys are equal.
+std::uint64_t idPrefix(const std::string& id)
+{
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        key = (key << 8) | (i < id.size() ? static_cast<unsigned char>(id[i]) : 0U);
+    return key;
+}
+
+// The stable sort by id with each record's id prefix read once: most
+// comparisons then touch no record, which matters when a list of a hundred
+// thousand records lies scattered in memory.
+void sortById(std::vector<master_data*>& records)
+{
+    std::vector<std::pair<std::uint64_t, master_data*>> keyed;
+    keyed.reserve(records.size());
+    for (master_data* record : records)
+        keyed.emplace_back(idPrefix(record->id), record);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second->id < b.second->id;
+    });
+    for (std::size_t i = 0; i < records.size(); ++i)
+        records[i] = keyed[i].second;
+}
+
 } // namespace
 
 // --- Comparators ----------------------------------------------------------------
@@ -112,7 +139,7 @@ bool AnimalData::sortList(SORT_FIELD order)
         std::stable_sort(index.begin(), index.end(), compare_death);
         break;
     case SORT_ID:
-        std::stable_sort(index.begin(), index.end(), compare_stud_id);
+        sortById(index);
         break;
     case SORT_KEY:
         std::stable_sort(index.begin(), index.end(), compare_id_key);

@@ -38,7 +38,6 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
-#include <unordered_map>
 #include <vector>
 
 namespace vek {
@@ -142,16 +141,17 @@ std::size_t AnimalData::cutPedigreeLoops(jx_lib::WriteFile& log)
 {
     // The graph's nodes are the animals that are not pseudo records; a
     // parent id without a record (a pseudo founder stands in) links nowhere.
+    // Nodes are found by the position of the id's first record.
     std::vector<master_data*> animals;
-    std::unordered_map<const master_data*, std::size_t> node;
-    for (master_data& record : records)
-        if (!isPseudoIndividual(record.id)) {
-            node.emplace(&record, animals.size());
-            animals.push_back(&record);
+    std::vector<std::size_t> nodeAt(records.size(), kNoParent);
+    for (std::size_t position = 0; position < records.size(); ++position)
+        if (!isPseudoIndividual(records[position].id)) {
+            nodeAt[position] = animals.size();
+            animals.push_back(&records[position]);
         }
     const auto nodeOf = [&](const std::string& id) {
-        const auto found = node.find(firstWithId(id));
-        return found == node.end() ? kNoParent : found->second;
+        const id_entry* found = findId(id);
+        return found == nullptr ? kNoParent : nodeAt[found->first];
     };
     std::vector<std::array<std::size_t, 2>> parents(animals.size());
     for (std::size_t i = 0; i < animals.size(); ++i)
@@ -201,7 +201,8 @@ bool AnimalData::validate()
             record.taxon = generic;
             continue;
         }
-        const id_entry* same = findId(record.id);
+        // Without a repeated id anywhere no search can find one.
+        const id_entry* same = repeatedIds() ? findId(record.id) : nullptr;
         if (same != nullptr && same->count > 1)
             log.writeLine("Multiple master records of " + record.id);
         if (record.birth.date != 0 && record.death.date != 0 && record.death.date < record.birth.date) {

@@ -17,6 +17,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 
@@ -98,7 +99,9 @@ bool SQLite3::openDatabase(const std::string& name, bool create, const std::stri
         message(ErrorText);
         return false;
     }
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    // A connection is used by one thread at a time, so SQLite need not lock
+    // it on every call (a row's column reads took one lock each).
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     const int code = sqlite3_open_v2(path.c_str(), &Connection, flags, nullptr);
     if (code != SQLITE_OK) {
         // Without a handle (out of memory) the result code speaks.
@@ -381,9 +384,19 @@ bool SQLite3::fetchRow()
     if (code == SQLITE_ROW) {
         const int columns = std::min<int>(ColumnCount, static_cast<int>(QueryFields.size()));
         for (int i = 0; i < columns; ++i) {
+            if (sqlite3_column_type(Statement, i) == SQLITE_INTEGER) {
+                // The digits SQLite would give, without its formatter.
+                char digits[24];
+                const char* end = std::to_chars(digits, digits + sizeof digits,
+                                                static_cast<long long>(sqlite3_column_int64(Statement, i))).ptr;
+                QueryFields[i]->setValue(digits, static_cast<std::size_t>(end - digits));
+                continue;
+            }
             const auto* text = sqlite3_column_text(Statement, i);
             const int bytes = sqlite3_column_bytes(Statement, i);
-            QueryFields[i]->setValue(text ? std::string(reinterpret_cast<const char*>(text), bytes) : std::string());
+            // Assigned in place: a field keeps its buffer from row to row.
+            QueryFields[i]->setValue(text ? reinterpret_cast<const char*>(text) : "",
+                                     text ? static_cast<std::size_t>(bytes) : 0);
         }
         ++RowCount;
         return true;

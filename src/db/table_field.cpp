@@ -11,6 +11,7 @@
 #include "udf/jx_console.h"
 #include "udf/jx_strings.h"
 
+#include <cctype>
 #include <utility>
 
 namespace jx_lib {
@@ -111,9 +112,20 @@ TableField* TableFields::get(unsigned long index) const { return index < size() 
 
 std::int32_t TableFields::findNumber(const std::string& name) const
 {
-    const std::string key = KeepCase ? name : stringToLower(name);
+    // The name is lower-cased character by character as it is compared, so a
+    // lookup builds no string.
+    const auto sameName = [this, &name](const std::string& stored) {
+        if (stored.size() != name.size())
+            return false;
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            const auto c = static_cast<unsigned char>(name[i]);
+            if ((KeepCase ? static_cast<char>(c) : static_cast<char>(std::tolower(c))) != stored[i])
+                return false;
+        }
+        return true;
+    };
     for (std::size_t i = 0; i < size(); ++i)
-        if ((*this)[i]->getName() == key)
+        if (sameName((*this)[i]->getName()))
             return static_cast<std::int32_t>(i);
     return -1;
 }

@@ -4,6 +4,7 @@
 // name, its column definition and the literal of its current value.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -54,6 +55,8 @@ public:
     void setIndexed(bool indexed) { indexed_ = indexed; }
     const std::string& getValue() const { return value_; }
     void setValue(const std::string& value) { value_ = value; }
+    // The value from size bytes at text; the field's own buffer is reused.
+    void setValue(const char* text, std::size_t size) { value_.assign(text, size); }
 
 private:
     std::string name_;                 // column name

@@ -18,6 +18,12 @@
 
 namespace vek {
 
+struct master_data;
+
+namespace sparks_internal {
+class ResultColumns;
+}
+
 class SPARKS : public StudbookDatabase {
 public:
     // Host "~/vek/studbooks"; Book's first and last data days 4294967295
@@ -81,18 +87,19 @@ public:
     // Records in Animals after reading table master (pseudo parents and
     // founders included); 0 when it is empty or missing or cannot be read.
     [[nodiscard]] std::uint64_t loadMasterData() override;
-    // Reads one master row into a new record; true.
-    bool readMasterRecord(const jx_lib::TableFields& row);
+    // Reads one master row (its columns as loadMasterData names them) into a
+    // new record; true.
+    bool readMasterRecord(const sparks_internal::ResultColumns& row);
     // Rows of table transfer read; 0 when it is empty or missing, no animal
     // is loaded or the rows cannot be read.
     [[nodiscard]] std::uint64_t loadMovesData() override;
     // False when the row's code is no event or no record takes it.
-    bool readMovesRecord(const jx_lib::TableFields& row);
+    bool readMovesRecord(const sparks_internal::ResultColumns& row);
     // Rows of table management read; 0 when there are none or they cannot
     // be read.
     [[nodiscard]] std::uint64_t loadManagementData();
     // True when a membership was added.
-    bool readManagedRecord(const jx_lib::TableFields& row);
+    bool readManagedRecord(const sparks_internal::ResultColumns& row);
     // Rows of table udf read; 0 when it is empty or missing, holds no user
     // field or cannot be read.
     [[nodiscard]] std::uint64_t loadUdfData() override;
@@ -125,7 +132,15 @@ private:
     // DemeID unchanged, so the id is the event's location as it stands.
     std::int64_t siteId(const std::string& mnemonic) const;
 
+    // findMaster of the id, remembered for the next row: a table's rows of
+    // one animal mostly follow each other, and no record is added while
+    // events are read.
+    master_data* eventAnimal(const std::string& id);
+
     bool readFailed_ = false;  // some row fetch failed
+    std::string eventId_;                   // the id eventAnimal last searched
+    master_data* eventAnimal_ = nullptr;    // what the search found; null = nothing searched yet
+    std::size_t nearAnimal_ = 0;            // position of the last animal a row named
     std::int32_t studIdColumn_ = -1;  // position of "stud_id" in the udf result; -1 = none
     std::unordered_map<std::string, std::int64_t> siteIds_;  // mnemonic -> deme id while the events are read
 };

@@ -19,13 +19,29 @@
 #include "udf/progress_bar.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vek {
 
-using sparks_internal::columnOf;
 using sparks_internal::dayOf;
+using sparks_internal::ResultColumns;
 
 namespace {
+
+// The columns each table's reader takes, in the order ResultColumns names them.
+enum master_column { kMasterId, kMasterSire, kMasterDam, kMasterOrigin, kMasterRearing, kMasterBirth,
+                     kMasterBirthEstimate, kMasterSex };
+enum event_column { kEventCode, kEventId, kEventDate, kEventEstimate, kEventLocation, kEventFollowUp };
+
+ResultColumns masterColumns(const jx_lib::TableFields& row)
+{
+    return ResultColumns(row, {"stud_id", "sire_id", "dam_id", "birth_type", "rearing", "bdate", "birth_est", "sex"});
+}
+
+ResultColumns eventColumns(const jx_lib::TableFields& row)
+{
+    return ResultColumns(row, {"tran_code", "stud_id", "tran_date", "tdate_est", "location", "rdate_est"});
+}
 
 // Widens Book's span of data days by a dated record.
 void noteDataDay(std::uint32_t day)
@@ -47,9 +63,10 @@ std::uint64_t SPARKS::loadMasterData()
         return 0;
     (void)Animals.initialize(static_cast<unsigned long>(rows) + 50);
     jx_lib::ProgressBar bar(static_cast<unsigned long long>(rows), "");
+    const ResultColumns columns = masterColumns(database.QueryFields);
     while (nextRow()) {
         bar.progress();
-        readMasterRecord(database.QueryFields);
+        readMasterRecord(columns);
     }
     endRows();
     bar.end();
@@ -59,21 +76,21 @@ std::uint64_t SPARKS::loadMasterData()
     return Animals.records.size();
 }
 
-bool SPARKS::readMasterRecord(const jx_lib::TableFields& row)
+bool SPARKS::readMasterRecord(const ResultColumns& row)
 {
     master_data record;
     initializeMaster(record);
-    record.id = jx_lib::allTrim(columnOf(row, "stud_id"));
-    record.sire = jx_lib::allTrim(columnOf(row, "sire_id"));
-    record.dam = jx_lib::allTrim(columnOf(row, "dam_id"));
-    record.origin = convertOrigin(columnOf(row, "birth_type"));
-    record.rearing = convertRearing(columnOf(row, "rearing"));
-    record.birth.date = dayOf(columnOf(row, "bdate"));
-    const std::string estimate = columnOf(row, "birth_est");
+    record.id = jx_lib::allTrim(row[kMasterId]);
+    record.sire = jx_lib::allTrim(row[kMasterSire]);
+    record.dam = jx_lib::allTrim(row[kMasterDam]);
+    record.origin = convertOrigin(row[kMasterOrigin]);
+    record.rearing = convertRearing(row[kMasterRearing]);
+    record.birth.date = dayOf(row[kMasterBirth]);
+    const std::string& estimate = row[kMasterBirthEstimate];
     record.birth.accuracy = convertAccuracy(estimate);
     record.birth.range = convertDateRange(estimate);
     record.birth.location = 0;
-    record.sex = convertSexText(columnOf(row, "sex"));
+    record.sex = convertSexText(row[kMasterSex]);
     if (record.sire.empty())
         record.sire = UNKNOWN_SIRE;
     if (record.dam.empty())
@@ -103,9 +120,12 @@ std::uint64_t SPARKS::loadMovesData()
         for (const deme_member& member : MetaPop.levels[level].members)
             siteIds_.emplace(member.name, member.id);
     std::uint64_t count = 0;
+    const ResultColumns columns = eventColumns(database.QueryFields);
+    eventAnimal_ = nullptr;
+    nearAnimal_ = 0;
     while (nextRow()) {
         bar.progress();
-        readMovesRecord(database.QueryFields);
+        readMovesRecord(columns);
         ++count;
     }
     siteIds_.clear();
@@ -117,26 +137,26 @@ std::uint64_t SPARKS::loadMovesData()
     return count;
 }
 
-bool SPARKS::readMovesRecord(const jx_lib::TableFields& row)
+bool SPARKS::readMovesRecord(const ResultColumns& row)
 {
     move_data move;
     initializeMove(move);
-    move.type = convertEvent(columnOf(row, "tran_code"));
+    move.type = convertEvent(row[kEventCode]);
     if (move.type == MOVE_NONE)
         return false;
-    const std::string id = jx_lib::allTrim(columnOf(row, "stud_id"));
-    master_data* animal = Animals.findMaster(id);
+    std::string id = jx_lib::allTrim(row[kEventId]);
+    master_data* animal = eventAnimal(id);
     if (!animal)
         return false;
-    move.id = id;
-    move.date = dayOf(columnOf(row, "tran_date"));
-    const std::string estimate = columnOf(row, "tdate_est");
+    move.id = std::move(id);
+    move.date = dayOf(row[kEventDate]);
+    const std::string& estimate = row[kEventEstimate];
     move.accuracy = convertAccuracy(estimate);
     move.range = convertDateRange(estimate);
     noteDataDay(move.date);
-    move.location = siteId(jx_lib::allTrim(columnOf(row, "location")));
+    move.location = siteId(jx_lib::allTrim(row[kEventLocation]));
 
-    const std::string followUp = columnOf(row, "rdate_est");
+    const std::string& followUp = row[kEventFollowUp];
     if (!followUp.empty() && followUp[0] == 'U')
         move.type = MOVE_LOST;
     if (move.type != MOVE_LOST && move.type != MOVE_DEATH) {
@@ -164,8 +184,11 @@ std::uint64_t SPARKS::loadManagementData()
     if (!query("SELECT * FROM management;"))
         return 0;
     std::uint64_t count = 0;
+    const ResultColumns columns = eventColumns(database.QueryFields);
+    eventAnimal_ = nullptr;
+    nearAnimal_ = 0;
     while (nextRow()) {
-        readManagedRecord(database.QueryFields);
+        readManagedRecord(columns);
         ++count;
     }
     endRows();
@@ -175,23 +198,32 @@ std::uint64_t SPARKS::loadManagementData()
     return count;
 }
 
-bool SPARKS::readManagedRecord(const jx_lib::TableFields& row)
+bool SPARKS::readManagedRecord(const ResultColumns& row)
 {
     managed_data managed;
     initializeManaged(managed);
-    managed.type = convertEvent(columnOf(row, "tran_code"));
+    managed.type = convertEvent(row[kEventCode]);
     if (managed.type != MOVE_MANAGEMENT_IN && managed.type != MOVE_MANAGEMENT_OUT)
         return false;
-    master_data* animal = Animals.findMaster(jx_lib::allTrim(columnOf(row, "stud_id")));
+    master_data* animal = eventAnimal(jx_lib::allTrim(row[kEventId]));
     if (!animal)
         return false;
-    managed.date = dayOf(columnOf(row, "tran_date"));
-    const std::string estimate = columnOf(row, "tdate_est");
+    managed.date = dayOf(row[kEventDate]);
+    const std::string& estimate = row[kEventEstimate];
     managed.accuracy = convertAccuracy(estimate);
     managed.range = convertDateRange(estimate);
-    managed.program = Management.getProgramID(jx_lib::allTrim(columnOf(row, "location")));
+    managed.program = Management.getProgramID(jx_lib::allTrim(row[kEventLocation]));
     animal->managed.push_back(managed);
     return true;
+}
+
+master_data* SPARKS::eventAnimal(const std::string& id)
+{
+    if (eventAnimal_ == nullptr || id != eventId_) {
+        eventAnimal_ = Animals.findMaster(id, nearAnimal_);
+        eventId_ = id;
+    }
+    return eventAnimal_;
 }
 
 std::int64_t SPARKS::siteId(const std::string& mnemonic) const

@@ -10,12 +10,9 @@
 #include "base/vekanimals.h"
 #include "base/vektaxon.h"
 #include "base/vekuserdata.h"
-#include "studbook/veksparks_internal.h"
 #include "udf/jx_strings.h"
 
 namespace vek {
-
-using sparks_internal::columnOf;
 
 std::uint64_t SPARKS::loadUdfData()
 {
@@ -38,6 +35,7 @@ std::uint64_t SPARKS::loadUdfData()
         }
     }
     std::uint64_t count = 0;
+    nearAnimal_ = 0;
     while (nextRow()) {
         readUdfRecord(database.QueryFields);
         ++count;
@@ -82,7 +80,12 @@ bool SPARKS::readUdfRecord(const jx_lib::TableFields& row)
         anyValue = static_cast<std::int32_t>(i) != studIdColumn_ && !jx_lib::allTrim(row[i]->getValue()).empty();
     if (!anyValue)
         return false;
-    master_data* animal = Animals.findMaster(jx_lib::allTrim(columnOf(row, "stud_id")));
+    // A result's column names are unique, so the column analyseUdf found is
+    // the one a search by name would find.
+    const jx_lib::TableField* studId =
+        studIdColumn_ < 0 ? nullptr : row.get(static_cast<unsigned long>(studIdColumn_));
+    master_data* animal =
+        Animals.findMaster(studId ? jx_lib::allTrim(studId->getValue()) : std::string(), nearAnimal_);
     if (!animal)
         return false;
     for (std::size_t i = 0; i < row.size(); ++i) {

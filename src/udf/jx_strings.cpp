@@ -49,7 +49,17 @@ std::string rightTrim(const std::string& text)
     return text.substr(0, n);
 }
 
-std::string allTrim(const std::string& text) { return rightTrim(leftTrim(text)); }
+std::string allTrim(const std::string& text)
+{
+    // Both ends found first, so the trimmed text is copied once.
+    std::size_t first = 0;
+    while (first < text.size() && isSpace(text[first]))
+        ++first;
+    std::size_t end = text.size();
+    while (end > first && isSpace(text[end - 1]))
+        --end;
+    return text.substr(first, end - first);
+}
 
 std::string stringToUpper(const std::string& text)
 {

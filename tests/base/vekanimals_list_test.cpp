@@ -8,6 +8,8 @@
 #include "base_test_support.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 using namespace vek;
 using namespace base_test;
@@ -243,4 +245,102 @@ TEST_F(AnimalListTest, InfoReportsRoomAndUse)
 
     Animals.clearStudbook();
     EXPECT_NE(capture([] { Animals.info(); }).out.find("Used records            : 0 ("), std::string::npos);
+}
+
+// Every search must give what a walk of the list gives: the first record of
+// the id in list order. Checked for every id of a list large enough to grow
+// the id table several times, with repeated ids, ids that differ only in a
+// blank, a case or a byte past the eighth, long ids, records appended to the
+// list directly, and pseudo founders that the searches themselves append.
+TEST_F(AnimalListTest, IdSearchesFindTheFirstRecordInListOrder)
+{
+    const auto firstInList = [](const std::string& id) -> master_data* {
+        for (master_data& record : Animals.records)
+            if (record.id == id)
+                return &record;
+        return nullptr;
+    };
+    std::vector<std::string> ids;
+    for (int i = 0; i < 3000; ++i)
+        ids.push_back(std::to_string(i * 7919 % 10007));
+    for (const char* id : {"", "12", "12 ", " 12", "a", "A", "ABCDEFGH1", "ABCDEFGH2", "ABCDEFGH",
+                           "a studbook id far longer than a short string", "\xC3\xA9t\xC3\xA9"})
+        ids.push_back(id);
+    (void)Animals.initialize(0);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        Animals.addMaster(animal(ids[i], "UNKM", "UNKF", i % 2 ? SEX_MALE : SEX_FEMALE));
+        if (i % 5 == 0)  // every fifth id once more, later in the list
+            Animals.addMaster(animal(ids[i / 2], "UNKM", "UNKF", SEX_UNKNOWN));
+    }
+    // Appended behind the class's back: the searches catch up.
+    Animals.records.push_back(animal("direct", "UNKM", "UNKF", SEX_MALE));
+    Animals.records.push_back(animal("12", "UNKM", "UNKF", SEX_MALE));
+
+    ids.push_back("direct");
+    for (const std::string& id : ids) {
+        ASSERT_EQ(Animals.findMaster(id), firstInList(id)) << "id \"" << id << "\"";
+        ASSERT_TRUE(Animals.animalExists(id));
+    }
+    for (const char* missing : {"10007", "12  ", "ABCDEFGH3", "ABCDEFG", "direct ", "b"}) {
+        EXPECT_FALSE(Animals.animalExists(missing)) << missing;
+        EXPECT_EQ(Animals.findMaster(missing), firstInList("UNK")) << missing;
+    }
+
+    // A missing parent's pseudo founder is appended and found from then on.
+    const std::size_t before = Animals.records.size();
+    (void)capture([] { (void)Animals.findParent("ABCDEFG", SEX_MALE); });
+    master_data* founder = Animals.findMaster("PABCDEFG");
+    ASSERT_EQ(founder, &Animals.records[before]);
+    EXPECT_EQ(Animals.findParent("PABCDEFG", SEX_MALE), founder);
+
+    // Cleared and filled again directly: nothing of the old list is found.
+    Animals.records.clear();
+    Animals.records.push_back(animal("direct", "UNKM", "UNKF", SEX_FEMALE));
+    EXPECT_EQ(Animals.findMaster("direct"), &Animals.records[0]);
+    EXPECT_FALSE(Animals.animalExists("12"));
+    EXPECT_EQ(Animals.findMaster("12"), nullptr);
+}
+
+// The search from a position gives what findMaster gives, whether the id
+// names the next record, one further back or none, and also when a later
+// record repeats an id (the first still wins over the record next in line).
+TEST_F(AnimalListTest, SearchFromAPositionFindsWhatFindMasterFinds)
+{
+    (void)Animals.initialize(0);
+    for (const char* id : {"10", "11", "12", "13"})
+        Animals.addMaster(animal(id, "UNKM", "UNKF", SEX_MALE));
+    struct step {
+        const char* id;
+        const char* found;       // id of the record expected
+        std::size_t nearAfter;  // the position left behind
+    };
+    const std::size_t first = 5;  // after the five pseudo parents
+    const std::vector<step> ids = {
+        {"10", "10", first},     {"11", "11", first + 1}, {"13", "13", first + 3},
+        {"11", "11", first + 1}, {"99", "UNK", first + 1}, {"12", "12", first + 2},
+        {"WILD", "WILD", 0},     {"UNK", "UNK", 1},
+    };
+    std::size_t near = 0;
+    for (const step& s : ids) {
+        master_data* found = Animals.findMaster(s.id, near);
+        EXPECT_EQ(found, Animals.findMaster(s.id)) << s.id;
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->id, s.found) << s.id;
+        EXPECT_EQ(near, s.nearAfter) << s.id;
+    }
+
+    // "12" once more, appended directly: from "11" the next record in line is
+    // still the first "12", and from the last "13" the search goes back to it.
+    Animals.records.push_back(animal("12", "UNKM", "UNKF", SEX_FEMALE));
+    near = first + 3;
+    EXPECT_EQ(Animals.findMaster("12", near), &Animals.records[first + 2]);
+    near = first + 1;
+    EXPECT_EQ(Animals.findMaster("12", near), &Animals.records[first + 2]);
+    Animals.records.push_back(animal("14", "UNKM", "UNKF", SEX_FEMALE));
+    Animals.records.push_back(animal("14", "UNKM", "UNKF", SEX_MALE));
+    near = first + 4;
+    EXPECT_EQ(Animals.findMaster("14", near), &Animals.records[first + 5]);
+    EXPECT_EQ(near, first + 5);
+    near = first + 5;
+    EXPECT_EQ(Animals.findMaster("14", near), &Animals.records[first + 5]);
 }

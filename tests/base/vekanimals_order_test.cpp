@@ -5,6 +5,10 @@
 
 #include "base_test_support.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 using namespace vek;
 using namespace base_test;
 using vek_test::expectRefusal;
@@ -148,4 +152,30 @@ TEST_F(ListOrderTest, LineagesAndGenomesAreCleared)
     EXPECT_EQ(idsWhere([](const master_data& r) { return r.lineage.any(); }), "");
     Animals.clearGenome();
     EXPECT_EQ(idsWhere([](const master_data& r) { return !r.genome.empty(); }), "");
+}
+
+// The id order is the byte order of whole ids, unsigned bytes and all, even
+// where ids share their first eight bytes or one is the other's start, and
+// records of one id keep their list order.
+TEST_F(ListOrderTest, IdOrderComparesWholeIdsAndKeepsRepeatsInListOrder)
+{
+    const std::vector<std::string> ids = {
+        "ABCDEFGH2", "ABCDEFGH", "ABCDEFGH10", "ABCDEFGH1", "ABCDEFG", "ABCDEFGH\xC3\xA9", "\xC3\xA9", "z",
+        "", "ABCDEFGH1", std::string("AB\0C", 4), "AB", std::string("AB\0", 3), "ABCDEFGH", "0000000000000001"};
+    for (const std::string& id : ids)
+        Animals.addMaster(animal(id, "UNKM", "UNKF", "2000-01-01"));
+    ASSERT_TRUE(Animals.createIndex(SORT_ID));
+
+    std::vector<master_data*> expected;
+    for (master_data& record : Animals.records)
+        expected.push_back(&record);
+    std::stable_sort(expected.begin(), expected.end(), compare_stud_id);
+    EXPECT_EQ(Animals.index, expected);
+    EXPECT_EQ(Animals.index.front()->id, "");
+    EXPECT_EQ(Animals.index.back()->id, "\xC3\xA9");
+    // The repeated ids in list order.
+    EXPECT_EQ(Animals.index[6], &Animals.records[1]);
+    EXPECT_EQ(Animals.index[7], &Animals.records[13]);
+    EXPECT_EQ(Animals.index[8], &Animals.records[3]);
+    EXPECT_EQ(Animals.index[9], &Animals.records[9]);
 }

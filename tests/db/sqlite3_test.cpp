@@ -342,6 +342,33 @@ TEST(SQLite3Fetch, NullsAreEmptyAndTheEndCountsTheRows)
     EXPECT_EQ(db.RowCount, 3u);
 }
 
+// A row's values read as the text SQLite itself makes of them, whatever
+// their storage class: integers at both ends of their range, reals, texts
+// that look like numbers and blobs.
+TEST(SQLite3Fetch, ValuesReadAsSQLitesOwnText)
+{
+    SQLite3 db;
+    ASSERT_TRUE(db.createDatabase(":memory:"));
+    run(db, "CREATE TABLE t (v)");
+    run(db, "INSERT INTO t VALUES (0), (-1), (7), (1234567890123), (9223372036854775807), "
+            "(-9223372036854775807 - 1), (2.0), (-0.5), (1e300), (0.1), ('0012'), (' 5'), ('-'), "
+            "(x'414243'), ('')");
+    ASSERT_TRUE(db.query("SELECT v, CAST(v AS TEXT), typeof(v) FROM t ORDER BY rowid"));
+    int rows = 0;
+    while (db.fetchRow()) {
+        ++rows;
+        EXPECT_EQ(db.QueryFields.getData(0UL), db.QueryFields.getData(1UL)) << db.QueryFields.getData(2UL);
+    }
+    EXPECT_EQ(db.ErrorText, "");
+    EXPECT_EQ(rows, 15);
+    // Spelled out for the integer ends, which no text form can round off.
+    ASSERT_TRUE(db.query("SELECT v FROM t WHERE typeof(v) = 'integer' ORDER BY v"));
+    std::string seen;
+    while (db.fetchRow())
+        seen += db.QueryFields.getData(0UL) + " ";
+    EXPECT_EQ(seen, "-9223372036854775808 -1 0 7 1234567890123 9223372036854775807 ");
+}
+
 TEST(SQLite3Fetch, ARowThatFailsIsNotTheEndOfTheRows)
 {
     VerboseGuard verbose(false);
