@@ -167,20 +167,28 @@ struct KinshipRun {
     std::filesystem::path folder;
 };
 
+// The steps of compute kinship on the run's studbook, quietly; with files
+// also the mean-kinship list and the mating table, as the command writes them.
+bool runKinship(vek::KinshipMatrix& matrix, const KinshipRun& run, bool files)
+{
+    vek::Founders.clear();
+    matrix.exportPath = run.folder.string();
+    bool ok = false;
+    quietly([&] {
+        ok = matrix.initialize() && matrix.createMatrix() && matrix.computeMatrix() &&
+             matrix.founderRepresentation(false) && matrix.meanKinship() &&
+             (!files || (matrix.kinshipList() && matrix.matingMatrix()));
+    });
+    return ok;
+}
+
 void BM_KinshipView(benchmark::State& state)
 {
     KinshipRun run(static_cast<std::size_t>(state.range(0)));
     std::size_t view = 0, living = 0;
     for (auto _ : state) {
-        vek::Founders.clear();
         vek::KinshipMatrix matrix;
-        matrix.exportPath = run.folder.string();
-        bool ok = false;
-        quietly([&] {
-            ok = matrix.initialize() && matrix.createMatrix() && matrix.computeMatrix() &&
-                 matrix.founderRepresentation(false) && matrix.meanKinship();
-        });
-        if (!ok)
+        if (!runKinship(matrix, run, false))
             state.SkipWithError("kinship failed");
         view = matrix.list.size();
         living = matrix.populationSize;
@@ -231,16 +239,8 @@ void BM_KinshipJob(benchmark::State& state)
     KinshipRun run(static_cast<std::size_t>(state.range(0)));
     std::size_t living = 0;
     for (auto _ : state) {
-        vek::Founders.clear();
         vek::KinshipMatrix matrix;
-        matrix.exportPath = run.folder.string();
-        bool ok = false;
-        quietly([&] {
-            ok = matrix.initialize() && matrix.createMatrix() && matrix.computeMatrix() &&
-                 matrix.founderRepresentation(false) && matrix.meanKinship() && matrix.kinshipList() &&
-                 matrix.matingMatrix();
-        });
-        if (!ok)
+        if (!runKinship(matrix, run, true))
             state.SkipWithError("kinship failed");
         living = matrix.populationSize;
     }

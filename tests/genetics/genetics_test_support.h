@@ -40,6 +40,15 @@ using vek_test::Captured;
 using vek_test::VerboseGuard;
 
 // Day number of an ISO date; "-" is no date (0).
+// A number as a default-formatted stream writes it: the digits of the
+// kinship files' comment block.
+inline std::string plain(double value)
+{
+    std::ostringstream s;
+    s << value;
+    return s.str();
+}
+
 inline unsigned day(const std::string& iso)
 {
     if (iso == "-")

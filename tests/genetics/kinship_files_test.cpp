@@ -66,13 +66,6 @@ std::string streamNumber(double value, int decimals)
     return s.str();
 }
 
-std::string plain(double value)
-{
-    std::ostringstream s;
-    s << value;
-    return s.str();
-}
-
 std::string textCell(const std::string& text)
 {
     std::string out = "\"";

@@ -35,13 +35,6 @@ std::string fixed(double value, int decimals)
     return s.str();
 }
 
-std::string plain(double value)
-{
-    std::ostringstream s;
-    s << value;
-    return s.str();
-}
-
 // The kinship steps of the mean-kinship command, quietly.
 bool prepare(vek::KinshipMatrix& matrix, const std::string& folder)
 {
