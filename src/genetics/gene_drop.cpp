@@ -311,18 +311,18 @@ bool GeneDrop::simulate()
     restartClock();
     {
         jx_lib::ProgressBar bar(runs, "");
-        (void)fileOpen();
-        for (std::uint64_t run = 0; run < runs && !jx_lib::interrupted(); ++run) {
+        bool written = fileOpen();
+        for (std::uint64_t run = 0; written && run < runs && !jx_lib::interrupted(); ++run) {
             (void)samplePedigree();
             (void)runResult();
             (void)bar.progress();
         }
-        (void)fileClose();
+        written = fileClose() && written;
         bar.end();
-    }
-    if (jx_lib::interrupted()) {
-        removeRunFile();
-        return false;
+        if (!written || jx_lib::interrupted()) {
+            removeRunFile();
+            return false;
+        }
     }
     storeGenomes();
     founderRepresentation();

@@ -214,8 +214,14 @@ bool GeneSim::fileOpen()
 
 bool GeneSim::fileClose()
 {
-    if (runFile.is_open())
-        runFile.close();
+    if (!runFile.is_open())
+        return true;
+    runFile.close();
+    // A run record lost to a full disk would leave the means of fewer runs
+    // divided by all of them: no result at all is better.
+    if (runFile.fail())
+        return !vekError("cannot write the gene drop's runs to \"" + runFileName.getFileName() +
+                         "\": the disk may be full");
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "genetics/kinship_matrix.h"
 #include "base/vekusefilter.h"
 #include "stat/random.h"
+#include "support/file_size_limit.h"
 
 #include <cstring>
 #include <filesystem>
@@ -496,6 +497,26 @@ TEST_F(GeneDropTest, RunFileComesAndGoes)
     EXPECT_TRUE(fs::is_directory(vek_test::homeDir() / "tmp"));
     EXPECT_TRUE(tmpIsEmpty());
     EXPECT_EQ(exportRows().size(), 11U);
+}
+
+// A run file cut by a full disk would average fewer runs over all of them:
+// the simulation fails with one line, and neither the run file nor an
+// export is left.
+TEST_F(GeneDropTest, RunsThatCannotAllBeWrittenGiveNoResult)
+{
+    loadAnimals(kFullSibs);
+    vek::GeneDrop drop;
+    ASSERT_TRUE(initialize(drop));
+    bool ok = true;
+    Captured got;
+    {
+        const vek_test::FileSizeLimit limit(4096);  // fewer than 100 of the 56-byte run records
+        got = simulate(drop, 1000, false, &ok);
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_NE(got.err.find("cannot write the gene drop's runs to"), std::string::npos) << got.err;
+    EXPECT_TRUE(tmpIsEmpty());
+    EXPECT_FALSE(fs::exists(exports.file("genedrop-all.csv")));
 }
 
 TEST_F(GeneDropTest, Refusals)
