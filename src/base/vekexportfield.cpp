@@ -179,17 +179,14 @@ bool ExportPedigree::exportToR()
         csv.cell(yyyymmddCell(animal.birth.date), true);
         csv.cell(yyyymmddCell(animal.death.date), true);
         csv.cell(died(animal) ? 1 : 0, true);
-        if (std::isnan(animal.inbreeding))
-            csv.write(std::string("NA") + csv.separator());
-        else
-            csv.cell(animal.inbreeding, 5, true);
+        csv.cellOrMissing(animal.inbreeding, 5, true);
         // A generation never computed (NaN) has no whole number; R reads a
         // bare NA as a missing value of the numeric column.
         const float generation = animal.generation[2];
         if (std::isfinite(generation) && std::fabs(generation) < static_cast<float>(std::numeric_limits<int>::max()))
             csv.cell(static_cast<int>(generation), true);
         else
-            csv.write(std::string("NA") + csv.separator());
+            csv.missingCell(true);
         csv.cell(Subspecies.getName(animal.taxon), true);
         csv.cell(animal.breeder ? "yes" : "no", false);
         csv.writeEol();

@@ -28,6 +28,17 @@ FileTable::~FileTable()
 
 bool FileTable::open() { return open(TableName); }
 
+std::string FileTable::tablePath(const std::string& name) const
+{
+    std::string file = DatabaseName;
+    addEndSlash(file);
+    file += name;
+    if (!extension.empty())
+        file += "." + extension;
+    checkHomePath(file);
+    return file;
+}
+
 bool FileTable::open(const std::string& name)
 {
     if (is_open())
@@ -37,12 +48,7 @@ bool FileTable::open(const std::string& name)
         errorMessage("No file name provided for table file");
         return false;
     }
-    std::string file = DatabaseName;
-    addEndSlash(file);
-    file += name;
-    if (!extension.empty())
-        file += "." + extension;
-    checkHomePath(file);
+    const std::string file = tablePath(name);
     std::cout << "Table: " << file << std::endl;
 
     std::error_code ec;

@@ -32,6 +32,9 @@ public:
     // unreadable one ("No permission to read file"). Sets TableName on
     // success only.
     [[nodiscard]] bool open(const std::string& name) override;
+    // The path open(name) reads: DatabaseName + "/" + name + "." + extension,
+    // '~' expanded.
+    std::string tablePath(const std::string& name) const;
     bool is_open() override;
     // Closes the file when open; the field list stays. Always true.
     bool close() override;

@@ -89,8 +89,8 @@ bool BirthInterval::exportToR()
             continue;
         file.cell(id, true);
         file.cell(lifespan_detail::birthYear(*dam), true);
-        output_detail::valueCell(file, static_cast<double>(dam->generation[2]), 0, true);
-        output_detail::valueCell(file, dam->inbreeding, 5, true);
+        file.cellOrMissing(static_cast<double>(dam->generation[2]), 0, true);
+        file.cellOrMissing(dam->inbreeding, 5, true);
         file.cell(getEnumName(dam->rearing), true);
         file.cell(interval, 2, false);
         file.writeEol();

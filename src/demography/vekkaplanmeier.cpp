@@ -165,35 +165,35 @@ bool KMSurvival::analyse()
                 file.cell(yesNo(animal.breeder), false);
             } else if (name == "DAM") {
                 if (isPseudoIndividual(animal.dam))
-                    season_detail::rawCell(file, "NA", false);
+                    file.missingCell(false);
                 else
                     file.cell(animal.dam, false);
             } else if (name == "DAM_AGE") {
                 if (!born)
-                    season_detail::rawCell(file, "NA", false);
+                    file.missingCell(false);
                 else if (const auto age =
                              season_detail::parentAge(Animals.findParent(animal.dam, SEX_FEMALE), born->firstBirth))
                     file.cell(static_cast<int>(*age), false);
                 else
-                    season_detail::rawCell(file, "NA", false);
+                    file.missingCell(false);
             } else if (name == "DAM_F") {
-                output_detail::valueCell(file, inbreedingOf(animal.dam, SEX_FEMALE), 5, false);
+                file.cellOrMissing(inbreedingOf(animal.dam, SEX_FEMALE), 5, false);
             } else if (name == "F") {
-                output_detail::valueCell(file, animal.inbreeding, 5, false);
+                file.cellOrMissing(animal.inbreeding, 5, false);
             } else if (name == "G") {
-                output_detail::valueCell(file, static_cast<double>(animal.generation[kMaternal]), 0, false);
+                file.cellOrMissing(static_cast<double>(animal.generation[kMaternal]), 0, false);
             } else if (name == "INBRED") {
                 file.cell(yesNo(animal.inbreeding > 0), false);
             } else if (name == "LITTER_ID") {
                 if (born)
                     file.cell(static_cast<int>(born->id), false);
                 else
-                    season_detail::rawCell(file, "NA", false);
+                    file.missingCell(false);
             } else if (name == "LITTER_SIZE") {
                 if (born)
                     file.cell(static_cast<int>(born->males + born->females + born->unknown), false);
                 else
-                    season_detail::rawCell(file, "NA", false);
+                    file.missingCell(false);
             } else if (name == "LOCATION") {
                 file.cell(MetaPop.getMemberName(event == 1 ? animal.death.location : currentDeme(animal, removal - 1)),
                           false);
@@ -202,7 +202,7 @@ bool KMSurvival::analyse()
             } else if (name == "SEX") {
                 file.cell(getEnumName(animal.sex), false);
             } else if (name == "SIRE_F") {
-                output_detail::valueCell(file, inbreedingOf(animal.sire, SEX_MALE), 5, false);
+                file.cellOrMissing(inbreedingOf(animal.sire, SEX_MALE), 5, false);
             } else if (name == "TAXON") {
                 file.cell(Subspecies.getName(animal.taxon), false);
             }

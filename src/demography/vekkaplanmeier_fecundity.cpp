@@ -58,13 +58,13 @@ bool KMFecundity::writeEvent(const master_data& parent, unsigned int startAge, u
         if (name == "BIRTHSITE")
             file.cell(MetaPop.getMemberName(parent.birth.location), false);
         else if (name == "F")
-            output_detail::valueCell(file, parent.inbreeding, 3, false);
+            file.cellOrMissing(parent.inbreeding, 3, false);
         else if (name == "G")
-            output_detail::valueCell(file, static_cast<double>(parent.generation[2]), 0, false);
+            file.cellOrMissing(static_cast<double>(parent.generation[2]), 0, false);
         else if (name == "INBRED")
             file.cell(std::string(parent.inbreeding > 0 ? "yes" : "no"), false);
         else if (name == "KIDS" && kids < 0)
-            file.write("NA");  // the closing row counts no offspring
+            file.missingCell(false);  // the closing row counts no offspring
         else if (name == "KIDS")
             file.cell(kids, false);
         else if (name == "LOCATION")

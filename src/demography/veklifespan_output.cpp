@@ -37,8 +37,8 @@ void writeAnimalRow(jx_lib::CsvReport& file, const master_data& animal, std::int
     }
     file.cell(getEnumName(animal.sex), true);
     file.cell(birthYear(animal), true);
-    output_detail::valueCell(file, static_cast<double>(animal.generation[2]), 0, true);
-    output_detail::valueCell(file, animal.inbreeding, 5, true);
+    file.cellOrMissing(static_cast<double>(animal.generation[2]), 0, true);
+    file.cellOrMissing(animal.inbreeding, 5, true);
     file.cell(getEnumName(animal.rearing), true);
     file.cell(MetaPop.getMemberName(location), true);
     file.cell(age, 2, false);

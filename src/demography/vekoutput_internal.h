@@ -63,16 +63,6 @@ inline bool openExport(jx_lib::CsvReport& file, const std::string& exportPath, c
     return openExport(file, exportPath, name, viewToR(false, false), header);
 }
 
-// A real with that many decimals, or R's missing value NA for a value never
-// computed (NaN); then the separator when asked.
-inline void valueCell(jx_lib::CsvReport& file, double value, int decimals, bool separator)
-{
-    if (std::isnan(value))
-        file.write(separator ? std::string("NA") + file.separator() : std::string("NA"));
-    else
-        file.cell(value, decimals, separator);
-}
-
 // Writes the sampler's values for R, gzip-compressed, as exportPath/<name>
 // with the view's comment block; nothing after folderSet's line for an empty
 // exportPath.

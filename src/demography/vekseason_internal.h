@@ -58,22 +58,4 @@ inline std::optional<long long> parentAge(const master_data* parent, std::uint32
     return static_cast<long long>(day) - static_cast<long long>(parent->birth.date);
 }
 
-// A cell written as it stands, unquoted: the literal "NaN" or "NA" of a
-// missing value.
-inline void rawCell(jx_lib::CsvReport& file, const std::string& text, bool separator)
-{
-    file.fileStream << text;
-    if (separator)
-        file.fileStream << file.separator();
-}
-
-// A real cell with that many decimals, or the literal `missing` for NaN.
-inline void realOr(jx_lib::CsvReport& file, double value, int decimals, const std::string& missing, bool separator)
-{
-    if (std::isnan(value))
-        rawCell(file, missing, separator);
-    else
-        file.cell(value, decimals, separator);
-}
-
 } // namespace vek::season_detail

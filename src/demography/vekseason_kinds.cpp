@@ -20,8 +20,6 @@
 #include <limits>
 
 namespace vek {
-using season_detail::rawCell;
-using season_detail::realOr;
 
 namespace {
 
@@ -46,7 +44,7 @@ void writeBirthRow(jx_lib::CsvReport& file, const master_data& animal)
     const std::pair<double, double> light = photoPeriod(latitude, date, -1);
     // A stand-in dam (unknown, wild) is a missing value to R.
     if (isPseudoIndividual(animal.dam))
-        rawCell(file, "NA", true);
+        file.missingCell(true);
     else
         file.cell(animal.dam, true);
     file.cell(isoDay(animal.birth.date), true);
@@ -54,18 +52,18 @@ void writeBirthRow(jx_lib::CsvReport& file, const master_data& animal)
     file.cell(moon.age, 1, true);
     file.cell(moon.illumination, 3, true);
     file.cell(moon.phase, true);
-    realOr(file, latitude, 5, "NA", true);
-    realOr(file, light.first, 1, "NA", true);
+    file.cellOrMissing(latitude, 5, true);
+    file.cellOrMissing(light.first, 1, true);
     if (light.second == 0)
-        rawCell(file, "NA", true);
+        file.missingCell(true);
     else
-        realOr(file, light.second, 1, "NA", true);
-    realOr(file, season_detail::generationOf(dam), 2, "NA", true);
-    realOr(file, season_detail::inbreedingOf(dam), 5, "NA", true);
+        file.cellOrMissing(light.second, 1, true);
+    file.cellOrMissing(season_detail::generationOf(dam), 2, true);
+    file.cellOrMissing(season_detail::inbreedingOf(dam), 5, true);
     if (const auto age = season_detail::parentAge(dam, animal.birth.date))
         file.cell(static_cast<int>(*age), false);
     else
-        rawCell(file, "NA", false);
+        file.missingCell(false);
     file.writeEol();
 }
 
@@ -79,8 +77,8 @@ void writeDeathRow(jx_lib::CsvReport& file, const master_data& animal)
     file.cell(moon.age, 1, true);
     file.cell(moon.phase, true);
     file.cell(moon.illumination, 3, true);
-    realOr(file, latitude, 5, "NA", true);
-    realOr(file, photoPeriod(latitude, date, 0).first, 1, "NA", false);
+    file.cellOrMissing(latitude, 5, true);
+    file.cellOrMissing(photoPeriod(latitude, date, 0).first, 1, false);
     file.writeEol();
 }
 

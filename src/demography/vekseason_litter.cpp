@@ -14,8 +14,6 @@
 #include <ctime>
 
 namespace vek {
-using season_detail::rawCell;
-using season_detail::realOr;
 
 namespace {
 
@@ -41,7 +39,7 @@ void writeLitterRow(jx_lib::CsvReport& file, const litter& l, const litter_value
 {
     // A stand-in parent (unknown, wild) is a missing value to R.
     if (isPseudoIndividual(animal))
-        rawCell(file, "NA", true);
+        file.missingCell(true);
     else
         file.cell(animal, true);
     file.cell(std::string(sex), true);
@@ -54,18 +52,18 @@ void writeLitterRow(jx_lib::CsvReport& file, const litter& l, const litter_value
     file.cell(v.moon.age, 1, true);
     file.cell(v.moon.illumination, 3, true);
     file.cell(v.moon.phase, true);
-    realOr(file, v.latitude, 5, "NA", true);
-    realOr(file, v.light.first, 1, "NA", true);
+    file.cellOrMissing(v.latitude, 5, true);
+    file.cellOrMissing(v.light.first, 1, true);
     if (v.light.second == 0)
-        rawCell(file, "NA", true);
+        file.missingCell(true);
     else
-        realOr(file, v.light.second, 1, "NA", true);
-    realOr(file, v.generation, 2, "NA", true);
-    realOr(file, v.inbreeding, 4, "NA", true);
+        file.cellOrMissing(v.light.second, 1, true);
+    file.cellOrMissing(v.generation, 2, true);
+    file.cellOrMissing(v.inbreeding, 4, true);
     if (const auto age = season_detail::parentAge(parent, l.firstBirth))
         file.cell(static_cast<int>(*age), false);
     else
-        rawCell(file, "NA", false);
+        file.missingCell(false);
     file.writeEol();
 }
 

@@ -43,19 +43,6 @@ std::string fixed4(double value)
     return s.str();
 }
 
-// A number cell of the two files, with 4 decimals: NA for a missing value,
-// as R reads it.
-void appendNumber(const jx_lib::CsvReport& file, std::string& row, double value, bool separator)
-{
-    if (std::isnan(value)) {
-        row += "NA";
-        if (separator)
-            row += file.separator();
-        return;
-    }
-    file.appendCell(row, value, 4, separator);
-}
-
 // Threads for the mating table: one for a small table, where starting
 // threads costs more than it saves, else one per processor up to eight.
 std::size_t matingWorkers(std::size_t females, std::size_t males)
@@ -101,8 +88,8 @@ bool KinshipMatrix::kinshipList()
             file.cell(animal.sire, true);
             file.cell(animal.dam, true);
             std::string numbers;
-            appendNumber(file, numbers, animal.inbreeding, true);
-            appendNumber(file, numbers, entry.meanKinship, false);
+            file.appendCellOrMissing(numbers, animal.inbreeding, 4, true);
+            file.appendCellOrMissing(numbers, entry.meanKinship, 4, false);
             numbers += '\n';
             file.writeRow(numbers);
         }
@@ -165,7 +152,7 @@ bool KinshipMatrix::matingMatrix()
                 char* end = file.writeNumberCell(out, kinship, 4, separator);
                 if (end == nullptr) {
                     cell.clear();
-                    appendNumber(file, cell, kinship, separator);
+                    file.appendCellOrMissing(cell, kinship, 4, separator);
                     const std::size_t used = static_cast<std::size_t>(out - bytes.data());
                     bytes.resize(bytes.size() + cell.size());
                     end = std::copy(cell.begin(), cell.end(), bytes.data() + used);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace jx_lib {
 
@@ -75,6 +76,31 @@ void CsvReport::cell(double value, int decimals, bool separator)
 {
     std::string row;
     appendCell(row, value, decimals, separator);
+    writeRow(row);
+}
+
+void CsvReport::appendCellOrMissing(std::string& row, double value, int decimals, bool separator) const
+{
+    if (!std::isnan(value)) {
+        appendCell(row, value, decimals, separator);
+        return;
+    }
+    row += "NA";
+    if (separator)
+        row += separator_;
+}
+
+void CsvReport::missingCell(bool separator)
+{
+    std::string row;
+    appendCellOrMissing(row, std::numeric_limits<double>::quiet_NaN(), 0, separator);
+    writeRow(row);
+}
+
+void CsvReport::cellOrMissing(double value, int decimals, bool separator)
+{
+    std::string row;
+    appendCellOrMissing(row, value, decimals, separator);
     writeRow(row);
 }
 

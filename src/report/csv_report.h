@@ -30,10 +30,16 @@ public:
     // "NaN" for NaN, else fixed notation with that many decimals ("inf",
     // "-inf" for infinities); then the separator when asked.
     void cell(double value, int decimals, bool separator);
+    // R's missing value NA; then the separator when asked.
+    void missingCell(bool separator);
+    // The value as cell() writes it, or NA for a value never computed (NaN);
+    // then the separator when asked.
+    void cellOrMissing(double value, int decimals, bool separator);
     // The text and number cells as above, appended to a row the caller
     // builds, so a table of millions of cells writes each row at once.
     void appendCell(std::string& row, const std::string& text, bool separator) const;
     void appendCell(std::string& row, double value, int decimals, bool separator) const;
+    void appendCellOrMissing(std::string& row, double value, int decimals, bool separator) const;
     // The room writeNumberCell needs.
     static constexpr std::size_t kNumberCellRoom = kShortFixedMax + 1;
     // Writes the number cell appendCell would append at out, which has room

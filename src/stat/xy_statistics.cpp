@@ -204,15 +204,9 @@ bool BasicXyStatistics::exportToR(const std::string& fileName, const std::string
     report.writeComment(comment);
     report.writeHeader(getColumnName(0) + "|" + getColumnName(1));
     // A pair without a value (NaN) holds R's missing value, NA.
-    const auto cell = [&report](double value, bool separator) {
-        if (std::isnan(value))
-            report.write(separator ? std::string("NA") + report.separator() : std::string("NA"));
-        else
-            report.cell(value, 6, separator);
-    };
     for (unsigned long i = dataStart; i <= dataEnd && i < dataPairs.size(); ++i) {
-        cell(dataPairs[i].x, true);
-        cell(dataPairs[i].y, false);
+        report.cellOrMissing(dataPairs[i].x, 6, true);
+        report.cellOrMissing(dataPairs[i].y, 6, false);
         report.writeEol();
     }
     return report.fileClose();

@@ -103,10 +103,7 @@ bool ImportSPARKS::convertTable(const std::string& file, bool last)
     TableName = split.name;
     // A table the studbook may lack is a note, not an error: the import goes
     // on and can succeed, so no error line may say otherwise.
-    std::string table = DatabaseName;
-    jx_lib::addEndSlash(table);
-    table += file;
-    jx_lib::checkHomePath(table);
+    const std::string table = tablePath(TableName);
     std::error_code ec;
     if (!last && !std::filesystem::exists(table, ec)) {
         std::cout << "Table: " << table << std::endl;
