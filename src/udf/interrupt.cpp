@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <set>
 
 namespace jx_lib {
@@ -32,8 +33,14 @@ public:
         for (const std::string& path : paths)
             (void)std::remove(path.c_str());
         paths.clear();
+        for (const std::string& path : folders) {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+        folders.clear();
     }
     std::set<std::string> paths;
+    std::set<std::string> folders;
 };
 
 TemporaryFiles& temporaryFiles()
@@ -61,6 +68,10 @@ int interruptSignal() { return static_cast<int>(signal_seen); }
 void registerTemporaryFile(const std::string& path) { temporaryFiles().paths.insert(path); }
 
 void releaseTemporaryFile(const std::string& path) { temporaryFiles().paths.erase(path); }
+
+void registerTemporaryFolder(const std::string& path) { temporaryFiles().folders.insert(path); }
+
+void releaseTemporaryFolder(const std::string& path) { temporaryFiles().folders.erase(path); }
 
 void removeTemporaryFiles() { temporaryFiles().removeAll(); }
 

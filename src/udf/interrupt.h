@@ -22,6 +22,10 @@ int interruptSignal();
 void registerTemporaryFile(const std::string& path);
 // The file is no longer the registry's to remove (its owner removed it).
 void releaseTemporaryFile(const std::string& path);
+// The folder at path and all it holds are the process's own until released;
+// removed whole at process exit (or by removeTemporaryFiles).
+void registerTemporaryFolder(const std::string& path);
+void releaseTemporaryFolder(const std::string& path);
 // Removes every registered file that is still there; never a file that was
 // not registered.
 void removeTemporaryFiles();

@@ -16,6 +16,9 @@
 #include <iostream>
 #include <system_error>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace jx_lib {
 namespace {
 
@@ -54,6 +57,89 @@ bool opened(const std::ofstream& stream)
 } // namespace
 
 std::size_t failedWrites() { return failedWriteCount.load(); }
+
+std::string createPartName(const std::string& target)
+{
+    static std::atomic<unsigned long> counter{0};
+    const std::filesystem::path path(target);
+    const std::string stem = "." + path.filename().string() + "." + std::to_string(::getpid()) + ".";
+    // A name left by an earlier process of the same id is skipped, never reused.
+    for (int tries = 0; tries < 1000; ++tries) {
+        const std::string name = (path.parent_path() / (stem + std::to_string(counter++) + ".part")).string();
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return name;
+        }
+        if (errno != EEXIST)
+            return "";
+    }
+    errno = EEXIST;
+    return "";
+}
+
+bool isPartNameOf(const std::string& part, const std::string& target)
+{
+    const std::filesystem::path path(target);
+    const std::filesystem::path candidate(part);
+    if (candidate.parent_path() != path.parent_path())
+        return false;
+    const std::string name = candidate.filename().string();
+    const std::string stem = "." + path.filename().string() + ".";
+    const std::string end = ".part";
+    if (name.size() <= stem.size() + end.size() || name.compare(0, stem.size(), stem) != 0 ||
+        name.compare(name.size() - end.size(), end.size(), end) != 0)
+        return false;
+    // What lies between is "<pid>.<n>": digits, one dot, digits.
+    const std::string middle = name.substr(stem.size(), name.size() - stem.size() - end.size());
+    const std::size_t dot = middle.find('.');
+    const auto digits = [](const std::string& text) {
+        return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+    };
+    return dot != std::string::npos && digits(middle.substr(0, dot)) && digits(middle.substr(dot + 1));
+}
+
+namespace {
+std::atomic<std::size_t> syncs{0};
+
+bool syncOpened(const std::string& path, int flags)
+{
+    ++syncs;
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return synced;
+}
+} // namespace
+
+bool syncFile(const std::string& path) { return syncOpened(path, O_RDONLY); }
+
+bool syncFolderOf(const std::string& path)
+{
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (folder.empty())
+        folder = ".";
+    return syncOpened(folder.string(), O_RDONLY | O_DIRECTORY);
+}
+
+bool renameDurably(const std::string& part, const std::string& target, std::string& reason)
+{
+    // A file system that cannot sync (EINVAL) keeps the bytes as well as it can.
+    if ((!syncFile(part) && errno != EINVAL) || std::rename(part.c_str(), target.c_str()) != 0) {
+        reason = lastError(errno);
+        return false;
+    }
+    // The target is in place and whole; a folder that cannot be synced only
+    // leaves the rename to the system's own schedule.
+    (void)syncFolderOf(target);
+    return true;
+}
+
+std::size_t syncCount() { return syncs.load(); }
 
 PartFile::PartFile(const std::string& target) : target_(target), part_(partNameOf(target)) {}
 

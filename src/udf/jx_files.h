@@ -47,6 +47,28 @@ private:
     bool done_ = false;   // committed or discarded; false until then
 };
 
+// A new hidden file beside `target` that belongs to this writer alone:
+// ".<name>.<pid>.<n>.part", created exclusively and empty, so two writers of
+// one target (two programs, or two writers in one) never share their bytes.
+// Empty, with errno set, when the folder refuses it.
+[[nodiscard]] std::string createPartName(const std::string& target);
+// Whether `part` is a part name createPartName made for `target` (in any
+// process); a leftover of a killed writer is such a name.
+[[nodiscard]] bool isPartNameOf(const std::string& part, const std::string& target);
+// Puts the file's bytes on the disk (fsync). False with errno set.
+[[nodiscard]] bool syncFile(const std::string& path);
+// Puts the folder holding `path` on the disk, so a rename into it survives
+// a power cut. False with errno set.
+[[nodiscard]] bool syncFolderOf(const std::string& path);
+// The durable replace: syncs `part`, renames it over `target` and syncs the
+// folder. False with the system's reason in `reason` when the part cannot be
+// synced or renamed; the part is then left where it is for the caller to
+// remove.
+[[nodiscard]] bool renameDurably(const std::string& part, const std::string& target, std::string& reason);
+// How many syncs (file or folder) this process asked for; lets a test see
+// that commits sync without a power cut.
+[[nodiscard]] std::size_t syncCount();
+
 // How many files this process failed to make or to write whole since it
 // started; each failure has said its line (a file that could not be made,
 // by its caller). An operation compares the count before and
