@@ -1,6 +1,7 @@
 // The scanner and the parser frame seen through scripts run with the script
-// option: tokens and skipped characters, comments, strings, line numbers in
-// syntax errors, recovery after an error, and run lines.
+// option: tokens and skipped characters, numbers and where they end,
+// comments, strings, line numbers in syntax errors, recovery after an
+// error, and run lines.
 #include "engine/engine_support.h"
 
 #include "support/test_home.h"
@@ -69,7 +70,7 @@ TEST(ScriptInput, SyntaxErrorsNameTheLineAndTheToken)
         {"an eight-digit date is no integer", "set resamples 20170125\nget resamples\n",
          "Line #1: syntax error at 20170125\n999\n"},
         {"an exponent needs a decimal point", "set resamples 1E3\nget resamples\n",
-         "Line #1: syntax error at 3\n1\n"},
+         "Line #1: syntax error at 1E3\n999\n"},
         {"one character in single quotes is a character", "get configuration 'K'\nget configuration 'KEY'\n",
          "Line #1: syntax error at 'K'\n\n"},
         {"a command cut short by the end", "get resamples\nset resamples\n",
@@ -85,6 +86,79 @@ TEST(ScriptInput, UnterminatedCommentEndsTheInput)
     TempDir home;
     const auto run = runScript(home.path(), "get resamples\n/* never\nclosed\nget verbose\n", {"-v"});
     EXPECT_EQ(run.out, "999\n5 : unterminated commentBye\n");
+}
+
+// A number or date with word characters run on is refused whole: the
+// error names what was typed and the setting keeps the value set before.
+TEST(ScriptInput, NumbersRunTogetherWithWordCharactersAreRefused)
+{
+    const struct {
+        const char* label;
+        const char* before;  // sets the value the typo must leave
+        const char* typo;    // the command with the typo, its last word
+        const char* read;
+        const char* value;   // what read prints after both
+    } cases[] = {
+        {"letter O for zero", "set max class 7", "set max class 2OO", "get max class", "7"},
+        {"letter O after one digit", "set census day 5", "set census day 1O", "get census day", "5"},
+        {"lower-case l for one", "set max class 7", "set max class 1l", "get max class", "7"},
+        {"date and letters", "set end date 2001-02-03", "set end date 2019-12-31xyz", "get end date", "2001-02-03"},
+        {"date without hyphens and a letter", "set update 2001-02-03", "set update 20191231T", "get update",
+         "2001-02-03"},
+        {"date and one more digit", "set begin date 2001-02-03", "set begin date 2019-12-315", "get begin date",
+         "2001-02-03"},
+        {"real and a letter", "set inbreeding 0.25 0.5", "set inbreeding 3.5x", "get inbreeding", "0.25 - 0.5"},
+        {"real and a second point", "set inbreeding 0.25 0.5", "set inbreeding 0.1.5", "get inbreeding",
+         "0.25 - 0.5"},
+        {"real with an exponent letter and no digits", "set inbreeding 0.25 0.5", "set inbreeding 1.5e",
+         "get inbreeding", "0.25 - 0.5"},
+        {"real and its unit", "set class width 2.0 days", "set class width 1.0years", "get class width", "2 days"},
+        {"integer with an exponent", "set resamples 7", "set resamples 1e3", "get resamples", "7"},
+        {"integer and an underscore", "set resamples 7", "set resamples 12_000", "get resamples", "7"},
+        {"negative integer and a letter", "set resamples 7", "set resamples -5x", "get resamples", "7"},
+        {"integer and a letter outside ASCII", "set census month 3", "set census month 1\u00e9", "get census month",
+         "March"},
+    };
+    for (const auto& c : cases) {
+        TempDir home;
+        const std::string typo = std::string(c.typo).substr(std::string(c.typo).rfind(' ') + 1);
+        const auto run = runScript(home.path(), std::string(c.before) + "\n" + c.typo + "\n" + c.read + "\n");
+        EXPECT_EQ(run.out, "Line #2: syntax error at " + typo + "\n" + c.value + "\n") << c.label;
+        EXPECT_EQ(run.err, "") << c.label;
+        EXPECT_EQ(run.status, 1) << c.label;
+    }
+}
+
+// Numbers and dates that end where a word ends are taken as before, and so
+// are a keyword run on into a number and the literals inside quotes.
+TEST(ScriptInput, NumbersEndedByOtherCharactersAreTaken)
+{
+    expectScripts({
+        {"integer", "set max class 30\nget max class\n", "30\n"},
+        {"integer and punctuation", "set max class 30;\nget max class\n", "30\n"},
+        {"integer and a lone point", "set max class 30.\nget max class\n", "30\n"},
+        {"integer in brackets", "set max class (30)\nget max class\n", "30\n"},
+        {"integer and a carriage return", "set max class 30\r\nget max class\r\n", "30\n"},
+        {"integer and comments", "set max class 30# note\nset census day 4// note\nset census month 5/* note */\n"
+                                 "get max class get census day get census month\n",
+         "30\n4\nMay\n"},
+        {"integer and the next command", "set max class 12 set census day 3\nget max class get census day\n",
+         "12\n3\n"},
+        {"keyword run on into a number", "set max class9\nget max class\n", "9\n"},
+        {"keyword and filler letters", "set max classes 9\nget max class\n", "9\n"},
+        {"nine digits are an integer, no date", "set resamples 201912315\nget resamples\n", "201912315\n"},
+        {"negative integer", "set generation -2\nget generations\n", "-2 - nan\n"},
+        {"date year first", "set end date 2019-12-31\nget end date\n", "2019-12-31\n"},
+        {"date without hyphens", "set end date 20191231\nget end date\n", "2019-12-31\n"},
+        {"date and punctuation", "set end date 2019-12-31,\nget end date\n", "2019-12-31\n"},
+        {"real", "set inbreeding 0.125 0.5\nget inbreeding\n", "0.125 - 0.5\n"},
+        {"real without a leading digit", "set inbreeding .5\nget inbreeding\n", "0.5 - nan\n"},
+        {"real with an exponent", "set inbreeding 1.25e-1 2.5E-1\nget inbreeding\n", "0.125 - 0.25\n"},
+        {"negative real", "set inbreeding -0.5 0.5\nget inbreeding\n", "-0.5 - 0.5\n"},
+        {"real and its unit", "set class width 2.0 weeks\nget class width\n", "14 days\n"},
+        {"quoted text that looks like a typo", "set configuration \"K\" \"2OO\"\nget configuration \"K\"\n",
+         "2OO\n"},
+    });
 }
 
 TEST(ScriptInput, RunLineReplacesTheScript)
