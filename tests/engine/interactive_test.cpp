@@ -1,6 +1,6 @@
 // The program at a terminal: the welcome and its start-up question, the
 // prompt after each line, console syntax errors, a run line from the
-// console and the end of the input.
+// console and the end of the input, also inside a comment.
 #include "engine/engine_support.h"
 
 #include "support/leopard_studbook.h"
@@ -90,6 +90,23 @@ TEST(Interactive, CommandCutShortByTheEndOfInput)
     ASSERT_TRUE(session.expect("vek # "));
     session.sendEnd();
     ASSERT_TRUE(session.expect("syntax error at \r\nEnter another command\r\nBye\r\n")) << session.output();
+    EXPECT_EQ(session.finish(), 0);
+}
+
+TEST(Interactive, TypoInANumberAndACommentLeftOpen)
+{
+    TempDir home;
+    PtySession session(home.path(), {});
+    ASSERT_TRUE(session.expect("Use previous project (yes/no)?"));
+    session.sendLine("no");
+    ASSERT_TRUE(session.expect("vek # "));
+    session.sendLine("set max class 7 set max class 2OO");
+    ASSERT_TRUE(session.expect("syntax error at 2OO\r\nEnter another command\r\nvek # ")) << session.output();
+    session.sendLine("get max class /* never closed");
+    ASSERT_TRUE(session.expect("7\r\n")) << session.output();
+    session.sendEnd();
+    ASSERT_TRUE(session.expect("ERROR: unterminated comment: no \"*/\" before the end of the input\r\nBye\r\n"))
+        << session.output();
     EXPECT_EQ(session.finish(), 0);
 }
 

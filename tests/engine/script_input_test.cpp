@@ -81,13 +81,6 @@ TEST(ScriptInput, SyntaxErrorsNameTheLineAndTheToken)
     });
 }
 
-TEST(ScriptInput, UnterminatedCommentEndsTheInput)
-{
-    TempDir home;
-    const auto run = runScript(home.path(), "get resamples\n/* never\nclosed\nget verbose\n", {"-v"});
-    EXPECT_EQ(run.out, "999\n5 : unterminated commentBye\n");
-}
-
 // A number or date with word characters run on is refused whole: the
 // error names what was typed and the setting keeps the value set before.
 TEST(ScriptInput, NumbersRunTogetherWithWordCharactersAreRefused)
@@ -159,6 +152,30 @@ TEST(ScriptInput, NumbersEndedByOtherCharactersAreTaken)
         {"quoted text that looks like a typo", "set configuration \"K\" \"2OO\"\nget configuration \"K\"\n",
          "2OO\n"},
     });
+}
+
+TEST(ScriptInput, UnterminatedCommentIsAnErrorNamingItsFirstLine)
+{
+    TempDir home;
+    // Commands before the comment run; the rest of the script is skipped.
+    const auto run = runScript(home.path(), "get resamples\n/* never\nclosed\nget verbose\n", {"-v"});
+    EXPECT_EQ(run.out, "999\nBye\n");
+    EXPECT_EQ(run.err, "ERROR: unterminated comment from line 2: no \"*/\" before the end of the script\n");
+    EXPECT_EQ(run.status, 1);
+}
+
+TEST(ScriptInput, UnterminatedCommentLineCountsEveryLineOfItsFile)
+{
+    // Comment lines, closed comments, strings and the lines of the script
+    // that ran this one are not the comment's line in its own file.
+    TempDir home;
+    fs::create_directories(home.file("vek/scripts"));
+    vek_test::writeFile(home.file("vek/scripts/second.vek"),
+                        "# note\n/* a\nb */ get configuration \"a\n\nget resamples /* open\nx\n");
+    const auto run = runScript(home.path(), "// first\n\nset resamples 5\nrun \"second.vek\"\nget verbose\n");
+    EXPECT_EQ(run.out, "\n5\n");
+    EXPECT_EQ(run.err, "ERROR: unterminated comment from line 5: no \"*/\" before the end of the script\n");
+    EXPECT_EQ(run.status, 1);
 }
 
 TEST(ScriptInput, RunLineReplacesTheScript)
