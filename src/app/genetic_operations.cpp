@@ -75,15 +75,16 @@ bool VekEngine::doMeanKinship()
     if (!takeProjectFolders(project, kinship, title, OUTPUT_EXPORT) || !computeKinship(kinship))
         return false;
     kinship.writer.styleSheetPath = kReportStyleSheets;
-    (void)kinship.founderRepresentation(false);
-    (void)kinship.meanKinship();
-    (void)kinship.kinshipList();
+    // Every step runs and writes what it can; any that failed fails the command.
+    bool ok = kinship.founderRepresentation(false);
+    ok = kinship.meanKinship() && ok;
+    ok = kinship.kinshipList() && ok;
     // The mating table is the long step; an interrupt before it ends the command.
     if (jx_lib::interrupted())
         return false;
-    (void)kinship.matingMatrix();
+    ok = kinship.matingMatrix() && ok;
     kinship.reportConsole();
-    return kinship.wroteEveryFile();
+    return kinship.wroteEveryFile() && ok;
 }
 
 bool VekEngine::doFounder(bool individual)
@@ -93,8 +94,8 @@ bool VekEngine::doFounder(bool individual)
     jx_lib::processTitle(title);
     if (!takeProjectFolders(project, kinship, title, OUTPUT_EXPORT) || !computeKinship(kinship))
         return false;
-    (void)kinship.founderRepresentation(individual);
-    return kinship.wroteEveryFile();
+    const bool represented = kinship.founderRepresentation(individual);
+    return kinship.wroteEveryFile() && represented;
 }
 
 bool VekEngine::doLineage()
@@ -125,14 +126,14 @@ bool VekEngine::doGenetics()
 {
     // Each step runs whatever the one before returned; each says its own
     // failure, and the values saved are those this run left in the records.
-    // Only a file not written whole fails the whole.
+    // A step that failed, or a file not written whole, fails the whole.
     const std::size_t failedBefore = jx_lib::failedWrites();
-    (void)doGeneration();
-    (void)doInbreeding();
-    (void)doLineage();
-    (void)doMeanKinship();
-    (void)doSaveGenetics();
-    return jx_lib::failedWrites() == failedBefore;
+    bool ok = doGeneration();
+    ok = doInbreeding() && ok;
+    ok = doLineage() && ok;
+    ok = doMeanKinship() && ok;
+    ok = doSaveGenetics() && ok;
+    return jx_lib::failedWrites() == failedBefore && ok;
 }
 
 bool VekEngine::doLethalEqv(double survivalAge, PARENTS_INBRED parents)

@@ -37,9 +37,10 @@ public:
     // first when named and changed, then the project's keys are read over
     // the open ones, PROJECT names it in the program settings, and the time
     // flag, the view folder and the biology settings follow it. False after
-    // "No project name provided", or after the file's path on standard
-    // output and "Project <name> does not exist; no project is open.", with
-    // no project open afterwards (closeProject).
+    // "No project name provided", after the file's path on standard
+    // output and "Project <name> does not exist; no project is open.", or
+    // after the reader's line for a broken project file, with no project
+    // open afterwards (closeProject; a broken file's project is not saved).
     [[nodiscard]] bool openProject(const std::string& name);
 
     // Makes the new project <PROJECT_PATH>/<name> (Project::create) the open

@@ -136,10 +136,10 @@ public:
     // doLineage the lineage report into REPORT_PATH; doSaveGenetics stores
     // the records' values in the studbook's table genetic; doGenetics runs
     // generation, inbreeding, lineage, kinship and the save whatever each
-    // returns, and is always true. doLethalEqv writes its report and R file;
-    // doGeneDrop its runs' R file (0 runs: 1000); doChromoFlow runs over the
-    // example genes and genome files of ~/vek/input (0 runs: 999) and writes
-    // nothing. An operation needing a folder key that is empty says so in
+    // returns, and is false when any of them is. doLethalEqv writes its
+    // report and R file; doGeneDrop its runs' R file (0 runs: 1000);
+    // doChromoFlow runs over the example genes and genome files of
+    // ~/vek/input (0 runs: 999) and writes nothing. An operation needing a folder key that is empty says so in
     // one line before computing anything and writes no file.
     bool doGeneration();
     bool doInbreeding();

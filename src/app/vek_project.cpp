@@ -70,8 +70,13 @@ bool VekApplication::openProject(const std::string& name)
     project.setName(parts.name);
     project.path = folder;
     if (!project.load()) {
-        (void)vekError("Error loading project configuration");
-        return closeProject();
+        // A broken file was named by the reader. The settings now mix the
+        // project before with the new name: closing without a save keeps
+        // them out of either project's file.
+        if (project.name.empty())
+            (void)vekError("Error loading project configuration");
+        startFreshProject();
+        return false;
     }
     (void)config.set("PROJECT", "TEXT", project.projectName, "Name of project");
     jx_lib::setUseTime(jx_lib::stringToBool(project.get("TIMESTAMP").value));

@@ -96,7 +96,9 @@ int main(int argc, char* argv[])
             printUsage();
             std::exit(0);
         case 'p':
-            (void)engine.openProject(optarg);
+            // A project that cannot be opened fails like the command that
+            // opens one, so a script run after it ends with 1.
+            commandResult(engine.openProject(optarg));
             projectGiven = true;
             break;
         case 's':

@@ -96,6 +96,23 @@ bool finiteReals(std::initializer_list<double> values, const std::string& action
     return true;
 }
 
+bool commandDays(std::initializer_list<double> days, const std::string& action)
+{
+    if (!finiteReals(days, action))
+        return false;
+    for (const double value : days)
+        if (value < 0) {
+            // A negative duration passes every comparison the analyses make
+            // with it the wrong way round (no two births then form a litter).
+            jx_lib::TextStream text;
+            commandFailed();
+            text << "cannot " << action << ": " << value << " days is outside 0.."
+                 << std::numeric_limits<double>::max() << " days";
+            return !vek::vekError(text.str());
+        }
+    return true;
+}
+
 bool inEnumeration(const command_integer& typed, std::int64_t last, const std::string& setting,
                    const std::string& values, std::int64_t& value)
 {
@@ -138,6 +155,7 @@ void setCensusMonth(const command_integer& month)
 void setMaxLitterSize(const command_integer& size)
 {
     std::int64_t value = 0;
-    if (commandInteger(size, "set \"litter size\"", value, INT_MIN, INT_MAX))
+    // The largest litter holds at least one offspring.
+    if (commandInteger(size, "set \"litter size\"", value, 1, INT_MAX))
         vek::LifeHistory.setMaxLitterSize(static_cast<int>(value));
 }

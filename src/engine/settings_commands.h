@@ -32,6 +32,12 @@ struct command_integer {
 // only): cannot <action>: a number is beyond the range of a real (+/-<largest>).
 [[nodiscard]] bool finiteReals(std::initializer_list<double> values, const std::string& action);
 
+// Whether every value is a duration the biology settings can hold: a finite
+// number of days, at least 0. Otherwise false after one error line (a
+// failed command): the line of finiteReals, or
+// cannot <action>: <days> days is outside 0..<largest real> days.
+[[nodiscard]] bool commandDays(std::initializer_list<double> days, const std::string& action);
+
 // The number as typed: its digits, or its value when no digits gave it.
 std::string typedText(const command_integer& typed);
 
@@ -61,8 +67,8 @@ void setReproductiveSeason(const command_integer& season);
 void setReproductiveSystem(const command_integer& system);
 
 // The census day (1..31) and month (1..12) of the view and the largest
-// litter (any int); a number outside its range is refused with one error
-// line (a failed command) and the setting stays as it was.
+// litter (1 up to the largest int); a number outside its range is refused
+// with one error line (a failed command) and the setting stays as it was.
 void setCensusDay(const command_integer& day);
 void setCensusMonth(const command_integer& month);
 void setMaxLitterSize(const command_integer& size);

@@ -147,14 +147,16 @@ namespace {
 
 // list founders: the founders are worked out at the first listing after the
 // founder list was empty (or the studbook changed under it); later listings
-// show that list again.
+// show that list again. The listing shows what the steps made even when one
+// failed, and the command then fails.
 bool listFounderTable()
 {
+    bool ok = true;
     if (vek::Founders.getNumber(false) == 0 && vek::Founders.initialize()) {
-        (void)vek::Founders.createList();
-        (void)vek::Founders.createFounderCode();
+        ok = vek::Founders.createList();
+        ok = vek::Founders.createFounderCode() && ok;
     }
-    return vek::Founders.listFounders();
+    return vek::Founders.listFounders() && ok;
 }
 
 } // namespace
@@ -314,22 +316,23 @@ set_form
     | SEX ABNORMAL              { vek::View.sex = vek::SEX_ABNORMAL; }
     | SEX INTEGER_LITERAL       /* a number outside the enumeration is refused */
                                 { setViewSex($2); }
-    /* The biology settings of the open project; durations in days. */
+    /* The biology settings of the open project; durations in days, none
+     * below 0, and the largest litter at least 1. */
     | COMMON NAME STRING_LITERAL     { vek::LifeHistory.setCommonName($3); }
     | LATIN NAME STRING_LITERAL      { vek::LifeHistory.setLatinName($3); }
     | SCIENTIFIC NAME STRING_LITERAL { vek::LifeHistory.setLatinName($3); }
-    | DEN EMERGE REAL_LITERAL        { if (finiteReals({$3}, "set \"den emerge\""))
+    | DEN EMERGE REAL_LITERAL        { if (commandDays({$3}, "set \"den emerge\""))
                                            vek::LifeHistory.setDenEmerge($3); }
     | GESTATION LENGTH REAL_LITERAL short_unit   /* set gestation length 3.5 months */
-                                { if (finiteReals({$3 * $4}, "set \"gestation length\""))
+                                { if (commandDays({$3 * $4}, "set \"gestation length\""))
                                       vek::LifeHistory.setGestation($3 * $4); }
-    | IMPLANTATION REAL_LITERAL      { if (finiteReals({$2}, "set \"implantation\""))
+    | IMPLANTATION REAL_LITERAL      { if (commandDays({$2}, "set \"implantation\""))
                                            vek::LifeHistory.setImplantation($2); }
-    | LITTER DATERANGE REAL_LITERAL  { if (finiteReals({$3}, "set \"litter daterange\""))
+    | LITTER DATERANGE REAL_LITERAL  { if (commandDays({$3}, "set \"litter daterange\""))
                                            vek::LifeHistory.setBirthDateRange($3); }
     | LITTER SIZE INTEGER_LITERAL    { setMaxLitterSize($3); }
     | NEONATAL AGE REAL_LITERAL duration_unit    /* set neonatal age 1.0 weeks */
-                                { if (finiteReals({$3 * $4}, "set \"neonatal age\""))
+                                { if (commandDays({$3 * $4}, "set \"neonatal age\""))
                                       vek::LifeHistory.setNeonatalAge($3 * $4); }
     | REPRODUCTIVE SEASON FLOW       { vek::LifeHistory.setReproductiveSeason(vek::SEASON_BIRTH_FLOW); }
     | REPRODUCTIVE SEASON PULSE      { vek::LifeHistory.setReproductiveSeason(vek::SEASON_BIRTH_PULSE); }
@@ -341,10 +344,10 @@ set_form
     | REPRODUCTIVE SYSTEM INTEGER_LITERAL        /* a number outside the enumeration is refused */
                                 { setReproductiveSystem($3); }
     | LONGEVITY REAL_LITERAL duration_unit       /* for the view's sex */
-                                { if (finiteReals({$2 * $3}, "set \"longevity\""))
+                                { if (commandDays({$2 * $3}, "set \"longevity\""))
                                       vek::LifeHistory.setLongevity(vek::View.sex, $2 * $3); }
     | REPRODUCTIVE LIFESPAN REAL_LITERAL REAL_LITERAL duration_unit   /* for the view's sex */
-                                { if (finiteReals({$3 * $5, $4 * $5}, "set \"reproductive lifespan\""))
+                                { if (commandDays({$3 * $5, $4 * $5}, "set \"reproductive lifespan\""))
                                       vek::LifeHistory.setReproductiveAge(vek::View.sex, {$3 * $5, $4 * $5}); }
     /* The open project. */
     | PROJECT STRING_LITERAL STRING_LITERAL      /* set project "KEY" "value" */
@@ -604,7 +607,7 @@ set_form
     | TAXON STRING_LITERAL      { commandResult(vek::View.addTaxon($2)); }
     | LOCATION STRING_LITERAL STRING_LITERAL
                                 { commandResult(vek::View.addDeme($2, $3)); }
-    | POPULATION STRING_LITERAL { vek::SPARKSRegionalFilter($2); }
+    | POPULATION STRING_LITERAL { commandResult(vek::SPARKSRegionalFilter($2)); }
     ;
 
 /* An analysis switch of the view and its state: emerge, left truncated,

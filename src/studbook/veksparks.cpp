@@ -9,6 +9,7 @@
 #include "base/vekerror.h"
 #include "base/vekfilter.h"
 #include "base/vekpopulation.h"
+#include "udf/file_name.h"
 #include "udf/jx_console.h"
 
 #include <array>
@@ -20,13 +21,19 @@ namespace vek {
 
 namespace {
 
+// Empties what a failed load filled, after a step that said its own line.
+bool clearFailedLoad()
+{
+    resetStudbook("SQLITE3");
+    Book.name.clear();
+    return false;
+}
+
 // Empties what a failed load filled and says the one line.
 bool failLoad(const std::string& why)
 {
     vekError(why);
-    resetStudbook("SQLITE3");
-    Book.name.clear();
-    return false;
+    return clearFailedLoad();
 }
 
 // Says the connection's error and the statement that failed; false.
@@ -56,7 +63,12 @@ bool SPARKS::initializeDatabase()
 {
     if (database.useDatabase(Book.name))
         return true;
-    jx_lib::errorMessage(database.ErrorText);
+    // The connection's text names no file; the user must see which file was
+    // looked for, and where.
+    std::string folder = database.Host;
+    jx_lib::checkHomePath(folder);
+    const std::string why = database.ErrorText.empty() ? "no studbook is named" : database.ErrorText;
+    jx_lib::errorMessage("cannot open studbook \"" + Book.name + "\" in folder \"" + folder + "\": " + why);
     return false;
 }
 
@@ -102,8 +114,9 @@ bool readSPARKS(const std::string& name, const std::string& folder, bool loadLoc
     sparks.database.Host = folder;
     sparks.loadLocation = loadLocation;
     sparks.loadPrograms = loadPrograms;
-    // A file that cannot be opened is said here; the sites then fail.
-    (void)sparks.initializeDatabase();
+    // Nothing can be read from a file that cannot be opened; its line names it.
+    if (!sparks.initializeDatabase())
+        return clearFailedLoad();
     (void)sparks.createMetaPopulation();
     jx_lib::processTitle("Importing SPARKS studbook in SQL format");
 
@@ -131,7 +144,7 @@ bool readSPARKS(const std::string& name, const std::string& folder, bool loadLoc
         return failLoad("Cannot read SPARKS studbook \"" + name + "\": a row cannot be read");
     (void)sparks.closeStudbook();  // everything is read; a close error loses nothing
 
-    SPARKSRegionalFilter("World");
+    (void)SPARKSRegionalFilter("World");
     noteRegionlessSites();
     jx_lib::message("- Validate data");
     (void)Animals.validate();
@@ -147,7 +160,7 @@ bool readSPARKS(const std::string& name, const std::string& folder, bool loadLoc
     return true;
 }
 
-void SPARKSRegionalFilter(const std::string& region)
+bool SPARKSRegionalFilter(const std::string& region)
 {
     static const std::array<std::pair<std::string, std::vector<std::string>>, 11> regions = {{
         {"Africa", {"2"}},
@@ -169,8 +182,14 @@ void SPARKSRegionalFilter(const std::string& region)
             MetaPop.selectMembers(false);
         for (const std::string& code : codes)
             (void)View.addDeme(code);
-        return;
+        return true;
     }
+    // A text that selects nothing must say so: after clear location view an
+    // empty selection counts every animal, which looks like a region's census.
+    std::string names;
+    for (const auto& known : regions)
+        names += (names.empty() ? "" : ", ") + known.first;
+    return !vekError("cannot set \"population\": \"" + region + "\" is no region (" + names + ")");
 }
 
 } // namespace vek

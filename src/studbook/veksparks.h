@@ -36,7 +36,9 @@ public:
     // --- Connection (veksparks.cpp) ----------------------------------------
 
     // Opens the existing file named by Book's name below the connection's
-    // folder; false after the connection's error ("Cannot find database").
+    // folder; false after one error line naming the file, the folder and
+    // the connection's error: cannot open studbook "<name>" in folder
+    // "<folder>": Cannot find database.
     [[nodiscard]] bool initializeDatabase();
     // Prepares a query / runs a statement; false after the connection's
     // error and the SQL text (both only when verbose).
@@ -153,7 +155,8 @@ std::string convertInstCode(const std::string& code);
 // MetaPop, Subspecies, user_field_list and, with loadPrograms, Management;
 // validates and indexes the list, selects every region in the view and sets
 // the view's period to the data days (kept when no record has a date).
-// False after "Cannot load SPARKS location data", "... master data",
+// False after the line of SPARKS::initializeDatabase for a file that cannot
+// be opened, "Cannot load SPARKS location data", "... master data",
 // "... moves data" or "Cannot read SPARKS studbook" (a database error while
 // reading rows); a failed load leaves the studbook empty.
 [[nodiscard]] bool readSPARKS(const std::string& name, const std::string& folder, bool loadLocation,
@@ -162,8 +165,10 @@ std::string convertInstCode(const std::string& code);
 // Adds the demes of a world region (Africa, Antarctica, Asia, Australasia,
 // Central America, Europe, Middle East, North America, Oceania, South
 // America, World) to the view's demes; "World" deselects every deme first.
-// Any other text, other case included, does nothing.
-void SPARKSRegionalFilter(const std::string& region);
+// The name is matched exactly: any other text, other case included, changes
+// nothing and gives false after the error line
+// cannot set "population": "<text>" is no region (<the names above>).
+[[nodiscard]] bool SPARKSRegionalFilter(const std::string& region);
 
 // Says in one console line (message) how many sites of the loaded studbook
 // the reference database places in no region, naming the first ten; their

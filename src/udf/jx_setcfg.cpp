@@ -14,6 +14,8 @@
 //   line end (a reference) from a typed one, so the writer puts a value that
 //   itself starts with a line end into such layout, which the reader then
 //   takes off again.
+// - A file that loads broken gives none of its settings: the keys before
+//   the error may be half of a change, so the settings in force stay whole.
 // - A file that was broken when loaded may hold settings after the error
 //   that were never read. Before the store rewrites it, the broken file is
 //   moved to the backup name, whatever the backup switch says, and that
@@ -313,15 +315,21 @@ bool Configuration::load()
         return false;
     ReadXml<ConfigEvent> reader;
     reader.setFileName(file);
-    if (reader.parseFile()) {
-        reader.event->exportData(elements);
-        m_brokenFile = reader.parseFailed();
-        // A newly broken file is what the user has now; it takes the backup.
-        if (m_brokenFile)
-            m_keepBackup = false;
-    } else {
+    if (!reader.parseFile()) {
         m_brokenFile = false;
+        modified = false;
+        return true;
     }
+    if (reader.parseFailed()) {
+        // The reader has said where the file broke. The settings in force
+        // stay whole, and a newly broken file is what the user has now: it
+        // takes the backup before the next save writes over it.
+        m_brokenFile = true;
+        m_keepBackup = false;
+        return false;
+    }
+    reader.event->exportData(elements);
+    m_brokenFile = false;
     modified = false;
     return true;
 }

@@ -107,10 +107,10 @@ public:
     std::string getConfigurationFile() const;
 
     // Merges the file into the map (keys as the file spells them) and clears
-    // modified. False, changing nothing, only when there is no file name; a
-    // missing file merges nothing and answers true. A broken file merges the
-    // keys before the error (the reader prints the error line), answers true,
-    // and is kept as the backup before this object ever rewrites it.
+    // modified. A missing file merges nothing and answers true. False,
+    // changing no setting and leaving modified as it was: silently when there
+    // is no file name; after the reader's error line for a broken file, which
+    // is then kept as the backup before this object ever rewrites it.
     [[nodiscard]] virtual bool load();
     // Writes the map to the file, adding an UPDATE key (type DATE, today with
     // the time) when there is none, and clears modified. With backup set the

@@ -98,7 +98,7 @@ TEST_F(LoadStudbook, AFailedLoadLeavesNoStudbook)
         {"", "SPARKS", "leopard.studbook", ""},
         {"SQLITE3", "VEK", "leopard.studbook", ""},
         {"SQLITE3", "", "leopard.studbook", ""},
-        {"SQLITE3", "SPARKS", "missing.studbook", "ERROR: Cannot load SPARKS location data\n"},
+        {"SQLITE3", "SPARKS", "missing.studbook", "ERROR: cannot open studbook \"missing.studbook\" in folder \""},
     };
     for (const auto& c : cases) {
         useProject("SQLITE3", "SPARKS", "leopard.studbook");

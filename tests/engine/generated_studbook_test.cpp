@@ -236,4 +236,57 @@ TEST(GeneratedStudbook, SitesUnknownToTheReferenceCountInTheWholePopulation)
               std::string::npos);
 }
 
+// A studbook of 600 wild-caught founders has more founders than the lineage
+// codes can tell apart. A command made of steps fails when one of its steps
+// fails, and its other steps still run and write their files.
+TEST(GeneratedStudbook, ACommandFailsWhenOneOfItsStepsFails)
+{
+    TempDir source;
+    sparks_gen::generator_settings settings;
+    settings.studbook = "PANTHER";
+    settings.founders = 600;
+    settings.firstYear = 2015;
+    settings.lastYear = 2017;
+    settings.capacity = 60;
+    sparks_gen::generator_totals totals;
+    std::string error;
+    ASSERT_TRUE(sparks_gen::generateSparks(settings, source.path().string(), totals, error)) << error;
+    TempDir home;
+    ASSERT_TRUE(importGenerated(source.path().string(), home.path().string(),
+                                std::string(VEK_APP_DIR) + "Resources/db/sparks.sqlite", error))
+        << error;
+
+    const std::string project = home.file("vek/projects/panther");
+    const struct {
+        const char* command;
+        const char* err;
+        const char* exports;  // files in the export folder afterwards
+    } cases[] = {
+        {"compute lineage", "ERROR: Too many founders.\n", ""},
+        // The kinship step writes its three files and the save runs after the
+        // failed lineage step.
+        {"compute genetics", "ERROR: Too many founders.\n", "founders-group-all.csv mating_table.csv mean_kinship.csv"},
+        {"list founders", "ERROR: Too many founders to handle\n", ""},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(project + "/export");
+        fs::create_directories(project + "/export");
+        const ProgramRun run = vek_test::runScript(home.path().string(), "load studbook\n" + std::string(c.command) + "\n");
+        EXPECT_EQ(run.err, c.err) << c.command;
+        EXPECT_EQ(run.status, 1) << c.command;
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(project + "/export"))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        std::string files;
+        for (const std::string& name : names)
+            files += (files.empty() ? "" : " ") + name;
+        EXPECT_EQ(files, c.exports) << c.command;
+        EXPECT_FALSE(fs::exists(project + "/lineages.xml")) << c.command;
+    }
+    EXPECT_EQ(column(home.file("vek/studbooks/panther.studbook"), "SELECT count(*) > 0 FROM genetic"),
+              std::vector<std::string>{"1"})
+        << "the save ran after the failed step";
+}
+
 } // namespace

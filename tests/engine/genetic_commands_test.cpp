@@ -231,7 +231,8 @@ TEST_F(GeneticCommands, Refusals)
 }
 
 // Before any studbook is loaded, with the folders set: each operation shows
-// its title and the empty animal list, and writes nothing.
+// its title and the empty animal list, writes nothing and fails, the chain
+// of compute genetics too.
 TEST(GeneticCommandsWithoutStudbook, EachOperationSaysSo)
 {
     const std::string none = "ERROR: No animals in list\n";
@@ -265,6 +266,7 @@ TEST(GeneticCommandsWithoutStudbook, EachOperationSaysSo)
                              home.file("e") + "\"\nset verbose on\n" + c.command + "\n");
         EXPECT_EQ(result.out, c.out + "Bye\n") << c.command;
         EXPECT_EQ(result.err, c.err) << c.command;
+        EXPECT_EQ(result.status, 1) << c.command;
         EXPECT_EQ(filesIn(home.file("r")) + filesIn(home.file("e")), "") << c.command;
     }
 }

@@ -115,6 +115,59 @@ TEST(ProjectCommands, AProjectThatCannotBeOpenedLeavesNoProjectOpen)
     EXPECT_FALSE(fs::exists(home.file("vek/projects/lion")));
 }
 
+// A project that cannot be opened by the project option fails the script
+// run as the command would, and the script still runs, with no project open.
+TEST(ProjectCommands, AProjectOptionThatFailsFailsTheScriptRun)
+{
+    const struct {
+        const char* project;
+        int status;
+        const char* out;  // after the project file's path, for a missing one
+        const char* err;  // "" or its one line, "%s" standing for the project file
+    } cases[] = {
+        {"tiger", 0, "tiger\n", ""},
+        {"nosuch", 1, "\n", "ERROR: Project nosuch does not exist; no project is open.\n"},
+        {"damaged", 1, "\n", "ERROR: cannot read \"%s\": no element found at line 2, column 1\n"},
+    };
+    for (const auto& c : cases) {
+        TempDir home;
+        writeProject(home.path(), "tiger", key("STUDBOOK", "tiger.studbook"));
+        fs::create_directories(home.file("vek/projects/damaged"));
+        vek_test::writeFile(home.file("vek/projects/damaged/damaged.project"),
+                            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+        const std::string damagedFile = projects(home) + "/damaged/damaged.project";
+        const auto run = runScript(home.path(), "get project name\n", {"-p", c.project});
+        const std::string path = projects(home) + "/nosuch/nosuch.project\n";
+        EXPECT_EQ(run.out, (std::string(c.project) == "nosuch" ? path : "") + c.out) << c.project;
+        std::string err = c.err;
+        if (const auto at = err.find("%s"); at != std::string::npos)
+            err.replace(at, 2, damagedFile);
+        EXPECT_EQ(run.err, err) << c.project;
+        EXPECT_EQ(run.status, c.status) << c.project;
+    }
+}
+
+// A damaged project file opens no project, and neither the file nor the
+// project open before is written over with the other's settings.
+TEST(ProjectCommands, ADamagedProjectFileIsNotOpenedAndStaysAsItWas)
+{
+    TempDir home;
+    writeProject(home.path(), "a", key("STUDBOOK", "a.studbook"));
+    const std::string damaged = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CONFIGURATION type='PROJECT'>\n" +
+                                key("STUDBOOK", "tiger.studbook") + "<BROKEN & </CONFIGURATION>\n";
+    const std::string file = projects(home) + "/tiger/tiger.project";
+    fs::create_directories(home.file("vek/projects/tiger"));
+    vek_test::writeFile(file, damaged);
+    const auto run = runScript(home.path(), "load project \"a\" set project \"K\" \"x\"\nload project \"tiger\"\n"
+                                            "get project name get project \"STUDBOOK\" get project \"K\"\n");
+    EXPECT_EQ(run.out, "\n\n\n");
+    EXPECT_EQ(run.err, "ERROR: cannot read \"" + file + "\": not well-formed (invalid token) at line 4, column 9\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(vek_test::readFile(file), damaged);
+    EXPECT_FALSE(fs::exists(file + "~"));
+    EXPECT_TRUE(holds(home.file("vek/projects/a/a.project"), key("K", "x"))) << "saved before the other was read";
+}
+
 // A failed create project or load project leaves no project open: what the
 // script sets afterwards goes into no project, and the project open before
 // stays as it was on disk, byte for byte.
@@ -194,6 +247,43 @@ TEST(ProjectCommands, LoadProjectCurrentReadsTheFileAgain)
                                             "load project current get project \"STUDBOOK\"\n");
     EXPECT_EQ(run.out, "tiger.studbook\n");
     EXPECT_TRUE(holds(home.file("vek/projects/tiger/tiger.project"), key("STUDBOOK", "tiger.studbook")));
+}
+
+// Reading a settings file again after it was damaged (here by a shell
+// command of the script) fails with the reader's one line and takes none of
+// its keys, not even those before the damage: the settings in force stay,
+// are saved at exit, and the damaged file is kept as the backup.
+TEST(ProjectCommands, ReadingADamagedSettingsFileAgainFailsAndKeepsTheSettingsInForce)
+{
+    const std::string damaged = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CONFIGURATION type='X'>\n" +
+                                key("K", "from the file") + "<BROKEN & </CONFIGURATION>\n";
+    const struct {
+        const char* label;
+        const char* set;   // the setting in force before the load
+        const char* load;
+        const char* get;
+        const char* file;  // below the home folder, as the program names it
+    } cases[] = {
+        {"program settings", "set configuration \"K\" \"in force\"", "load configuration",
+         "get configuration \"K\"", "Library/Application Support/vek/config.xml"},
+        {"project", "load project \"tiger\" set project \"K\" \"in force\"", "load project current",
+         "get project \"K\"", "vek//projects/tiger/tiger.project"},
+    };
+    for (const auto& c : cases) {
+        TempDir home;
+        writeProject(home.path(), "tiger", key("STUDBOOK", "tiger.studbook"));
+        vek_test::writeFile(home.file("damaged.xml"), damaged);
+        const std::string file = home.file(c.file);
+        const auto run = runScript(home.path(), std::string(c.set) + "\nshell \"cp '" +
+                                                    home.file("damaged.xml") + "' '" + file + "'\"\n" + c.load +
+                                                    "\n" + c.get + "\n");
+        EXPECT_EQ(run.out, "in force\n") << c.label;
+        EXPECT_EQ(run.err, "ERROR: cannot read \"" + file + "\": not well-formed (invalid token) at line 4, column 9\n")
+            << c.label;
+        EXPECT_EQ(run.status, 1) << c.label;
+        EXPECT_EQ(vek_test::readFile(file + "~"), damaged) << c.label;
+        EXPECT_TRUE(holds(file, key("K", "in force"))) << c.label;
+    }
 }
 
 TEST(ProjectCommands, SaveProjectAndSaveBiologyWriteAtOnce)

@@ -142,7 +142,7 @@ TEST(SettingsCommands, NumbersOutsideTheirSettingAreRefused)
          "cannot set \"census month\": 4294967298 is outside 1..12"},
         {"set census month 13", "get census month", "January", "cannot set \"census month\": 13 is outside 1..12"},
         {"set litter size 3 set litter size 4294967297", "get litter size", "maximum: 3",
-         "cannot set \"litter size\": 4294967297 is outside -2147483648..2147483647"},
+         "cannot set \"litter size\": 4294967297 is outside 1..2147483647"},
         {"set resamples 12 set resamples 99999999999999999999", "get resamples", "12",
          "cannot set \"resamples\": 99999999999999999999 is outside " + std::string(int64Range)},
         {"gene drop 999999999999999999999", "get verbose", "Verbose is on",
@@ -195,7 +195,48 @@ TEST(SettingsCommands, NumbersOutsideTheirSettingAreRefused)
     }
 }
 
-// The largest numbers each setting holds are taken as they are.
+// A biology setting below its range - a duration below 0 days, a largest
+// litter below 1 - is refused with one line naming the setting and its
+// range; the command fails and the setting keeps its value (a negative litter
+// window made every litter one of a single birth).
+TEST(SettingsCommands, BiologyValuesBelowTheirRangeAreRefused)
+{
+    const std::string days = " days is outside 0..1.79769e+308 days";
+    const struct {
+        const char* script;
+        const char* read;
+        const char* out;
+        std::string err;
+    } cases[] = {
+        {"set litter daterange 2.0 set litter daterange -5.0", "get litter daterange", "+/- 2",
+         "cannot set \"litter daterange\": -5" + days},
+        {"set neonatal age 2.0 weeks set neonatal age -1.0 days", "get neonatal age", "14 days",
+         "cannot set \"neonatal age\": -1" + days},
+        {"set gestation length 96.0 days set gestation length -10.0 days", "get gestation length", "96 days",
+         "cannot set \"gestation length\": -10" + days},
+        {"set implantation 3.0 set implantation -3.0", "get implantation", "3 days",
+         "cannot set \"implantation\": -3" + days},
+        {"set den emerge 60.0 set den emerge -5.0", "get den emerge", "60 days",
+         "cannot set \"den emerge\": -5" + days},
+        {"set sex female set longevity 20.0 years set longevity -5.0 years", "get longevity",
+         "Males  : 0\nFemales: 7305", "cannot set \"longevity\": -1826.25" + days},
+        {"set litter size 4 set litter size -1", "get litter size", "maximum: 4",
+         "cannot set \"litter size\": -1 is outside 1..2147483647"},
+        {"set litter size 4 set litter size 0", "get litter size", "maximum: 4",
+         "cannot set \"litter size\": 0 is outside 1..2147483647"},
+        {"set sex male set reproductive lifespan 30.0 90.0 days set reproductive lifespan 30.0 -90.0 days",
+         "get reproductive lifespan", "30 - 90 days", "cannot set \"reproductive lifespan\": -90" + days},
+    };
+    for (const auto& c : cases) {
+        TempDir home;
+        const auto run = runScript(home.path(), std::string(c.script) + "\n" + c.read + "\n", {"-v"});
+        EXPECT_EQ(run.out, std::string(c.out) + "\nBye\n") << c.script;
+        EXPECT_EQ(run.err, "ERROR: " + c.err + "\n") << c.script;
+        EXPECT_EQ(run.status, 1) << c.script;
+    }
+}
+
+// The ends of each setting's range are taken as they are.
 TEST(SettingsCommands, TheEndsOfEachRangeAreTaken)
 {
     const struct {
@@ -206,6 +247,9 @@ TEST(SettingsCommands, TheEndsOfEachRangeAreTaken)
         {"set census day 31", "get census day", "31"},
         {"set census month 12", "get census month", "December"},
         {"set litter size 2147483647", "get litter size", "maximum: 2147483647"},
+        {"set litter size 1", "get litter size", "maximum: 1"},
+        {"set litter daterange 2.0 set litter daterange 0.0", "get litter daterange", "+/- 0"},
+        {"set sex male set reproductive lifespan 0.0 0.0 days", "get reproductive lifespan", "0 - 0 days"},
         {"set max class 200", "get max class", "200"},
         {"set class width 1.0 days set max class 73050", "get max class", "73050"},
         {"set class width 0.1 days set max class 100000", "get max class", "100000"},

@@ -409,7 +409,6 @@ TEST_F(LeopardView, DemesAreChosenByNameListAndRegion)
         {"clear location view load location \"west\" \"SUBREGION\"", "get location view", "LONDON;SANDIEGO;"},
         {"clear location view set population \"Asia\"", "get location view", "SCASIA;FAR E ASI;MALAY ARC;"},
         {"clear location view set population \"Europe\"", "get location view", "EUROPE;N ASIA;"},
-        {"clear location view set population \"europe\"", "get location view", ""},
         {"clear location view set location \"SUBREGION\" \"TOKYO\" set population \"World\"", "get location view",
          "EUROPE;AFRICAN;AMERICAS;ASIA;TOKYO;AUSTRALAS;ANTARCTIC;OCEANIC R;"},
     };
@@ -417,6 +416,33 @@ TEST_F(LeopardView, DemesAreChosenByNameListAndRegion)
         const auto out = run(std::string(c.script) + "\n" + c.read);
         EXPECT_EQ(out.out, c.expected + "\n") << c.script;
         EXPECT_EQ(out.err, "") << c.script;
+    }
+}
+
+// Region names are matched exactly. Any other text - the upper-case
+// spelling list metapopulation prints included - is refused with one line
+// that lists the names, and the view stays as it was.
+TEST_F(LeopardView, ATextThatIsNoRegionIsRefusedAndTheViewStays)
+{
+    const std::string regions = "(Africa, Antarctica, Asia, Australasia, Central America, Europe, Middle East, "
+                                "North America, Oceania, South America, World)";
+    const struct {
+        const char* before;   // the view's demes are chosen
+        const char* refused;  // the text set population is given
+        const char* demes;    // get location view, before and after
+    } cases[] = {
+        {"", "EUROPE", "EUROPE;AFRICAN;AMERICAS;ASIA;AUSTRALAS;ANTARCTIC;OCEANIC R;"},
+        {"clear location view", "EUROPE", ""},
+        {"clear location view set population \"Asia\"", "europe", "SCASIA;FAR E ASI;MALAY ARC;"},
+        {"clear location view", "Mars", ""},
+    };
+    for (const auto& c : cases) {
+        const auto out = run(std::string(c.before) + "\nset population \"" + c.refused + "\"\nget location view");
+        EXPECT_EQ(out.out, std::string(c.demes) + "\n") << c.before << " / " << c.refused;
+        EXPECT_EQ(out.err, "ERROR: cannot set \"population\": \"" + std::string(c.refused) + "\" is no region " +
+                               regions + "\n")
+            << c.refused;
+        EXPECT_EQ(out.status, 1) << c.refused;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "base/vektaxon.h"
 #include "base/vekuserdata.h"
 #include "sparks_fixture.h"
+#include "support/console_checks.h"
 #include "udf/jx_datetime.h"
 
 #include <gtest/gtest.h>
@@ -404,13 +405,16 @@ TEST_F(SparksLoadTest, FailedLoadsLeaveNothingBehind)
     }
 }
 
+// One line names the file and the folder it was looked for in, and the
+// load reads nothing after it.
 TEST_F(SparksLoadTest, MissingFileIsSaid)
 {
     vek_test::Captured got;
     EXPECT_FALSE(load(dir.path().string(), "absent.studbook", true, false, &got));
-    EXPECT_NE(got.err.find("ERROR: Cannot find database"), std::string::npos) << got.err;
-    EXPECT_NE(got.err.find("ERROR: Cannot load SPARKS location data\n"), std::string::npos) << got.err;
+    EXPECT_EQ(got.err, "ERROR: cannot open studbook \"absent.studbook\" in folder \"" + dir.path().string() +
+                           "\": Cannot find database\n");
     EXPECT_TRUE(MetaPop.levels.empty());
+    EXPECT_EQ(Book.name, "");
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "absent.studbook"));
 }
 
@@ -443,8 +447,17 @@ TEST(SparksRegionalFilter, EveryRegion)
     for (const auto& c : cases) {
         View.demes.clear();
         MetaPop.selectMembers(true);
-        for (const std::string& region : c.regions)
-            vek::SPARKSRegionalFilter(region);
+        for (const std::string& region : c.regions) {
+            if (c.demes.empty()) {
+                vek_test::expectRefusal([&] { return vek::SPARKSRegionalFilter(region); },
+                                        "ERROR: cannot set \"population\": \"" + region +
+                                            "\" is no region (Africa, Antarctica, Asia, Australasia, Central "
+                                            "America, Europe, Middle East, North America, Oceania, South America, "
+                                            "World)\n");
+            } else {
+                EXPECT_TRUE(vek::SPARKSRegionalFilter(region)) << region;
+            }
+        }
         std::set<std::int64_t> expected;
         for (const std::string& code : c.demes)
             expected.insert(deme(code));

@@ -524,7 +524,10 @@ TEST(Configuration, SaveKeepsThePreviousFileAsBackupWhenAsked)
     }
 }
 
-TEST(Configuration, BrokenFileIsReportedMergedAsFarAsReadAndKeptAsBackup)
+// A broken file gives none of its keys, not even those before the error:
+// the settings in force stay whole, still to be saved, and the broken file
+// is kept as the backup.
+TEST(Configuration, BrokenFileIsReportedNotMergedAndKeptAsBackup)
 {
     vek_test::TempDir dir;
     const std::string broken = declaration +
@@ -541,14 +544,15 @@ TEST(Configuration, BrokenFileIsReportedMergedAsFarAsReadAndKeptAsBackup)
         const std::string file = config.getConfigurationFile();
         writeFile(file, broken);
         std::filesystem::remove(file + "~");
+        EXPECT_TRUE(config.set("FIRST", "TEXT", "in force", "f"));
 
-        bool loaded = false;
-        const auto out = capture([&] { loaded = config.load(); });
-        EXPECT_TRUE(loaded);
         // expat points just past the bare ampersand.
-        EXPECT_EQ(out.err, "ERROR: cannot read \"" + file + "\": not well-formed (invalid token) at line 4, column 42\n");
-        EXPECT_EQ(config.get("FIRST").value, "1");
+        vek_test::expectRefusal([&] { return config.load(); },
+                                "ERROR: cannot read \"" + file +
+                                    "\": not well-formed (invalid token) at line 4, column 42\n");
+        EXPECT_EQ(config.get("FIRST").value, "in force");
         EXPECT_EQ(config.elements.count("THIRD"), 0U);
+        EXPECT_TRUE(config.modified) << "the settings in force are still to be saved";
 
         // The broken file survives the first save and every later one.
         pinUpdate(config);
