@@ -227,8 +227,9 @@ public:
     // "~/vek/projects/studbook-errors.txt" (folders created when missing)
     // and, when verbose, one warning line each for the animals that were
     // their own ancestors and for those that end before their birth.
-    // False after "No animals in list"; otherwise true, also when the log
-    // cannot be written (after one error line naming it).
+    // The log starts with the lines of importNotes. False after "No animals
+    // in list"; otherwise true, also when the log cannot be written (after
+    // one error line naming it).
     bool validate();
 
     std::deque<master_data> records;         // the animals in the order appended; pseudo parents first
@@ -242,6 +243,8 @@ public:
     std::int32_t maxGeneration = 0;          // highest generation number; -1 = not computed
     std::uint64_t listEpoch = 0;             // bumped by every clearList, so holders of handles
                                              // (the founder list) can tell their records are gone
+    std::vector<std::string> importNotes;    // the import's findings on single animals that the data no longer
+                                             // show (a date read as unknown), one log line each; emptied by clearList
 
 private:
     struct id_entry {

@@ -292,6 +292,7 @@ void AnimalData::clearList()
     idSlots_.clear();
     usedSlots_ = 0;
     indexedRecords_ = 0;
+    importNotes.clear();
     ++listEpoch;
 }
 

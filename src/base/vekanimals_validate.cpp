@@ -3,7 +3,7 @@
 // the parent id "UNK", missing parents (pseudo founders stand in), taxa
 // inferred from the parents and pedigree loops. Findings go, one a line,
 // into the validation log "~/vek/projects/studbook-errors.txt", rewritten
-// by every run.
+// by every run, after the import's notes on animals whose data it changed.
 //
 // The walk visits the records present when it starts, by position:
 // findParent appends pseudo founders on the way, which are not visited but
@@ -189,6 +189,8 @@ bool AnimalData::validate()
         return !vekError("No animals in list");
     jx_lib::WriteFile log;
     const bool logOpen = openLog(log);
+    for (const std::string& note : importNotes)
+        log.writeLine(note);
     const SubTaxa::handle generic = Subspecies.getGeneric();
     const bool oneTaxon = Subspecies.taxa.size() == 1;
     const std::size_t present = records.size();

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace jx_lib {
 namespace {
@@ -89,11 +90,15 @@ void appendUtf8(std::string& text, char32_t c)
     }
 }
 
-} // namespace
-
-CodePage codePageOfDriver(unsigned char driver)
+// The page the driver names when it is one decoded here; none for every
+// other byte.
+std::optional<CodePage> namedCodePage(unsigned char driver)
 {
     switch (driver) {
+    // none, DOS USA and the national drivers built on code page 437
+    case 0x00: case 0x01: case 0x09: case 0x0B: case 0x0D: case 0x0F: case 0x11: case 0x15: case 0x18:
+    case 0x19: case 0x1B:
+        return CodePage::DOS_437;
     // DOS multilingual and the national drivers built on code page 850
     case 0x02: case 0x0A: case 0x0E: case 0x10: case 0x12: case 0x14: case 0x16: case 0x1A: case 0x1D:
     case 0x25: case 0x37:
@@ -102,9 +107,15 @@ CodePage codePageOfDriver(unsigned char driver)
     case 0x03: case 0x57: case 0x58: case 0x59:
         return CodePage::WINDOWS_1252;
     default:
-        return CodePage::DOS_437;
+        return std::nullopt;
     }
 }
+
+} // namespace
+
+CodePage codePageOfDriver(unsigned char driver) { return namedCodePage(driver).value_or(CodePage::DOS_437); }
+
+bool isDecodedDriver(unsigned char driver) { return namedCodePage(driver).has_value(); }
 
 std::string decodeText(std::string_view bytes, CodePage page)
 {

@@ -16,6 +16,11 @@ enum class CodePage { DOS_437, DOS_850, WINDOWS_1252 };
 // The code page a header's language-driver byte (byte 29) names. A byte that
 // names none (0) or a page not decoded here gives DOS code page 437.
 CodePage codePageOfDriver(unsigned char driver);
+// Whether the byte names no code page (0) or one decoded here; false for a
+// page without a table here (Windows 1250 and 1251, DOS 852 and 866, the
+// Mac pages...) and for a byte no driver uses, whose text codePageOfDriver
+// reads as DOS 437 all the same.
+bool isDecodedDriver(unsigned char driver);
 
 // The bytes as UTF-8 text, each byte from 128 up by the code page. Control
 // bytes (below 32 and 127) and bytes the code page leaves undefined become

@@ -11,11 +11,18 @@
 // the file before it drives a loop. The records end at the end of the file
 // or at the end marker; a record cut short, or fewer records than the header
 // counts, is damage that the reader reports and the converter refuses.
+//
+// A date field holds YYYYMMDD. A value that is no day of the calendar
+// (month 13, 29 February 1900, digits with a letter) would reach the
+// studbook as a text no date reader takes, an unknown date no one was told
+// of; the reader blanks it, so it is an unknown date on purpose, and lists
+// it so that its user can say which records lost a date.
 #include "db/xbase.h"
 
 #include "db/code_page.h"
 #include "udf/file_name.h"
 #include "udf/jx_console.h"
+#include "udf/jx_datetime.h"
 #include "udf/jx_strings.h"
 
 #include <algorithm>
@@ -48,14 +55,40 @@ std::uint32_t little32(const unsigned char* b)
 // reads as a blank, so a number or date never carries a stray letter.
 bool isPrintable(unsigned char c) { return c >= 32 && c < 127; }
 
+// A byte as "0x" and two upper-case hex digits.
+std::string hexByte(unsigned char c)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    return std::string("0x") + digits[c >> 4] + digits[c & 0xF];
+}
+
 // A byte as an error line shows it: quoted when printable, else its code.
 std::string flagText(unsigned char c)
 {
     if (isPrintable(c))
         return std::string("'") + static_cast<char>(c) + "'";
-    static const char digits[] = "0123456789ABCDEF";
-    return std::string("byte 0x") + digits[c >> 4] + digits[c & 0xF];
+    return "byte " + hexByte(c);
 }
+
+// Whether a trimmed date value is a day of the calendar written YYYYMMDD.
+bool isCalendarDate(const std::string& text)
+{
+    if (text.size() != 8)
+        return false;
+    for (const char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    const auto number = [&text](std::size_t from, std::size_t count) {
+        unsigned short value = 0;
+        for (std::size_t i = from; i < from + count; ++i)
+            value = static_cast<unsigned short>(value * 10 + (text[i] - '0'));
+        return value;
+    };
+    return isValidDate(number(6, 2), number(4, 2), number(0, 4));
+}
+
+// How many of a field's impossible dates its warning line names.
+constexpr std::size_t kNamedDates = 5;
 
 } // namespace
 
@@ -96,6 +129,9 @@ bool xBaseTable::readHeader()
         errorMessage("cannot read the header of table \"" + TableName + "\": " + why);
         return false;
     };
+    dateFields_.clear();
+    ImpossibleDates.clear();
+    passEnded_ = false;
     if (!beginFile())
         return malformed("the file cannot be read from its start");
 
@@ -111,6 +147,7 @@ bool xBaseTable::readHeader()
     RecordLength = little16(&block[10]);
     if (RecordLength == 0)
         return malformed("record length 0");
+    const CodePage page = codePageOfDriver(LanguageDriver);
 
     // The header length bounds the descriptor slots; the terminator usually
     // ends them earlier (some writers keep more bytes before the records).
@@ -126,10 +163,15 @@ bool xBaseTable::readHeader()
         TableFile.read(reinterpret_cast<char*>(block.data() + 1), blockSize - 1);
         if (static_cast<std::size_t>(TableFile.gcount()) < blockSize - 1)
             return malformed("field descriptors run past the end of the file");
-        std::string name;
+        std::string bytes;
         for (std::size_t k = 0; k < 11 && block[k] != 0; ++k)
-            name += static_cast<char>(block[k]);
+            bytes += static_cast<char>(block[k]);
+        // A name is written in the table's code page like its text, and a
+        // column name must be UTF-8 as every other text of the studbook.
+        const std::string name = decodeText(bytes, page);
         TableField field(name, convertXbaseFieldType(block[11]), offset, block[16], block[17], block[31] == 1);
+        if (field.getType() == FIELD_DATE)
+            dateFields_.push_back({Fields.size(), name});
         Fields.add(field);
         offset += block[16];
     }
@@ -159,6 +201,9 @@ bool xBaseTable::readHeader()
                          flagText(static_cast<unsigned char>(flag)) + ", not a deletion flag (blank or *)");
     }
     TableFile.clear();
+    if (!isDecodedDriver(LanguageDriver))
+        warningMessage("table \"" + TableName + "\": language driver " + hexByte(LanguageDriver) +
+                       " names a code page the reader has no table for; its text is read as DOS 437");
     return true;
 }
 
@@ -171,13 +216,17 @@ bool xBaseTable::fetchRecord()
     readFailed_ = false;
     if (RecordLength == 0)
         return false;  // no header read, or a malformed one
+    if (passEnded_) {
+        ImpossibleDates.clear();
+        passEnded_ = false;
+    }
     std::string record;
     for (;;) {
         const std::uint64_t got = readBlock(record);
         if (TableFile.bad()) {
             readFailed_ = true;
             errorMessage("cannot read table \"" + TableName + "\": the file cannot be read");
-            return false;
+            return endPass();
         }
         if (got == 0)
             return endOfRecords(0);
@@ -185,18 +234,72 @@ bool xBaseTable::fetchRecord()
             if (got < RecordLength)
                 return endOfRecords(got);
             if (pastCount())
-                return false;
+                return endPass();
         }
         if (got < RecordLength) {
             readFailed_ = true;
             reportCutRecord(got);
-            return false;
+            return endPass();
         }
         if (IncludeDeleted || record[0] != '*')
             break;
     }
     extractContent(record);
+    takeImpossibleDates();
     return true;
+}
+
+void xBaseTable::takeImpossibleDates()
+{
+    for (const date_field& date : dateFields_) {
+        TableField* field = Fields.get(static_cast<unsigned long>(date.index));
+        if (field == nullptr)
+            continue;  // the caller emptied the list
+        const std::string value = allTrim(field->getValue());
+        if (value.empty() || isCalendarDate(value))
+            continue;
+        // Blank as a field of that width reads, so the value is what an
+        // empty date would have been.
+        field->setValue(TrimValues ? std::string() : std::string(field->getValue().size(), ' '));
+        const TableField* keyField = RecordKey.empty() ? nullptr : Fields.get(RecordKey);
+        const std::streamoff end = TableFile.tellg();
+        ImpossibleDates.push_back({TableName, date.name, keyField ? allTrim(keyField->getValue()) : std::string(),
+                                   end < 0 ? 0 : recordsBefore(static_cast<std::uint64_t>(end)), value});
+    }
+}
+
+void xBaseTable::reportImpossibleDates() const
+{
+    for (std::size_t f = 0; f < dateFields_.size(); ++f) {
+        const date_field& date = dateFields_[f];
+        // Fields of one name share their list entries and their one line.
+        const auto sameName = [&date](const date_field& other) { return other.name == date.name; };
+        if (std::any_of(dateFields_.begin(), dateFields_.begin() + static_cast<std::ptrdiff_t>(f), sameName))
+            continue;
+        std::size_t count = 0;
+        std::string named;
+        for (const impossible_date& d : ImpossibleDates) {
+            if (d.field != date.name)
+                continue;
+            if (++count > kNamedDates)
+                continue;
+            named += (count > 1 ? ", " : "") + (d.key.empty() ? "record " + std::to_string(d.record) : d.key) +
+                     " \"" + d.value + "\"";
+        }
+        if (count == 0)
+            continue;
+        warningMessage("table \"" + TableName + "\", field \"" + date.name + "\": " + std::to_string(count) +
+                       (count == 1 ? " impossible date" : " impossible dates") + " read as unknown: " + named +
+                       (count > kNamedDates ? ", ..." : ""));
+    }
+}
+
+bool xBaseTable::endPass()
+{
+    passEnded_ = true;
+    if (!readFailed_)
+        reportImpossibleDates();
+    return false;
 }
 
 bool xBaseTable::extractContent(const std::string& record)
@@ -241,7 +344,7 @@ bool xBaseTable::endOfRecords(std::uint64_t got)
         errorMessage("cannot read table \"" + TableName + "\": it ends after " + std::to_string(present) +
                      " of the " + std::to_string(RecordCount) + " records its header counts");
     }
-    return false;
+    return endPass();
 }
 
 void xBaseTable::showHeader()

@@ -14,6 +14,7 @@
 #include "studbook/vekimportdb.h"
 
 #include "db/sqlkeyword.h"
+#include "studbook/vekimport_notes_internal.h"
 #include "udf/file_name.h"
 #include "udf/jx_console.h"
 
@@ -90,6 +91,7 @@ ImportSPARKS::ImportSPARKS()
     WriteRecords = true;
     PrimaryKey = "pk_id";
     TrimValues = false;
+    RecordKey = "STUD_ID";
 }
 
 ImportSPARKS::~ImportSPARKS() = default;
@@ -122,6 +124,7 @@ bool ImportSPARKS::convertTable(const std::string& file, bool last)
     if (readHeader()) {  // a bad header has had its line
         keywords.checkReserved(Fields);
         script = convert();
+        impossibleDates_.insert(impossibleDates_.end(), ImpossibleDates.begin(), ImpossibleDates.end());
     }
     Fields.clearList();
     close();
@@ -183,9 +186,12 @@ bool ImportSPARKS::convertSPARKS()
         return false;
     };
 
+    impossibleDates_.clear();
     for (std::size_t i = 0; i < tables.size(); ++i)
         if (!convertTable(tables[i], i + 1 == tables.size()))
             return fail();
+    if (!import_notes::saveImpossibleDates(database, impossibleDates_))
+        return fail();
 
     jx_lib::message("Clean and index database");
     for (const char* script : scriptsBefore)

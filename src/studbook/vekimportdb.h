@@ -15,7 +15,8 @@ namespace vek {
 
 // The importer is a dBase-to-SQL converter of its own: the inherited file
 // name's folder (`path`) is the dBase folder, and each table is converted
-// with untrimmed values, every record written and the key column pk_id.
+// with untrimmed values, every record written and the key column pk_id; a
+// record is named by its STUD_ID.
 class ImportSPARKS : public jx_lib::xBase2Sql {
 public:
     // Studbook folder "~/vek/studbooks", dBase folder "~/ISISdosbox/SPARKS",
@@ -41,7 +42,10 @@ public:
     // (the line names the script), the reference database is missing, or
     // table master holds no animal. A failed import removes its temporary
     // file and never touches a studbook of that name; with overwrite the
-    // build starts from a copy of it.
+    // build starts from a copy of it. Dates no calendar has are imported as
+    // unknown, each table's said in a warning line by the reader, and those
+    // of animals are noted in the studbook for the validation log of its
+    // loads.
     [[nodiscard]] bool convertSPARKS();
 
     jx_lib::SQLite3 database;         // the new studbook; Host = its folder, DatabaseName = its file name ("" = default)
@@ -55,6 +59,8 @@ private:
     // Converts one dBase file and runs its table script; false when the
     // whole import must stop. The file may be missing unless it is the last.
     bool convertTable(const std::string& file, bool last);
+
+    std::vector<jx_lib::impossible_date> impossibleDates_;  // of every table converted so far
 };
 
 } // namespace vek

@@ -9,6 +9,7 @@
 #include "base/vekerror.h"
 #include "base/vekfilter.h"
 #include "base/vekpopulation.h"
+#include "studbook/vekimport_notes_internal.h"
 #include "udf/file_name.h"
 #include "udf/jx_console.h"
 
@@ -142,6 +143,7 @@ bool readSPARKS(const std::string& name, const std::string& folder, bool loadLoc
     // fields; such a studbook must not look loaded.
     if (sparks.readFailed())
         return failLoad("Cannot read SPARKS studbook \"" + name + "\": a row cannot be read");
+    Animals.importNotes = import_notes::impossibleDateLines(sparks.database);
     (void)sparks.closeStudbook();  // everything is read; a close error loses nothing
 
     (void)SPARKSRegionalFilter("World");

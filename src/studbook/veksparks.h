@@ -153,8 +153,10 @@ std::string convertInstCode(const std::string& code);
 
 // Loads the SPARKS studbook database `name` in `folder` into Animals,
 // MetaPop, Subspecies, user_field_list and, with loadPrograms, Management;
-// validates and indexes the list, selects every region in the view and sets
-// the view's period to the data days (kept when no record has a date).
+// hands the import's notes on its animals (impossible dates) to the
+// validation log; validates and indexes the list, selects every region in
+// the view and sets the view's period to the data days (kept when no record
+// has a date).
 // False after the line of SPARKS::initializeDatabase for a file that cannot
 // be opened, "Cannot load SPARKS location data", "... master data",
 // "... moves data" or "Cannot read SPARKS studbook" (a database error while

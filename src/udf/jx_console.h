@@ -8,7 +8,8 @@
 namespace jx_lib {
 
 // The process-wide verbose flag; false until set. Every output function
-// below but errorMessage and debugMessage writes only while it is on.
+// below but errorMessage, warningMessage and debugMessage writes only while
+// it is on.
 void setVerbose(bool on);
 bool isVerbose();
 
@@ -19,6 +20,10 @@ void message(const std::string& text);
 // Standard error: "ERROR: " and the text, when not empty, whether or not
 // output is verbose: a failure is said in a quiet run too.
 void errorMessage(const std::string& text);
+// Standard error: "Warning: " and the text, when not empty, whether or not
+// output is verbose: what was read differs from the input (a value taken as
+// unknown, text read in another code page) and a quiet run must see that too.
+void warningMessage(const std::string& text);
 // Standard output, always: "DEBUG: " and the text (also when empty).
 void debugMessage(const std::string& text);
 // Standard output: "[" title "]", only when verbose and the title is not empty.

@@ -214,6 +214,184 @@ TEST(xBaseTable, TextIsDecodedByTheCodePageOfTheLanguageDriver)
     }
 }
 
+// A language driver names a code page; one the reader has no table for is
+// read as DOS 437 all the same, and that is said once per table, in a quiet
+// run too, since its text may come out as other letters.
+TEST(xBaseTable, ADriverOfACodePageWithoutTableIsSaidOncePerTable)
+{
+    struct Case {
+        unsigned char driver;
+        const char* page;  // what the driver names
+        bool said;
+    };
+    const Case cases[] = {
+        {0xC9, "Windows 1251", true},       {0x26, "DOS 866", true},
+        {0x64, "DOS 852", true},            {0xC8, "Windows 1250", true},
+        {0x65, "DOS 866", true},            {0x04, "Mac Roman", true},
+        {0x96, "Mac Cyrillic", true},       {0x97, "Mac Central Europe", true},
+        {0x98, "Mac Greek", true},          {0x7D, "Windows 1255", true},
+        {0xFF, "no driver at all", true},   {0x00, "none: DOS 437", false},
+        {0x01, "DOS 437", false},           {0x1B, "DOS 437, US", false},
+        {0x02, "DOS 850", false},           {0x10, "DOS 850, German", false},
+        {0x03, "Windows 1252", false},      {0x57, "Windows ANSI", false},
+    };
+    VerboseGuard quiet(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        vek_test::TempDir dir;
+        dbf_test::Table t;
+        t.languageDriver = c.driver;
+        t.columns = {{"NAME", 'C', 8}};
+        t.rows = {{{"\x9B\xE1"}}, {{"two"}}};
+        t.write(dir.file("t.dbf"));
+        auto table = openTable(dir, "t");
+        std::vector<std::string> rows;
+        const auto got = capture([&] {
+            ASSERT_TRUE(table->readHeader());
+            rows = readAll(*table);
+        });
+        if (c.said)
+            EXPECT_EQ(rows, (std::vector<std::string>{"\u00A2\u00DF", "two"}));  // as DOS 437
+        else
+            EXPECT_EQ(rows.size(), 2u);
+        char hex[5];
+        std::snprintf(hex, sizeof hex, "0x%02X", c.driver);
+        EXPECT_EQ(got.err, c.said ? std::string("Warning: table \"t\": language driver ") + hex +
+                                        " names a code page the reader has no table for; its text is read as DOS "
+                                        "437\n"
+                                  : "");
+        EXPECT_EQ(got.out, "");
+    }
+}
+
+// A field name is written in the table's code page as its text is, and is
+// read into UTF-8 by the same page.
+TEST(xBaseTable, FieldNamesAreDecodedByTheCodePageOfTheText)
+{
+    struct Case {
+        unsigned char driver;
+        const char* name;  // the byte 0xE4 in the page of the driver
+    };
+    const Case cases[] = {
+        {0x00, "h\u03A3use"},  // DOS 437: sigma
+        {0x01, "h\u03A3use"},
+        {0x02, "h\u00F5use"},  // DOS 850: o with tilde
+        {0x03, "h\u00E4use"},  // Windows 1252: a with diaeresis
+        {0xC9, "h\u03A3use"},  // a page without table: DOS 437
+    };
+    VerboseGuard quiet(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.driver));
+        vek_test::TempDir dir;
+        dbf_test::Table t;
+        t.languageDriver = c.driver;
+        t.columns = {{"STUD_ID", 'C', 6}, {"H\xE4USE", 'C', 8}};
+        t.rows = {{{"1", "Rex"}}};
+        t.write(dir.file("UDF.dbf"));
+        auto table = openTable(dir, "UDF");
+        capture([&] { ASSERT_TRUE(table->readHeader()); });
+        ASSERT_EQ(table->Fields.size(), 2u);
+        EXPECT_EQ(table->Fields[1]->getName(), c.name);
+        EXPECT_EQ(table->Fields.getData(std::string(c.name)), "");
+        EXPECT_EQ(readAll(*table), std::vector<std::string>{"1|Rex"});
+    }
+}
+
+// A date field holds a day of the calendar as YYYYMMDD, or nothing. Any
+// other value reads as blank, an unknown date, as an empty one does; the end
+// of the table says per field how many dates were taken so and names the
+// first records by their key, in a quiet run too. A blank date is unknown
+// without a word.
+TEST(xBaseTable, ImpossibleDatesReadAsUnknownAndAreSaidPerField)
+{
+    struct Case {
+        const char* value;
+        const char* read;  // the value the field gives
+    };
+    const Case cases[] = {
+        {"20191301", ""},  // month 13
+        {"99999999", ""},
+        {"00000000", ""},  // month 0, day 0
+        {"2019022x", ""},  // a letter
+        {"19000229", ""},  // 1900 is no leap year
+        {"20000230", ""},  // 30 February
+        {"20190431", ""},  // 31 April
+        {"2019010", ""},   // seven digits, blank in front
+        {"20000229", "20000229"},  // 2000 is a leap year
+        {"19991231", "19991231"},
+        {"", ""},                  // blank: unknown, no line
+    };
+    vek_test::TempDir dir;
+    dbf_test::Table t;
+    t.columns = {{"STUD_ID", 'C', 6}, {"BDATE", 'D', 8}, {"DDATE", 'D', 8}};
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        t.rows.push_back({{std::to_string(101 + i), cases[i].value, "20200101"}});
+    t.rows[2].values[2] = "2020010!";
+    t.write(dir.file("MASTER.dbf"));
+
+    VerboseGuard quiet(false);
+    auto table = openTable(dir, "MASTER");
+    table->RecordKey = "STUD_ID";
+    std::vector<std::string> rows;
+    const auto got = capture([&] {
+        ASSERT_TRUE(table->readHeader());
+        rows = readAll(*table);
+    });
+    ASSERT_EQ(rows.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(rows[i], std::to_string(101 + i) + "|" + cases[i].read + "|" + (i == 2 ? "" : "20200101"))
+            << '"' << cases[i].value << '"';
+    EXPECT_EQ(got.err, "Warning: table \"MASTER\", field \"BDATE\": 8 impossible dates read as unknown: "
+                       "101 \"20191301\", 102 \"99999999\", 103 \"00000000\", 104 \"2019022x\", 105 \"19000229\", "
+                       "...\n"
+                       "Warning: table \"MASTER\", field \"DDATE\": 1 impossible date read as unknown: "
+                       "103 \"2020010!\"\n");
+    EXPECT_EQ(got.out, "");
+    ASSERT_EQ(table->ImpossibleDates.size(), 9u);
+    const impossible_date& last = table->ImpossibleDates.back();
+    EXPECT_EQ(last.table + "|" + last.field + "|" + last.key + "|" + std::to_string(last.record) + "|" + last.value,
+              "MASTER|BDATE|108|8|2019010");
+
+    // A second pass lists its own dates and says them again.
+    const auto again = capture([&] { rows = readAll(*table); });
+    EXPECT_EQ(again.err, got.err);
+    EXPECT_EQ(table->ImpossibleDates.size(), 9u);
+}
+
+// Without a key field a record is named by its position in the file, where
+// deleted records count; untrimmed, an impossible date reads as the blanks
+// of an empty one. A table that ends in damage is refused, and says only that.
+TEST(xBaseTable, ImpossibleDatesOfATableWithoutKeyNameTheRecord)
+{
+    vek_test::TempDir dir;
+    dbf_test::Table t;
+    t.columns = {{"NAME", 'C', 4}, {"BORN", 'D', 8}};
+    t.rows = {{{"a", "20191301"}, true}, {{"b", "20191301"}}, {{"c", ""}}};
+    t.write(dir.file("t.dbf"));
+    VerboseGuard quiet(false);
+    auto table = openTable(dir, "t");
+    table->RecordKey = "STUD_ID";  // a field this table lacks
+    table->TrimValues = false;
+    std::vector<std::string> rows;
+    auto got = capture([&] {
+        ASSERT_TRUE(table->readHeader());
+        rows = readAll(*table);
+    });
+    EXPECT_EQ(rows, (std::vector<std::string>{"b   |        ", "c   |        "}));
+    EXPECT_EQ(got.err, "Warning: table \"t\", field \"BORN\": 1 impossible date read as unknown: record 2 "
+                       "\"20191301\"\n");
+
+    t.recordCount = 4;  // one record more than the file holds
+    t.write(dir.file("cut.dbf"));
+    auto cut = openTable(dir, "cut");
+    got = capture([&] {
+        ASSERT_TRUE(cut->readHeader());
+        rows = readAll(*cut);
+    });
+    EXPECT_TRUE(cut->readFailed());
+    EXPECT_EQ(got.err, "ERROR: cannot read table \"cut\": it ends after 3 of the 4 records its header counts\n");
+}
+
 TEST(xBaseTable, TheEndOfTheFileEndsTheTableQuietly)
 {
     struct { const char* label; bool marker; std::string tail; } cases[] = {

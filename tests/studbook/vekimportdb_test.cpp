@@ -250,6 +250,109 @@ TEST_F(ImportTest, UserFieldNamesAndValuesLineUp)
     EXPECT_TRUE(apostrophe) << "the studbook should hold a name with an apostrophe";
 }
 
+// A date no calendar has arrives as an unknown date: said once for the
+// table on the error stream, noted in the studbook, and said per animal in
+// the validation log of each load. A blank date stays unknown without a
+// word, a valid one stays as it was; the next import without such dates
+// leaves no note behind.
+TEST_F(ImportTest, ImpossibleDatesImportAsUnknownAndAreSaid)
+{
+    const std::string impossible[] = {"20191301", "99999999", "00000000", "2019022x", "19000229", "20000230"};
+    std::vector<std::string> ids;  // the first eight animals: six impossible dates, a blank one, a valid one
+    std::string valid;
+    // MASTER.DBF: header 289 bytes, records of 31 with STUD_ID at 1 and BDATE at 20.
+    damageMaster([&](std::string& b) {
+        for (std::size_t r = 0; r < 8; ++r) {
+            const std::size_t at = 289 + r * 31;
+            ids.push_back(jx_lib::allTrim(b.substr(at + 1, 6)));
+            if (r < std::size(impossible))
+                b.replace(at + 20, 8, impossible[r]);
+            else if (r == std::size(impossible))
+                b.replace(at + 20, 8, 8, ' ');
+            else
+                valid = b.substr(at + 20, 4) + "-" + b.substr(at + 24, 2) + "-" + b.substr(at + 26, 2);
+        }
+    });
+    Captured got;
+    ASSERT_TRUE(runImport(got)) << got.err;
+    std::string line = "Warning: table \"MASTER\", field \"BDATE\": 6 impossible dates read as unknown: ";
+    for (std::size_t r = 0; r < 5; ++r)
+        line += ids[r] + " \"" + impossible[r] + "\", ";
+    EXPECT_EQ(got.err, line + "...\n");
+    EXPECT_EQ(got.out.substr(got.out.size() - 6), "done\n\n");
+    {
+        jx_lib::SQLite3 db;
+        open(db);
+        const auto birth = [&](const std::string& id) {
+            return valueOf(db, "SELECT coalesce(bdate, 'NULL') FROM master WHERE trim(stud_id) = '" + id + "';");
+        };
+        for (std::size_t r = 0; r < 7; ++r)
+            EXPECT_EQ(birth(ids[r]), "NULL") << ids[r];
+        EXPECT_EQ(birth(ids[7]), valid);
+    }
+
+    const std::string log = (vek_test::homeDir() / "vek/projects/studbook-errors.txt").string();
+    const auto loadedLog = [&] {
+        vek_test::VerboseGuard quiet(false);
+        bool loaded = false;
+        fs::remove(log);
+        const Captured output = capture([&] { loaded = vek::readSPARKS(file, studbookDir().string(), true, false); });
+        EXPECT_TRUE(loaded) << output.err;
+        EXPECT_EQ(output.err, "");
+        return vek_test::readFile(log);
+    };
+    const std::string text = loadedLog();
+    for (std::size_t r = 0; r < std::size(impossible); ++r) {
+        EXPECT_NE(text.find(ids[r] + " has the impossible BDATE \"" + impossible[r] +
+                            "\" in table MASTER, imported as unknown\n"),
+                  std::string::npos)
+            << text;
+        EXPECT_EQ(vek::Animals.findMaster(ids[r])->birth.date, 0u) << ids[r];
+    }
+    EXPECT_EQ(text.find(ids[6] + " has"), std::string::npos) << "a blank date is no finding";
+    vek::resetStudbook("");
+
+    fs::copy_file(dataDir() / kStudbook / "MASTER.DBF", dir.path() / kStudbook / "MASTER.DBF",
+                  fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(runImport(got, true)) << got.err;
+    EXPECT_EQ(got.err, "");
+    {
+        jx_lib::SQLite3 db;
+        open(db);
+        EXPECT_EQ(valueOf(db, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'impossible_date';"), "0");
+    }
+    EXPECT_EQ(loadedLog().find("impossible"), std::string::npos);
+    vek::resetStudbook("");
+}
+
+// A field name in UDF.DBF is written in the table's code page; its column,
+// and the user field a load makes of it, carry that name in UTF-8.
+TEST_F(ImportTest, UserFieldNamesAreReadInTheCodePageOfTheTable)
+{
+    const std::string path = (dir.path() / kStudbook / "UDF.DBF").string();
+    std::string bytes = vek_test::readFile(path);
+    bytes[29] = '\x03';  // Windows 1252, where 0xE4 is a with diaeresis
+    const std::size_t at = bytes.find("HOUSE_NAME");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 1] = '\xE4';
+    vek_test::writeFile(path, bytes);
+    Captured got;
+    ASSERT_TRUE(runImport(got)) << got.err;
+    EXPECT_EQ(got.err, "");
+    {
+        jx_lib::SQLite3 db;
+        open(db);
+        EXPECT_EQ(columnsOf(db, "udf"), "stud_id,taxon,h\u00E4use_name,transpond,weight");
+    }
+    vek_test::VerboseGuard quiet(false);
+    bool loaded = false;
+    capture([&] { loaded = vek::readSPARKS(file, studbookDir().string(), true, false); });
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(vek::user_field_list.size(), 3u);
+    EXPECT_EQ(vek::user_field_list[0].name, "h\u00E4use_name");
+    vek::resetStudbook("");
+}
+
 TEST_F(ImportTest, SecondImportWithoutOverwriteIsRefused)
 {
     Captured got;

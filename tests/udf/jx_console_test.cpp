@@ -140,6 +140,10 @@ TEST(Console, OutputFollowsTheVerboseFlag)
         {"error quiet", false, [] { errorMessage("bad"); }, "", "ERROR: bad\n"},
         {"error empty quiet", false, [] { errorMessage(""); }, "", ""},
         {"error empty", true, [] { errorMessage(""); }, "", ""},
+        // A note on changed data is seen in a quiet run too, and is no failure.
+        {"warning quiet", false, [] { warningMessage("odd"); }, "", "Warning: odd\n"},
+        {"warning", true, [] { warningMessage("odd"); }, "", "Warning: odd\n"},
+        {"warning empty", false, [] { warningMessage(""); }, "", ""},
         {"title", true, [] { processTitle("Census"); }, "[Census]\n", ""},
         {"title quiet", false, [] { processTitle("Census"); }, "", ""},
         {"title empty", true, [] { processTitle(""); }, "", ""},
