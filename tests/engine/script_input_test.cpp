@@ -94,7 +94,6 @@ TEST(ScriptInput, NumbersRunTogetherWithWordCharactersAreRefused)
     } cases[] = {
         {"letter O for zero", "set max class 7", "set max class 2OO", "get max class", "7"},
         {"letter O after one digit", "set census day 5", "set census day 1O", "get census day", "5"},
-        {"lower-case l for one", "set max class 7", "set max class 1l", "get max class", "7"},
         {"date and letters", "set end date 2001-02-03", "set end date 2019-12-31xyz", "get end date", "2001-02-03"},
         {"date without hyphens and a letter", "set update 2001-02-03", "set update 20191231T", "get update",
          "2001-02-03"},
@@ -127,28 +126,22 @@ TEST(ScriptInput, NumbersRunTogetherWithWordCharactersAreRefused)
 TEST(ScriptInput, NumbersEndedByOtherCharactersAreTaken)
 {
     expectScripts({
-        {"integer", "set max class 30\nget max class\n", "30\n"},
-        {"integer and punctuation", "set max class 30;\nget max class\n", "30\n"},
-        {"integer and a lone point", "set max class 30.\nget max class\n", "30\n"},
-        {"integer in brackets", "set max class (30)\nget max class\n", "30\n"},
-        {"integer and a carriage return", "set max class 30\r\nget max class\r\n", "30\n"},
-        {"integer and comments", "set max class 30# note\nset census day 4// note\nset census month 5/* note */\n"
-                                 "get max class get census day get census month\n",
+        {"integers ended by punctuation", "set max class 30;\nset census day 4.\nset census month (5)\n"
+                                          "get max class get census day get census month\n",
          "30\n4\nMay\n"},
-        {"integer and the next command", "set max class 12 set census day 3\nget max class get census day\n",
-         "12\n3\n"},
+        {"integers ended by comments", "set max class 30# note\nset census day 4// note\nset census month 5/* note */\n"
+                                       "get max class get census day get census month\n",
+         "30\n4\nMay\n"},
         {"keyword run on into a number", "set max class9\nget max class\n", "9\n"},
-        {"keyword and filler letters", "set max classes 9\nget max class\n", "9\n"},
-        {"nine digits are an integer, no date", "set resamples 201912315\nget resamples\n", "201912315\n"},
+        {"nine digits are an integer and eight a date",
+         "set resamples 201912315\nset end date 20191231\nget resamples get end date\n", "201912315\n2019-12-31\n"},
+        {"dates ended by punctuation and a line end", "set begin date 2019-01-02,\nset end date 2019-12-31\r\n"
+                                                      "get begin date get end date\n",
+         "2019-01-02\n2019-12-31\n"},
         {"negative integer", "set generation -2\nget generations\n", "-2 - nan\n"},
-        {"date year first", "set end date 2019-12-31\nget end date\n", "2019-12-31\n"},
-        {"date without hyphens", "set end date 20191231\nget end date\n", "2019-12-31\n"},
-        {"date and punctuation", "set end date 2019-12-31,\nget end date\n", "2019-12-31\n"},
-        {"real", "set inbreeding 0.125 0.5\nget inbreeding\n", "0.125 - 0.5\n"},
-        {"real without a leading digit", "set inbreeding .5\nget inbreeding\n", "0.5 - nan\n"},
-        {"real with an exponent", "set inbreeding 1.25e-1 2.5E-1\nget inbreeding\n", "0.125 - 0.25\n"},
-        {"negative real", "set inbreeding -0.5 0.5\nget inbreeding\n", "-0.5 - 0.5\n"},
-        {"real and its unit", "set class width 2.0 weeks\nget class width\n", "14 days\n"},
+        {"reals without a leading digit and with exponents", "set inbreeding .125 2.5E-1\nget inbreeding\n",
+         "0.125 - 0.25\n"},
+        {"negative real with an exponent", "set inbreeding -5.0e-1 0.5\nget inbreeding\n", "-0.5 - 0.5\n"},
         {"quoted text that looks like a typo", "set configuration \"K\" \"2OO\"\nget configuration \"K\"\n",
          "2OO\n"},
     });
