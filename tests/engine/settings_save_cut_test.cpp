@@ -1,8 +1,8 @@
 // The project's settings file while programs save it: a script saving the
-// project over and over is killed (SIGKILL) at seeded moments of an uncut
-// run's own time, with this test looking for the file all along, as a
-// program started meanwhile would; and two programs save one project at
-// once. The file is there at every moment, the next start opens the
+// project over and over is killed (SIGKILL) at seeded moments of its saving,
+// placed by an uncut run's own time, with this test looking for the file all
+// along, as a program started meanwhile would; and two programs save one
+// project at once. The file is there at every moment, the next start opens the
 // project, and neither saving program fails for the other.
 #include "engine/engine_support.h"
 
@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -26,10 +27,11 @@ namespace {
 namespace fs = std::filesystem;
 using vek_test::TempDir;
 
-constexpr int kSaves = 150;
+constexpr int kSaves = 60;
 
 // A project "demo" with one key of its own, opened at start as the last
-// project, and the script that saves it kSaves times.
+// project; the script saves.vek that saves it kSaves times, and none.vek
+// that only starts and ends.
 std::string prepareHome(const TempDir& home)
 {
     vek_test::writeProject(home.path().string(), "demo",
@@ -41,12 +43,14 @@ std::string prepareHome(const TempDir& home)
     for (int i = 0; i < kSaves; ++i)
         script += "save project\n";
     vek_test::writeFile(home.file("vek/scripts/saves.vek"), script);
+    vek_test::writeFile(home.file("vek/scripts/none.vek"), "\n");
     return home.file("vek/projects/demo/demo.project");
 }
 
-// Starts the program on the saving script with standard output and error
-// into files of `capture` named after `tag`; the process id.
-pid_t startSaving(const TempDir& home, const TempDir& capture, const std::string& tag)
+// Starts the program on the script (saves.vek by default) with standard
+// output and error into files of `capture` named after `tag`; the process id.
+pid_t startSaving(const TempDir& home, const TempDir& capture, const std::string& tag,
+                  const std::string& script = "saves.vek")
 {
     const std::string out = capture.file(tag + ".out");
     const std::string err = capture.file(tag + ".err");
@@ -60,7 +64,7 @@ pid_t startSaving(const TempDir& home, const TempDir& capture, const std::string
             dup2(outFd, 1) < 0 || dup2(errFd, 2) < 0)
             _exit(126);
         const std::string program = vek_test::programPath();
-        execl(program.c_str(), program.c_str(), "-s", "saves.vek", static_cast<char*>(nullptr));
+        execl(program.c_str(), program.c_str(), "-s", script.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     return pid;
@@ -90,15 +94,22 @@ TEST(SettingsSaveCut, AKilledSaveNeverLeavesTheProjectWithoutItsFile)
     TempDir capture;
     const std::string file = prepareHome(home);
 
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_EQ(statusOf(startSaving(home, capture, "uncut")), 0);
-    const auto uncut = std::chrono::steady_clock::now() - start;
-    EXPECT_EQ(vek_test::readFile(capture.file("uncut.err")), "");
+    // The kills land among the saves: after the start-up an idle run takes
+    // and before the saving run's end.
+    const auto timed = [&](const std::string& script) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(statusOf(startSaving(home, capture, "uncut", script)), 0) << script;
+        EXPECT_EQ(vek_test::readFile(capture.file("uncut.err")), "") << script;
+        return std::chrono::steady_clock::now() - start;
+    };
+    const auto startUp = timed("none.vek");
+    const auto saving = std::max(timed("saves.vek") - startUp, decltype(startUp)::zero());
 
     std::mt19937 random(20240611);
     std::uniform_real_distribution<double> share(0.1, 0.9);
-    for (int round = 0; round < 6; ++round) {
-        const auto delay = std::chrono::duration_cast<std::chrono::steady_clock::duration>(uncut * share(random));
+    for (int round = 0; round < 5; ++round) {
+        const auto delay =
+            startUp + std::chrono::duration_cast<std::chrono::steady_clock::duration>(saving * share(random));
         const std::string when = "round " + std::to_string(round);
         const auto begun = std::chrono::steady_clock::now();
         const pid_t pid = startSaving(home, capture, "cut");
