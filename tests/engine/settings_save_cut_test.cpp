@@ -105,6 +105,8 @@ TEST(SettingsSaveCut, AKilledSaveNeverLeavesTheProjectWithoutItsFile)
     const auto startUp = timed("none.vek");
     const auto saving = std::max(timed("saves.vek") - startUp, decltype(startUp)::zero());
 
+    // Each round's program starts by opening the project the kill before
+    // left: an error of its own would say the file was missing.
     std::mt19937 random(20240611);
     std::uniform_real_distribution<double> share(0.1, 0.9);
     for (int round = 0; round < 5; ++round) {
@@ -123,8 +125,9 @@ TEST(SettingsSaveCut, AKilledSaveNeverLeavesTheProjectWithoutItsFile)
         EXPECT_EQ(missing, 0) << when << ": the project file was missing while the program saved it";
         EXPECT_TRUE(fs::exists(file)) << when << ": killed after " << std::chrono::duration<double>(delay).count()
                                       << " s";
-        expectTheProjectOpens(home, when);
+        EXPECT_EQ(vek_test::readFile(capture.file("cut.err")), "") << when;
     }
+    expectTheProjectOpens(home, "after the last kill");
 }
 
 TEST(SettingsSaveCut, TwoProgramsSavingOneProjectAtOnceBothSucceed)
