@@ -51,7 +51,8 @@ public:
     };
 
     // Names the file report.txt in the current working folder; page 25 x 80
-    // characters. The file is closed by the destructor.
+    // characters. Only fileClose puts a new file under its name; one left
+    // open is dropped by the destructor (see WriteFile).
     Report();
 
     std::string title;    // the report's title as the report frame writes it; "" none

@@ -1,8 +1,20 @@
 // Opening, closing and listing of the two file classes, and the part file
-// every new file is written through. A write failure is sticky in the
-// stream state, so fileClose can tell the caller that a file is incomplete
-// even when the failing write happened long before; the part file then
-// keeps the incomplete bytes away from the final name.
+// every new file is written through.
+//
+// Design notes:
+// - A write failure is sticky in the stream state, so fileClose can tell
+//   the caller that a file is incomplete even when the failing write
+//   happened long before; the part file then keeps the incomplete bytes
+//   away from the final name.
+// - A commit flushes, syncs the part, renames it over the target and syncs
+//   the folder, in that order: after a power cut the name holds the earlier
+//   file or the whole new one, never a name pointing at unwritten blocks.
+// - Only fileClose commits. A writer destroyed with its part open left by
+//   an exception or an early return, so its bytes are not the file it
+//   meant to write; they go, and the earlier file stays.
+// - Each writer has a part of its own, so concurrent writers of one target
+//   (two programs on one project) never mix their bytes; the one to commit
+//   last wins whole.
 #include "udf/jx_files.h"
 
 #include "udf/jx_console.h"
@@ -10,13 +22,16 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <system_error>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 namespace jx_lib {
@@ -35,14 +50,6 @@ void reportFailedWrite(const std::string& file, const std::string& reason)
 std::string lastError(int error)
 {
     return error != 0 ? std::strerror(error) : "not every byte reached the file";
-}
-
-// ".<name>.part" beside the target: hidden, so listings of reports and
-// exports never show it, and never ending in the target's own extension.
-std::string partNameOf(const std::string& target)
-{
-    const std::filesystem::path path(target);
-    return (path.parent_path() / ("." + path.filename().string() + ".part")).string();
 }
 
 // Whether the stream is open; a file that could not be made counts as lost
@@ -141,29 +148,78 @@ bool renameDurably(const std::string& part, const std::string& target, std::stri
 
 std::size_t syncCount() { return syncs.load(); }
 
-PartFile::PartFile(const std::string& target) : target_(target), part_(partNameOf(target)) {}
+namespace {
+
+// The process id a part name of `target` carries; 0 when it holds none a
+// process could have.
+pid_t writerOf(const std::string& partName, const std::string& target)
+{
+    const std::string name = std::filesystem::path(partName).filename().string();
+    const std::size_t begin = std::filesystem::path(target).filename().string().size() + 2;
+    const std::size_t end = name.find('.', begin);
+    long long pid = 0;
+    const auto [stop, error] = std::from_chars(name.data() + begin, name.data() + end, pid);
+    if (error != std::errc() || stop != name.data() + end || pid <= 0 ||
+        pid > std::numeric_limits<pid_t>::max())
+        return 0;
+    return static_cast<pid_t>(pid);
+}
+
+// Removes the parts of `target` whose writer is gone: a killed writer's
+// bytes that nobody will commit, which would otherwise pile up now that no
+// two writers share a part name. A part of a running process (or of one we
+// may not ask about) is its writer's, however old; one of this process
+// belongs to a writer still open here.
+void removeDeadParts(const std::string& target)
+{
+    const std::filesystem::path folder = std::filesystem::path(target).parent_path();
+    std::error_code error;
+    std::filesystem::directory_iterator entry(folder.empty() ? std::filesystem::path(".") : folder, error);
+    for (const std::filesystem::directory_iterator end; !error && entry != end; entry.increment(error)) {
+        const std::string part = (folder / entry->path().filename()).string();
+        if (!isPartNameOf(part, target))
+            continue;
+        const pid_t writer = writerOf(part, target);
+        if (writer != 0 && writer != ::getpid() && ::kill(writer, 0) != 0 && errno == ESRCH)
+            std::remove(part.c_str());
+    }
+}
+
+} // namespace
+
+PartFile::PartFile(const std::string& target) : target_(target)
+{
+    removeDeadParts(target);
+    part_ = createPartName(target);
+    if (part_.empty())
+        error_ = errno != 0 ? errno : EIO;
+}
 
 PartFile::~PartFile()
 {
-    if (!done_)
+    if (!done_ && !part_.empty())
         std::remove(part_.c_str());
 }
 
 bool PartFile::commit()
 {
     done_ = true;
-    if (std::rename(part_.c_str(), target_.c_str()) == 0)
+    std::string reason;
+    if (!part_.empty() && renameDurably(part_, target_, reason))
         return true;
-    const int error = errno;
-    std::remove(part_.c_str());
-    reportFailedWrite(target_, lastError(error));
+    if (part_.empty())
+        reason = std::strerror(error_);
+    else
+        std::remove(part_.c_str());
+    reportFailedWrite(target_, reason);
     return false;
 }
 
 void PartFile::discard(const std::string& reason)
 {
     done_ = true;
-    std::remove(part_.c_str());
+    if (!part_.empty())
+        std::remove(part_.c_str());
     reportFailedWrite(target_, reason);
 }
 
@@ -212,8 +268,16 @@ bool ReadFile::cat()
     return true;
 }
 
-// A failed close has said its line; a destructor has no one to tell more.
-WriteFile::~WriteFile() { (void)fileClose(); }
+WriteFile::~WriteFile()
+{
+    if (part_) {
+        fileStream.close();
+        part_.reset();
+        return;
+    }
+    // A failed close has said its line; a destructor has no one to tell more.
+    (void)fileClose();
+}
 
 bool WriteFile::fileOpen()
 {
@@ -244,9 +308,14 @@ bool WriteFile::fileOpen()
         return opened(fileStream);
     }
     part_.emplace(fileName);
-    fileStream.open(part_->name(), std::ios::out | std::ios::trunc);
-    if (!fileStream.is_open())
+    if (!part_->name().empty())
+        fileStream.open(part_->name(), std::ios::out | std::ios::trunc);
+    if (!fileStream.is_open()) {
+        // Callers that say why read the system's reason from errno.
+        const int error = part_->name().empty() ? part_->error() : errno;
         part_.reset();
+        errno = error;
+    }
     return opened(fileStream);
 }
 

@@ -15,27 +15,35 @@
 
 namespace jx_lib {
 
-// A file written whole or not at all. The bytes go to a hidden part file,
-// ".<name>.part" in the target's own folder, and commit renames it over the
-// target in one step; until then an earlier file of the target's name stays
-// as it was, and a process killed on the way leaves only the hidden part,
-// which no listing of visible files shows and the next write of the same
-// target overwrites. A part file neither committed nor discarded is removed
-// by the destructor, quietly: whoever gave up on it has said why.
+// A file written whole or not at all. The bytes go to a hidden part file of
+// this writer's own (see createPartName) in the target's folder, and commit
+// puts it on the disk and renames it over the target in one step, then puts
+// the folder on the disk; until then an earlier file of the target's name
+// stays as it was. Two writers of one target never share a part: the last
+// to commit wins with its whole file. A process killed on the way leaves
+// only its hidden part, which no listing of visible files shows and the
+// next writer of the same target removes once that process is gone. A part
+// file neither committed nor discarded is removed by the destructor,
+// quietly: whoever gave up on it has said why.
 class PartFile {
 public:
-    // The part file of `target` (a full name); nothing is created yet.
+    // Makes the part file of `target` (a full name), empty, after removing
+    // the parts of `target` that writers no longer running left behind.
+    // name() is "" when the folder refuses a new file; error() then holds
+    // the system's reason. Prints nothing.
     explicit PartFile(const std::string& target);
     ~PartFile();
     PartFile(const PartFile&) = delete;
     PartFile& operator=(const PartFile&) = delete;
 
-    const std::string& name() const { return part_; }      // where the bytes go
+    const std::string& name() const { return part_; }      // where the bytes go; "" when none could be made
     const std::string& target() const { return target_; }  // the final name
+    int error() const { return error_; }                    // why no part was made; 0 when one was
 
-    // Renames the complete part file over the target. False, after the line
-    // `cannot write "<target>": <reason>`, when the rename fails; the part
-    // file is then removed and an earlier target kept.
+    // Puts the complete part file on the disk and renames it over the
+    // target (renameDurably). False, after the line
+    // `cannot write "<target>": <reason>`, when that fails; the part file is
+    // then removed and an earlier target kept.
     [[nodiscard]] bool commit();
     // Gives up on the part file: removes it and says
     // `cannot write "<target>": <reason>`. The target is left as it was.
@@ -43,7 +51,8 @@ public:
 
 private:
     std::string target_;  // the final name, as given
-    std::string part_;    // ".<name>.part" in the target's folder
+    std::string part_;    // ".<name>.<pid>.<n>.part" in the target's folder; "" when none could be made
+    int error_ = 0;       // errno of the failed making; 0 when made
     bool done_ = false;   // committed or discarded; false until then
 };
 
@@ -103,7 +112,11 @@ public:
     WriteFile() = default;
     WriteFile(const WriteFile&) = delete;
     WriteFile& operator=(const WriteFile&) = delete;
-    ~WriteFile() override;  // closes an open file as fileClose does, reporting a failed write
+    // A file written in place is closed as fileClose closes it, a failed
+    // write reported. A part file still open is discarded without a word:
+    // a writer that leaves before fileClose (an exception, an early return)
+    // has not finished its file, and the earlier file of the name stays.
+    ~WriteFile() override;
 
     // Opens getFileName() for writing in text mode: appending when `append` is
     // set, else from empty. From empty, the bytes go into a PartFile that
@@ -115,8 +128,8 @@ public:
     // name exists". An open file is
     // closed first.
     [[nodiscard]] bool fileOpen();
-    // Flushes and closes an open file, then puts a part file under the final
-    // name. False, after one error line naming the file, when any write since
+    // Flushes and closes an open file, then commits a part file (PartFile::
+    // commit): the only way a new file takes its final name. False, after one error line naming the file, when any write since
     // fileOpen, the flush, the close or the rename failed (a full disk, for
     // instance): a part file is then removed and an earlier file of the name
     // kept; a file written in place is incomplete. True when nothing was open.

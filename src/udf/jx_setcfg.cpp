@@ -18,8 +18,12 @@
 //   the error may be half of a change, so the settings in force stay whole.
 // - A file that was broken when loaded may hold settings after the error
 //   that were never read. Before the store rewrites it, the broken file is
-//   moved to the backup name, whatever the backup switch says, and that
+//   kept under the backup name, whatever the backup switch says, and that
 //   backup is not replaced again by this object.
+// - The settings file exists at every moment of a save: the backup is a
+//   link to (or a copy of) the file, and the new text is renamed straight
+//   over it. A program killed between the two steps, or one started while
+//   another saves, finds the old file or the new one, never none.
 #include "udf/jx_setcfg.h"
 
 #include "udf/file_name.h"
@@ -37,6 +41,8 @@
 #include <fstream>
 #include <iomanip>
 #include <iostream>
+
+#include <unistd.h>
 
 namespace jx_lib {
 
@@ -163,6 +169,30 @@ bool writeWholeFile(const std::string& file, const std::string& text, int& error
         return false;
     }
     return true;
+}
+
+// Makes `file` + "~" hold what `file` holds while `file` itself stays in
+// place, so the settings file exists at every moment of a save, for a
+// program started meanwhile as after a kill. The backup is linked (copied
+// where the file system has no links) under a part name of this save's own
+// and renamed over the older backup, so two saves never share it. False,
+// saying nothing, when there is no file or neither link nor copy can be
+// made.
+bool keepAsBackup(const std::string& file)
+{
+    if (!fileExists(file))
+        return false;
+    PartFile spare(file + "~");
+    if (spare.name().empty())
+        return false;
+    // A link needs its name free; the name stays this process's own.
+    std::remove(spare.name().c_str());
+    if (::link(file.c_str(), spare.name().c_str()) != 0 &&
+        !(fileCopy(file, spare.name(), true) && (syncFile(spare.name()) || errno == EINVAL)))
+        return false;
+    // Renaming one link of a file over another link of it changes nothing:
+    // the spare name may then still be there, and goes with the PartFile.
+    return std::rename(spare.name().c_str(), (file + "~").c_str()) == 0;
 }
 
 } // namespace
@@ -368,8 +398,8 @@ bool Configuration::save()
     // only when complete, so a full disk never leaves the settings
     // half-written, with or without a backup.
     PartFile part(file);
-    int error = 0;
-    if (!writeWholeFile(part.name(), text, error)) {
+    int error = part.error();
+    if (error != 0 || !writeWholeFile(part.name(), text, error)) {
         if (addUpdate)
             elements.erase(updateKey);
         part.discard(std::strerror(error));
@@ -380,7 +410,7 @@ bool Configuration::save()
     bool madeBackup = false;
     if (m_brokenFile && !m_keepBackup) {
         if (fileExists(file)) {
-            if (!createBackup(file)) {
+            if (!keepAsBackup(file)) {
                 if (addUpdate)
                     elements.erase(updateKey);
                 errorMessage("cannot save \"" + file + "\": the unreadable file cannot be kept as \"" + backupFile +
@@ -390,12 +420,11 @@ bool Configuration::save()
             madeBackup = true;
         }
     } else if (backup && !m_keepBackup) {
-        madeBackup = createBackup(file);  // no file yet is no failure
+        madeBackup = keepAsBackup(file);  // no file yet is no failure
     }
 
+    // The file itself stayed in place: a failed commit leaves it as it was.
     if (!part.commit()) {
-        if (madeBackup)
-            (void)fileRename(backupFile, file, true);
         if (addUpdate)
             elements.erase(updateKey);
         return false;

@@ -114,11 +114,12 @@ public:
     [[nodiscard]] virtual bool load();
     // Writes the map to the file, adding an UPDATE key (type DATE, today with
     // the time) when there is none, and clears modified. With backup set the
-    // old file first becomes its name + "~". False when there is no file name
-    // (silently) or, after one error line, when a text holds bytes a settings
-    // file cannot carry (nothing is written) or the file cannot be written
-    // (the old file stays as it was; the new text is written beside it as
-    // name + "~new" and replaces it only when complete).
+    // old file is first kept as its name + "~" (the file itself stays in
+    // place). False when there is no file name (silently) or, after one
+    // error line, when a text holds bytes a settings file cannot carry
+    // (nothing is written) or the file cannot be written (the old file stays
+    // as it was; the new text is written beside it in a hidden part file and
+    // replaces it only when complete and on the disk).
     [[nodiscard]] virtual bool save();
     // Prints a table of descriptions and values to standard output.
     void listConfiguration() const;

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,16 @@ std::vector<std::string> allNames(const TempDir& dir)
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// The names in the folder that are part files of `target`.
+std::vector<std::string> partsOf(const TempDir& dir, const std::string& target)
+{
+    std::vector<std::string> parts;
+    for (const std::string& name : allNames(dir))
+        if (isPartNameOf(dir.file(name), target))
+            parts.push_back(name);
+    return parts;
 }
 
 } // namespace
@@ -163,7 +174,7 @@ TEST(WriteFile, WriteShortcutsAndPrecision)
         f.write(std::string("up to\0 the nul", 14));
         f.writeEol();
         f.writeLine(std::string("whole\0line", 10));
-        // No fileClose: the destructor must leave a complete file.
+        EXPECT_TRUE(f.fileClose());
     }
     EXPECT_EQ(readFile(name), "0.333333 1e-07\n2.000 0.000 12\nup to\n" + std::string("whole\0line\n", 11));
 }
@@ -280,7 +291,9 @@ TEST(WriteFile, ANewFileAppearsUnderItsNameOnlyWhenClosed)
         if (earlier) {
             EXPECT_EQ(readFile(name), "<old/>\n");
         }
-        EXPECT_EQ(readFile(dir.file(".census-all.xml.part")), "<new>\n");
+        const auto parts = partsOf(dir, name);
+        ASSERT_EQ(parts.size(), 1u);
+        EXPECT_EQ(readFile(dir.file(parts.front())), "<new>\n");
         f.writeLine("</new>");
         EXPECT_TRUE(f.fileClose());
         EXPECT_EQ(readFile(name), "<new>\n</new>\n");
@@ -354,9 +367,10 @@ TEST(WriteFile, AKilledWriterLeavesOnlyAHiddenPart)
     std::vector<std::string> listed;
     ASSERT_TRUE(listDir(dir.path().string(), "", true, listed));
     EXPECT_EQ(listed, std::vector<std::string>{"mating_table.csv"});
-    EXPECT_EQ(allNames(dir), (std::vector<std::string>{".mating_table.csv.part", "mating_table.csv"}));
+    EXPECT_EQ(allNames(dir).size(), 2u);
+    EXPECT_EQ(partsOf(dir, name).size(), 1u);
 
-    // The next write of the same name takes the leftover part over.
+    // The next write of the same name removes the part its dead writer left.
     WriteFile again;
     again.setFileName(name);
     ASSERT_TRUE(again.fileOpen());
@@ -365,15 +379,184 @@ TEST(WriteFile, AKilledWriterLeavesOnlyAHiddenPart)
     EXPECT_EQ(allNames(dir), std::vector<std::string>{"mating_table.csv"});
 }
 
+TEST(WriteFile, AWriterThatLeavesBeforeClosingKeepsTheEarlierFile)
+{
+    VerboseGuard guard(true);
+    TempDir dir;
+    const std::string name = dir.file("census-all.xml");
+    struct {
+        const char* label;
+        bool earlier;  // a complete file of the name exists before
+        bool throws;   // leaves by an exception; else by an early return
+    } cases[] = {
+        {"a new file, an exception", false, true},
+        {"a new file, an early return", false, false},
+        {"over an earlier file, an exception", true, true},
+        {"over an earlier file, an early return", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::filesystem::remove(name);
+        if (c.earlier)
+            writeFile(name, "<whole/>\n");
+        // A report writer that gives up after two lines of a long report.
+        const auto writeReport = [&] {
+            WriteFile f;
+            f.setFileName(name);
+            if (!f.fileOpen())
+                return false;
+            f.writeLine("<ANALYSIS>");
+            f.writeLine("<TITLE>Census</TITLE>");
+            if (c.throws)
+                throw std::runtime_error("out of memory");
+            return false;
+        };
+        const auto out = capture([&] {
+            try {
+                (void)writeReport();
+            } catch (const std::runtime_error&) {
+            }
+        });
+        EXPECT_EQ(out.err, "") << "whoever gave up says why";
+        EXPECT_EQ(allNames(dir), c.earlier ? std::vector<std::string>{"census-all.xml"} : std::vector<std::string>{});
+        if (c.earlier) {
+            EXPECT_EQ(readFile(name), "<whole/>\n");
+        }
+    }
+}
+
+TEST(WriteFile, ACommitSyncsThePartThenTheFolder)
+{
+    TempDir dir;
+    WriteFile f;
+    f.setFileName(dir.file("mating_table.csv"));
+    ASSERT_TRUE(f.fileOpen());
+    f.writeLine("FEMALES\tM1");
+    const std::size_t before = syncCount();
+    ASSERT_TRUE(f.fileClose());
+    EXPECT_EQ(syncCount(), before + 2) << "one sync of the part, one of the folder";
+    EXPECT_EQ(readFile(dir.file("mating_table.csv")), "FEMALES\tM1\n");
+
+    // A file written in place has no part to put anywhere.
+    f.setAppend(true);
+    ASSERT_TRUE(f.fileOpen());
+    f.writeLine("F1\t0.25");
+    const std::size_t appended = syncCount();
+    ASSERT_TRUE(f.fileClose());
+    EXPECT_EQ(syncCount(), appended);
+}
+
+// Writers in separate processes that all open the same export before any
+// of them closes it, as two programs running one analysis on one project
+// do. Each must succeed, and the file must be one writer's whole output.
+TEST(WriteFile, WritersOfOneFileAtOnceLeaveOneWholeFile)
+{
+    TempDir dir;
+    const std::string name = dir.file("mating_table.csv");
+    constexpr int kWriters = 3;
+    // Large enough to reach the disk before the close.
+    const auto contentOf = [](int writer) {
+        std::string line = "F" + std::to_string(writer);
+        line += std::string(200, static_cast<char>('a' + writer)) + "\n";
+        std::string all;
+        for (int i = 0; i < 600; ++i)
+            all += line;
+        return all;
+    };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        int ready[2];
+        int go[2];
+        ASSERT_EQ(pipe(ready), 0);
+        ASSERT_EQ(pipe(go), 0);
+        std::vector<pid_t> writers;
+        for (int w = 0; w < kWriters; ++w) {
+            const pid_t pid = fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                close(ready[0]);
+                close(go[1]);
+                const std::string content = contentOf(w);
+                const std::size_t half = content.size() / 2;
+                WriteFile f;
+                f.setFileName(name);
+                if (!f.fileOpen())
+                    _exit(2);
+                f.write(content.substr(0, half));
+                f.fileStream.flush();
+                // Every writer is half-way before any goes on.
+                char byte = 'r';
+                char none = 0;
+                if (write(ready[1], &byte, 1) != 1 || read(go[0], &none, 1) != 0)
+                    _exit(3);
+                f.write(content.substr(half));
+                _exit(f.fileClose() ? 0 : 1);
+            }
+            writers.push_back(pid);
+        }
+        close(ready[1]);
+        close(go[0]);
+        char byte = 0;
+        for (int w = 0; w < kWriters; ++w)
+            EXPECT_EQ(read(ready[0], &byte, 1), 1);
+        close(ready[0]);
+        close(go[1]);
+        for (const pid_t pid : writers) {
+            int status = -1;
+            ASSERT_EQ(waitpid(pid, &status, 0), pid);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer failed for another";
+        }
+        const std::string written = readFile(name);
+        bool whole = false;
+        for (int w = 0; w < kWriters; ++w)
+            whole = whole || written == contentOf(w);
+        EXPECT_TRUE(whole) << "a mixed file of " << written.size() << " bytes";
+        EXPECT_EQ(allNames(dir), std::vector<std::string>{"mating_table.csv"});
+    }
+}
+
+TEST(PartFile, ALeftoverPartGoesOnlyWhenItsWriterIsGone)
+{
+    TempDir dir;
+    const std::string target = dir.file("kinship.csv");
+    // A process that has ended and been reaped.
+    const pid_t dead = fork();
+    ASSERT_GE(dead, 0);
+    if (dead == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+    const auto pid = [](pid_t id) { return std::to_string(id); };
+    struct {
+        const char* label;
+        std::string name;
+        bool kept;
+    } cases[] = {
+        {"a dead writer's part", ".kinship.csv." + pid(dead) + ".0.part", false},
+        {"another dead writer's part", ".kinship.csv." + pid(dead) + ".12.part", false},
+        {"a running process's part", ".kinship.csv." + pid(getppid()) + ".0.part", true},
+        {"a part of this process", ".kinship.csv." + pid(getpid()) + ".99.part", true},
+        {"another file's part", ".kinship.csv~." + pid(dead) + ".0.part", true},
+        {"no process id", ".kinship.csv.0.0.part", true},
+        {"no part name", ".kinship.csv." + pid(dead) + ".part", true},
+    };
+    for (const auto& c : cases)
+        writeFile(dir.file(c.name), c.label);
+    {
+        PartFile file(target);
+        ASSERT_FALSE(file.name().empty());
+        for (const auto& c : cases)
+            EXPECT_EQ(std::filesystem::exists(dir.file(c.name)), c.kept) << c.label;
+    }
+}
+
 TEST(PartFile, CommitDiscardAndAbandon)
 {
     VerboseGuard guard(true);
     TempDir dir;
     const std::string target = dir.file("lineages.xml");
-    const std::string part = dir.file(".lineages.xml.part");
     {
         PartFile file(target);
-        EXPECT_EQ(file.name(), part);
+        EXPECT_TRUE(isPartNameOf(file.name(), target)) << file.name();
         EXPECT_EQ(file.target(), target);
         writeFile(file.name(), "abandoned");
     }

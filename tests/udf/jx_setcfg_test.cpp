@@ -5,6 +5,7 @@
 
 #include "udf/jx_console.h"
 #include "udf/jx_datetime.h"
+#include "udf/jx_files.h"
 
 #include "support/console_checks.h"
 #include "support/file_size_limit.h"
@@ -521,6 +522,24 @@ TEST(Configuration, SaveKeepsThePreviousFileAsBackupWhenAsked)
             EXPECT_EQ(readFile(backupFile), firstText);
         }
         EXPECT_NE(readFile(config.getConfigurationFile()).find(">2</N>"), std::string::npos);
+    }
+}
+
+TEST(Configuration, ASaveSyncsTheNewFileThenItsFolder)
+{
+    vek_test::TempDir dir;
+    for (const bool backup : {true, false}) {
+        Configuration config;
+        placeIn(config, dir, backup ? "synced-with" : "synced-without");
+        config.backup = backup;
+        pinUpdate(config);
+        EXPECT_TRUE(config.set("N", "1"));
+        ASSERT_TRUE(config.save());
+        EXPECT_TRUE(config.set("N", "2"));
+        const std::size_t before = syncCount();
+        ASSERT_TRUE(config.save());
+        EXPECT_EQ(syncCount(), before + 2) << "one sync of the new file, one of the folder; backup " << backup;
+        EXPECT_EQ(hiddenFiles(dir), std::vector<std::string>()) << backup;
     }
 }
 
