@@ -675,4 +675,20 @@ TEST_F(ImportTest, ASecondImportOfANameBeingImportedIsRefused)
     EXPECT_EQ(studbookFiles(), file);
 }
 
+// No private folder for the scripts, since ~/tmp is a file: the line says
+// where and why, and nothing is left.
+TEST_F(ImportTest, NoFolderForTheScriptsIsSaidWithPathAndReason)
+{
+    const fs::path tmp = vek_test::homeDir() / "tmp";
+    fs::remove_all(tmp);
+    vek_test::writeFile(tmp.string(), "a file where the folder should be");
+    Captured got;
+    const bool ok = runImport(got);
+    fs::remove(tmp);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(got.err, "ERROR: Could not create temporary folder \"" + tmp.string() + "/import-XXXXXX\": Not a directory\n");
+    EXPECT_EQ(got.out, "");
+    EXPECT_EQ(studbookFiles(), "");
+}
+
 } // namespace
