@@ -328,6 +328,7 @@ TEST_F(ImportTest, DefaultsReadTheDosboxFolder)
     fs::create_directories(dosbox);
     fs::remove_all(dosbox / kStudbook);
     copyStudbook(dosbox);
+    const std::string before = vek_test::folderState(dosbox / kStudbook);
     vek::ImportSPARKS import;
     import.studbookName = kStudbook;
     import.scriptPath = appDir() + "Resources/sql/sparks";
@@ -338,7 +339,7 @@ TEST_F(ImportTest, DefaultsReadTheDosboxFolder)
     const Captured got = capture([&] { ok = import.convertSPARKS(); });
     EXPECT_TRUE(ok) << got.err;
     EXPECT_TRUE(fs::is_regular_file(made));
-    EXPECT_FALSE(fs::exists(dosbox / kStudbook / "MASTER.sql")) << "a script was left in the SPARKS folder";
+    EXPECT_EQ(vek_test::folderState(dosbox / kStudbook), before) << "the import wrote into the SPARKS folder";
     EXPECT_TRUE(import.database.disconnect());
     fs::remove(made);
     fs::remove_all(dosbox / kStudbook);
