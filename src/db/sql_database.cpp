@@ -14,6 +14,7 @@
 #include "db/sql_lexer.h"
 
 #include "udf/file_name.h"
+#include "udf/interrupt.h"
 #include "udf/jx_console.h"
 #include "udf/jx_strings.h"
 #include "udf/number_reader.h"
@@ -299,10 +300,19 @@ bool SqlDatabase::importSqlFile(const std::string& path)
             statement.clear();
             if (empty)
                 continue;
+            // A script of a whole table is many short statements, each too
+            // short for the connection's own check to see the interrupt.
+            if (StopOnInterrupt && interrupted()) {
+                rollback();
+                ErrorText = "interrupted";
+                return false;
+            }
             const bool isQuery = startsWithSelect(sql);
             if (!runScriptStatement(sql)) {
-                // The two lines are the system's own wording.
-                std::cerr << (isQuery ? "Error executing query" : "Error executing statement") << std::endl;
+                // The two lines are the system's own wording. A statement the
+                // interrupt stopped is no error of the script.
+                if (!(StopOnInterrupt && interrupted()))
+                    std::cerr << (isQuery ? "Error executing query" : "Error executing statement") << std::endl;
                 // The rollback runs a statement of its own, which would wipe
                 // the cause the caller reads in ErrorText.
                 const std::string error = ErrorText;

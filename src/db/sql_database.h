@@ -178,8 +178,10 @@ public:
     // statement with "Error executing query" or "Error executing statement"
     // on standard error and a rollback of the open transaction, ErrorText
     // keeping that statement's error; a missing
-    // file gives "SQL file <path> does not exist" on standard error. True
-    // when every statement ran.
+    // file gives "SQL file <path> does not exist" on standard error. With
+    // StopOnInterrupt, an interrupt of the process stops the script before
+    // its next statement, quietly: false, rolled back, ErrorText
+    // "interrupted". True when every statement ran.
     [[nodiscard]] bool importSqlFile(const std::string& path);
 
     // Lists the current query on the console (header, then every row, a
@@ -198,6 +200,9 @@ public:
     std::int32_t ColumnCount = 0;  // columns of the current query; 0 = none
     std::uint64_t PageLength = 25; // rows per console page
     bool InTransaction = false;    // a transaction was begun and not yet ended or rolled back
+    // true: an interrupt of the process (udf/interrupt) stops scripts and
+    // running statements, which then fail; false by default
+    bool StopOnInterrupt = false;
 
     // Rows listed since the last page prompt, shared by every connection and
     // listing of the program.

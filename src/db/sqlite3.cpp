@@ -6,11 +6,15 @@
 // statement is held, and preparing another releases it first; every failure
 // of a step leaves a text in ErrorText, so the end of the rows and a broken
 // database never look alike. A failing execute() rolls back the open
-// transaction and keeps its own error text, not the rollback's.
+// transaction and keeps its own error text, not the rollback's. With
+// StopOnInterrupt, SQLite asks the progress handler every few thousand
+// virtual-machine steps whether the process was interrupted, so a long
+// statement stops with SQLITE_INTERRUPT instead of running to its end.
 #include "db/sqlite3.h"
 
 #include "db/sql_text.h"
 #include "udf/file_name.h"
+#include "udf/interrupt.h"
 #include "udf/jx_console.h"
 #include "udf/jx_strings.h"
 
@@ -27,6 +31,16 @@ namespace {
 
 // The step and close calls retry a busy database this many times in all.
 constexpr int busyTries = 6;
+
+// Virtual-machine steps between two looks at the interrupt: a fraction of a
+// millisecond of work, and a cost no statement notices.
+constexpr int interruptSteps = 4096;
+
+// SQLite's progress handler: non-zero stops the running statement.
+extern "C" int stopWhenInterrupted(void*)
+{
+    return interrupted() ? 1 : 0;
+}
 
 // Runs a catalogue query, hands every row to onRow and releases the
 // statement. False when the query cannot run or a row fails on the way.
@@ -112,6 +126,8 @@ bool SQLite3::openDatabase(const std::string& name, bool create, const std::stri
         return false;
     }
     DatabaseName = path;
+    if (StopOnInterrupt)
+        sqlite3_progress_handler(Connection, interruptSteps, stopWhenInterrupted, nullptr);
     if (!encoding.empty()) {
         // A refused encoding is reported but leaves the database usable.
         (void)execute("PRAGMA encoding = " + sqlString(encoding) + ";");

@@ -30,7 +30,9 @@ public:
     // encoding of a new database when one is given. A missing file without
     // create gives "Cannot find database". On failure the connection stays
     // disconnected and ErrorText holds the reason. An open connection is
-    // closed first.
+    // closed first. With StopOnInterrupt set before the open, a statement
+    // running when the process is interrupted stops and fails
+    // ("interrupted [#9]").
     [[nodiscard]] bool openDatabase(const std::string& name, bool create, const std::string& encoding);
     // openDatabase(name, false, "") and openDatabase(name, true, "").
     [[nodiscard]] bool useDatabase(const std::string& name) override;

@@ -5,15 +5,21 @@
 #include "db/xbase2sql.h"
 
 #include "db/sql_text.h"
+#include "udf/interrupt.h"
 #include "udf/jx_console.h"
 #include "udf/jx_strings.h"
 
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
 
 namespace jx_lib {
 namespace {
+
+constexpr std::uint64_t kRowsBetweenInterruptChecks = 4096;
 
 std::string columnList(const TableFields& fields)
 {
@@ -114,7 +120,7 @@ std::string xBase2Sql::prepareInsert(const std::string& dialect)
 
 std::string xBase2Sql::convert()
 {
-    std::string path = DatabaseName;
+    std::string path = ScriptFolder.empty() ? DatabaseName : ScriptFolder;
     addEndSlash(path);
     path += TableName + ".sql";
     checkHomePath(path);
@@ -133,26 +139,40 @@ std::string xBase2Sql::convert()
         close();
         return "";
     }
+    errno = 0;
     std::ofstream script(path, std::ios::out | std::ios::trunc | std::ios::binary);
-    if (!script.is_open())
+    if (!script.is_open()) {
+        const int error = errno;
+        errorMessage("Could not create script database file \"" + path +
+                     "\": " + (error != 0 ? std::strerror(error) : "the file cannot be made"));
         return "";
+    }
     script << createTable(true);
     bool damaged = false;
+    bool stopped = false;
     if (WriteRecords) {
         if (!firstRecord()) {
             errorMessage("cannot read table \"" + TableName + "\": its first record cannot be reached");
             damaged = true;
         }
-        while (!damaged && fetchRecord())
+        // A table of a hundred thousand records takes seconds; an interrupt
+        // is looked at every few thousand of them.
+        for (std::uint64_t row = 1; !damaged && fetchRecord(); ++row) {
             script << insert();
-        // Damage has had its line; a script that lacks records would load an
-        // incomplete table as if it were whole, so none is left.
+            if (row % kRowsBetweenInterruptChecks == 0 && interrupted()) {
+                stopped = true;
+                break;
+            }
+        }
         damaged = damaged || readFailed();
     }
     close();
     script.close();
-    if (damaged || script.fail()) {
-        if (!damaged)
+    // Damage has had its line, and an interrupt needs none; a script that
+    // lacks records would load an incomplete table as if it were whole, so
+    // none is left.
+    if (damaged || stopped || script.fail()) {
+        if (!damaged && !stopped)
             errorMessage("cannot write table script \"" + path + "\": the file system refused the text");
         std::error_code ec;
         std::filesystem::remove(path, ec);

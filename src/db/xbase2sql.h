@@ -1,6 +1,7 @@
 // Conversion of one dBase table into an SQL table script: a DROP and a
 // CREATE statement with one column per dBase field, then one INSERT per
-// record, written next to the dBase file for the SQL script runner. Values
+// record, written for the SQL script runner into a folder of the caller's
+// choice (next to the dBase file by default). Values
 // become literals that always parse, so one odd record cannot make the
 // runner roll the table back.
 #pragma once
@@ -30,20 +31,24 @@ public:
     // "mysql" and unknown dialects, "$1", "$2"... for "postgresql", ":name"
     // for "sqlite" (a column whose name is no plain identifier gets "?n").
     std::string prepareInsert(const std::string& dialect);
-    // Writes the table script DatabaseName/TableName.sql (replacing an older
-    // one) and returns its path. Opens the table and reads the header when
-    // needed and leaves the table closed; the field list stays. "" on
-    // failure: after "Table is not open" when the table cannot be opened,
-    // after the header's own error when it has no fields, silently when the
-    // script cannot be created; after one error line, leaving no script and
-    // the table closed, when two fields (or a field and PrimaryKey) would
-    // make one column ("cannot convert table "T": the field "f" appears
-    // twice"), when it cannot be written completely or when the records are
-    // damaged (xBaseTable::readFailed).
+    // Writes the table script ScriptFolder/TableName.sql (DatabaseName when
+    // ScriptFolder is empty; an older script replaced) and returns its path.
+    // Opens the table and reads the header when needed and leaves the table
+    // closed; the field list stays. "" on failure: after "Table is not open"
+    // when the table cannot be opened, after the header's own error when it
+    // has no fields, after "Could not create script database file "<path>":
+    // <reason>" when the script cannot be created; after one error line,
+    // leaving no script and the table closed, when two fields (or a field
+    // and PrimaryKey) would make one column ("cannot convert table "T": the
+    // field "f" appears twice"), when it cannot be written completely or
+    // when the records are damaged (xBaseTable::readFailed); silently,
+    // leaving no script, when the process is interrupted (udf/interrupt)
+    // while the records are written.
     [[nodiscard]] std::string convert();
 
     bool WriteRecords = false;  // true: convert writes one INSERT per record
     std::string PrimaryKey;     // name of an extra first column numbered by the database; "" = none
+    std::string ScriptFolder;   // folder convert writes the script into ('~' expanded); "" = DatabaseName
 };
 
 } // namespace jx_lib

@@ -30,6 +30,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -79,8 +80,8 @@ public:
     // Makes a new sample file, exclusively, named results-XXXXXX.resample in
     // the folder `path` (made when missing), and opens it for binary writing;
     // an earlier sample file of this object is removed first. False after
-    // "Could not create temporary file: <path>" on the error stream (always,
-    // whatever the verbose flag).
+    // "ERROR: Could not create temporary file "<path>": <reason>" on the
+    // error stream (always, whatever the verbose flag).
     [[nodiscard]] bool fileOpen()
     {
         if (sampleStream.is_open())
@@ -95,16 +96,19 @@ public:
             (void)createDir(folder);
         const int fd = mkstemps(pattern.data(), static_cast<int>(extension.size() + 1));
         if (fd < 0) {
-            std::cerr << "Could not create temporary file: " << wanted << std::endl;
+            errorMessage("Could not create temporary file \"" + wanted + "\": " + std::strerror(errno));
             return false;
         }
         ::close(fd);
         FileName::setFileName(pattern);
         registerTemporaryFile(pattern);
         created_ = true;
+        errno = 0;
         sampleStream.open(pattern, std::ios::binary | std::ios::out | std::ios::trunc);
         if (!sampleStream.is_open()) {
-            std::cerr << "Could not create temporary file: " << pattern << std::endl;
+            const int error = errno;
+            errorMessage("Could not create temporary file \"" + pattern +
+                         "\": " + (error != 0 ? std::strerror(error) : "the file cannot be opened"));
             return false;
         }
         return true;

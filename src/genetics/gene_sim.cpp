@@ -24,6 +24,7 @@
 #include "udf/file_name.h"
 #include "udf/interrupt.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -196,18 +197,18 @@ bool GeneSim::fileOpen()
     const std::string pattern = folder + "/" + reportName + "-XXXXXX.runs";
     std::string path = pattern;
     const int fd = ::mkstemps(path.data(), 5);
-    if (fd < 0) {
-        std::cerr << "Could not create temporary file: " << pattern << '\n';
-        return false;
-    }
+    if (fd < 0)
+        return !vekError("Could not create temporary file \"" + pattern + "\": " + std::strerror(errno));
     ::close(fd);
     jx_lib::registerTemporaryFile(path);
     runFileMade_ = true;
     runFileName.setFileName(path);
+    errno = 0;
     runFile.open(path, std::ios::binary | std::ios::trunc);
     if (!runFile.is_open()) {
-        std::cerr << "Could not create temporary file: " << path << '\n';
-        return false;
+        const int error = errno;
+        return !vekError("Could not create temporary file \"" + path +
+                         "\": " + (error != 0 ? std::strerror(error) : "the file cannot be opened"));
     }
     return true;
 }

@@ -53,8 +53,8 @@ public:
 
     // Creates ~/tmp when missing and, in it, a run file of a name no other
     // run holds ("<report name>-XXXXXX.runs"), opened for binary writing.
-    // False after "Could not create temporary file: <name>" on the error
-    // stream.
+    // False after "ERROR: Could not create temporary file "<name>":
+    // <reason>" on the error stream.
     [[nodiscard]] bool fileOpen();
     // Closes the run file; always true.
     bool fileClose();

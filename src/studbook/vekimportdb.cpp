@@ -5,29 +5,51 @@
 // takes back the whole script, and the import stops at the first script that
 // fails: the later scripts build on the earlier ones, and a studbook that
 // lacks a derived table must not be reported as imported. The database is
-// built under a hidden temporary name beside the studbook and renamed to it
+// built under a part name of this run beside the studbook and renamed to it
 // only when complete and closed, so a kill at any moment leaves either no
 // studbook of that name or a whole one; the next import removes what a cut
 // one left. With overwrite the build starts from a copy of the older
 // studbook, which keeps the tables no script touches and stays as it was
 // until the rename replaces it.
+//
+// An import keeps to itself: it holds the lock on the studbook's name from
+// before it looks at the studbook until the rename, writes its table
+// scripts into a private folder of its own (the SPARKS folder is only read,
+// and may be read by several imports at once), and stops at the next table,
+// few thousand records or few thousand SQL steps once the process is
+// interrupted, leaving no studbook.
 #include "studbook/vekimportdb.h"
 
+#include "base/vekerror.h"
 #include "db/sqlkeyword.h"
+#include "studbook/vekimport_files.h"
 #include "studbook/vekimport_notes_internal.h"
 #include "udf/file_name.h"
+#include "udf/interrupt.h"
 #include "udf/jx_console.h"
+#include "udf/jx_files.h"
+#include "udf/jx_strings.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 
 namespace vek {
 namespace {
 
+namespace fs = std::filesystem;
+
 // The dBase files of a SPARKS studbook, in the order they are converted.
 // The last one must be there; it ends the table list of every studbook.
 const char* const sparksTables[] = {"MASTER.DBF",  "MOVES.DBF",    "SPECIALS.DBF",
                                     "UDF.DBF",     "MASTMULT.DBF", "METAFILE.DBF"};
+
+// The tables no studbook can be made without: the animals and their events.
+// They are looked for before anything is converted, so their absence is
+// named rather than found later by a setup script that reads them.
+const char* const requiredTables[] = {"MASTER.DBF", "MOVES.DBF"};
 
 // A studbook may define no user fields and then has no UDF.DBF; the setup
 // scripts still read table udf, which then holds no row and no field.
@@ -48,7 +70,8 @@ const char* const scriptsBefore[] = {"/sparks_index.sql", "/sparks_genetic.sql",
 const char* const scriptsAfter[] = {"/sparks_gis.sql", "/sparks_view.sql"};
 
 // Runs the script in one transaction. The runner has said which statement
-// failed; this adds the script and the database's reason.
+// failed; this adds the script and the database's reason. An interrupt is
+// no failure of the script, and said by nobody.
 bool runScript(jx_lib::SQLite3& database, const std::string& script)
 {
     database.ErrorText.clear();
@@ -61,25 +84,47 @@ bool runScript(jx_lib::SQLite3& database, const std::string& script)
     if (!ran) {
         database.rollback();
         const std::string why = database.ErrorText.empty() ? "it cannot be read" : database.ErrorText;
-        std::cerr << "cannot run script \"" << script << "\": " << why << std::endl;
+        if (!jx_lib::interrupted())
+            std::cerr << "cannot run script \"" << script << "\": " << why << std::endl;
     }
     return ran;
 }
 
-// The name the studbook is built under: hidden, in the studbook's folder
-// (so the final rename stays on one file system), never a studbook name.
-std::string partName(const std::string& file)
+// The file name of each table in the folder: its own, or else the first in
+// sorted order that differs from it in case only, as copies of DOS folders
+// often come; "" for a table the folder lacks.
+std::vector<std::string> findTables(const std::string& folder, const std::vector<std::string>& tables)
 {
-    const std::filesystem::path name(file);
-    return (name.parent_path() / ("." + name.filename().string() + ".part")).string();
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator entry(folder, ec), end; !ec && entry != end; entry.increment(ec)) {
+        std::error_code kind;
+        if (entry->is_regular_file(kind))
+            names.push_back(entry->path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> found;
+    for (const std::string& table : tables) {
+        std::string match;
+        for (const std::string& name : names) {
+            if (name == table) {
+                match = name;
+                break;
+            }
+            if (match.empty() && jx_lib::stringToUpper(name) == table)
+                match = name;
+        }
+        found.push_back(match);
+    }
+    return found;
 }
 
 // Removes the temporary studbook and the journal SQLite keeps beside it.
 void removePart(const std::string& partPath)
 {
     std::error_code ignored;
-    std::filesystem::remove(partPath, ignored);
-    std::filesystem::remove(partPath + "-journal", ignored);
+    fs::remove(partPath, ignored);
+    fs::remove(partPath + "-journal", ignored);
 }
 
 } // namespace
@@ -96,43 +141,47 @@ ImportSPARKS::ImportSPARKS()
 
 ImportSPARKS::~ImportSPARKS() = default;
 
-bool ImportSPARKS::convertTable(const std::string& file, bool last)
+bool ImportSPARKS::convertTable(const std::string& file, const std::string& found, bool last)
 {
-    std::string parts = file;
+    // The table keeps its own name in the statements, the script and every
+    // line, whatever the case of its file.
+    std::string parts = found.empty() ? file : found;
     const jx_lib::name_of_file split = jx_lib::splitFileName(parts);
     name = split.name;
     extension = split.extension;
-    TableName = split.name;
+    std::string canonical = file;
+    const std::string tableName = jx_lib::splitFileName(canonical).name;
+    TableName = tableName;
     // A table the studbook may lack is a note, not an error: the import goes
     // on and can succeed, so no error line may say otherwise.
-    const std::string table = tablePath(TableName);
-    std::error_code ec;
-    if (!last && !std::filesystem::exists(table, ec)) {
-        std::cout << "Table: " << table << std::endl;
+    if (!last && found.empty()) {
+        std::cout << "Table: " << tablePath(TableName) << std::endl;
         jx_lib::message("No table " + file + " in the studbook; it is skipped");
         if (file == userFieldTable)
             return makeEmptyUserFields(database);
         return true;
     }
-    if (!open(TableName)) {
+    if (!open(name)) {
         std::cerr << "Could not open table " << file << std::endl;
         return false;
     }
+    TableName = tableName;
     std::cout << "Converting xBase table " << TableName << std::endl;
     jx_lib::SqlKeyword keywords;
     std::string script;
     if (readHeader()) {  // a bad header has had its line
         keywords.checkReserved(Fields);
-        script = convert();
+        script = convert();  // says why when it gives no script, but for an interrupt
         impossibleDates_.insert(impossibleDates_.end(), ImpossibleDates.begin(), ImpossibleDates.end());
     }
     Fields.clearList();
     close();
-    if (script.empty()) {
-        std::cerr << "Could not create script database file" << std::endl;
+    if (script.empty())
         return false;
-    }
-    return runScript(database, script);
+    const bool ran = runScript(database, script);
+    std::error_code ignored;
+    fs::remove(script, ignored);  // a whole table's text; the folder goes at the end anyway
+    return ran;
 }
 
 bool ImportSPARKS::convertSPARKS()
@@ -148,33 +197,65 @@ bool ImportSPARKS::convertSPARKS()
     std::string tablesFolder = DatabaseName;
     jx_lib::checkHomePath(tablesFolder);
     std::error_code folderError;
-    if (!std::filesystem::is_directory(tablesFolder, folderError)) {
+    if (!fs::is_directory(tablesFolder, folderError)) {
         std::cerr << "cannot import SPARKS studbook \"" << studbookName << "\": no folder \"" << tablesFolder << "\""
                   << std::endl;
         return false;
+    }
+    const std::vector<std::string> found = findTables(tablesFolder, tables);
+    for (const char* required : requiredTables) {
+        const auto at = std::find(tables.begin(), tables.end(), required) - tables.begin();
+        if (found[static_cast<std::size_t>(at)].empty())
+            return !vekError("cannot import SPARKS studbook \"" + studbookName + "\": no table " + required +
+                             " in \"" + tablesFolder + "\"");
     }
 
     if (database.DatabaseName.empty())
         database.DatabaseName = studbookName + ".studbook";
     const std::string file = database.DatabaseName;
     const std::string target = database.databasePath(file);
-    const std::string part = partName(file);
-    const std::string partPath = database.databasePath(part);
+    // Held until the studbook has its name, or until every file of a failed
+    // import is gone: a second import of the name meanwhile is refused.
+    ImportLock lock;
+    const ImportLock::Outcome locked = lock.take(target);
+    if (locked == ImportLock::Outcome::busy)
+        return !vekError("an import of '" + studbookName + "' is running");
+    if (locked != ImportLock::Outcome::held) {
+        std::cerr << "Could not open " << file << std::endl;
+        return false;
+    }
     std::error_code ec;
-    const bool existed = std::filesystem::exists(target, ec);
+    const bool existed = fs::exists(target, ec);
     if (existed && !overwrite) {
         std::cerr << "Database " << target << " already exists." << std::endl;
         return false;
     }
     // Whatever an earlier import left when it was cut short is no studbook.
-    removePart(partPath);
+    removeLeftoverParts(target);
+    TemporaryFolder scripts;
+    if (!scripts.make("import"))
+        return false;
+    ScriptFolder = scripts.path();
+
+    const std::string partPath = jx_lib::createPartName(target);
+    if (partPath.empty())
+        return !vekError("cannot create studbook \"" + target + "\": " + std::strerror(errno));
+    HeldFile heldPart;
     // An overwrite works on a copy, so the old studbook stays whole until
     // the new one replaces it.
-    if (existed && !std::filesystem::copy_file(target, partPath, ec)) {
+    if (existed && !fs::copy_file(target, partPath, fs::copy_options::overwrite_existing, ec)) {
         std::cerr << "cannot copy studbook \"" << target << "\": " << ec.message() << std::endl;
         removePart(partPath);
         return false;
     }
+    if (!heldPart.hold(partPath)) {
+        const int error = errno;
+        removePart(partPath);
+        return !vekError("cannot create studbook \"" + target + "\": " + std::strerror(error));
+    }
+    // The part's name as the connection finds it, in the studbook's folder.
+    const std::string part = (fs::path(file).parent_path() / fs::path(partPath).filename()).string();
+    database.StopOnInterrupt = true;
     if (!database.openDatabase(part, true, "UTF-8")) {
         std::cerr << "Could not open " << file << std::endl;
         removePart(partPath);
@@ -188,20 +269,20 @@ bool ImportSPARKS::convertSPARKS()
 
     impossibleDates_.clear();
     for (std::size_t i = 0; i < tables.size(); ++i)
-        if (!convertTable(tables[i], i + 1 == tables.size()))
+        if (jx_lib::interrupted() || !convertTable(tables[i], found[i], i + 1 == tables.size()))
             return fail();
     if (!import_notes::saveImpossibleDates(database, impossibleDates_))
         return fail();
 
     jx_lib::message("Clean and index database");
     for (const char* script : scriptsBefore)
-        if (!runScript(database, scriptPath + script))
+        if (jx_lib::interrupted() || !runScript(database, scriptPath + script))
             return fail();
     // ATTACH makes a missing file as an empty database: an absent
     // reference would leave a stray file and every site without a code.
     std::string reference = referenceDatabase;
     jx_lib::checkHomePath(reference);
-    if (!std::filesystem::is_regular_file(reference, ec)) {
+    if (!fs::is_regular_file(reference, ec)) {
         std::cerr << "cannot attach reference database \"" << referenceDatabase << "\": no such file" << std::endl;
         return fail();
     }
@@ -211,7 +292,7 @@ bool ImportSPARKS::convertSPARKS()
         return fail();
     }
     for (const char* script : scriptsAfter)
-        if (!runScript(database, scriptPath + script))
+        if (jx_lib::interrupted() || !runScript(database, scriptPath + script))
             return fail();
     // A studbook without animals is no import, whatever the tables said.
     if (database.getRecords("master") <= 0) {
@@ -224,13 +305,18 @@ bool ImportSPARKS::convertSPARKS()
         std::cerr << "cannot close studbook \"" << target << "\": " << database.ErrorText << std::endl;
         return fail();
     }
-    if (!overwrite && std::filesystem::exists(target, ec)) {
+    if (jx_lib::interrupted())
+        return fail();
+    if (!overwrite && fs::exists(target, ec)) {
         std::cerr << "Database " << target << " already exists." << std::endl;
         return fail();
     }
-    std::filesystem::rename(partPath, target, ec);
-    if (ec) {
-        std::cerr << "cannot rename \"" << partPath << "\" to \"" << target << "\": " << ec.message() << std::endl;
+    // The lock file goes before the rename, so no kill leaves it beside a
+    // finished studbook; the held part keeps a next import's hands off.
+    lock.release();
+    std::string reason;
+    if (!jx_lib::renameDurably(partPath, target, reason)) {
+        std::cerr << "cannot rename \"" << partPath << "\" to \"" << target << "\": " << reason << std::endl;
         return fail();
     }
     std::cout << "done" << std::endl << std::endl;

@@ -25,27 +25,35 @@ public:
     // Closes the connection, then a table file still open.
     ~ImportSPARKS() override;
 
-    // Converts MASTER, MOVES, SPECIALS, UDF, MASTMULT and METAFILE (.DBF)
-    // from the sub-folder studbookName of the dBase folder into the database
-    // named by the connection (studbookName + ".studbook" when it names
-    // none), leaving each table script beside its dBase file, then runs the
-    // setup scripts of scriptPath, the last two with referenceDatabase
-    // attached as "sparks". The database is built as ".<name>.part" in the
-    // same folder (a leftover of a cut import, and its journal, removed
-    // first) and renamed to its name only when complete and closed. True
-    // when every step ran, after "done"; the connection is closed then.
-    // False, with the failure said on the error stream, when the studbook
-    // has no name, the database exists and overwrite is off, it cannot be
-    // opened, METAFILE.DBF cannot be opened (UDF.DBF missing gives an empty
-    // table udf; another missing table is only said and skipped), a table
-    // cannot be read or its script written, a table or setup script fails
-    // (the line names the script), the reference database is missing, or
-    // table master holds no animal. A failed import removes its temporary
-    // file and never touches a studbook of that name; with overwrite the
-    // build starts from a copy of it. Dates no calendar has are imported as
-    // unknown, each table's said in a warning line by the reader, and those
-    // of animals are noted in the studbook for the validation log of its
-    // loads.
+    // Converts MASTER, MOVES, SPECIALS, UDF, MASTMULT and METAFILE (.DBF,
+    // or a file name differing in case only) from the sub-folder
+    // studbookName of the dBase folder into the database named by the
+    // connection (studbookName + ".studbook" when it names none), writing
+    // each table script into a private folder of this run under ~/tmp, then
+    // runs the setup scripts of scriptPath, the last two with
+    // referenceDatabase attached as "sparks". The dBase folder is only read.
+    // The database is built under a part name of this run
+    // (jx_lib::createPartName) in the same folder and renamed to its name only
+    // when complete and closed; the lock ".<name>.lock" beside it is held
+    // meanwhile, and under it the leftovers of cut imports of the name (parts
+    // no process holds, and their journals) are removed first. True when
+    // every step ran, after "done"; the connection is closed then. False,
+    // with the failure said on the error stream, when the studbook has no
+    // name, MASTER or MOVES is missing (said before anything is converted),
+    // another import of the name is running ("an import of '<name>' is
+    // running"), the database exists and overwrite is off, it or the
+    // temporary folder cannot be made, METAFILE.DBF cannot be opened
+    // (UDF.DBF missing gives an empty table udf; another missing table is
+    // only said and skipped), a table cannot be read or its script written,
+    // a table or setup script fails (the line names the script), the
+    // reference database is missing, or table master holds no animal. False
+    // without a line when the process is interrupted (udf/interrupt) before
+    // the rename: the import stops within a few thousand records or SQL
+    // steps. A failed import removes its temporary files and never touches
+    // a studbook of that name; with overwrite the build starts from a copy
+    // of it. Dates no calendar has are imported as unknown, each table's
+    // said in a warning line by the reader, and those of animals are noted
+    // in the studbook for the validation log of its loads.
     [[nodiscard]] bool convertSPARKS();
 
     jx_lib::SQLite3 database;         // the new studbook; Host = its folder, DatabaseName = its file name ("" = default)
@@ -56,9 +64,11 @@ public:
     std::string referenceDatabase;    // path of the reference database of regions and institutions
 
 private:
-    // Converts one dBase file and runs its table script; false when the
-    // whole import must stop. The file may be missing unless it is the last.
-    bool convertTable(const std::string& file, bool last);
+    // Converts one dBase table, `file` by its name and `found` the name of
+    // its file in the folder ("" when missing), and runs its table script;
+    // false when the whole import must stop. The file may be missing unless
+    // it is the last.
+    bool convertTable(const std::string& file, const std::string& found, bool last);
 
     std::vector<jx_lib::impossible_date> impossibleDates_;  // of every table converted so far
 };

@@ -7,6 +7,7 @@
 #include "db/sqlite3.h"
 #include "db_test_support.h"
 #include "support/test_home.h"
+#include "udf/interrupt.h"
 #include "udf/jx_console.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 
@@ -253,6 +255,41 @@ TEST(SqlScript, AFolderIsNoScript)
     VerboseGuard verbose(false);
     ScriptDb s;
     EXPECT_FALSE(s.db.importSqlFile(s.dir.path().string()));
+}
+
+// A script of many short statements run after an interrupt, in a child
+// (the interrupt flag cannot be taken back): 0 when the connection that
+// asks for it stops before the first statement, quietly and with nothing
+// kept, and when one that does not runs every statement.
+[[noreturn]] void scriptAfterAnInterrupt(bool stopOnInterrupt)
+{
+    catchInterrupts();
+    std::raise(SIGTERM);
+    TempDir dir;
+    SQLite3 db;
+    db.Host = dir.path().string();
+    db.StopOnInterrupt = stopOnInterrupt;
+    if (!db.createDatabase("s.db") || !db.execute("CREATE TABLE t (v TEXT)") || !db.finalize())
+        std::_Exit(10);
+    std::string text;
+    for (int i = 0; i < 100; ++i)
+        text += "INSERT INTO t VALUES ('" + std::to_string(i) + "');\n";
+    writeFile(dir.file("script.sql"), text);
+    db.beginTransaction();
+    bool ran = true;
+    const auto got = capture([&] { ran = db.importSqlFile(dir.file("script.sql")); });
+    const std::string error = db.ErrorText;
+    db.endTransaction();
+    const std::size_t rows = db_test::rowsOf(db, "SELECT v FROM t").size();
+    if (stopOnInterrupt)
+        std::_Exit(!ran && error == "interrupted" && got.err.empty() && rows == 0 ? 0 : 11);
+    std::_Exit(ran && got.err.empty() && rows == 100 ? 0 : 12);
+}
+
+TEST(SqlScript, AnInterruptStopsTheScriptOfAConnectionThatAsks)
+{
+    EXPECT_EXIT(scriptAfterAnInterrupt(true), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(scriptAfterAnInterrupt(false), testing::ExitedWithCode(0), "");
 }
 
 TEST(SqlTypes, TypeNamesToFieldTypes)

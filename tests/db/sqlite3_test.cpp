@@ -6,12 +6,15 @@
 
 #include "db_test_support.h"
 #include "support/test_home.h"
+#include "udf/interrupt.h"
 #include "udf/jx_console.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <cmath>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -793,6 +796,34 @@ TEST(SQLite3Extensions, AreNotOffered)
     EXPECT_FALSE(loaded);
     EXPECT_EQ(out.out, "Enable SQLite3 to load extensions\n");
     EXPECT_FALSE(db.ExtensionsEnabled);
+}
+
+// A long statement on a connection that asks for it stops at an interrupt
+// with SQLite's own text, instead of running to its end; run in a child, as
+// the interrupt flag cannot be taken back. 0 when it stopped; one that does
+// not ask still runs the statement to its end.
+[[noreturn]] void longStatementAfterAnInterrupt(bool stopOnInterrupt)
+{
+    catchInterrupts();
+    std::raise(SIGTERM);
+    SQLite3 db;
+    db.StopOnInterrupt = stopOnInterrupt;
+    if (!db.openDatabase(":memory:", true, ""))
+        std::_Exit(10);
+    // Some seconds of work, were it not stopped.
+    const std::string count = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < " +
+                              std::string(stopOnInterrupt ? "10000000" : "1000") + ") SELECT count(*) FROM c;";
+    bool counted = false;
+    capture([&] { counted = db.query(count) && db.fetchRow(); });
+    if (stopOnInterrupt)
+        std::_Exit(!counted && db.ErrorText == "interrupted [#9]" ? 0 : 11);
+    std::_Exit(counted && db.QueryFields.getData(0UL) == "1000" ? 0 : 12);
+}
+
+TEST(SQLite3Interrupt, AnInterruptStopsALongStatementOfAConnectionThatAsks)
+{
+    EXPECT_EXIT(longStatementAfterAnInterrupt(true), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(longStatementAfterAnInterrupt(false), testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -9,12 +9,16 @@
 #include "support/console_checks.h"
 #include "support/dbf_writer.h"
 #include "support/test_home.h"
+#include "udf/interrupt.h"
 #include "udf/jx_console.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 using namespace jx_lib;
 using db_test::convertLikeTheImport;
@@ -269,7 +273,8 @@ TEST(xBase2Sql, Failures)
         EXPECT_EQ(out.err, "ERROR: File does not exist\nERROR: Table is not open\n");
     }
     {
-        // The script's place is taken by a folder: no script, no message.
+        // The script's place is taken by a folder: no script, and the line
+        // that says where and why.
         vek_test::TempDir dir;
         people().write(dir.file("people.dbf"));
         std::filesystem::create_directory(dir.file("people.sql"));
@@ -278,7 +283,8 @@ TEST(xBase2Sql, Failures)
         std::string path = "x";
         auto out = capture([&] { path = converter.convert(); });
         EXPECT_EQ(path, "");
-        EXPECT_EQ(out.err, "");
+        EXPECT_EQ(out.err, "ERROR: Could not create script database file \"" + dir.file("people.sql") +
+                               "\": Is a directory\n");
         EXPECT_TRUE(converter.is_open());
     }
     {
@@ -374,4 +380,85 @@ TEST(xBase2Sql, AColumnNameTwiceGivesNoScript)
         EXPECT_FALSE(std::filesystem::exists(dir.file("TWINS.sql"))) << c.label;
         EXPECT_FALSE(converter.is_open()) << c.label;
     }
+}
+
+// The script goes into ScriptFolder when one is set, and nothing is written
+// beside the dBase file, whose folder may be read-only or read by others.
+TEST(xBase2Sql, TheScriptGoesIntoTheScriptFolder)
+{
+    vek_test::TempDir tables;
+    vek_test::TempDir scripts;
+    people().write(tables.file("people.dbf"));
+    xBase2Sql converter("people");
+    converter.DatabaseName = tables.path().string();
+    converter.ScriptFolder = scripts.path().string();
+    converter.WriteRecords = true;
+    std::string path;
+    capture([&] { path = converter.convert(); });
+    EXPECT_EQ(path, scripts.file("people.sql"));
+    EXPECT_NE(readFile(path).find("VALUES ('Ann','2001-05-17')"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(tables.file("people.sql")));
+}
+
+// A script that cannot be made: no script, and one line with its path and
+// the system's reason, whatever the verbose flag.
+TEST(xBase2Sql, AScriptThatCannotBeMadeIsSaidWithPathAndReason)
+{
+    const struct {
+        const char* label;
+        const char* folder;  // ScriptFolder below the test's folder
+        std::function<void(const vek_test::TempDir&)> block;
+        const char* reason;
+    } cases[] = {
+        {"no such folder", "missing", [](const vek_test::TempDir&) {}, "No such file or directory"},
+        {"a file as the folder", "plain", [](const vek_test::TempDir& d) { vek_test::writeFile(d.file("plain"), ""); },
+         "Not a directory"},
+        {"a folder at the script's place", "scripts",
+         [](const vek_test::TempDir& d) { std::filesystem::create_directories(d.file("scripts/people.sql")); },
+         "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        for (const bool verbose : {true, false}) {
+            SCOPED_TRACE(std::string(c.label) + (verbose ? ", verbose" : ", quiet"));
+            vek_test::TempDir dir;
+            people().write(dir.file("people.dbf"));
+            c.block(dir);
+            VerboseGuard guard(verbose);
+            xBase2Sql converter("people");
+            converter.DatabaseName = dir.path().string();
+            converter.ScriptFolder = dir.file(c.folder);
+            std::string path = "x";
+            const auto got = capture([&] { path = converter.convert(); });
+            EXPECT_EQ(path, "");
+            EXPECT_EQ(got.err, "ERROR: Could not create script database file \"" + dir.file(c.folder) +
+                                   "/people.sql\": " + c.reason + "\n");
+            EXPECT_FALSE(std::filesystem::exists(dir.file("people.sql")));
+        }
+    }
+}
+
+// An interrupt while the records are written stops the conversion within a
+// few thousand records: no script, and no line, since nothing failed.
+TEST(xBase2Sql, AnInterruptStopsTheRecordsAndLeavesNoScript)
+{
+    vek_test::TempDir dir;
+    dbf_test::Table t;
+    t.columns = {{"ID", 'N', 6}};
+    for (int i = 0; i < 20000; ++i)
+        t.rows.push_back({{std::to_string(i)}});
+    t.write(dir.file("many.dbf"));
+    // The interrupt flag cannot be taken back, so the signal goes to a child.
+    EXPECT_EXIT(
+        {
+            catchInterrupts();
+            std::raise(SIGTERM);
+            xBase2Sql converter("many");
+            converter.DatabaseName = dir.path().string();
+            converter.WriteRecords = true;
+            std::string path = "x";
+            const auto got = capture([&] { path = converter.convert(); });
+            const bool stopped = path.empty() && got.err.empty() && !std::filesystem::exists(dir.file("many.sql"));
+            std::exit(stopped ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }

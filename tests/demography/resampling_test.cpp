@@ -165,7 +165,8 @@ TEST(Resampling, SampleFileThatCannotBeMade)
         bool opened = true;
         const vek_test::Captured got = vek_test::capture([&] { opened = sampler.fileOpen(); });
         EXPECT_FALSE(opened);
-        EXPECT_EQ(got.err, "Could not create temporary file: " + (tmp / "results-XXXXXX.resample").string() + "\n");
+        EXPECT_EQ(got.err, "ERROR: Could not create temporary file \"" + (tmp / "results-XXXXXX.resample").string() +
+                               "\": Not a directory\n");
         EXPECT_EQ(got.out, "");
         sampler.writeRecord(0, 1.0);
         sampler.classId = 0;

@@ -285,7 +285,10 @@ TEST_F(Fecundity, BootstrapWithoutPoolOrSampleFile)
     prepare(table);
     got = vek_test::capture([&] { ASSERT_TRUE(table.analyse()); });
     std::filesystem::remove(tmp);
-    EXPECT_NE(got.err.find("Could not create temporary file: " + tmp.string() + "/results-"), std::string::npos);
+    EXPECT_NE(got.err.find("ERROR: Could not create temporary file \"" + tmp.string() +
+                           "/results-XXXXXX.resample\": Not a directory\n"),
+              std::string::npos)
+        << got.err;
     EXPECT_FALSE(std::filesystem::exists(dir.file("bootstrap-Mx-risk-female.csv.gz")));
     for (const vek::fecundity& r : table.observedFecundity)
         EXPECT_TRUE(std::isnan(r.mean) && std::isnan(r.median) && std::isnan(r.variance) && std::isnan(r.lower) &&

@@ -321,7 +321,10 @@ TEST_F(AgeTable, MortalitySampleFileThatCannotBeMade)
     ASSERT_TRUE(table.createCohort());
     const vek_test::Captured got = vek_test::capture([&] { ASSERT_TRUE(table.analyse()); });
     std::filesystem::remove(tmp);
-    EXPECT_NE(got.err.find("Could not create temporary file: "), std::string::npos);
+    EXPECT_NE(got.err.find("ERROR: Could not create temporary file \"" + tmp.string() +
+                           "/results-XXXXXX.resample\": Not a directory\n"),
+              std::string::npos)
+        << got.err;
     EXPECT_FALSE(std::filesystem::exists(dir.file("bootstrap-Qx-female.csv.gz")));
     for (const vek::mortality& row : table.observedMortality) {
         EXPECT_TRUE(std::isnan(row.mean) && std::isnan(row.median) && std::isnan(row.lower) &&

@@ -132,6 +132,57 @@ ProgramRun runProgramSignalled(const std::string& home, const std::vector<std::s
     return run;
 }
 
+StartedRun::StartedRun(const std::string& home, const std::vector<std::string>& args)
+{
+    const std::string outFile = capture_.file("out");
+    const std::string errFile = capture_.file("err");
+    pid_ = fork();
+    if (pid_ == 0) {
+        applyEnvironment(home, {});
+        if (chdir(home.c_str()) != 0)
+            _exit(126);
+        const int in = open("/dev/null", O_RDONLY);
+        const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
+            _exit(126);
+        execProgram(args);
+    }
+}
+
+StartedRun::~StartedRun()
+{
+    if (pid_ > 0 && !ended_) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+}
+
+std::string StartedRun::out() const { return readFile(capture_.file("out")); }
+
+bool StartedRun::ended()
+{
+    int status = 0;
+    if (!ended_ && waitpid(pid_, &status, WNOHANG) == pid_) {
+        ended_ = true;
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    return ended_;
+}
+
+ProgramRun StartedRun::finish()
+{
+    if (!ended_) {
+        status_ = waitFor(pid_, std::chrono::seconds(60));
+        ended_ = true;
+    }
+    ProgramRun run;
+    run.status = status_;
+    run.out = out();
+    run.err = readFile(capture_.file("err"));
+    return run;
+}
+
 ProgramRun runScript(const std::string& home, const std::string& script, const std::vector<std::string>& args,
                      const EnvChanges& env, const std::string& input)
 {

@@ -40,6 +40,32 @@ ProgramRun runProgram(const std::string& home, const std::vector<std::string>& a
 ProgramRun runProgramSignalled(const std::string& home, const std::vector<std::string>& args,
                                const std::string& text, int signal);
 
+// A run of the program that goes on while the test works: started as
+// runProgram starts it (in the home, standard input from /dev/null), with
+// standard output and error in files the test can read meanwhile.
+class StartedRun {
+public:
+    StartedRun(const std::string& home, const std::vector<std::string>& args);
+    // A program still running is killed and waited for.
+    ~StartedRun();
+    StartedRun(const StartedRun&) = delete;
+    StartedRun& operator=(const StartedRun&) = delete;
+
+    int pid() const { return pid_; }
+    // Standard output so far.
+    std::string out() const;
+    // Whether the program has ended; it is waited for then.
+    bool ended();
+    // Waits for the end (at most 60 seconds, then the program is killed).
+    ProgramRun finish();
+
+private:
+    TempDir capture_;
+    int pid_ = -1;
+    bool ended_ = false;
+    int status_ = -1;  // exit status once ended; -1 when it did not exit normally
+};
+
 // Writes the script into HOME/vek/scripts (creating the folders) and runs
 // the program on it with the script option and the extra arguments,
 // standard input from `input`.

@@ -255,7 +255,8 @@ TEST_F(GeneSimTest, RunFileNotCreatable)
     const vek_test::Captured got = capture([&] { ok = sim.fileOpen(); });
     fs::remove(tmp);
     EXPECT_FALSE(ok);
-    EXPECT_EQ(got.err.rfind("Could not create temporary file: ", 0), 0U) << got.err;
+    EXPECT_EQ(got.err, "ERROR: Could not create temporary file \"" + (tmp / "genesim-XXXXXX.runs").string() +
+                           "\": Not a directory\n");
     EXPECT_FALSE(sim.simulationResult());
 }
 

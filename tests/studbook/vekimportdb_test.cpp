@@ -2,7 +2,9 @@
 // the reader needs, checked against the dBase files and the generator's
 // truth file; refusals; failures (damaged MASTER.DBF headers among them) that
 // must leave no new studbook behind, nor its temporary file; a cut run's
-// leftover; and a studbook without user fields.
+// leftover; a studbook without user fields; a SPARKS folder that is only
+// read, also with table files in lower case; and the lock on a studbook's
+// name.
 #include "studbook/vekimportdb.h"
 
 #include "base/vekanimals.h"
@@ -12,18 +14,26 @@
 #include "studbook/veksparks.h"
 #include "studbook/vekspatial.h"
 #include "studbook_test_support.h"
+#include "support/folder_state.h"
 #include "support/verbose_guard.h"
+#include "udf/jx_files.h"
 #include "udf/jx_strings.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
+
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -81,6 +91,30 @@ public:
         vek_test::writeFile(path, bytes);
     }
 
+    // What ~/tmp holds, one name a line; "" when it holds nothing.
+    static std::string temporaryFolders()
+    {
+        std::string names;
+        const fs::path tmp = vek_test::homeDir() / "tmp";
+        if (fs::is_directory(tmp))
+            for (const auto& entry : fs::directory_iterator(tmp))
+                names += entry.path().filename().string() + "\n";
+        return names;
+    }
+
+    // The names in the studbook folder, sorted, joined by blanks.
+    static std::string studbookFiles()
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(studbookDir()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        std::string text;
+        for (const std::string& name : names)
+            text += (text.empty() ? "" : " ") + name;
+        return text;
+    }
+
     TempDir dir;
     const std::string file = "leopard.studbook";
     fs::path target;
@@ -90,18 +124,22 @@ public:
 
 TEST_F(ImportTest, ImportsEveryTableAndSaysDone)
 {
+    const std::string before = vek_test::folderState(dir.path() / kStudbook);
     Captured got;
     ASSERT_TRUE(runImport(got)) << got.err;
     EXPECT_EQ(got.err, "");
     for (const char* table : {"MASTER", "MOVES", "SPECIALS", "UDF", "MASTMULT", "METAFILE"}) {
         EXPECT_NE(got.out.find("Table: " + (dir.path() / kStudbook / table).string() + ".DBF\n"), std::string::npos);
         EXPECT_NE(got.out.find(std::string("Converting xBase table ") + table + "\n"), std::string::npos);
-        // the table scripts stay beside the dBase files
-        EXPECT_TRUE(fs::exists(dir.path() / kStudbook / (std::string(table) + ".sql"))) << table;
     }
     EXPECT_NE(got.out.find("Clean and index database\n"), std::string::npos);
     EXPECT_EQ(got.out.substr(got.out.size() - 6), "done\n\n");
     EXPECT_TRUE(fs::is_regular_file(target));
+    // The SPARKS folder is only read; the table scripts lived in a folder of
+    // the run's own, gone with it, and the studbook stands alone.
+    EXPECT_EQ(vek_test::folderState(dir.path() / kStudbook), before);
+    EXPECT_TRUE(temporaryFolders().empty()) << temporaryFolders();
+    EXPECT_EQ(studbookFiles(), file);
 }
 
 TEST_F(ImportTest, TablesHoldTheColumnsTheReaderUses)
@@ -393,6 +431,7 @@ TEST_F(ImportTest, DefaultsReadTheDosboxFolder)
     fs::create_directories(dosbox);
     fs::remove_all(dosbox / kStudbook);
     copyStudbook(dosbox);
+    const std::string before = vek_test::folderState(dosbox / kStudbook);
     vek::ImportSPARKS import;
     import.studbookName = kStudbook;
     import.scriptPath = appDir() + "Resources/sql/sparks";
@@ -403,7 +442,7 @@ TEST_F(ImportTest, DefaultsReadTheDosboxFolder)
     const Captured got = capture([&] { ok = import.convertSPARKS(); });
     EXPECT_TRUE(ok) << got.err;
     EXPECT_TRUE(fs::is_regular_file(made));
-    EXPECT_TRUE(fs::exists(dosbox / kStudbook / "MASTER.sql"));
+    EXPECT_EQ(vek_test::folderState(dosbox / kStudbook), before) << "the import wrote into the SPARKS folder";
     EXPECT_TRUE(import.database.disconnect());
     fs::remove(made);
     fs::remove_all(dosbox / kStudbook);
@@ -421,7 +460,7 @@ TEST_F(ImportTest, FailedImportsLeaveNoNewFile)
         {"no METAFILE.DBF", [](ImportTest& t) { fs::remove(t.dir.path() / kStudbook / "METAFILE.DBF"); },
          "Could not open table METAFILE.DBF\n"},
         {"no MASTER.DBF", [](ImportTest& t) { fs::remove(t.dir.path() / kStudbook / "MASTER.DBF"); },
-         "cannot run script \"{scripts}/sparks_index.sql\": no such table: master [#1]\n"},
+         "ERROR: cannot import SPARKS studbook \"LEOPARD\": no table MASTER.DBF in \"{tables}\"\n"},
         {"broken setup script",
          [](ImportTest& t) { vek_test::writeFile(t.copyScripts() + "/sparks_site.sql", "CREATE TABLE x (;\n"); },
          "cannot run script \"{scripts}/sparks_site.sql\": "},
@@ -434,7 +473,7 @@ TEST_F(ImportTest, FailedImportsLeaveNoNewFile)
              bytes.resize(bytes.size() - 40);  // the last records cut short
              vek_test::writeFile(path, bytes);
          },
-         "Could not create script database file\n"},
+         "ERROR: cannot read table \"MOVES\": "},
         // MASTER.DBF: header 289 bytes, records of 31 (flag, STUD_ID C6, SEX N1, ...).
         {"STUD_ID of length 0, record length kept",
          [](ImportTest& t) { t.damageMaster([](std::string& b) { b[32 + 16] = 0; }); },
@@ -466,9 +505,14 @@ TEST_F(ImportTest, FailedImportsLeaveNoNewFile)
         const std::string folder = scripts ? scripts->path().string() : appDir() + "Resources/sql/sparks";
         if (const auto at = error.find("{scripts}"); at != std::string::npos)
             error.replace(at, 9, folder);
+        if (const auto at = error.find("{tables}"); at != std::string::npos)
+            error.replace(at, 8, (dir.path() / kStudbook).string());
         Captured got;
         EXPECT_FALSE(runImport(got));
         EXPECT_NE(got.err.find(error), std::string::npos) << got.err;
+        // One failure, one line: the table that cannot be read is not blamed
+        // on the script as well.
+        EXPECT_EQ(got.err.find("Could not create script"), std::string::npos) << got.err;
         EXPECT_EQ(got.out.find("done"), std::string::npos);
         EXPECT_FALSE(fs::exists(target));
         EXPECT_TRUE(fs::is_empty(studbookDir())) << "the temporary studbook stayed";
@@ -476,16 +520,26 @@ TEST_F(ImportTest, FailedImportsLeaveNoNewFile)
 }
 
 // A run cut short leaves its temporary studbook, maybe with a journal of an
-// open transaction; the next import of that name starts afresh.
+// open transaction; the next import of that name starts afresh. The parts
+// of another studbook are none of its business.
 TEST_F(ImportTest, ALeftoverOfACutImportIsReplaced)
 {
     const fs::path part = studbookDir() / ".leopard.studbook.part";
     vek_test::writeFile(part.string(), "half a studbook");
     vek_test::writeFile(part.string() + "-journal", "half a journal");
+    const std::string cut = jx_lib::createPartName(target.string());
+    ASSERT_NE(cut, "");
+    vek_test::writeFile(cut + "-journal", "half a journal");
+    const std::string other = jx_lib::createPartName((studbookDir() / "other.studbook").string());
+    ASSERT_NE(other, "");
     Captured got;
     ASSERT_TRUE(runImport(got)) << got.err;
     EXPECT_FALSE(fs::exists(part));
     EXPECT_FALSE(fs::exists(part.string() + "-journal"));
+    EXPECT_FALSE(fs::exists(cut));
+    EXPECT_FALSE(fs::exists(cut + "-journal"));
+    EXPECT_TRUE(fs::exists(other));
+    fs::remove(other);
     jx_lib::SQLite3 db;
     open(db);
     EXPECT_EQ(valueOf(db, "SELECT COUNT(*) FROM master;"), std::to_string(truthLines(truth, "animal").size()));
@@ -585,6 +639,160 @@ TEST_F(ImportTest, UnopenableDatabaseIsSaid)
     const Captured got = capture([&] { ok = import.convertSPARKS(); });
     EXPECT_FALSE(ok);
     EXPECT_EQ(got.err, "Could not open no-such-folder/leopard.studbook\n");
+}
+
+// The tables no studbook can be made without are named before anything is
+// converted: nothing is said but the one line, and nothing is left.
+TEST_F(ImportTest, AMissingRequiredTableIsNamedBeforeAnyConversion)
+{
+    for (const char* table : {"MASTER.DBF", "MOVES.DBF"}) {
+        SCOPED_TRACE(table);
+        fs::remove_all(dir.path() / kStudbook);
+        copyStudbook(dir.path());
+        fs::remove(dir.path() / kStudbook / table);
+        Captured got;
+        EXPECT_FALSE(runImport(got));
+        EXPECT_EQ(got.err, "ERROR: cannot import SPARKS studbook \"LEOPARD\": no table " + std::string(table) +
+                               " in \"" + (dir.path() / kStudbook).string() + "\"\n");
+        EXPECT_EQ(got.out, "");
+        EXPECT_EQ(studbookFiles(), "");
+        EXPECT_TRUE(temporaryFolders().empty()) << temporaryFolders();
+    }
+}
+
+// Copies of DOS folders often come with the file names in lower case: such
+// a folder imports exactly as the one it was copied from, only the lines
+// naming the files say their names.
+TEST_F(ImportTest, TableFilesInLowerCaseImportAsTheirUpperCaseOriginals)
+{
+    const char* const tables[] = {"MASTER", "MOVES", "SPECIALS", "UDF", "MASTMULT", "METAFILE"};
+    TempDir lower;
+    fs::create_directory(lower.path() / kStudbook);
+    for (const char* table : tables)
+        fs::copy_file(dir.path() / kStudbook / (std::string(table) + ".DBF"),
+                      lower.path() / kStudbook / jx_lib::stringToLower(std::string(table) + ".DBF"));
+    Captured upper;
+    ASSERT_TRUE(runImport(upper)) << upper.err;
+
+    vek::ImportSPARKS import;
+    setUp(import, lower.path(), "lower.studbook");
+    bool ok = false;
+    Captured got;
+    {
+        vek_test::VerboseGuard verbose(true);
+        got = capture([&] { ok = import.convertSPARKS(); });
+    }
+    const fs::path made = studbookDir() / "lower.studbook";
+    ASSERT_TRUE(ok) << got.err;
+    EXPECT_EQ(got.err, "");
+    std::string expected = upper.out;
+    for (const char* table : tables) {
+        const std::string from = (dir.path() / kStudbook / table).string() + ".DBF";
+        const std::string to = (lower.path() / kStudbook).string() + "/" + jx_lib::stringToLower(std::string(table)) +
+                               ".dbf";
+        ASSERT_NE(expected.find(from), std::string::npos) << from;
+        expected.replace(expected.find(from), from.size(), to);
+    }
+    // The scripts' private folder differs from run to run.
+    const std::regex privateFolder("/tmp/import-[A-Za-z0-9]{6}/");
+    EXPECT_EQ(std::regex_replace(got.out, privateFolder, "/tmp/import-X/"),
+              std::regex_replace(expected, privateFolder, "/tmp/import-X/"));
+
+    // Every table of the two studbooks, row by row.
+    jx_lib::SQLite3 a;
+    jx_lib::SQLite3 b;
+    open(a);
+    b.Host.clear();
+    ASSERT_TRUE(b.openDatabase(made.string(), false, "")) << b.ErrorText;
+    const std::string listTables = "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name;";
+    const std::vector<std::string> names = rowsOf(a, listTables);
+    EXPECT_EQ(rowsOf(b, listTables), names);
+    for (const std::string& name : names) {
+        const std::string everyRow = "SELECT * FROM \"" + name + "\" ORDER BY rowid;";
+        EXPECT_EQ(rowsOf(b, everyRow), rowsOf(a, everyRow)) << name;
+    }
+    EXPECT_GT(std::stoul(valueOf(b, "SELECT COUNT(*) FROM master;")), 300U);
+    EXPECT_TRUE(b.disconnect());
+    fs::remove(made);
+}
+
+// A SPARKS folder the user may not write to imports, and is left exactly as
+// it was. As root no permission bit stops a write, so there only the
+// folder's state before and after shows what the import wrote.
+TEST_F(ImportTest, AReadOnlySparksFolderImportsAndIsLeftAsItWas)
+{
+    const fs::path tables = dir.path() / kStudbook;
+    for (const auto& entry : fs::directory_iterator(tables))
+        fs::permissions(entry.path(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const fs::perms readable = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(tables, readable);
+    if (::geteuid() != 0) {
+        std::ofstream probe(tables / "probe");
+        EXPECT_FALSE(probe.is_open()) << "the folder should refuse a new file";
+    }
+    const std::string before = vek_test::folderState(tables);
+    Captured got;
+    const bool ok = runImport(got);
+    const std::string after = vek_test::folderState(tables);
+    fs::permissions(tables, fs::perms::owner_all, fs::perm_options::add);
+    EXPECT_TRUE(ok) << got.err;
+    EXPECT_EQ(got.err, "");
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(fs::is_regular_file(target));
+}
+
+// While an import of a name runs (here the test holds its lock, and its part
+// file), a second import of that name is refused in one line and touches
+// nothing of it; the part stays as long as its holder holds it, and only
+// then is it a leftover.
+TEST_F(ImportTest, ASecondImportOfANameBeingImportedIsRefused)
+{
+    const std::string lockFile = (studbookDir() / ".leopard.studbook.lock").string();
+    const int lock = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+    const std::string part = jx_lib::createPartName(target.string());
+    ASSERT_NE(part, "");
+    const int held = ::open(part.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+    Captured got;
+    EXPECT_FALSE(runImport(got));
+    EXPECT_EQ(got.err, "ERROR: an import of 'LEOPARD' is running\n");
+    EXPECT_EQ(got.out, "");
+    EXPECT_TRUE(fs::exists(part));
+    EXPECT_TRUE(fs::exists(lockFile));
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_TRUE(temporaryFolders().empty()) << temporaryFolders();
+
+    // The lock given up, the import runs; the part is still held.
+    ::close(lock);
+    ASSERT_TRUE(runImport(got)) << got.err;
+    EXPECT_TRUE(fs::exists(part));
+    EXPECT_EQ(studbookFiles(), fs::path(part).filename().string() + " " + file);
+
+    // Its holder gone, the part is a leftover.
+    ::close(held);
+    ASSERT_TRUE(runImport(got, true)) << got.err;
+    EXPECT_EQ(studbookFiles(), file);
+}
+
+// No private folder for the scripts, since ~/tmp is a file: the line says
+// where and why, and nothing is left.
+TEST_F(ImportTest, NoFolderForTheScriptsIsSaidWithPathAndReason)
+{
+    const fs::path tmp = vek_test::homeDir() / "tmp";
+    fs::remove_all(tmp);
+    vek_test::writeFile(tmp.string(), "a file where the folder should be");
+    Captured got;
+    const bool ok = runImport(got);
+    fs::remove(tmp);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(got.err, "ERROR: Could not create temporary folder \"" + tmp.string() + "/import-XXXXXX\": Not a directory\n");
+    EXPECT_EQ(got.out, "");
+    EXPECT_EQ(studbookFiles(), "");
 }
 
 } // namespace

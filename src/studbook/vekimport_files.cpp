@@ -1,0 +1,173 @@
+// The name lock, the held part file, the sweep of leftovers and the private
+// script folder of a SPARKS import.
+//
+// The lock is an flock on a lock file that its holder removes when it is
+// done, so a finished or failed import leaves no file behind. A removed lock
+// file can still be open in a second process that locks it once the holder
+// lets go; that second process would then hold a lock nobody else can see.
+// So a lock counts only when the locked file is still the one the name
+// leads to (same device and inode); otherwise the name is tried again.
+//
+// An import removes its lock file before it renames its part to the
+// studbook, so no kill can leave a lock file beside a finished studbook. In
+// that short time a second import of the name may take the lock; it finds
+// the first one's part held (HeldFile) and leaves it alone. Only a part that
+// no process holds is a leftover: the system drops a dead process's locks.
+#include "studbook/vekimport_files.h"
+
+#include "base/vekerror.h"
+#include "udf/file_name.h"
+#include "udf/interrupt.h"
+#include "udf/jx_files.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vek {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A name that keeps being replaced under a waiting process cannot hold it
+// up for ever.
+constexpr int kLockTries = 100;
+
+// A file beside the studbook: ".<name><ending>".
+std::string besideTarget(const std::string& target, const std::string& ending)
+{
+    const fs::path path(target);
+    return (path.parent_path() / ("." + path.filename().string() + ending)).string();
+}
+
+// Whether the descriptor is still the file the path names.
+bool stillNamed(int fd, const std::string& path)
+{
+    struct stat held {};
+    struct stat named {};
+    return ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+           held.st_ino == named.st_ino;
+}
+
+// Removes a part and its journal when no process holds the part.
+void removeIfUnheld(const std::string& part)
+{
+    const int fd = ::open(part.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        std::error_code ignored;
+        fs::remove(part, ignored);
+        fs::remove(part + "-journal", ignored);
+    }
+    ::close(fd);
+}
+
+} // namespace
+
+ImportLock::Outcome ImportLock::take(const std::string& target)
+{
+    release();
+    const std::string path = besideTarget(target, ".lock");
+    for (int tries = 0; tries < kLockTries; ++tries) {
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0)
+            return Outcome::failed;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            ::close(fd);
+            errno = error;
+            return error == EWOULDBLOCK ? Outcome::busy : Outcome::failed;
+        }
+        if (stillNamed(fd, path)) {
+            path_ = path;
+            fd_ = fd;
+            return Outcome::held;
+        }
+        ::close(fd);  // its holder removed it meanwhile; the name leads to a newer one
+    }
+    errno = EAGAIN;
+    return Outcome::failed;
+}
+
+void ImportLock::release()
+{
+    if (fd_ < 0)
+        return;
+    // Removed while still locked, so no process can lock this file and
+    // believe it holds the name.
+    (void)::unlink(path_.c_str());
+    ::close(fd_);
+    fd_ = -1;
+    path_.clear();
+}
+
+HeldFile::~HeldFile()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+bool HeldFile::hold(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return false;
+    }
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = fd;
+    return true;
+}
+
+void removeLeftoverParts(const std::string& target)
+{
+    removeIfUnheld(besideTarget(target, ".part"));
+    const fs::path folder = fs::path(target).parent_path();
+    std::error_code ec;
+    for (fs::directory_iterator entry(folder.empty() ? fs::path(".") : folder, ec), end; !ec && entry != end;
+         entry.increment(ec)) {
+        const std::string part = (folder / entry->path().filename()).string();
+        if (jx_lib::isPartNameOf(part, target))
+            removeIfUnheld(part);
+    }
+}
+
+TemporaryFolder::~TemporaryFolder()
+{
+    if (path_.empty())
+        return;
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+    jx_lib::releaseTemporaryFolder(path_);
+}
+
+bool TemporaryFolder::make(const std::string& prefix)
+{
+    std::string folder = "~/tmp";
+    jx_lib::checkHomePath(folder);
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec))
+        (void)jx_lib::createDir(folder);  // mkdtemp says it when this failed
+    const std::string pattern = folder + "/" + prefix + "-XXXXXX";
+    std::string path = pattern;
+    if (::mkdtemp(path.data()) == nullptr)
+        return !vekError("Could not create temporary folder \"" + pattern + "\": " + std::strerror(errno));
+    path_ = path;
+    jx_lib::registerTemporaryFolder(path_);
+    return true;
+}
+
+} // namespace vek

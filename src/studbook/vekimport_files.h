@@ -1,0 +1,77 @@
+// The files one SPARKS import keeps to itself: the lock on the studbook's
+// name, its own part file, and a private folder for its table scripts. Two
+// imports at once, of one name or of one SPARKS folder, never share a file
+// and never take each other's work for the leftover of a cut run.
+#pragma once
+
+#include <string>
+
+namespace vek {
+
+// The lock on one studbook name: an flock on ".<name>.lock" beside the
+// studbook, held for the whole import and released by the system when the
+// process ends, however it ends. The lock file is removed when released.
+class ImportLock {
+public:
+    enum class Outcome {
+        held,    // this object holds the lock
+        busy,    // another import holds it
+        failed,  // the lock file cannot be made or locked; errno tells why
+    };
+    ImportLock() = default;
+    ~ImportLock() { release(); }
+    ImportLock(const ImportLock&) = delete;
+    ImportLock& operator=(const ImportLock&) = delete;
+
+    // Takes the lock of the studbook `target` (a full path) without waiting.
+    [[nodiscard]] Outcome take(const std::string& target);
+    // Removes the lock file and gives up the lock; nothing when not held.
+    void release();
+
+private:
+    std::string path_;  // the lock file; "" while not held
+    int fd_ = -1;       // the locked descriptor; -1 while not held
+};
+
+// A file held with an flock while this process builds it, so that an import
+// sweeping leftovers knows it for live work. Released when destroyed.
+class HeldFile {
+public:
+    HeldFile() = default;
+    ~HeldFile();
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+
+    // Opens and locks the file; false with errno set when it cannot.
+    [[nodiscard]] bool hold(const std::string& path);
+
+private:
+    int fd_ = -1;  // the locked descriptor; -1 while none
+};
+
+// Removes every part file of the studbook `target` that no running import
+// holds, with the journal SQLite keeps beside it, and the part of the fixed
+// name ".<name>.part" that an older import may have left. Call it only while
+// holding the name's ImportLock.
+void removeLeftoverParts(const std::string& target);
+
+// A new private folder ~/tmp/<prefix>-XXXXXX of this run (~/tmp made when
+// missing), registered so that an interrupt removes it too; removed, with
+// all it holds, when the object goes.
+class TemporaryFolder {
+public:
+    TemporaryFolder() = default;
+    ~TemporaryFolder();
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    // Makes the folder. False after "Could not create temporary folder
+    // "<path>": <reason>" on the error stream.
+    [[nodiscard]] bool make(const std::string& prefix);
+    const std::string& path() const { return path_; }  // "" until made
+
+private:
+    std::string path_;
+};
+
+} // namespace vek

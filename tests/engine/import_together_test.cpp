@@ -1,0 +1,194 @@
+// Imports that run at the same time, through the program: two imports of
+// one SPARKS folder under two names give two whole studbooks and leave the
+// folder as it was; a second import of a name whose import is running is
+// refused in one line, and the first goes on to a whole studbook.
+#include "engine/engine_support.h"
+
+#include "db/sqlite3.h"
+#include "support/folder_state.h"
+#include "support/test_home.h"
+#include "udf/jx_files.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using vek_test::ProgramRun;
+using vek_test::StartedRun;
+using vek_test::TempDir;
+
+// A home after a first start, with LEOPARD in its default SPARKS folder.
+fs::path leopardHome(const TempDir& home)
+{
+    const fs::path sparks = home.path() / "ISISdosbox/SPARKS";
+    fs::create_directories(sparks);
+    fs::copy(fs::path(VEK_SOURCE_DIR) / "tests/data/sparks/LEOPARD", sparks / "LEOPARD", fs::copy_options::recursive);
+    EXPECT_EQ(vek_test::runProgram(home.path().string(), {"-h"}).status, 0);
+    return sparks;
+}
+
+// The lines of a kind in LEOPARD's truth file.
+std::size_t truthCount(const std::string& kind)
+{
+    std::ifstream in(std::string(VEK_SOURCE_DIR) + "/tests/data/sparks/LEOPARD.truth.tsv");
+    std::size_t count = 0;
+    for (std::string line; std::getline(in, line);)
+        count += line.rfind(kind + "\t", 0) == 0;
+    return count;
+}
+
+// Every row of every table of a studbook, table by table; or why not.
+std::string everyRow(const fs::path& studbook)
+{
+    jx_lib::SQLite3 db;
+    db.Host = studbook.parent_path().string();
+    if (!db.useDatabase(studbook.filename().string()))
+        return "cannot open " + studbook.string() + ": " + db.ErrorText;
+    std::vector<std::string> tables;
+    if (!db.query("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name;"))
+        return db.ErrorText;
+    while (db.fetchRow())
+        tables.push_back(db.QueryFields.getData(0UL));
+    (void)db.finalize();
+    std::string text;
+    for (const std::string& table : tables) {
+        text += "[" + table + "]\n";
+        if (!db.query("SELECT * FROM \"" + table + "\" ORDER BY rowid;"))
+            return db.ErrorText;
+        while (db.fetchRow()) {
+            for (std::size_t i = 0; i < db.QueryFields.size(); ++i)
+                text += (i ? "|" : "") + db.QueryFields[i]->getValue();
+            text += "\n";
+        }
+        (void)db.finalize();
+    }
+    return text;
+}
+
+// The number of rows of a table of a studbook; -1 when it cannot be read.
+long rowCount(const fs::path& studbook, const std::string& table)
+{
+    jx_lib::SQLite3 db;
+    db.Host = studbook.parent_path().string();
+    if (!db.useDatabase(studbook.filename().string()))
+        return -1;
+    const long count = static_cast<long>(db.getRecords(table));
+    return db.ErrorText.empty() ? count : -1;
+}
+
+// The names in a folder, sorted, joined by blanks.
+std::string folderContents(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : " ") + name;
+    return text;
+}
+
+bool emptyOrMissing(const fs::path& folder) { return !fs::exists(folder) || fs::is_empty(folder); }
+
+// Two names of one folder (a link, as one folder shared under two names)
+// imported at once: each studbook whole, the two alike, and the folder only
+// read.
+TEST(ImportTogether, TwoNamesOfOneFolderAtOnceGiveTwoWholeStudbooks)
+{
+    TempDir home;
+    const fs::path sparks = leopardHome(home);
+    fs::create_directory_symlink("LEOPARD", sparks / "SPOTTED");
+    const std::string before = vek_test::folderState(sparks / "LEOPARD");
+    vek_test::writeFile(home.file("vek/scripts/leopard.vek"), "import sparks 'LEOPARD'\n");
+    vek_test::writeFile(home.file("vek/scripts/spotted.vek"), "import sparks 'SPOTTED'\n");
+
+    StartedRun first(home.path().string(), {"-s", "leopard.vek"});
+    StartedRun second(home.path().string(), {"-s", "spotted.vek"});
+    const ProgramRun runs[] = {first.finish(), second.finish()};
+    for (const ProgramRun& run : runs) {
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_NE(run.out.find("done\n\n"), std::string::npos) << run.out;
+    }
+
+    const fs::path studbooks = home.path() / "vek/studbooks";
+    EXPECT_EQ(folderContents(studbooks), "leopard.studbook spotted.studbook");
+    for (const char* file : {"leopard.studbook", "spotted.studbook"}) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(rowCount(studbooks / file, "master"), static_cast<long>(truthCount("animal")));
+        EXPECT_EQ(rowCount(studbooks / file, "moves"), static_cast<long>(truthCount("event")));
+    }
+    EXPECT_EQ(everyRow(studbooks / "spotted.studbook"), everyRow(studbooks / "leopard.studbook"));
+    EXPECT_EQ(vek_test::folderState(sparks / "LEOPARD"), before);
+    EXPECT_TRUE(emptyOrMissing(home.path() / "tmp")) << folderContents(home.path() / "tmp");
+}
+
+// The first import is held still while it holds its name (its part file
+// made, its lock file there), so the second one always meets it running.
+TEST(ImportTogether, ASecondImportOfANameWhoseImportRunsIsRefused)
+{
+    TempDir home;
+    leopardHome(home);
+    const fs::path studbooks = home.path() / "vek/studbooks";
+    const fs::path studbook = studbooks / "leopard.studbook";
+    const fs::path lock = studbooks / ".leopard.studbook.lock";
+    vek_test::writeFile(home.file("vek/scripts/import.vek"), "import sparks 'LEOPARD'\n");
+
+    // The part file of the first import, once it is there; "" when the
+    // import ended first.
+    const auto partOf = [&](StartedRun& run) {
+        for (;;) {
+            for (const auto& entry : fs::directory_iterator(studbooks))
+                if (jx_lib::isPartNameOf(entry.path().string(), studbook.string()))
+                    return entry.path();
+            if (run.ended())
+                return fs::path();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+    // A stop can land after the import gave up its name, just before the
+    // rename; then the import is let go and started again.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        StartedRun first(home.path().string(), {"-s", "import.vek"});
+        const fs::path part = partOf(first);
+        ASSERT_FALSE(part.empty()) << "the import ended before its part file was seen: " << first.finish().err;
+        ASSERT_EQ(kill(first.pid(), SIGSTOP), 0);
+        if (!fs::exists(lock) || !fs::exists(part)) {
+            kill(first.pid(), SIGCONT);
+            ASSERT_EQ(first.finish().status, 0);
+            fs::remove(studbook);
+            continue;
+        }
+
+        const ProgramRun second = vek_test::runScript(home.path().string(), "import sparks 'LEOPARD'\n");
+        EXPECT_EQ(second.status, 1);
+        EXPECT_EQ(second.err, "ERROR: an import of 'LEOPARD' is running\n");
+        EXPECT_EQ(second.out, "");
+        EXPECT_TRUE(fs::exists(part)) << "the running import's part was taken for a leftover";
+
+        ASSERT_EQ(kill(first.pid(), SIGCONT), 0);
+        const ProgramRun run = first.finish();
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_NE(run.out.find("done\n\n"), std::string::npos) << run.out;
+        EXPECT_EQ(folderContents(studbooks), "leopard.studbook");
+        EXPECT_EQ(rowCount(studbook, "master"), static_cast<long>(truthCount("animal")));
+        EXPECT_EQ(rowCount(studbook, "moves"), static_cast<long>(truthCount("event")));
+        EXPECT_TRUE(emptyOrMissing(home.path() / "tmp")) << folderContents(home.path() / "tmp");
+        return;
+    }
+    FAIL() << "the import was never caught while it held its name";
+}
+
+} // namespace
