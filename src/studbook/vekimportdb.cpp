@@ -15,9 +15,9 @@
 // An import keeps to itself: it holds the lock on the studbook's name from
 // before it looks at the studbook until the rename, writes its table
 // scripts into a private folder of its own (the SPARKS folder is only read,
-// and may be read by several imports at once), and stops at the next table,
-// few thousand records or few thousand SQL steps once the process is
-// interrupted, leaving no studbook.
+// and may be read by several imports at once), and, once the process is
+// interrupted, stops within a few thousand records or SQL steps, leaving no
+// studbook.
 #include "studbook/vekimportdb.h"
 
 #include "base/vekerror.h"
