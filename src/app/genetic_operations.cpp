@@ -75,13 +75,18 @@ bool VekEngine::doMeanKinship()
     if (!takeProjectFolders(project, kinship, title, OUTPUT_EXPORT) || !computeKinship(kinship))
         return false;
     kinship.writer.styleSheetPath = kReportStyleSheets;
+    // Each step goes on after the failure of the one before, which said its
+    // line, but none runs after an interrupt.
     (void)kinship.founderRepresentation(false);
+    if (jx_lib::interrupted())
+        return false;
     (void)kinship.meanKinship();
     (void)kinship.kinshipList();
-    // The mating table is the long step; an interrupt before it ends the command.
     if (jx_lib::interrupted())
         return false;
     (void)kinship.matingMatrix();
+    if (jx_lib::interrupted())
+        return false;
     kinship.reportConsole();
     return kinship.wroteEveryFile();
 }
@@ -125,13 +130,15 @@ bool VekEngine::doGenetics()
 {
     // Each step runs whatever the one before returned; each says its own
     // failure, and the values saved are those this run left in the records.
-    // Only a file not written whole fails the whole.
+    // Only a file not written whole fails the whole, and an interrupt stops
+    // it where it is: nothing half-computed is saved.
     const std::size_t failedBefore = jx_lib::failedWrites();
-    (void)doGeneration();
-    (void)doInbreeding();
-    (void)doLineage();
-    (void)doMeanKinship();
-    (void)doSaveGenetics();
+    for (bool (VekEngine::*step)() : {&VekEngine::doGeneration, &VekEngine::doInbreeding, &VekEngine::doLineage,
+                                      &VekEngine::doMeanKinship, &VekEngine::doSaveGenetics}) {
+        (void)(this->*step)();
+        if (jx_lib::interrupted())
+            return false;
+    }
     return jx_lib::failedWrites() == failedBefore;
 }
 

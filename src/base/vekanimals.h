@@ -209,8 +209,10 @@ public:
     bool assignIdKeys();
     // What follows a load (of a studbook or a hypothetical population): the
     // index by birth, each record's events and memberships by date, the
-    // keys, the pedigree by birth and the breeder flags.
-    void prepareLoaded();
+    // keys, the pedigree by birth and the breeder flags. False when an
+    // interrupt stopped it part-way; the list is then only fit to be
+    // emptied.
+    [[nodiscard]] bool prepareLoaded();
     // For 0 < n < 256 clears every lineage bit (false after
     // "No animals in list"); any other n: false, silently.
     bool initializeLineages(unsigned long n);
@@ -227,8 +229,9 @@ public:
     // "~/vek/projects/studbook-errors.txt" (folders created when missing)
     // and, when verbose, one warning line each for the animals that were
     // their own ancestors and for those that end before their birth.
-    // False after "No animals in list"; otherwise true, also when the log
-    // cannot be written (after one error line naming it).
+    // False after "No animals in list", and false, part-way and the log
+    // given up, when an interrupt stopped it; otherwise true, also when the
+    // log cannot be written (after one error line naming it).
     bool validate();
 
     std::deque<master_data> records;         // the animals in the order appended; pseudo parents first

@@ -9,6 +9,7 @@
 #include "base/vekerror.h"
 #include "base/vekfilter.h"
 #include "base/vekpopulation.h"
+#include "udf/interrupt.h"
 #include "udf/jx_console.h"
 
 #include <array>
@@ -20,10 +21,12 @@ namespace vek {
 
 namespace {
 
-// Empties what a failed load filled and says the one line.
+// Empties what a failed load filled and says the one line; a load an
+// interrupt stopped has nothing more to say.
 bool failLoad(const std::string& why)
 {
-    vekError(why);
+    if (!jx_lib::interrupted())
+        vekError(why);
     resetStudbook("SQLITE3");
     Book.name.clear();
     return false;
@@ -77,6 +80,12 @@ bool SPARKS::closeStudbook()
 
 bool SPARKS::nextRow()
 {
+    // An interrupt ends the rows as a broken read does: every loader stops
+    // within a row, and the load leaves nothing loaded.
+    if (jx_lib::interrupted()) {
+        readFailed_ = true;
+        return false;
+    }
     if (database.fetchRow())
         return true;
     if (!database.ErrorText.empty()) {

@@ -5,6 +5,7 @@
 // keeps the incomplete bytes away from the final name.
 #include "udf/jx_files.h"
 
+#include "udf/interrupt.h"
 #include "udf/jx_console.h"
 #include "udf/jx_strings.h"
 
@@ -212,8 +213,19 @@ bool ReadFile::cat()
     return true;
 }
 
-// A failed close has said its line; a destructor has no one to tell more.
-WriteFile::~WriteFile() { (void)fileClose(); }
+// A file still open here was given up by its writer (an early return, an
+// interrupt), so nothing says it is whole: its part file never takes the
+// name. A file written in place is closed as it is; there is nothing to
+// hold back.
+WriteFile::~WriteFile()
+{
+    if (!part_) {
+        (void)fileClose();
+        return;
+    }
+    fileStream.close();
+    part_->discard(interrupted() ? "the command was interrupted" : "its writer stopped before the end");
+}
 
 bool WriteFile::fileOpen()
 {

@@ -103,7 +103,11 @@ public:
     WriteFile() = default;
     WriteFile(const WriteFile&) = delete;
     WriteFile& operator=(const WriteFile&) = delete;
-    ~WriteFile() override;  // closes an open file as fileClose does, reporting a failed write
+    // A file written in place is closed as fileClose does; a file still open
+    // from empty is given up instead (its part removed, an earlier file of
+    // the name kept, the line `cannot write "<name>": <why>`), since only
+    // fileClose tells that a writer finished.
+    ~WriteFile() override;
 
     // Opens getFileName() for writing in text mode: appending when `append` is
     // set, else from empty. From empty, the bytes go into a PartFile that
