@@ -75,14 +75,18 @@ bool VekEngine::doMeanKinship()
     if (!takeProjectFolders(project, kinship, title, OUTPUT_EXPORT) || !computeKinship(kinship))
         return false;
     kinship.writer.styleSheetPath = kReportStyleSheets;
-    // Every step runs and writes what it can; any that failed fails the command.
+    // Every step runs and writes what it can; any that failed fails the
+    // command, but none runs after an interrupt.
     bool ok = kinship.founderRepresentation(false);
+    if (jx_lib::interrupted())
+        return false;
     ok = kinship.meanKinship() && ok;
     ok = kinship.kinshipList() && ok;
-    // The mating table is the long step; an interrupt before it ends the command.
     if (jx_lib::interrupted())
         return false;
     ok = kinship.matingMatrix() && ok;
+    if (jx_lib::interrupted())
+        return false;
     kinship.reportConsole();
     return kinship.wroteEveryFile() && ok;
 }
@@ -126,13 +130,16 @@ bool VekEngine::doGenetics()
 {
     // Each step runs whatever the one before returned; each says its own
     // failure, and the values saved are those this run left in the records.
-    // A step that failed, or a file not written whole, fails the whole.
+    // A step that failed, or a file not written whole, fails the whole, and
+    // an interrupt stops it where it is: nothing half-computed is saved.
     const std::size_t failedBefore = jx_lib::failedWrites();
-    bool ok = doGeneration();
-    ok = doInbreeding() && ok;
-    ok = doLineage() && ok;
-    ok = doMeanKinship() && ok;
-    ok = doSaveGenetics() && ok;
+    bool ok = true;
+    for (bool (VekEngine::*step)() : {&VekEngine::doGeneration, &VekEngine::doInbreeding, &VekEngine::doLineage,
+                                      &VekEngine::doMeanKinship, &VekEngine::doSaveGenetics}) {
+        ok = (this->*step)() && ok;
+        if (jx_lib::interrupted())
+            return false;
+    }
     return jx_lib::failedWrites() == failedBefore && ok;
 }
 

@@ -58,8 +58,9 @@ public:
     // Reads the open project's studbook into the animal list and prepares
     // the list (orders, keys, pedigree, breeders). True when loaded or found
     // loaded already. False after "Error loading data" for a database system
-    // other than SQLITE3, a format other than SPARKS or a failed read; the
-    // animal list and the metapopulation are then empty.
+    // other than SQLITE3, a format other than SPARKS or a failed read, and
+    // false without a line when an interrupt stopped it; the animal list
+    // and the metapopulation are then empty.
     bool loadStudbook();
 
     // Answer "no" to the start-up question: a fresh unnamed project in the

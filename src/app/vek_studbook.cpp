@@ -19,6 +19,7 @@
 #include "studbook/veksparks.h"
 #include "studbook/vekspatial.h"
 #include "udf/file_name.h"
+#include "udf/interrupt.h"
 #include "udf/jx_console.h"
 #include "udf/jx_strings.h"
 
@@ -34,6 +35,14 @@ bool failLoad()
 {
     resetStudbook("");
     return !vekError("Error loading data\n");
+}
+
+// A load an interrupt stopped leaves nothing loaded either; the interrupt
+// is the whole reason, so no line says more.
+bool stopLoad()
+{
+    resetStudbook("");
+    return false;
 }
 
 std::string seconds(std::clock_t start, std::clock_t stop)
@@ -169,10 +178,13 @@ bool VekApplication::loadStudbook()
     if (dbSystem != "SQLITE3" || format != "SPARKS")
         return failLoad();
     const bool loadLocation = jx_lib::stringToBool(project.get("LOAD_LOCATION").value);
-    if (!readSPARKS(project.get("STUDBOOK").value, project.get("STUDBOOK_PATH").value, loadLocation, false))
+    const bool read = readSPARKS(project.get("STUDBOOK").value, project.get("STUDBOOK_PATH").value, loadLocation, false);
+    if (jx_lib::interrupted())
+        return stopLoad();
+    if (!read)
         return failLoad();
-
-    Animals.prepareLoaded();
+    if (!Animals.prepareLoaded())
+        return stopLoad();
     jx_lib::message("Total time used: " + seconds(start, std::clock()) + " sec\n");
     jx_lib::message("=> done\n");
     Animals.info();

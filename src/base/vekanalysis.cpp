@@ -7,6 +7,7 @@
 #include "base/vekfilter.h"
 #include "base/veknames.h"
 #include "udf/file_name.h"
+#include "udf/interrupt.h"
 #include "udf/jx_files.h"
 #include "udf/jx_console.h"
 
@@ -40,7 +41,12 @@ void Analysis::report()
     reportXml();
 }
 
-bool Analysis::wroteEveryFile() const { return jx_lib::failedWrites() == failedWritesBefore_; }
+// A writer that an interrupt stopped leaves its file open, to be given up
+// when the analysis ends, after this answer: the interrupt itself tells.
+bool Analysis::wroteEveryFile() const
+{
+    return !jx_lib::interrupted() && jx_lib::failedWrites() == failedWritesBefore_;
+}
 
 void Analysis::restartClock()
 {

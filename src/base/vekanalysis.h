@@ -51,7 +51,8 @@ public:
     // whole. A writer that failed has said its line, and an earlier file of
     // its name stayed;
     // the engine operation then fails, even where the step that wrote the
-    // file went on.
+    // file went on. False as well once an interrupt came: a file its writer
+    // stopped on is given up.
     [[nodiscard]] bool wroteEveryFile() const;
 
     std::clock_t startClock;             // processor clock at the start of the run (ticks of 1 microsecond)

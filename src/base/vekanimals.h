@@ -209,8 +209,10 @@ public:
     bool assignIdKeys();
     // What follows a load (of a studbook or a hypothetical population): the
     // index by birth, each record's events and memberships by date, the
-    // keys, the pedigree by birth and the breeder flags.
-    void prepareLoaded();
+    // keys, the pedigree by birth and the breeder flags. False when an
+    // interrupt stopped it part-way; the list is then only fit to be
+    // emptied.
+    [[nodiscard]] bool prepareLoaded();
     // For 0 < n < 256 clears every lineage bit (false after
     // "No animals in list"); any other n: false, silently.
     bool initializeLineages(unsigned long n);
@@ -228,7 +230,8 @@ public:
     // and, when verbose, one warning line each for the animals that were
     // their own ancestors and for those that end before their birth.
     // The log starts with the lines of importNotes. False after "No animals
-    // in list"; otherwise true, also when the log cannot be written (after
+    // in list", and false, part-way and the log given up, when an interrupt
+    // stopped it; otherwise true, also when the log cannot be written (after
     // one error line naming it).
     bool validate();
 

@@ -10,9 +10,11 @@
 #include "base/vekdate.h"
 #include "base/vekerror.h"
 #include "base/veknames.h"
+#include "udf/interrupt.h"
 #include "udf/jx_datetime.h"
 
 #include <algorithm>
+#include <functional>
 #include <tuple>
 #include <utility>
 
@@ -274,17 +276,23 @@ bool AnimalData::assignIdKeys()
     return true;
 }
 
-void AnimalData::prepareLoaded()
+bool AnimalData::prepareLoaded()
 {
     // Each step reports its own failure; a list that fails one is still
-    // worth showing, so the rest run regardless.
-    (void)sortList(SORT_BIRTH);
-    (void)sortList(SORT_MOVES);
-    (void)sortList(SORT_MANAGED);
-    (void)assignIdKeys();
-    (void)populationPedigree();
-    (void)sortPedigree(SORT_BIRTH);
-    (void)flagBreeders();
+    // worth showing, so the rest run regardless. Only an interrupt stops
+    // them, between two steps, each of which is one pass or one sort.
+    const std::function<bool()> steps[] = {
+        [this] { return sortList(SORT_BIRTH); },   [this] { return sortList(SORT_MOVES); },
+        [this] { return sortList(SORT_MANAGED); }, [this] { return assignIdKeys(); },
+        [this] { return populationPedigree(); },   [this] { return sortPedigree(SORT_BIRTH); },
+        [this] { return flagBreeders(); },
+    };
+    for (const std::function<bool()>& step : steps) {
+        if (jx_lib::interrupted())
+            return false;
+        (void)step();
+    }
+    return !jx_lib::interrupted();
 }
 
 // --- Lineages and genomes -------------------------------------------------------

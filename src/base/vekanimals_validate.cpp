@@ -29,6 +29,7 @@
 #include "base/vekerror.h"
 #include "base/veknames.h"
 #include "udf/file_name.h"
+#include "udf/interrupt.h"
 #include "udf/jx_console.h"
 #include "udf/jx_files.h"
 #include "udf/progress_bar.h"
@@ -197,6 +198,9 @@ bool AnimalData::validate()
     std::size_t endsEarly = 0;
     jx_lib::ProgressBar bar(present, "");
     for (std::size_t i = 0; i < present; ++i) {
+        // Left open, the cut log is given up and never takes the name.
+        if (jx_lib::interrupted())
+            return false;
         (void)bar.progress();
         master_data& record = records[i];
         if (isPseudoIndividual(record.id)) {

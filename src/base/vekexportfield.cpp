@@ -11,6 +11,7 @@
 #include "base/vekpopulation.h"
 #include "base/vekusefilter.h"
 #include "report/csv_report.h"
+#include "udf/interrupt.h"
 #include "udf/jx_datetime.h"
 #include "udf/jx_strings.h"
 
@@ -132,6 +133,9 @@ bool ExportField::exportToR()
     if (!startExport(*this, csv))
         return false;
     for (master_data& animal : Animals.records) {
+        // Left open, the cut export is given up and never takes the name.
+        if (jx_lib::interrupted())
+            return false;
         if (!inAnalysis(animal))
             continue;
         // The id leads, so the rows join the other tables; no row ends with a
@@ -168,6 +172,9 @@ bool ExportPedigree::exportToR()
         return false;
     csv.writeHeader("ID|DAM|SIRE|SEX|BIRTHSITE|BIRTHDATE|DEATHDATE|CENSORED|F|G|TAXON|BREEDER");
     for (const pedigree_record& entry : Animals.pedigree) {
+        // Left open, the cut export is given up and never takes the name.
+        if (jx_lib::interrupted())
+            return false;
         const master_data& animal = *entry.animal;
         if (isPseudoIndividual(animal.id))
             continue;

@@ -10,6 +10,7 @@
 #include "base/vekerror.h"
 #include "base/vekexportfield_internal.h"
 #include "base/vekusefilter.h"
+#include "udf/interrupt.h"
 #include "udf/jx_console.h"
 #include "udf/jx_datetime.h"
 
@@ -104,6 +105,9 @@ bool ExportRavlen::exportData()
     trf.fileStream << std::left;
     WidthWarnings warnings;
     for (const master_data& animal : Animals.records) {
+        // Left open, the cut pair is given up and neither takes its name.
+        if (jx_lib::interrupted())
+            return false;
         if (!isInTaxonView(animal))
             continue;
         for (const std::string* id : {&animal.id, &animal.dam, &animal.sire})

@@ -10,6 +10,7 @@
 #include "base/vekpopulation.h"
 #include "base/vekusefilter.h"
 #include "base/vekuserdata.h"
+#include "udf/interrupt.h"
 #include "udf/jx_console.h"
 #include "udf/jx_datetime.h"
 #include "udf/jx_strings.h"
@@ -72,11 +73,12 @@ bool inViewGroups(const master_data& animal)
     return isInTaxonView(animal) && isInUserView(animal) && animal.selected;
 }
 
-// Header, the print-flagged index entries, footer, pause.
+// Header, the print-flagged index entries, footer, pause. An interrupt ends
+// the table where it is.
 void printTable()
 {
     jx_lib::display(studbookHeader());
-    for (std::size_t i = 0; i < Animals.index.size(); ++i)
+    for (std::size_t i = 0; i < Animals.index.size() && !jx_lib::interrupted(); ++i)
         prnMaster(i);
     jx_lib::display(studbookFooter());
     jx_lib::pauseKey();

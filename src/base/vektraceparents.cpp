@@ -15,6 +15,7 @@
 #include "base/vekparents_internal.h"
 #include "base/vekpopulation.h"
 #include "base/vekusefilter.h"
+#include "udf/interrupt.h"
 #include "udf/jx_datetime.h"
 #include "udf/jx_strings.h"
 #include "udf/progress_bar.h"
@@ -64,6 +65,9 @@ bool TraceParents::trace()
     restartClock();
     jx_lib::ProgressBar bar(Animals.records.size(), "");
     for (master_data* animal : Animals.index) {
+        // Each animal reads the whole index for its candidates.
+        if (jx_lib::interrupted())
+            break;
         (void)bar.progress();
         if (isPseudoIndividual(animal->id))
             continue;
@@ -92,13 +96,17 @@ bool TraceParents::trace()
         countUnknownParents(*animal, bothParentsCount, sireOnlyCount, damOnlyCount);
         reportWriter.closeTag("ANIMAL");
     }
-    writeUnknownCount();
+    // Left open, a cut report is given up and never takes the name.
+    const bool whole = !jx_lib::interrupted();
+    if (whole)
+        writeUnknownCount();
     bar.end();
-    (void)reportWriter.endReport(secondsUsed());
+    if (whole)
+        (void)reportWriter.endReport(secondsUsed());
     (void)Animals.sortList(SORT_ID);
     if (!Animals.pedigree.empty())
         (void)Animals.populationPedigree();
-    return true;
+    return whole;
 }
 
 std::uint64_t TraceParents::trackSire(master_data& animal, bool sameLocation)

@@ -28,7 +28,8 @@ public:
     // with its SIRE and DAM candidates, then SUMMARY and the footer. Leaves
     // the index in id order and rebuilds a pedigree that existed. A report
     // file that cannot be created is said by the writer; the trace still runs
-    // and is true.
+    // and is true. False when an interrupt stopped it: the cut report is
+    // given up.
     bool trace();
     // Write the SIRE (DAM) block of every candidate parent of the animal and
     // return their number. Only places other than the birth site are ruled

@@ -5,6 +5,7 @@
 #include "base/vekpopulation.h"
 #include "base/vekusefilter.h"
 #include "report/csv_report.h"
+#include "udf/interrupt.h"
 
 #include <iostream>
 
@@ -57,6 +58,9 @@ void TestFilters()
     file.writeHeader(kHeader);
     const std::uint32_t monitor = View.monitorDate;
     for (const master_data& animal : Animals.records) {
+        // Left open, the cut table is given up and never takes the name.
+        if (jx_lib::interrupted())
+            return;
         file.cell(animal.id, true);
         truthCell(file, animal.sex == SEX_UNKNOWN);
         truthCell(file, isPseudoIndividual(animal.id));

@@ -10,6 +10,7 @@
 #include "base/vekfilter.h"
 #include "base/veknames.h"
 #include "base/vekusefilter.h"
+#include "udf/interrupt.h"
 #include "udf/jx_console.h"
 #include "udf/jx_strings.h"
 
@@ -84,6 +85,9 @@ bool BirthInterval::exportToR()
                                      "animal|YEAR|G|F|REARING|INTERVAL"))
         return false;
     for (const auto& [id, interval] : animalValues) {
+        // Left open, the cut export is given up and never takes the name.
+        if (jx_lib::interrupted())
+            return false;
         const master_data* dam = Animals.findMaster(id);
         if (!dam)
             continue;

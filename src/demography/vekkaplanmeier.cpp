@@ -17,6 +17,7 @@
 #include "base/veknames.h"
 #include "base/vekpopulation.h"
 #include "base/vekusefilter.h"
+#include "udf/interrupt.h"
 #include "udf/jx_datetime.h"
 #include "udf/progress_bar.h"
 
@@ -127,6 +128,9 @@ bool KMSurvival::analyse()
     jx_lib::ProgressBar bar(Animals.records.size(), "");
     // By position: looking a parent up may append a pseudo founder.
     for (std::size_t i = 0, n = Animals.records.size(); i < n; ++i) {
+        // Left open, the cut export is given up and never takes the name.
+        if (jx_lib::interrupted())
+            return false;
         bar.progress();
         const master_data& animal = Animals.records[i];
         if (!inAnalysis(animal))

@@ -13,6 +13,7 @@
 #include "base/veknames.h"
 #include "base/vekpopulation.h"
 #include "base/vekusefilter.h"
+#include "udf/interrupt.h"
 #include "udf/jx_datetime.h"
 #include "udf/progress_bar.h"
 
@@ -87,6 +88,9 @@ bool KMFecundity::analyse()
     const lifespan_detail::OffspringIndex offspringOf;
     jx_lib::ProgressBar bar(Animals.records.size(), "");
     for (std::size_t i = 0, n = Animals.records.size(); i < n; ++i) {
+        // Left open, the cut export is given up and never takes the name.
+        if (jx_lib::interrupted())
+            return false;
         bar.progress();
         const master_data& parent = Animals.records[i];
         if (!parentInAnalysis(parent))

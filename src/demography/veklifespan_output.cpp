@@ -10,6 +10,7 @@
 #include "base/veknames.h"
 #include "base/vekpopulation.h"
 #include "base/vekreport.h"
+#include "udf/interrupt.h"
 #include "udf/jx_console.h"
 #include "udf/jx_datetime.h"
 #include "udf/jx_strings.h"
@@ -129,9 +130,13 @@ bool exportAnimalAges(const std::multimap<std::string, double>& ages, const std:
     jx_lib::CsvReport file('"', '\t', "csv");
     if (!output_detail::openExport(file, exportPath, name, "animal|DAM|SEX|YEAR|G|F|REARING|LOCATION|AGE"))
         return false;
-    for (const auto& [id, age] : ages)
+    for (const auto& [id, age] : ages) {
+        // Left open, the cut export is given up and never takes the name.
+        if (jx_lib::interrupted())
+            return false;
         if (const master_data* animal = Animals.findMaster(id))
             writeAnimalRow(file, *animal, atBirthSite ? animal->birth.location : animal->death.location, age);
+    }
     return file.fileClose();
 }
 

@@ -14,6 +14,7 @@
 #include "base/vekpopulation.h"
 #include "base/vekusefilter.h"
 #include "report/csv_report.h"
+#include "udf/interrupt.h"
 #include "udf/progress_bar.h"
 
 #include <cmath>
@@ -139,6 +140,9 @@ bool BirthSeason::analyse()
     const std::size_t n = Animals.records.size();
     jx_lib::ProgressBar bar(n, "");
     for (std::size_t i = 0; i < n; ++i) {
+        // Left open, the cut export is given up and never takes the name.
+        if (jx_lib::interrupted())
+            return false;
         const master_data& animal = Animals.records[i];
         bar.progress();
         if (!inAnalysis(animal))
@@ -182,6 +186,9 @@ bool DeathSeason::analyse()
         neonatalAge = 30;
     jx_lib::ProgressBar bar(Animals.records.size(), "");
     for (const master_data& animal : Animals.records) {
+        // Left open, the cut export is given up and never takes the name.
+        if (jx_lib::interrupted())
+            return false;
         bar.progress();
         if (!inAnalysis(animal) || (!View.useNeonates && isNeonatalDeath(animal, neonatalAge)))
             continue;

@@ -9,6 +9,7 @@
 #include "base/vekdate.h"
 #include "base/veknames.h"
 #include "report/csv_report.h"
+#include "udf/interrupt.h"
 
 #include <cmath>
 #include <ctime>
@@ -113,6 +114,9 @@ bool LitterSeason::analyse()
     zeroCounts();
     restartClock();
     for (const litter& l : litters) {
+        // Left open, the cut export is given up and never takes the name.
+        if (jx_lib::interrupted())
+            return false;
         countEvent(l.firstBirth);
         if (exportResults)
             writeLitterRows(file, l, offset);

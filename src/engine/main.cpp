@@ -4,13 +4,14 @@
 //
 // The engine is a global so that it is built before main and destroyed at
 // process exit however the run ends (end of input, the help option, a
-// command that exits at once, or SIGINT and SIGTERM, which stop the command
-// at work and end the input), writing the indexes and saving changed
-// settings on the way out.
+// command that exits at once, or SIGINT, SIGTERM and SIGHUP, which stop the
+// command at work and end the input), writing the indexes and saving changed
+// settings on the way out. A second signal on that way ends the process at
+// once, in the handler.
 //
 // The exit status: 0 for an interactive run; for a script run 0 when every
 // command succeeded and 1 when one failed or a syntax error was reported;
-// 128 plus the signal's number after SIGINT or SIGTERM.
+// 128 plus the first signal's number after SIGINT, SIGTERM or SIGHUP.
 #include "engine/command_input.h"
 #include "engine/command_status.h"
 #include "engine/vekengine.h"

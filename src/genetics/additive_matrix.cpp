@@ -115,9 +115,12 @@ bool InbreedingMatrix::computeMatrix()
     relationship.assign(parentsByRow());
     {
         jx_lib::ProgressBar bar(list.size() - 1, "Compute matrix");
-        relationship.computeInbreeding(&bar);
+        const bool whole = relationship.computeInbreeding(&bar);
         bar.finished();
         bar.end();
+        // A cut run stores nothing: the records keep the values they had.
+        if (!whole)
+            return false;
     }
     for (const kinship_record& entry : list) {
         if (entry.row == 0 || entry.animal == nullptr)

@@ -70,7 +70,8 @@ public:
     [[nodiscard]] bool initialize() override;
     // Stores F in every record of the list from position 1 on: 0 when a
     // parent is unknown. False after "Relationship matrix has no data" for
-    // an empty list.
+    // an empty list, and false, storing nothing, when an interrupt stopped
+    // it.
     [[nodiscard]] bool computeMatrix() override;
 };
 

@@ -17,6 +17,7 @@
 #include "base/vekusefilter.h"
 #include "genetics/founders.h"
 #include "genetics/genetics_internal.h"
+#include "udf/interrupt.h"
 
 #include <bit>
 
@@ -31,13 +32,16 @@ struct kinship_founder {
     bool shown = false;                     // has a descendant in D or lives itself
 };
 
-// descendants of each founder among the rows of D.
-void countDescendants(const Relationship& relationship, const std::vector<char>& inD,
+// descendants of each founder among the rows of D. False when an interrupt
+// stopped it.
+bool countDescendants(const Relationship& relationship, const std::vector<char>& inD,
                       std::vector<kinship_founder>& founders)
 {
     const std::size_t n = relationship.size();
     std::vector<std::uint64_t> ancestry(n);
     for (std::size_t block = 0; block < founders.size(); block += 64) {
+        if (jx_lib::interrupted())
+            return false;
         std::fill(ancestry.begin(), ancestry.end(), 0);
         const std::size_t end = std::min(founders.size(), block + 64);
         for (std::size_t k = block; k < end; ++k)
@@ -53,6 +57,7 @@ void countDescendants(const Relationship& relationship, const std::vector<char>&
                 ++founders[block + static_cast<std::size_t>(std::countr_zero(bits))].descendants;
         }
     }
+    return true;
 }
 
 } // namespace
@@ -67,7 +72,8 @@ bool KinshipMatrix::founderRepresentation(bool individual)
             founders.push_back(kinship_founder{&list[i]});
     std::vector<double> sum;
     relationship_.multiply(descendantVector(), sum);
-    countDescendants(relationship_, inDescendants_, founders);
+    if (!countDescendants(relationship_, inDescendants_, founders))
+        return false;
     double total = 0;
     std::vector<const kinship_founder*> shown;
     for (kinship_founder& founder : founders) {
@@ -92,6 +98,9 @@ bool KinshipMatrix::founderRepresentation(bool individual)
         std::vector<double> share(relationship_.size(), 0.0);
         std::vector<std::pair<std::uint64_t, double>> shares;
         for (std::size_t i = 1; i < list.size(); ++i) {
+            // Left open, the cut file is given up and never takes the name.
+            if (jx_lib::interrupted())
+                return false;
             const kinship_record& entry = list[i];
             if ((entry.lower == 0 && entry.higher == 0) || !inAnalysis_[entry.row])
                 continue;

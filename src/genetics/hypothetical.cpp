@@ -228,7 +228,8 @@ void Hypothetical::studbook()
     (void)Animals.validate();
     Animals.flagBreedersPending = false;
     (void)Animals.createIndex(SORT_ID);
-    Animals.prepareLoaded();
+    // Cut short only by an interrupt, which ends the command anyway.
+    (void)Animals.prepareLoaded();
     if (jx_lib::isVerbose())
         (void)listStudbookData(true);
 }

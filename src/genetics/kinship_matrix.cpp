@@ -49,12 +49,12 @@ bool KinshipMatrix::computeMatrix()
         relationship_.assign(parentsByRow());
     {
         jx_lib::ProgressBar bar(list.size(), "Compute matrix");
-        relationship_.computeInbreeding(&bar);
+        const bool whole = relationship_.computeInbreeding(&bar);
         bar.finished();
         bar.end();
+        if (!whole)
+            return false;
     }
-    if (jx_lib::interrupted())
-        return false;
     const std::size_t n = list.size();
     inAnalysis_.assign(n, 0);
     inDescendants_.assign(n, 0);

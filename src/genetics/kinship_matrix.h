@@ -31,24 +31,27 @@ public:
     // The inbreeding of every entry and who is in analysis and in the
     // descendant population D (in analysis, a known parent, not pseudo).
     // False after "Relationship matrix has no data" when the list holds no
-    // entry besides the placeholder.
+    // entry besides the placeholder, and false when an interrupt stopped it.
     [[nodiscard]] bool computeMatrix() override;
 
     // Writes founders-indiv-all.csv (individual) or founders-group-all.csv
     // into the export folder and stores each founder's contribution,
     // fraction and descendants in Founders. False after "Cannot open
     // <path>", or after "No founders" (file written) when no founder list
-    // can be built.
+    // can be built; false, writing no file and storing nothing, when an
+    // interrupt stopped it.
     [[nodiscard]] bool founderRepresentation(bool individual);
     // Mean kinship of every entry in analysis and the group measures; with
     // no descendant they are NaN. False only before computeMatrix.
     bool meanKinship();
     // Orders the list (after the placeholder) by mean kinship, equal values
     // by studbook id, and writes mean_kinship.csv. False after
-    // "Cannot open <path>".
+    // "Cannot open <path>", and false when an interrupt stopped the writing
+    // (the file is then given up).
     [[nodiscard]] bool kinshipList();
     // Writes mating_table.csv: the kinship of every female and male in
-    // analysis. False after "Cannot open <path>".
+    // analysis. False after "Cannot open <path>", and false when an
+    // interrupt stopped the writing (the file is then given up).
     [[nodiscard]] bool matingMatrix();
     // The summary and the ten lowest mean kinships of each sex on standard
     // output, whatever the verbose flag; then the founder table (verbose).

@@ -14,6 +14,7 @@
 #include "base/vekusefilter.h"
 #include "genetics/founders.h"
 #include "genetics/genetics_internal.h"
+#include "udf/interrupt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -80,6 +81,9 @@ bool KinshipMatrix::kinshipList()
     file.writeHeader("ID|SEX|SIRE|DAM|F|MK");
     for (const SEX sex : {SEX_MALE, SEX_FEMALE})
         for (const kinship_record& entry : list) {
+            // Left open, the cut file is given up and never takes the name.
+            if (jx_lib::interrupted())
+                return false;
             if (entry.row == 0 || !inAnalysis_[entry.row] || pseudo_[entry.row] || entry.animal->sex != sex)
                 continue;
             const master_data& animal = *entry.animal;
@@ -189,6 +193,9 @@ bool KinshipMatrix::matingMatrix()
         for (std::thread& t : running)
             t.join();
         running.clear();
+        // Left open, the cut table is given up and never takes the name.
+        if (jx_lib::interrupted())
+            return false;
         if (start + batch < females.size())
             running = startRows(sets[set ^ 1], start + batch);
         const std::size_t count = std::min(batch, females.size() - start);

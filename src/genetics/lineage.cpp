@@ -15,6 +15,7 @@
 #include "base/veknames.h"
 #include "base/vekusefilter.h"
 #include "genetics/founders.h"
+#include "udf/interrupt.h"
 #include "udf/jx_console.h"
 
 #include <iomanip>
@@ -51,8 +52,11 @@ bool Lineage::analyse()
     if (!Animals.initializeLineages(static_cast<unsigned long>(inView)))
         return !vekError(inView == 0 ? "No founders in view." : "Too many founders.");
     (void)Founders.createFounderCode();
-    for (pedigree_record& entry : Animals.pedigree)
+    for (pedigree_record& entry : Animals.pedigree) {
+        if (jx_lib::interrupted())
+            return false;
         inheritLineage(entry);
+    }
     return true;
 }
 

@@ -27,8 +27,9 @@ public:
     // down the pedigree in birth order. Expects every lineage set empty
     // (the caller runs Animals.clearLineages first). False after
     // "No founders", "No founders in view." or "Too many founders." (more
-    // than 255 in view); the sets are then unchanged. Prints "Pedigree view"
-    // and the selection count whatever the verbose flag.
+    // than 255 in view); the sets are then unchanged. False, the sets part
+    // passed on, when an interrupt stopped it. Prints "Pedigree view" and
+    // the selection count whatever the verbose flag.
     [[nodiscard]] bool analyse();
     // One PARTNER element per living, opposite-sex, breeding-age animal of
     // the view's taxa whose set differs from the focal animal's.

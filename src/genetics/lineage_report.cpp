@@ -9,6 +9,7 @@
 #include "base/veknames.h"
 #include "base/vekusefilter.h"
 #include "genetics/genetics_internal.h"
+#include "udf/interrupt.h"
 #include "udf/jx_strings.h"
 
 namespace vek {
@@ -73,6 +74,10 @@ void Lineage::reportXml()
     if (!openFile())
         return;
     for (const master_data& animal : Animals.records) {
+        // Each animal reads the whole list for its partners. Left open, the
+        // cut report is given up and never takes the name.
+        if (jx_lib::interrupted())
+            return;
         if (isPseudoIndividual(animal.id) || !isLiving(animal, View.monitorDate))
             continue;
         writer.openTag("ANIMAL");

@@ -28,6 +28,7 @@
 // parent's value). Three passes over the list, no matrix.
 #include "genetics/relationship.h"
 
+#include "udf/interrupt.h"
 #include "udf/progress_bar.h"
 
 #include <algorithm>
@@ -90,7 +91,7 @@ void Relationship::trace(std::size_t i, Visit visit) const
     }
 }
 
-void Relationship::computeInbreeding(jx_lib::ProgressBar* bar)
+bool Relationship::computeInbreeding(jx_lib::ProgressBar* bar)
 {
     const std::size_t n = parents_.size();
     inbreeding_.assign(n, 0.0);
@@ -99,6 +100,9 @@ void Relationship::computeInbreeding(jx_lib::ProgressBar* bar)
     // one pair cost one walk.
     std::unordered_map<std::uint64_t, double> pairs;
     for (std::size_t i = 1; i < n; ++i) {
+        // One walk can cover a whole deep pedigree, so every entry looks.
+        if (jx_lib::interrupted())
+            return false;
         const parent_index& p = parents_[i];
         if (p.higher == 0) {
             variance_[i] = 1.0;
@@ -119,6 +123,7 @@ void Relationship::computeInbreeding(jx_lib::ProgressBar* bar)
         if (bar != nullptr)
             (void)bar->progress();
     }
+    return true;
 }
 
 void Relationship::multiply(const std::vector<double>& v, std::vector<double>& out) const

@@ -33,7 +33,9 @@ public:
     void assign(std::vector<parent_index> parents);
     // Fills the inbreeding coefficient and the Mendelian sampling variance
     // of every entry; `bar`, when given, advances once per entry from 1 on.
-    void computeInbreeding(jx_lib::ProgressBar* bar = nullptr);
+    // False when an interrupt stopped it part-way: the entries from there
+    // on are left at F 0.
+    [[nodiscard]] bool computeInbreeding(jx_lib::ProgressBar* bar = nullptr);
 
     std::size_t size() const { return parents_.size(); }
     const parent_index& parents(std::size_t i) const { return parents_[i]; }

@@ -6,6 +6,7 @@
 #include "base/veknames.h"
 #include "base/vekstudbook.h"
 #include "studbook/vekspatial.h"
+#include "udf/interrupt.h"
 #include "udf/jx_console.h"
 #include "udf/progress_bar.h"
 
@@ -44,6 +45,11 @@ bool saveGenetics(std::string folder, std::string name)
         index[k] = sqlite3_bind_parameter_index(db.Statement, kValueNames[k]);
     jx_lib::ProgressBar bar(Animals.records.size(), "");
     for (const master_data& animal : Animals.records) {
+        // Saved whole or not at all.
+        if (jx_lib::interrupted()) {
+            db.rollback();
+            return false;
+        }
         if (isPseudoIndividual(animal.id))
             continue;
         const double values[5] = {animal.generation[0], animal.generation[1], animal.generation[2],

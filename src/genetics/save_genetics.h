@@ -12,7 +12,8 @@ namespace vek {
 // transaction; a value never computed is NULL) and names the studbook in
 // Book. False after the database's error text when the database cannot be
 // opened, the table or statement is missing, or a row cannot be written
-// (nothing is kept then); true otherwise, also for an empty animal list.
+// (nothing is kept then); false without a line, keeping nothing, when an
+// interrupt stopped it; true otherwise, also for an empty animal list.
 [[nodiscard]] bool saveGenetics(std::string folder, std::string name);
 
 } // namespace vek

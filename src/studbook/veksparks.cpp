@@ -11,6 +11,7 @@
 #include "base/vekpopulation.h"
 #include "studbook/vekimport_notes_internal.h"
 #include "udf/file_name.h"
+#include "udf/interrupt.h"
 #include "udf/jx_console.h"
 
 #include <array>
@@ -30,10 +31,12 @@ bool clearFailedLoad()
     return false;
 }
 
-// Empties what a failed load filled and says the one line.
+// Empties what a failed load filled and says the one line; a load an
+// interrupt stopped has nothing more to say.
 bool failLoad(const std::string& why)
 {
-    vekError(why);
+    if (!jx_lib::interrupted())
+        vekError(why);
     return clearFailedLoad();
 }
 
@@ -90,6 +93,12 @@ bool SPARKS::closeStudbook()
 
 bool SPARKS::nextRow()
 {
+    // An interrupt ends the rows as a broken read does: every loader stops
+    // within a row, and the load leaves nothing loaded.
+    if (jx_lib::interrupted()) {
+        readFailed_ = true;
+        return false;
+    }
     if (database.fetchRow())
         return true;
     if (!database.ErrorText.empty()) {

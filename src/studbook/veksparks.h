@@ -124,7 +124,8 @@ public:
 
 private:
     // Fetches the next row; false at the end and on an error, which is
-    // reported and remembered in readFailed_.
+    // reported and remembered in readFailed_; false once an interrupt came,
+    // remembered there as well but said by nobody.
     bool nextRow();
     // Releases the statement of the rows just read; a failure to do so is
     // reported and remembered like a failed fetch.

@@ -1,18 +1,22 @@
 // The process-wide interrupt and the temporary files the process made. A
 // signal handler only records which signal came; long loops poll
 // interrupted() and stop, returning false, and the program then ends the
-// way its quit command does. Temporary files are registered here, so the
-// way out removes whatever a stopped computation left behind.
+// way its quit command does. A second signal ends the process at once.
+// Temporary files are registered here, so the way out removes whatever a
+// stopped computation left behind.
 #pragma once
 
 #include <string>
 
 namespace jx_lib {
 
-// From now on SIGINT and SIGTERM only record the signal (the first one
-// counts); a blocking read they cut short returns with EINTR.
+// From now on SIGINT, SIGTERM and SIGHUP only record the signal; a blocking
+// read they cut short returns with EINTR. A signal that comes after the
+// first ends the process at once (_exit) with 128 plus the first one's
+// number: whoever sends it no longer wants to wait for the way out.
 void catchInterrupts();
-// Whether an interrupt came. Cheap; long loops call it once per step.
+// Whether an interrupt came. Cheap (one load of a sig_atomic_t); long loops
+// call it once per step or per row.
 bool interrupted();
 // The signal that interrupted the process; 0 while none came.
 int interruptSignal();

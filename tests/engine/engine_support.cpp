@@ -93,6 +93,12 @@ ProgramRun runProgram(const std::string& home, const std::vector<std::string>& a
 ProgramRun runProgramSignalled(const std::string& home, const std::vector<std::string>& args,
                                const std::string& text, int signal)
 {
+    return runProgramSignalled(home, args, {SignalStep{text, signal}}).run;
+}
+
+TimedRun runProgramSignalled(const std::string& home, const std::vector<std::string>& args,
+                             const std::vector<SignalStep>& steps, std::chrono::seconds limit)
+{
     TempDir capture;
     const std::string outFile = capture.file("out");
     const std::string errFile = capture.file("err");
@@ -108,28 +114,41 @@ ProgramRun runProgramSignalled(const std::string& home, const std::vector<std::s
             _exit(126);
         execProgram(args);
     }
-    // The signal goes as soon as the text is there, or when the program
-    // ended without it (then the status shows it was never sent).
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    // Each signal goes as soon as its text is there; a program that ended
+    // first keeps its own status (then it shows the signal never went).
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + limit;
     int status = 0;
     bool ended = false;
-    while (readFile(outFile).find(text) == std::string::npos && std::chrono::steady_clock::now() < end) {
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            ended = true;
-            break;
+    TimedRun timed;
+    bool seen = false;
+    Clock::time_point firstSeen;
+    for (std::size_t step = 0; step < steps.size() && !ended; ++step) {
+        while (readFile(outFile).find(steps[step].text) == std::string::npos && Clock::now() < end) {
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                ended = true;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (ended || Clock::now() >= end)
+            break;
+        if (step == 0) {
+            firstSeen = Clock::now();
+            seen = true;
+        }
+        if (steps[step].signal != 0)
+            kill(pid, steps[step].signal);
     }
-    ProgramRun run;
-    if (ended) {
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    } else {
-        kill(pid, signal);
-        run.status = waitFor(pid, std::chrono::seconds(60));
-    }
-    run.out = readFile(outFile);
-    run.err = readFile(errFile);
-    return run;
+    if (ended)
+        timed.run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    else
+        timed.run.status = waitFor(pid, limit);
+    if (seen)
+        timed.secondsAfterText = std::chrono::duration<double>(Clock::now() - firstSeen).count();
+    timed.run.out = readFile(outFile);
+    timed.run.err = readFile(errFile);
+    return timed;
 }
 
 StartedRun::StartedRun(const std::string& home, const std::vector<std::string>& args)

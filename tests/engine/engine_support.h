@@ -66,6 +66,28 @@ private:
     int status_ = -1;  // exit status once ended; -1 when it did not exit normally
 };
 
+// One signal of a signalled run: sent as soon as standard output holds the
+// text; 0 sends nothing, so the run goes on uncut and is only timed.
+struct SignalStep {
+    std::string text;
+    int signal = 0;
+};
+
+// A run signalled step by step, with the seconds from the moment the first
+// step's text appeared to the program's end (-1 when it never appeared).
+struct TimedRun {
+    ProgramRun run;
+    double secondsAfterText = -1;
+};
+
+// Runs the program as runProgramSignalled does and takes the steps in turn,
+// each waiting for its text in everything written so far; waits for the
+// program at most `limit` after the last step. A step whose text never
+// came is not taken, nor any after it.
+TimedRun runProgramSignalled(const std::string& home, const std::vector<std::string>& args,
+                             const std::vector<SignalStep>& steps,
+                             std::chrono::seconds limit = std::chrono::seconds(60));
+
 // Writes the script into HOME/vek/scripts (creating the folders) and runs
 // the program on it with the script option and the extra arguments,
 // standard input from `input`.

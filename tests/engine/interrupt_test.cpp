@@ -1,8 +1,11 @@
-// Ctrl-C at a terminal and SIGTERM end the program the way quit does: the
-// command at work stops, the changed project settings are saved, the
-// temporary run files are gone, and the status is 128 plus the signal.
+// Ctrl-C at a terminal, SIGTERM and SIGHUP end the program the way quit
+// does: the command at work stops within a moment, whichever long job it
+// is, the changed project settings are saved, no temporary or part file is
+// left, and the status is 128 plus the signal. A second signal while the
+// program is stopping ends it at once with the first one's status.
 #include "engine/engine_support.h"
 
+#include "db/sqlite3.h"
 #include "support/test_home.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +14,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
+#include <map>
 #include <string>
 #include <thread>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -32,6 +39,7 @@ std::string geneDropScript(const vek_test::LeopardHome& home)
 }
 
 const char* const kGeneDropTitle = "[GeneDrop simulation model with 200000 runs..]";
+
 
 // What quit leaves: the key set before the signal saved into the project's
 // file, and no temporary file of the run.
@@ -78,16 +86,189 @@ TEST(Interrupt, CtrlCAtTheTerminalEndsAGeneDropAsQuitDoes)
     expectEndedAsQuit(home, "SIGINT");
 }
 
-TEST(Interrupt, SigtermEndsAGeneDropAsQuitDoes)
+// A closed terminal or a dropped remote session (SIGHUP) stops the program
+// as SIGTERM does.
+TEST(Interrupt, SigtermAndSighupEndAGeneDropAsQuitDoes)
+{
+    const struct {
+        const char* label;
+        int signal;
+        int status;
+    } cases[] = {{"SIGTERM", SIGTERM, 143}, {"SIGHUP", SIGHUP, 129}};
+    for (const auto& c : cases) {
+        vek_test::LeopardHome home;
+        ASSERT_TRUE(home.ready()) << home.why();
+        writeFile(home.file("vek/scripts/interrupt.vek"), geneDropScript(home));
+        const vek_test::ProgramRun run =
+            vek_test::runProgramSignalled(home.path(), {"-v", "-s", "interrupt.vek"}, kGeneDropTitle, c.signal);
+        EXPECT_NE(run.out.find(kGeneDropTitle), std::string::npos) << c.label << "\n" << run.out;
+        EXPECT_EQ(run.status, c.status) << c.label << "\n" << run.err;
+        expectEndedAsQuit(home, c.label);
+    }
+}
+
+// The way out hangs where it writes the project index, a pipe nobody reads;
+// a second signal there ends the program at once, with the status of the
+// first, and nothing of the way out after the hang runs: the project's
+// settings, saved after the indexes, stay unsaved.
+TEST(Interrupt, ASecondSignalWhileStoppingEndsTheProgramAtOnce)
 {
     vek_test::LeopardHome home;
     ASSERT_TRUE(home.ready()) << home.why();
     writeFile(home.file("vek/scripts/interrupt.vek"), geneDropScript(home));
-    const vek_test::ProgramRun run =
-        vek_test::runProgramSignalled(home.path(), {"-v", "-s", "interrupt.vek"}, kGeneDropTitle, SIGTERM);
-    EXPECT_NE(run.out.find(kGeneDropTitle), std::string::npos) << run.out;
-    EXPECT_EQ(run.status, 143) << run.err;
-    expectEndedAsQuit(home, "SIGTERM");
+    const std::string index = home.file("vek/projects/projects.xml");
+    fs::remove(index);
+    ASSERT_EQ(mkfifo(index.c_str(), 0600), 0);
+    // "Bye" is the last line before the way out; the first signal has been
+    // taken by then.
+    const vek_test::TimedRun timed = vek_test::runProgramSignalled(
+        home.path(), {"-v", "-s", "interrupt.vek"}, {{kGeneDropTitle, SIGTERM}, {"Bye\n", SIGINT}});
+    EXPECT_NE(timed.run.out.find("Bye\n"), std::string::npos) << timed.run.out;
+    EXPECT_EQ(timed.run.status, 143) << timed.run.err;
+    EXPECT_EQ(readFile(home.file("vek/projects/leopard/leopard.project")).find(">kept</INTERRUPTED>"),
+              std::string::npos);
+}
+
+// --- Long jobs ---------------------------------------------------------------
+
+// The animals a long job is timed on, added to the imported LEOPARD.
+struct studbook_growth {
+    int generations;  // pairs in a line, the son and daughter of each pair the parents of the next
+    int young;        // animals born to 20 x 20 pairs of 40 founders from the wild, half of each sex
+    int living;       // how many of the young are alive at the end; the rest died
+};
+
+// Grows the imported studbook, each family made in one statement that
+// counts through a recursive table: the line (its first pair from the wild)
+// is dead, and every inbreeding walk reads the whole line above it, so the
+// inbreeding job grows with the square of its length; the young load as any
+// animals do, and the mating table of the living ones holds
+// (living / 2)^2 kinships, each row of it a pass over the pedigree.
+bool growStudbook(const std::string& home, const studbook_growth& growth, std::string& why)
+{
+    jx_lib::SQLite3 db;
+    db.Host = home + "/vek/studbooks";
+    if (!db.useDatabase("leopard.studbook")) {
+        why = db.ErrorText;
+        return false;
+    }
+    const std::string line = "WITH RECURSIVE g(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM g WHERE n + 1 < " +
+                             std::to_string(growth.generations) + "), s(x) AS (VALUES (0), (1)) ";
+    const std::string young = "WITH RECURSIVE y(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM y WHERE n + 1 < " +
+                              std::to_string(growth.young) + ") ";
+    const std::string founders = "WITH RECURSIVE f(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM f WHERE n + 1 < 40) ";
+    const std::string masterColumns = "INSERT INTO master (stud_id, sex, sire_id, dam_id, bdate, birth_est, "
+                                      "birth_type, rearing) ";
+    const std::string eventColumns = "INSERT INTO transfer (tran_code, stud_id, tran_date, tdate_est, location, "
+                                     "rdate_est) ";
+    const char* const lineDay = "date('1990-01-01', '+' || n || ' days')";
+    const char* const youngDay = "date('2005-01-01', '+' || (n % 3000) || ' days')";
+    const std::string statements[] = {
+        "BEGIN",
+        line + masterColumns + "SELECT 200000 + 2 * n + x, 1 - x, "
+               "CASE n WHEN 0 THEN 'WILD' ELSE 200000 + 2 * (n - 1) END, "
+               "CASE n WHEN 0 THEN 'WILD' ELSE 200001 + 2 * (n - 1) END, " + lineDay + ", '', "
+               "CASE n WHEN 0 THEN '2' ELSE '1' END, '' FROM g, s",
+        line + eventColumns + "SELECT CASE n WHEN 0 THEN 'AB' ELSE 'AA' END, 200000 + 2 * n + x, " + lineDay +
+               ", '', 'LONDON', '' FROM g, s",
+        line + eventColumns + "SELECT 'BA', 200000 + 2 * n + x, date('1990-01-03', '+' || n || ' days'), '', "
+               "'LONDON', '' FROM g, s",
+        founders + masterColumns + "SELECT 300000 + n, n < 20, 'WILD', 'WILD', '1995-01-01', '', '2', '' FROM f",
+        founders + eventColumns + "SELECT 'AB', 300000 + n, '1995-01-01', '', 'LONDON', '' FROM f",
+        founders + eventColumns + "SELECT 'BA', 300000 + n, '2004-01-01', '', 'LONDON', '' FROM f",
+        young + masterColumns + "SELECT 400000 + n, n % 2, 300000 + n % 20, 300020 + (n / 20) % 20, " + youngDay +
+                ", '', '1', '' FROM y",
+        young + eventColumns + "SELECT 'AA', 400000 + n, " + youngDay + ", '', 'LONDON', '' FROM y",
+        young + eventColumns + "SELECT 'BA', 400000 + n, date('2005-01-02', '+' || (n % 3000) || ' days'), '', "
+                "'LONDON', '' FROM y WHERE n >= " + std::to_string(growth.living),
+        "COMMIT",
+    };
+    for (const std::string& sql : statements)
+        if (!db.execute(sql)) {
+            why = sql + ": " + db.ErrorText;
+            return false;
+        }
+    return true;
+}
+
+// Sizes at which each long job takes seconds in a sanitizer build: many
+// animals for the load, many living ones for the kinship, a long line for
+// the inbreeding.
+constexpr studbook_growth kManyYoung{2, 25000, 3000};
+constexpr studbook_growth kLongLine{4000, 2, 2};
+
+// Every part file below the folder: none may stay behind a stopped writer.
+std::string partFiles(const std::string& folder)
+{
+    std::string found;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.path().extension() == ".part")
+            found += entry.path().string() + "\n";
+    return found;
+}
+
+struct long_job {
+    const char* label;
+    const char* script;  // after the project key INTERRUPTED is set
+    const char* title;   // the text that starts the job, where the signal goes
+    int signal;
+};
+
+// Each job once uncut, timed from its title to the program's end, then cut
+// by a signal as its title appears: the cut program ends in less than half
+// that time, however fast the machine, with the signal's status, the key set
+// before the job saved, no part file left and no exported file touched.
+void expectLongJobsCut(const studbook_growth& growth, const long_job* begin, const long_job* end)
+{
+    vek_test::LeopardHome home;
+    ASSERT_TRUE(home.ready()) << home.why();
+    std::string why;
+    ASSERT_TRUE(growStudbook(home.path(), growth, why)) << why;
+    const std::string exports = home.file("vek/projects/leopard/export");
+    fs::create_directories(exports);
+    for (const long_job* job = begin; job != end; ++job) {
+        SCOPED_TRACE(job->label);
+        const std::string start = "set project 'EXPORT_PATH' '" + exports + "'\nset project 'INTERRUPTED' '" +
+                                  job->label + "'\n";
+        writeFile(home.file("vek/scripts/job.vek"), start + job->script);
+        const vek_test::TimedRun uncut =
+            vek_test::runProgramSignalled(home.path(), {"-v", "-s", "job.vek"}, {{job->title, 0}}, std::chrono::seconds(300));
+        ASSERT_EQ(uncut.run.status, 0) << uncut.run.err;
+        ASSERT_GE(uncut.secondsAfterText, 0) << uncut.run.out;
+        std::map<std::string, std::string> exported;
+        for (const auto& entry : fs::directory_iterator(exports))
+            exported[entry.path().string()] = readFile(entry.path().string());
+
+        writeFile(home.file("vek/scripts/job.vek"), start + "set project 'INTERRUPTED' 'kept'\n" + job->script);
+        const vek_test::TimedRun cut = vek_test::runProgramSignalled(home.path(), {"-v", "-s", "job.vek"},
+                                                                     {{job->title, job->signal}});
+        EXPECT_EQ(cut.run.status, 128 + job->signal) << cut.run.err;
+        EXPECT_LT(cut.secondsAfterText, uncut.secondsAfterText / 2)
+            << "uncut " << uncut.secondsAfterText << " s, cut " << cut.secondsAfterText << " s";
+        expectEndedAsQuit(home, job->label);
+        EXPECT_EQ(partFiles(home.path()), "");
+        for (const auto& [path, text] : exported)
+            EXPECT_TRUE(readFile(path) == text) << path << " changed";
+    }
+}
+
+TEST(Interrupt, ASignalStopsTheLoadAndTheKinshipWithinAMoment)
+{
+    const long_job jobs[] = {
+        {"load", "load studbook\n", "[Importing SPARKS studbook in SQL format]", SIGINT},
+        {"kinship", "load studbook\ncompute kinship\n",
+         "[Compute mean kinship and founder representation for living population]", SIGHUP},
+    };
+    expectLongJobsCut(kManyYoung, std::begin(jobs), std::end(jobs));
+}
+
+TEST(Interrupt, ASignalStopsTheInbreedingOfALongLineWithinAMoment)
+{
+    const long_job jobs[] = {
+        {"inbreeding", "load studbook\ncompute inbreeding\n",
+         "[Compute inbreeding coefficients for entire studbook]", SIGTERM},
+    };
+    expectLongJobsCut(kLongLine, std::begin(jobs), std::end(jobs));
 }
 
 } // namespace
