@@ -225,8 +225,9 @@ public:
     // missing taxa from the parents and sets the parent links on pedigree
     // loops to UNKM/UNKF; writes one line per finding into
     // "~/vek/projects/studbook-errors.txt" (folders created when missing)
-    // and, when verbose, one warning line each for the animals that were
-    // their own ancestors and for those that end before their birth.
+    // and, on standard error whatever the verbose flag, one warning line
+    // each for the animals that were their own ancestors and for those that
+    // end before their birth.
     // False after "No animals in list"; otherwise true, also when the log
     // cannot be written (after one error line naming it).
     bool validate();

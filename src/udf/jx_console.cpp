@@ -57,6 +57,14 @@ void errorMessage(const std::string& text)
     }
 }
 
+void warningMessage(const std::string& text)
+{
+    if (!text.empty()) {
+        std::cerr << "Warning: " << text;
+        endLine(std::cerr);
+    }
+}
+
 void debugMessage(const std::string& text)
 {
     std::cout << "DEBUG: " << text;

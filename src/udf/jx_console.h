@@ -19,6 +19,10 @@ void message(const std::string& text);
 // Standard error: "ERROR: " and the text, when not empty, whether or not
 // output is verbose: a failure is said in a quiet run too.
 void errorMessage(const std::string& text);
+// Standard error: "Warning: " and the text, when not empty, whether or not
+// output is verbose: for findings that change what is computed without
+// failing anything, which a quiet run must not hide.
+void warningMessage(const std::string& text);
 // Standard output, always: "DEBUG: " and the text (also when empty).
 void debugMessage(const std::string& text);
 // Standard output: "[" title "]", only when verbose and the title is not empty.

@@ -140,6 +140,10 @@ TEST(Console, OutputFollowsTheVerboseFlag)
         {"error quiet", false, [] { errorMessage("bad"); }, "", "ERROR: bad\n"},
         {"error empty quiet", false, [] { errorMessage(""); }, "", ""},
         {"error empty", true, [] { errorMessage(""); }, "", ""},
+        // A finding that changes results is said in a quiet run too.
+        {"warning", true, [] { warningMessage("odd"); }, "", "Warning: odd\n"},
+        {"warning quiet", false, [] { warningMessage("odd"); }, "", "Warning: odd\n"},
+        {"warning empty quiet", false, [] { warningMessage(""); }, "", ""},
         {"title", true, [] { processTitle("Census"); }, "[Census]\n", ""},
         {"title quiet", false, [] { processTitle("Census"); }, "", ""},
         {"title empty", true, [] { processTitle(""); }, "", ""},
