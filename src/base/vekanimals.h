@@ -227,8 +227,9 @@ public:
     // missing taxa from the parents and sets the parent links on pedigree
     // loops to UNKM/UNKF; writes one line per finding into
     // "~/vek/projects/studbook-errors.txt" (folders created when missing)
-    // and, when verbose, one warning line each for the animals that were
-    // their own ancestors and for those that end before their birth.
+    // and, on standard error whatever the verbose flag, one warning line
+    // each for the animals that were their own ancestors and for those that
+    // end before their birth.
     // The log starts with the lines of importNotes. False after "No animals
     // in list", and false, part-way and the log given up, when an interrupt
     // stopped it; otherwise true, also when the log cannot be written (after

@@ -241,11 +241,12 @@ bool AnimalData::validate()
     if (logOpen)
         (void)log.fileClose();
     bar.end();
+    // Both change what the analyses compute, so a quiet run says them too.
     if (looped > 0)
-        jx_lib::message("Warning: " + std::to_string(looped) +
-                        " animals are their own ancestors; their parents in the loop were set unknown");
+        jx_lib::warningMessage(std::to_string(looped) +
+                               " animals are their own ancestors; their parents in the loop were set unknown");
     if (endsEarly > 0)
-        jx_lib::message("Warning: " + std::to_string(endsEarly) + " animals end before their birth");
+        jx_lib::warningMessage(std::to_string(endsEarly) + " animals end before their birth");
     return true;
 }
 

@@ -97,13 +97,16 @@ bool DataSummary::analyse()
             // then, so it has neither died nor been lost.
             if (animal.birth.date > reference)
                 continue;
-            if (animal.death.type == MOVE_LOST)
+            // The accuracies are of the deaths alone, so that they add up to
+            // the dead; an animal lost to follow-up has no death date.
+            if (animal.death.type == MOVE_LOST) {
                 ++lostCount;
-            else
+            } else {
                 ++deadCount;
+                ++deathAccuracyCount[animal.death.accuracy];
+            }
             if (animal.death.date == 0)
                 continue;
-            ++deathAccuracyCount[animal.death.accuracy];
             ageEnd = animal.death.date;
         }
         // Signed, so an end recorded before the birth gives no age rather

@@ -41,7 +41,7 @@ public:
     std::string oldestId;                 // id of the first animal of age maxAge; "" = none
     std::map<SEX, std::int64_t> sexCount;                       // animals by sex; female..unknown preset
     std::map<DATE_ACCURACY, std::int64_t> birthAccuracyCount;   // animals by birth accuracy; 0..6 preset
-    std::map<DATE_ACCURACY, std::int64_t> deathAccuracyCount;   // ended animals by end accuracy; 0..6 preset
+    std::map<DATE_ACCURACY, std::int64_t> deathAccuracyCount;   // the dead (deadCount) by death accuracy; 0..6 preset
     std::int64_t sireOnlyCount = 0;           // sire id begins "UNK", dam id does not
     std::int64_t damOnlyCount = 0;            // dam id begins "UNK", sire id does not
     std::int64_t bothParentsCount = 0;        // both ids begin "UNK"

@@ -16,6 +16,13 @@
 // is removed when the object goes. When it cannot be made, fileOpen says so
 // on the error stream and the caller leaves its bootstrap fields unfilled.
 //
+// A file that was made but not written whole (a full disk) is worse: limits
+// over the records that fit would be reported as limits over every resample.
+// So every write is checked, writeRecord stops the caller at the first lost
+// record and fileClose says why; and every pass reading the file back counts
+// the whole records it found against those written, and says so when they
+// differ. Either way the caller gives no result at all.
+//
 // The template is header-only, so each library that uses it compiles its own
 // instances.
 #pragma once
@@ -113,22 +120,36 @@ public:
         }
         return true;
     }
-    // Closes the sample file. True.
-    bool fileClose()
-    {
-        if (sampleStream.is_open())
-            sampleStream.close();
-        return true;
-    }
-    // Appends one record when the sample file is open; nothing otherwise.
-    void writeRecord(std::uint16_t classIndex, double value)
+    // Closes the sample file. False, after `cannot write the bootstrap's
+    // samples to "<file>": the disk may be full`, when a record, the flush or
+    // the close failed; true otherwise, also when nothing was open.
+    [[nodiscard]] bool fileClose()
     {
         if (!sampleStream.is_open())
-            return;
+            return true;
+        sampleStream.close();
+        if (sampleStream.fail()) {
+            errorMessage("cannot write the bootstrap's samples to \"" + getFileName() +
+                         "\": the disk may be full");
+            return false;
+        }
+        return true;
+    }
+    // Appends one record to the open sample file. False, saying nothing,
+    // when no file is open or this or an earlier record could not be written
+    // (fileClose says why).
+    [[nodiscard]] bool writeRecord(std::uint16_t classIndex, double value)
+    {
+        if (!sampleStream.is_open() || !sampleStream.good())
+            return false;
         std::array<char, kRecordSize> record{};
         std::memcpy(record.data(), &classIndex, sizeof classIndex);
         std::memcpy(record.data() + 8, &value, sizeof value);
         sampleStream.write(record.data(), kRecordSize);
+        if (!sampleStream.good())
+            return false;
+        ++written_;
+        return true;
     }
 
     // Empties the collected sample (values, frequency classes, counters).
@@ -147,7 +168,8 @@ public:
 
     // Collects the value of every whole record of class classId, in file
     // order. False when the sample file cannot be opened (the values are then
-    // empty).
+    // empty), and after wholeReadBack's line when the file does not give back
+    // every record written.
     [[nodiscard]] bool readResamplingFile()
     {
         dataList.clear();
@@ -159,10 +181,11 @@ public:
             return false;
         std::uint16_t index = 0;
         double value = 0;
-        while (readRecord(in, index, value))
+        std::uint64_t found = 0;
+        for (; readRecord(in, index, value); ++found)
             if (index == classId)
                 add(value);
-        return true;
+        return wholeReadBack(in, found);
     }
 
     // The summary of the collected values into `results`: all 0 for fewer
@@ -190,8 +213,10 @@ public:
     // Writes the comment, the header "ID|VALUE" and one line per whole
     // record ("<class>\t<value, 4 decimals or NaN>") to `file`, then
     // compresses it into `file` + ".gz" (the text file goes). False when the
-    // sample file cannot be read or the export or its compressed twin cannot
-    // be written (the writer says which).
+    // sample file cannot be opened, when it does not give back every record
+    // written (after wholeReadBack's line; the text file goes and no twin is
+    // made), or when the export or its compressed twin cannot be written
+    // (the writer says which).
     bool exportToR(const std::string& file, const std::string& comment) override
     {
         Gzip gzip;
@@ -208,13 +233,18 @@ public:
         csv.writeHeader("ID|VALUE");
         std::uint16_t index = 0;
         double value = 0;
-        while (readRecord(in, index, value)) {
+        std::uint64_t found = 0;
+        for (; readRecord(in, index, value); ++found) {
             csv.cell(static_cast<int>(index), true);
             csv.cell(value, 4, false);
             csv.writeEol();
         }
         if (!csv.fileClose())
             return false;
+        if (!wholeReadBack(in, found)) {
+            std::remove(file.c_str());
+            return false;
+        }
         std::string name = file;
         gzip.setFileName(name);
         gzip.mode = "wb6";
@@ -227,6 +257,18 @@ public:
     resampling_result results;           // set by analyse
 
 private:
+    // True when reading ended at the end of the file with every record
+    // written found; false after `cannot read the bootstrap's samples back
+    // from "<file>": <found> of <written> records` otherwise.
+    bool wholeReadBack(const std::istream& in, std::uint64_t found) const
+    {
+        if (!in.bad() && found == written_)
+            return true;
+        errorMessage("cannot read the bootstrap's samples back from \"" + getFileName() + "\": " +
+                     std::to_string(found) + " of " + std::to_string(written_) + " records");
+        return false;
+    }
+
     static bool readRecord(std::istream& in, std::uint16_t& index, double& value)
     {
         std::array<char, kRecordSize> record;
@@ -246,9 +288,11 @@ private:
             releaseTemporaryFile(getFileName());
         }
         created_ = false;
+        written_ = 0;
     }
 
-    bool created_ = false;  // this object made the sample file now named; it removes it
+    bool created_ = false;       // this object made the sample file now named; it removes it
+    std::uint64_t written_ = 0;  // records writeRecord wrote into the sample file now named
 };
 
 } // namespace jx_lib

@@ -33,6 +33,7 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace vek::exposure_detail {
@@ -208,18 +209,21 @@ bool nameRows(std::vector<Row>& rows, const std::string& noRows)
 }
 
 // The summary of every class's resampled values (limits at the 0.05 level)
-// into its row of `rows`; a class whose values cannot be read keeps its row.
+// into its row of `rows`. False when a class's values cannot be read back
+// whole (the sampler says why); every row is then left as it was, so no
+// limits of a cut sample are shown.
 template <typename Sampler, typename Row>
-void summariseClasses(Sampler& sampler, std::vector<Row>& rows)
+[[nodiscard]] bool summariseClasses(Sampler& sampler, std::vector<Row>& rows)
 {
     sampler.setSignificance(0.05);
-    for (std::size_t k = 0; k < rows.size(); ++k) {
+    std::vector<Row> summarised = rows;
+    for (std::size_t k = 0; k < summarised.size(); ++k) {
         sampler.reset();
         sampler.classId = static_cast<std::uint16_t>(k);
         if (!sampler.readResamplingFile())
-            continue;
+            return false;
         (void)sampler.analyse();
-        Row& row = rows[k];
+        Row& row = summarised[k];
         row.mean = sampler.results.mean;
         row.median = sampler.results.median;
         row.standardError = sampler.results.standardError;
@@ -228,6 +232,8 @@ void summariseClasses(Sampler& sampler, std::vector<Row>& rows)
         row.lower = sampler.results.lower;
         row.upper = sampler.results.upper;
     }
+    rows = std::move(summarised);
+    return true;
 }
 
 // The value in fixed notation, right-aligned in width ("nan" for NaN).

@@ -310,15 +310,12 @@ bool FecundityTable::analyse()
     observed();
     const std::uint64_t keptBirths = birthCount;
     const std::uint64_t keptUnknownSex = unknownSexCount;
-    if (bootstrap) {
-        if (bootstrapMode == 1)
-            (void)bootstrapRisk(resamples);
-        else
-            (void)bootstrapBirth(resamples);
-    }
+    bool resampled = true;
+    if (bootstrap)
+        resampled = bootstrapMode == 1 ? bootstrapRisk(resamples) : bootstrapBirth(resamples);
     birthCount = keptBirths;
     unknownSexCount = keptUnknownSex;
-    return !jx_lib::interrupted();
+    return resampled && !jx_lib::interrupted();
 }
 
 std::string FecundityTable::getBootstrapName() const

@@ -92,14 +92,18 @@ public:
     // The observed table of the cohort, copied into observedFecundity. True.
     bool observed();
     // The bootstraps: over the animals at risk and over the birth pool.
-    // False after "No pool data for bootstrap" for an empty pool; true
-    // otherwise, also when the sample file could not be made (its line is
-    // said and the bootstrap fields stay NaN). Each writes its export
-    // bootstrap-Mx-risk-<sex>.csv.gz / bootstrap-Mx-birth-<sex>.csv.gz.
-    bool bootstrapRisk(unsigned long resamples);
-    bool bootstrapBirth(unsigned long resamples);
+    // Each writes its export bootstrap-Mx-risk-<sex>.csv.gz /
+    // bootstrap-Mx-birth-<sex>.csv.gz. True also after "No pool data for
+    // bootstrap" for an empty pool and when the sample file could not be made
+    // (after its line): the bootstrap fields then stay NaN. False when
+    // interrupted, and after one line when the sample file could not be
+    // written or read back whole or the export could not be made: the
+    // bootstrap fields then stay NaN and no export is made from a cut sample.
+    [[nodiscard]] bool bootstrapRisk(unsigned long resamples);
+    [[nodiscard]] bool bootstrapBirth(unsigned long resamples);
     // createCohort, countUnknParent, observed and, when bootstrap is set,
-    // the bootstrap of bootstrapMode. True.
+    // the bootstrap of bootstrapMode. False when the bootstrap is (see
+    // there), so the table gives no result; true otherwise.
     bool analyse() override;
     // "BIRTHS" (0 and unknown values), "ANIMALS AT RISK" (1), "RISK AND
     // BIRTHS" (2).
@@ -162,12 +166,14 @@ private:
     // Per position of the birth-ordered pedigree list, the positions of each
     // parent's offspring, and where the real animals start.
     void indexOffspring();
-    // Writes mx of every class of the working table into the sample file.
+    // Writes mx of every class of the working table into the sample file;
+    // false at the first record that could not be written.
     template <typename Sampler>
-    void writeRates(Sampler& sampler);
-    // Summaries of every class into observedFecundity and the export.
+    [[nodiscard]] bool writeRates(Sampler& sampler);
+    // Summaries of every class into observedFecundity and the export; false
+    // when the samples could not be read back whole or the export made.
     template <typename Sampler>
-    void summarise(Sampler& sampler, const std::string& kind);
+    [[nodiscard]] bool summarise(Sampler& sampler, const std::string& kind);
 
     std::vector<cohort_profile> profiles_;    // per cohort entry, filled by observed
     std::vector<exposure_detail::exposure> exposures_;  // per cohort entry, filled by observed

@@ -22,25 +22,28 @@
 namespace vek {
 
 template <typename Sampler>
-void FecundityTable::writeRates(Sampler& sampler)
+bool FecundityTable::writeRates(Sampler& sampler)
 {
     for (std::size_t k = 0; k < fecundity.size(); ++k)
-        sampler.writeRecord(static_cast<std::uint16_t>(k), fecundity[k].mx);
+        if (!sampler.writeRecord(static_cast<std::uint16_t>(k), fecundity[k].mx))
+            return false;
+    return true;
 }
 
 template <typename Sampler>
-void FecundityTable::summarise(Sampler& sampler, const std::string& kind)
+bool FecundityTable::summarise(Sampler& sampler, const std::string& kind)
 {
-    exposure_detail::summariseClasses(sampler, observedFecundity);
-    output_detail::exportSamples(sampler, exportPath,
-                                 "bootstrap-Mx-" + kind + "-" + getEnumName(View.sex) + ".csv");
+    return exposure_detail::summariseClasses(sampler, observedFecundity) &&
+           output_detail::exportSamples(sampler, exportPath,
+                                        "bootstrap-Mx-" + kind + "-" + getEnumName(View.sex) + ".csv");
 }
 
 bool FecundityTable::bootstrapRisk(unsigned long r)
 {
     jx_lib::Resampling<cohort_entry> sampler;
+    // An empty pool leaves the bootstrap fields NaN; the table itself stands.
     if (cohort.empty())
-        return !vekError("No pool data for bootstrap");
+        return vekError("No pool data for bootstrap");
     jx_lib::message("- Bootstrap from animals at risk pool");
     if (r == 0)
         r = 999;
@@ -50,11 +53,12 @@ bool FecundityTable::bootstrapRisk(unsigned long r)
     // stay unfilled rather than showing limits of nothing.
     if (!sampler.fileOpen())
         return true;
+    bool written = true;
     const unsigned int maxIndex = static_cast<unsigned int>(sampler.pool.size() - 1);
     const bool whole = exposure_detail::WholeExposures::usable(exposures_);
     exposure_detail::WholeExposures sums;
     jx_lib::ProgressBar bar(r, "");
-    for (unsigned long resample = 0; resample < r && !jx_lib::interrupted(); ++resample) {
+    for (unsigned long resample = 0; written && resample < r && !jx_lib::interrupted(); ++resample) {
         sums.reset(whole ? fecundity.size() : 0);
         birthClasses.clear();
         clearCounts();
@@ -73,22 +77,21 @@ bool FecundityTable::bootstrapRisk(unsigned long r)
             sums.flush(fecundity, &vek::fecundity::atRisk, nullptr);
         (void)addBirths();
         computeRates();
-        writeRates(sampler);
+        written = writeRates(sampler);
         bar.progress();
     }
     bar.end();
-    (void)sampler.fileClose();
-    if (jx_lib::interrupted())
+    written = sampler.fileClose() && written;
+    if (!written || jx_lib::interrupted())
         return false;
-    summarise(sampler, "risk");
-    return true;
+    return summarise(sampler, "risk");
 }
 
 bool FecundityTable::bootstrapBirth(unsigned long r)
 {
     jx_lib::Resampling<std::uint64_t> sampler;
     if (birthClasses.empty())
-        return !vekError("No pool data for bootstrap");
+        return vekError("No pool data for bootstrap");
     jx_lib::message("- Bootstrap from birth pool");
     if (r == 0)
         r = 999;
@@ -97,21 +100,21 @@ bool FecundityTable::bootstrapBirth(unsigned long r)
     if (!sampler.fileOpen())
         return true;
     const unsigned int maxIndex = static_cast<unsigned int>(sampler.pool.size() - 1);
+    bool written = true;
     jx_lib::ProgressBar bar(r, "");
-    for (unsigned long resample = 0; resample < r && !jx_lib::interrupted(); ++resample) {
+    for (unsigned long resample = 0; written && resample < r && !jx_lib::interrupted(); ++resample) {
         for (std::uint64_t& cls : birthClasses)
             cls = sampler.pool[jx_lib::Random.getInteger(maxIndex)];
         (void)addBirths();
         computeRates();
-        writeRates(sampler);
+        written = writeRates(sampler);
         bar.progress();
     }
-    (void)sampler.fileClose();
+    written = sampler.fileClose() && written;
     bar.end();
-    if (jx_lib::interrupted())
+    if (!written || jx_lib::interrupted())
         return false;
-    summarise(sampler, "birth");
-    return true;
+    return summarise(sampler, "birth");
 }
 
 } // namespace vek

@@ -109,8 +109,8 @@ bool MortalityTable::analyse()
 {
     restartClock();
     observed();
-    if (bootstrap)
-        (void)bootstrapQx(resamples);
+    if (bootstrap && !bootstrapQx(resamples))
+        return false;
     return !jx_lib::interrupted();
 }
 
@@ -161,18 +161,21 @@ bool MortalityTable::removeUpperZero()
 bool MortalityTable::bootstrapQx(std::uint64_t n)
 {
     const std::vector<cohort_entry>& pool = resampling.pool;
+    // Without a pool or a sample file (which says why) the bootstrap fields
+    // stay NaN; the table itself stands.
     if (pool.empty())
-        return false;
+        return true;
     if (n == 0)
         n = 999;
     resamples = n;
     if (!resampling.fileOpen())
-        return false;
+        return true;
     const unsigned int maxIndex = static_cast<unsigned int>(pool.size() - 1);
     const bool whole = exposure_detail::WholeExposures::usable(exposures_);
     exposure_detail::WholeExposures sums;
+    bool written = true;
     jx_lib::ProgressBar bar(n, "");
-    for (std::uint64_t resample = 0; resample < n && !jx_lib::interrupted(); ++resample) {
+    for (std::uint64_t resample = 0; written && resample < n && !jx_lib::interrupted(); ++resample) {
         mortality = observedMortality;
         for (vek::mortality& row : mortality) {
             row.atRisk = 0;
@@ -194,17 +197,17 @@ bool MortalityTable::bootstrapQx(std::uint64_t n)
                 addAnimal(jx_lib::Random.getInteger(maxIndex));
         }
         computeRates();
-        for (std::size_t k = 0; k < mortality.size(); ++k)
-            resampling.writeRecord(static_cast<std::uint16_t>(k), mortality[k].qx);
+        for (std::size_t k = 0; written && k < mortality.size(); ++k)
+            written = resampling.writeRecord(static_cast<std::uint16_t>(k), mortality[k].qx);
         bar.progress();
     }
-    (void)resampling.fileClose();
-    if (jx_lib::interrupted())
+    written = resampling.fileClose() && written;
+    if (!written || jx_lib::interrupted())
         return false;
-    exposure_detail::summariseClasses(resampling, observedMortality);
+    if (!exposure_detail::summariseClasses(resampling, observedMortality))
+        return false;
     bar.end();
-    output_detail::exportSamples(resampling, exportPath, "bootstrap-Qx-" + getEnumName(View.sex) + ".csv");
-    return true;
+    return output_detail::exportSamples(resampling, exportPath, "bootstrap-Qx-" + getEnumName(View.sex) + ".csv");
 }
 
 } // namespace vek

@@ -66,15 +66,21 @@ public:
     // view is of all sexes. False, adding nothing, when its end date lies
     // before its birth or its birth date is unknown.
     bool animalAtRisk(const master_data& animal);
-    // The observed table and, when bootstrap is set, bootstrapQx. True.
+    // The observed table and, when bootstrap is set, bootstrapQx. False when
+    // the bootstrap is (see there), so the table gives no result; true
+    // otherwise.
     bool analyse() override;
     // The observed table of the whole pool into observedMortality. True.
     bool observed();
     // n resamples (999 for 0) of the pool, each a table whose qx go to the
     // sample file; every row of observedMortality gets the summary of its
-    // values, and bootstrap-Qx-<sex>.csv.gz is written. False for an empty
-    // pool or when the sample file cannot be made (the summaries stay NaN).
-    bool bootstrapQx(std::uint64_t n);
+    // values, and bootstrap-Qx-<sex>.csv.gz is written. True also for an
+    // empty pool and when the sample file cannot be made (after its line):
+    // the summaries then stay NaN. False when interrupted, and after one line
+    // when the sample file could not be written or read back whole or the
+    // export could not be made: the summaries then stay NaN and no export is
+    // made from a cut sample.
+    [[nodiscard]] bool bootstrapQx(std::uint64_t n);
     // Trims the empty top classes, then qx and the binomial variance. True.
     bool computeRates();
     // Removes trailing rows without animals at risk, never the first. True.

@@ -64,16 +64,17 @@ inline bool openExport(jx_lib::CsvReport& file, const std::string& exportPath, c
 }
 
 // Writes the sampler's values for R, gzip-compressed, as exportPath/<name>
-// with the view's comment block; nothing after folderSet's line for an empty
-// exportPath.
+// with the view's comment block. True also when nothing is written after
+// folderSet's line for an empty exportPath; false when the export could not
+// be made whole (the sampler or the writer says why).
 template <typename Sampler>
-void exportSamples(Sampler& sampler, const std::string& exportPath, const std::string& name)
+[[nodiscard]] bool exportSamples(Sampler& sampler, const std::string& exportPath, const std::string& name)
 {
     if (!folderSet(exportPath, "EXPORT_PATH", name + ".gz"))
-        return;
+        return true;
     std::string folder = exportPath;
     jx_lib::addEndSlash(folder);
-    (void)sampler.exportToR(folder + name, viewToR(false, false));
+    return sampler.exportToR(folder + name, viewToR(false, false));
 }
 
 } // namespace vek::output_detail

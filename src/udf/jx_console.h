@@ -22,7 +22,8 @@ void message(const std::string& text);
 void errorMessage(const std::string& text);
 // Standard error: "Warning: " and the text, when not empty, whether or not
 // output is verbose: what was read differs from the input (a value taken as
-// unknown, text read in another code page) and a quiet run must see that too.
+// unknown, text read in another code page), or a finding changes what is
+// computed without failing anything; a quiet run must see that too.
 void warningMessage(const std::string& text);
 // Standard output, always: "DEBUG: " and the text (also when empty).
 void debugMessage(const std::string& text);

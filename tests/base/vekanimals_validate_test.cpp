@@ -241,7 +241,8 @@ TEST_F(FixtureTest, AnUnwritableLogIsReportedAndValidationGoesOn)
 }
 
 // Impossible pedigrees drawn as text: every animal on a loop of parent links
-// loses exactly its links in the loop, one log line each and one warning;
+// loses exactly its links in the loop, one log line each and one warning,
+// said on the error stream in a quiet run too;
 // links into the loop from outside stay. An end before the birth is said.
 // The loop animals have no birth date, so no birth-order line joins in.
 TEST_F(ModelTest, ImpossiblePedigreesAreSaidAndLoopsCut)
@@ -304,11 +305,14 @@ TEST_F(ModelTest, ImpossiblePedigreesAreSaidAndLoopsCut)
         loadAnimals(c.table);
         if (*c.endsEarly)
             Animals.findMaster(c.endsEarly)->death.date = day("2000-04-30");
-        VerboseGuard verbose(true);
+        // A quiet run says the warnings as a verbose one does, on the error
+        // stream.
+        VerboseGuard quiet(false);
         bool ok = false;
         const Captured got = capture([&] { ok = Animals.validate(); });
         EXPECT_TRUE(ok);
-        EXPECT_EQ(linesFrom(got.out, "Warning"), c.warnings);
+        EXPECT_EQ(got.err, c.warnings);
+        EXPECT_EQ(linesFrom(got.out, "Warning"), "");
         EXPECT_EQ(vek_test::readFile(logPath()), c.log);
         std::string parents;
         for (const master_data& r : Animals.records)

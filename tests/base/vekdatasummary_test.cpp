@@ -1,6 +1,7 @@
 // The studbook summary as exact console text on the tools fixture, and the
 // counts of small studbooks that show the reference day, ages that cannot
-// be known, wild origin and founders, and the refusal of an empty list.
+// be known, death accuracies of the dead alone, wild origin and founders,
+// and the refusal of an empty list.
 #include "base/vekdatasummary.h"
 
 #include "tools_test_support.h"
@@ -176,6 +177,43 @@ TEST_F(Summary, WildOriginFoundersAndUnknownParents)
     EXPECT_EQ(summary.multiDamCount, 1);
     EXPECT_EQ(summary.sexCount.at(SEX_UNKNOWN), 1);
     EXPECT_EQ(summary.animalCount, 8);
+}
+
+// The death-date accuracies are of the dead alone, so they add up to n:
+// 3 and 4 were lost to follow-up, 5 dies after the reference day and 6 is
+// born after it.
+TEST_F(Summary, DeathAccuraciesCountOnlyTheDead)
+{
+    base_test::loadAnimals(R"(
+        1 WILD WILD M 2000-01-01 -
+        2 WILD WILD F 2000-01-01 -
+        3 WILD WILD M 2000-01-01 -
+        4 WILD WILD F 2000-01-01 -
+        5 WILD WILD M 2000-01-01 -
+        6 WILD WILD F 2006-01-01 -
+    )");
+    setEnd("1", "2001-01-01", MOVE_DEATH, ACCURACY_ACCURATE);
+    setEnd("2", "2002-01-01", MOVE_DEATH, ACCURACY_MONTH);
+    setEnd("3", "2003-01-01", MOVE_LOST, ACCURACY_ACCURATE);
+    setEnd("4", "2003-01-01", MOVE_LOST, ACCURACY_YEAR);
+    setEnd("5", "2007-01-01", MOVE_DEATH, ACCURACY_DAY);
+    setEnd("6", "2007-01-01", MOVE_DEATH, ACCURACY_WEEK);
+    View.updateDate = day("2005-01-01");
+    const DataSummary summary = summarise();
+    EXPECT_EQ(summary.deadCount, 2);
+    EXPECT_EQ(summary.lostCount, 2);
+    vek_test::VerboseGuard verbose(true);
+    const std::string text = vek_test::capture([&] { summary.reportConsole(); }).out;
+    EXPECT_NE(text.find("5. DEATHDATE ACCURACY [n=2]\n"
+                        "accurate                      : 1      (50.0%)\n"
+                        "by day                        : 0      (0.0%)\n"
+                        "by week                       : 0      (0.0%)\n"
+                        "by month                      : 1      (50.0%)\n"
+                        "by year                       : 0      (0.0%)\n"
+                        "date range                    : 0      (0.0%)\n"
+                        "unknown                       : 0      (0.0%)\n\n"),
+              std::string::npos)
+        << text;
 }
 
 TEST_F(Summary, NoDeadAnimalGivesNoShareOfTheirAccuracies)

@@ -1,6 +1,7 @@
 // The bootstrap template on sample files written record by record: the
 // summary of one class, the export and its compression, the sample file's
-// folder and name, and a sample file that cannot be made. The gzip
+// folder and name, a sample file that cannot be made, and one that cannot
+// be written or read back whole. The gzip
 // stand-in is checked here too, since the export is its only user.
 #include "demography/resampling.h"
 
@@ -41,9 +42,10 @@ void writeSample(jx_lib::Resampling<int>& sampler)
 {
     ASSERT_TRUE(sampler.fileOpen());
     for (int i = 0; i < 999; ++i) {
-        sampler.writeRecord(0, ((7 * i) % 999) / 1000.0);
-        if (i % 100 == 0)
-            sampler.writeRecord(1, 5.0);
+        ASSERT_TRUE(sampler.writeRecord(0, ((7 * i) % 999) / 1000.0));
+        if (i % 100 == 0) {
+            ASSERT_TRUE(sampler.writeRecord(1, 5.0));
+        }
     }
     sampler.sampleStream.write("12345", 5);
     ASSERT_TRUE(sampler.fileClose());
@@ -92,7 +94,7 @@ TEST(Resampling, AbsentOrSingleClassGivesZeros)
     }
     jx_lib::Resampling<int> single;
     ASSERT_TRUE(single.fileOpen());
-    single.writeRecord(3, 0.5);
+    ASSERT_TRUE(single.writeRecord(3, 0.5));
     ASSERT_TRUE(single.fileClose());
     single.classId = 3;
     ASSERT_TRUE(single.readResamplingFile());
@@ -106,9 +108,9 @@ TEST(Resampling, ExportDecompressesToTheRecordsInFileOrder)
     vek_test::TempDir dir;
     jx_lib::Resampling<int> sampler;
     ASSERT_TRUE(sampler.fileOpen());
-    sampler.writeRecord(0, 0.25);
-    sampler.writeRecord(1, std::nan(""));
-    sampler.writeRecord(0, 1.0 / 3.0);
+    ASSERT_TRUE(sampler.writeRecord(0, 0.25));
+    ASSERT_TRUE(sampler.writeRecord(1, std::nan("")));
+    ASSERT_TRUE(sampler.writeRecord(0, 1.0 / 3.0));
     sampler.sampleStream.write("abc", 3);
     ASSERT_TRUE(sampler.fileClose());
     const std::string file = dir.file("bootstrap-Qx-all.csv");
@@ -168,7 +170,7 @@ TEST(Resampling, SampleFileThatCannotBeMade)
         EXPECT_EQ(got.err, "ERROR: Could not create temporary file \"" + (tmp / "results-XXXXXX.resample").string() +
                                "\": Not a directory\n");
         EXPECT_EQ(got.out, "");
-        sampler.writeRecord(0, 1.0);
+        EXPECT_FALSE(sampler.writeRecord(0, 1.0));
         sampler.classId = 0;
         EXPECT_FALSE(sampler.readResamplingFile());
         EXPECT_FALSE(sampler.exportToR(dir.file("x.csv"), ""));
@@ -176,6 +178,76 @@ TEST(Resampling, SampleFileThatCannotBeMade)
         EXPECT_FALSE(fs::exists(dir.file("x.csv.gz")));
     }
     fs::remove(tmp);
+}
+
+// A disk too small for the samples: the write that fails stops the writer,
+// fileClose says so once, and what did fit is not passed off as the sample.
+TEST(Resampling, SamplesThatCannotAllBeWrittenAreSaid)
+{
+    jx_lib::Resampling<int> sampler;
+    ASSERT_TRUE(sampler.fileOpen());
+    int written = 0;
+    bool closed = true;
+    vek_test::Captured got;
+    {
+        const vek_test::FileSizeLimit limit(4096);  // 256 records
+        got = vek_test::capture([&] {
+            while (written < 10000 && sampler.writeRecord(0, 0.5))
+                ++written;
+            closed = sampler.fileClose();
+        });
+    }
+    EXPECT_LT(written, 10000);
+    EXPECT_FALSE(sampler.writeRecord(0, 0.5));
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(got.err, "ERROR: cannot write the bootstrap's samples to \"" + sampler.getFileName() +
+                           "\": the disk may be full\n");
+    EXPECT_EQ(got.out, "");
+}
+
+// A sample file that gives back other than every record written is said,
+// collects nothing usable and exports nothing; a trailing piece shorter than
+// a record is no record.
+TEST(Resampling, ReadingBackNeedsEveryRecordWritten)
+{
+    const struct {
+        const char* label;
+        std::uintmax_t size;  // bytes the file of 20 records is cut to, or grown to with zeros
+        const char* err;      // the line after the file name; "" for none
+    } cases[] = {
+        {"whole", 20 * 16, ""},
+        {"a piece more", 20 * 16 + 5, ""},
+        {"cut between records", 5 * 16, "5 of 20 records"},
+        {"cut inside a record", 5 * 16 + 9, "5 of 20 records"},
+        {"empty", 0, "0 of 20 records"},
+        {"a record more", 21 * 16, "21 of 20 records"},
+    };
+    vek_test::TempDir dir;
+    const std::string file = dir.file("bootstrap-Qx-all.csv");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        jx_lib::Resampling<int> sampler;
+        ASSERT_TRUE(sampler.fileOpen());
+        for (int i = 0; i < 20; ++i)
+            ASSERT_TRUE(sampler.writeRecord(0, i / 20.0));
+        ASSERT_TRUE(sampler.fileClose());
+        fs::resize_file(sampler.getFileName(), c.size);
+        const std::string line = *c.err == '\0' ? std::string()
+                                                : "ERROR: cannot read the bootstrap's samples back from \"" +
+                                                      sampler.getFileName() + "\": " + c.err + "\n";
+        sampler.classId = 0;
+        bool read = false;
+        vek_test::Captured got = vek_test::capture([&] { read = sampler.readResamplingFile(); });
+        EXPECT_EQ(read, line.empty());
+        EXPECT_EQ(got.err, line);
+        bool exported = false;
+        got = vek_test::capture([&] { exported = sampler.exportToR(file, "# c\n"); });
+        EXPECT_EQ(exported, line.empty());
+        EXPECT_EQ(got.err, line);
+        EXPECT_FALSE(fs::exists(file));
+        EXPECT_EQ(fs::exists(file + ".gz"), line.empty());
+        fs::remove(file + ".gz");
+    }
 }
 
 // The twin is the name plus ".gz", with the header time 0, the text file

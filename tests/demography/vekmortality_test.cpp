@@ -234,7 +234,7 @@ std::vector<jx_lib::resampling_result> directWalk(vek::MortalityTable& table, un
             (void)table.animalAtRisk(*pool[jx_lib::Random.getInteger(static_cast<unsigned>(pool.size() - 1))]);
         table.computeRates();
         for (std::size_t k = 0; k < table.mortality.size(); ++k)
-            sampler.writeRecord(static_cast<std::uint16_t>(k), table.mortality[k].qx);
+            EXPECT_TRUE(sampler.writeRecord(static_cast<std::uint16_t>(k), table.mortality[k].qx));
     }
     EXPECT_TRUE(sampler.fileClose());
     sampler.setSignificance(0.05);

@@ -3,7 +3,7 @@
 // a refusal), load studbook, every compute form of the census and the event
 // counts, the three exports, trace parents, scan studbook and set gis
 // location; each with its exact output, without a studbook, and with an
-// empty folder key.
+// empty folder key. A load that changes what it read says so in a quiet run.
 #include "engine/engine_support.h"
 
 #include "db/sqlite3.h"
@@ -207,6 +207,32 @@ TEST_F(MainRoadCommands, SetGisLocationKeepsTheLoadedStudbook)
         const ProgramRun other = script(std::string(c.script) + "\n", {"-v"});
         EXPECT_EQ(other.out, c.out) << c.script;
         EXPECT_EQ(other.err, c.err) << c.script;
+    }
+}
+
+// A pedigree loop (1 the dam of 5, 5 made the dam of 1) and a death before
+// the birth (101 made born a week after its death) change what every
+// analysis computes, so a load says both on the error stream, quiet or
+// not; its standard output holds no warning.
+TEST(LoadWarnings, AQuietLoadSaysWhatItChanged)
+{
+    vek_test::LeopardHome home;
+    ASSERT_TRUE(home.ready()) << home.why();
+    {
+        jx_lib::SQLite3 db;
+        db.Host = home.file("vek/studbooks");
+        ASSERT_TRUE(db.useDatabase("leopard.studbook")) << db.ErrorText;
+        ASSERT_TRUE(db.execute("UPDATE master SET dam_id = '5' WHERE stud_id = '1';")) << db.ErrorText;
+        ASSERT_TRUE(db.execute("UPDATE master SET bdate = '1995-07-01' WHERE stud_id = '101';")) << db.ErrorText;
+    }
+    for (const std::vector<std::string>& args : {std::vector<std::string>{}, std::vector<std::string>{"-v"}}) {
+        SCOPED_TRACE(args.empty() ? "quiet" : "verbose");
+        const ProgramRun load = vek_test::runScript(home.path(), "load studbook\n", args);
+        EXPECT_EQ(load.status, 0);
+        EXPECT_EQ(load.err, "Warning: 2 animals are their own ancestors; their parents in the loop were set unknown\n"
+                            "Warning: 1 animals end before their birth\n");
+        EXPECT_EQ(load.out.find("Warning"), std::string::npos) << load.out;
+        EXPECT_NE(load.out.find("Memory usage of studbook data"), std::string::npos) << load.out;
     }
 }
 

@@ -2,7 +2,8 @@
 // limit the program inherits (SIGXFSZ ignored, so a write answers EFBIG as a
 // full disk answers ENOSPC): every file appears whole under its name or not
 // at all, an earlier complete file of the name stays, each lost file says
-// one line, and the report index lists none of the lost reports.
+// one line, and the report index lists none of the lost reports; a
+// bootstrap whose samples do not fit gives no result.
 #include "engine/engine_support.h"
 
 #include "support/file_size_limit.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,6 +89,66 @@ TEST(OutputFiles, ADiskTooSmallLeavesNoCutFileAndKeepsTheEarlierOne)
         if (element.name == "REPORT")
             listed.push_back(element.text);
     EXPECT_EQ(listed, std::vector<std::string>{"death-all.xml"});
+}
+
+// The fecundity and mortality tables resample 600 times here: some 125 kB
+// of samples per table, where the disk holds 64 kB.
+TEST(OutputFiles, ABootstrapWhoseSamplesDoNotFitGivesNoResult)
+{
+    vek_test::LeopardHome home;
+    ASSERT_TRUE(home.ready()) << home.why();
+    const std::string reports = home.file("vek/projects/leopard/reports");
+    const std::string exports = home.file("vek/projects/leopard/export");
+    const std::string tmp = home.file("tmp");
+    const std::string script = "set project \"REPORT_PATH\" \"" + reports + "\"\nset project \"EXPORT_PATH\" \"" +
+                               exports + "\"\nset sex female\nset resamples 600\ncompute fecundity\ncompute mortality\n";
+    const struct {
+        const char* pool;
+        std::optional<std::string> bootBirth;  // MX_BOOT_BIRTH
+        const char* fecundityExport;
+    } cases[] = {
+        {"animals at risk", std::nullopt, "bootstrap-Mx-risk-female.csv.gz"},
+        {"births", std::string(""), "bootstrap-Mx-birth-female.csv.gz"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pool);
+        for (const std::string& folder : {reports, exports}) {
+            fs::remove_all(folder);
+            fs::create_directories(folder);
+        }
+        const vek_test::EnvChanges env = {{"MX_BOOT_BIRTH", c.bootBirth}};
+        vek_test::ProgramRun cut;
+        {
+            vek_test::FileSizeLimit limit(65536);
+            cut = home.run(script, "/dev/null", env);
+        }
+        // One line per table, naming its sample file; neither table leaves
+        // a report, an export or a sample file.
+        EXPECT_EQ(cut.status, 1);
+        std::size_t lines = 0;
+        for (std::size_t at = 0; at < cut.err.size(); ++lines) {
+            const std::size_t end = cut.err.find('\n', at);
+            const std::string line = cut.err.substr(at, end - at);
+            at = end == std::string::npos ? cut.err.size() : end + 1;
+            const std::string head = "ERROR: cannot write the bootstrap's samples to \"" + tmp + "/results-";
+            const std::string tail = ".resample\": the disk may be full";
+            EXPECT_EQ(line.rfind(head, 0), 0U) << line;
+            EXPECT_TRUE(line.size() > tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0)
+                << line;
+        }
+        EXPECT_EQ(lines, 2U) << cut.err;
+        EXPECT_EQ(allNames(reports), std::vector<std::string>{});
+        EXPECT_EQ(allNames(exports), std::vector<std::string>{});
+        EXPECT_EQ(allNames(tmp), std::vector<std::string>{});
+
+        // With room the same run gives both tables and both bootstrap exports.
+        const vek_test::ProgramRun whole = home.run(script, "/dev/null", env);
+        EXPECT_EQ(whole.status, 0);
+        EXPECT_EQ(whole.err, "");
+        EXPECT_EQ(allNames(reports), (std::vector<std::string>{"fecundity-female.xml", "mortality-female.xml"}));
+        EXPECT_EQ(allNames(exports), (std::vector<std::string>{c.fecundityExport, "bootstrap-Qx-female.csv.gz",
+                                                              "fecundity-female.csv", "mortality-female.csv"}));
+    }
 }
 
 } // namespace
