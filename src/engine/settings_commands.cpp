@@ -106,8 +106,7 @@ bool commandDays(std::initializer_list<double> days, const std::string& action)
             // with it the wrong way round (no two births then form a litter).
             jx_lib::TextStream text;
             commandFailed();
-            text << "cannot " << action << ": " << value << " days is outside 0.."
-                 << std::numeric_limits<double>::max() << " days";
+            text << "cannot " << action << ": " << value << " days is below its range: 0 days or more";
             return !vek::vekError(text.str());
         }
     return true;

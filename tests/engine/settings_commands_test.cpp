@@ -201,7 +201,7 @@ TEST(SettingsCommands, NumbersOutsideTheirSettingAreRefused)
 // window made every litter one of a single birth).
 TEST(SettingsCommands, BiologyValuesBelowTheirRangeAreRefused)
 {
-    const std::string days = " days is outside 0..1.79769e+308 days";
+    const std::string days = " days is below its range: 0 days or more";
     const struct {
         const char* script;
         const char* read;
