@@ -9,9 +9,9 @@
 // - A commit flushes, syncs the part, renames it over the target and syncs
 //   the folder, in that order: after a power cut the name holds the earlier
 //   file or the whole new one, never a name pointing at unwritten blocks.
-// - Only fileClose commits. A writer destroyed with its part open left by
-//   an exception or an early return, so its bytes are not the file it
-//   meant to write; they go, and the earlier file stays.
+// - Only fileClose commits. A writer destroyed with its part still open
+//   has left by an exception or an early return, and its bytes are not the
+//   file it meant to write: they go, and the earlier file stays.
 // - Each writer has a part of its own, so concurrent writers of one target
 //   (two programs on one project) never mix their bytes; the one to commit
 //   last wins whole.

@@ -128,11 +128,13 @@ public:
     // name exists". An open file is
     // closed first.
     [[nodiscard]] bool fileOpen();
-    // Flushes and closes an open file, then commits a part file (PartFile::
-    // commit): the only way a new file takes its final name. False, after one error line naming the file, when any write since
-    // fileOpen, the flush, the close or the rename failed (a full disk, for
-    // instance): a part file is then removed and an earlier file of the name
-    // kept; a file written in place is incomplete. True when nothing was open.
+    // Flushes and closes an open file, then commits a part file (see
+    // PartFile::commit): the only way a new file takes its final name.
+    // False, after one error line naming the file, when any write since
+    // fileOpen, the flush, the close, the sync or the rename failed (a full
+    // disk, for instance): a part file is then removed and an earlier file
+    // of the name kept; a file written in place is incomplete. True when
+    // nothing was open.
     [[nodiscard]] bool fileClose();
     // Sets `append`; takes effect at the next fileOpen.
     void setAppend(bool on) { append = on; }

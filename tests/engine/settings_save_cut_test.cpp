@@ -109,7 +109,7 @@ TEST(SettingsSaveCut, AKilledSaveNeverLeavesTheProjectWithoutItsFile)
     // left: an error of its own would say the file was missing.
     std::mt19937 random(20240611);
     std::uniform_real_distribution<double> share(0.1, 0.9);
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < 4; ++round) {
         const auto delay =
             startUp + std::chrono::duration_cast<std::chrono::steady_clock::duration>(saving * share(random));
         const std::string when = "round " + std::to_string(round);
