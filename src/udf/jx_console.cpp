@@ -2,6 +2,7 @@
 // libedit's readline interface.
 #include "udf/jx_console.h"
 
+#include "udf/interrupt.h"
 #include "udf/jx_strings.h"
 
 #include <cctype>
@@ -81,6 +82,12 @@ void processTitle(const std::string& title)
 
 bool readLine(const std::string& prompt, std::string& line)
 {
+    // After an interrupt the input has ended, as it has for the command
+    // reader: no prompt may hold up the way out.
+    if (interrupted()) {
+        line.clear();
+        return false;
+    }
     // Output written through the C++ streams must reach the terminal before
     // readline draws its prompt on the C stream.
     std::cout.flush();

@@ -35,6 +35,24 @@ void applyEnvironment(const std::string& home, const EnvChanges& env)
     }
 }
 
+// Whether the step's text is in the output so far, or a part file of the
+// file it names is in that file's folder: a hidden name that starts with
+// the file's own and ends in ".part".
+bool stepReady(const SignalStep& step, const std::string& outFile)
+{
+    if (step.partOf.empty())
+        return readFile(outFile).find(step.text) != std::string::npos;
+    const std::filesystem::path target(step.partOf);
+    const std::string start = "." + target.filename().string() + ".";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(target.parent_path(), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(start, 0) == 0 && name.ends_with(".part"))
+            return true;
+    }
+    return false;
+}
+
 [[noreturn]] void execProgram(const std::vector<std::string>& args)
 {
     std::vector<char*> argv;
@@ -93,7 +111,7 @@ ProgramRun runProgram(const std::string& home, const std::vector<std::string>& a
 ProgramRun runProgramSignalled(const std::string& home, const std::vector<std::string>& args,
                                const std::string& text, int signal)
 {
-    return runProgramSignalled(home, args, {SignalStep{text, signal}}).run;
+    return runProgramSignalled(home, args, {SignalStep{text, signal, ""}}).run;
 }
 
 TimedRun runProgramSignalled(const std::string& home, const std::vector<std::string>& args,
@@ -124,7 +142,7 @@ TimedRun runProgramSignalled(const std::string& home, const std::vector<std::str
     bool seen = false;
     Clock::time_point firstSeen;
     for (std::size_t step = 0; step < steps.size() && !ended; ++step) {
-        while (readFile(outFile).find(steps[step].text) == std::string::npos && Clock::now() < end) {
+        while (!stepReady(steps[step], outFile) && Clock::now() < end) {
             if (waitpid(pid, &status, WNOHANG) == pid) {
                 ended = true;
                 break;

@@ -67,23 +67,26 @@ private:
 };
 
 // One signal of a signalled run: sent as soon as standard output holds the
-// text; 0 sends nothing, so the run goes on uncut and is only timed.
+// text, or, where partOf names a file, as soon as a part file of it is
+// there (the file is being written); 0 sends nothing, so the run goes on
+// uncut and is only timed.
 struct SignalStep {
     std::string text;
     int signal = 0;
+    std::string partOf;
 };
 
 // A run signalled step by step, with the seconds from the moment the first
-// step's text appeared to the program's end (-1 when it never appeared).
+// step was ready to the program's end (-1 when it never was).
 struct TimedRun {
     ProgramRun run;
     double secondsAfterText = -1;
 };
 
 // Runs the program as runProgramSignalled does and takes the steps in turn,
-// each waiting for its text in everything written so far; waits for the
-// program at most `limit` after the last step. A step whose text never
-// came is not taken, nor any after it.
+// each waiting for its text in everything written so far (or its part
+// file); waits for the program at most `limit` after the last step. A step
+// that never became ready is not taken, nor any after it.
 TimedRun runProgramSignalled(const std::string& home, const std::vector<std::string>& args,
                              const std::vector<SignalStep>& steps,
                              std::chrono::seconds limit = std::chrono::seconds(60));

@@ -122,7 +122,7 @@ TEST(Interrupt, ASecondSignalWhileStoppingEndsTheProgramAtOnce)
     // "Bye" is the last line before the way out; the first signal has been
     // taken by then.
     const vek_test::TimedRun timed = vek_test::runProgramSignalled(
-        home.path(), {"-v", "-s", "interrupt.vek"}, {{kGeneDropTitle, SIGTERM}, {"Bye\n", SIGINT}});
+        home.path(), {"-v", "-s", "interrupt.vek"}, {{kGeneDropTitle, SIGTERM, ""}, {"Bye\n", SIGINT, ""}});
     EXPECT_NE(timed.run.out.find("Bye\n"), std::string::npos) << timed.run.out;
     EXPECT_EQ(timed.run.status, 143) << timed.run.err;
     EXPECT_EQ(readFile(home.file("vek/projects/leopard/leopard.project")).find(">kept</INTERRUPTED>"),
@@ -211,13 +211,15 @@ struct long_job {
     const char* label;
     const char* script;  // after the project key INTERRUPTED is set
     const char* title;   // the text that starts the job, where the signal goes
+    const char* partOf;  // the export whose writing starts the job instead; "" none
     int signal;
 };
 
-// Each job once uncut, timed from its title to the program's end, then cut
-// by a signal as its title appears: the cut program ends in less than half
-// that time, however fast the machine, with the signal's status, the key set
-// before the job saved, no part file left and no exported file touched.
+// Each job once uncut, timed from its start (its title, or the part file of
+// its export) to the program's end, then cut by a signal as it starts: the
+// cut program ends in less than half that time, however fast the machine,
+// with the signal's status, the key set before the job saved, no part file
+// left and the file being written, made whole by the uncut run, as it was.
 void expectLongJobsCut(const studbook_growth& growth, const long_job* begin, const long_job* end)
 {
     vek_test::LeopardHome home;
@@ -231,8 +233,9 @@ void expectLongJobsCut(const studbook_growth& growth, const long_job* begin, con
         const std::string start = "set project 'EXPORT_PATH' '" + exports + "'\nset project 'INTERRUPTED' '" +
                                   job->label + "'\n";
         writeFile(home.file("vek/scripts/job.vek"), start + job->script);
-        const vek_test::TimedRun uncut =
-            vek_test::runProgramSignalled(home.path(), {"-v", "-s", "job.vek"}, {{job->title, 0}}, std::chrono::seconds(300));
+        const std::string partOf = *job->partOf == '\0' ? "" : exports + "/" + job->partOf;
+        const vek_test::TimedRun uncut = vek_test::runProgramSignalled(
+            home.path(), {"-v", "-s", "job.vek"}, {{job->title, 0, partOf}}, std::chrono::seconds(300));
         ASSERT_EQ(uncut.run.status, 0) << uncut.run.err;
         ASSERT_GE(uncut.secondsAfterText, 0) << uncut.run.out;
         std::map<std::string, std::string> exported;
@@ -241,7 +244,7 @@ void expectLongJobsCut(const studbook_growth& growth, const long_job* begin, con
 
         writeFile(home.file("vek/scripts/job.vek"), start + "set project 'INTERRUPTED' 'kept'\n" + job->script);
         const vek_test::TimedRun cut = vek_test::runProgramSignalled(home.path(), {"-v", "-s", "job.vek"},
-                                                                     {{job->title, job->signal}});
+                                                                     {{job->title, job->signal, partOf}});
         EXPECT_EQ(cut.run.status, 128 + job->signal) << cut.run.err;
         EXPECT_LT(cut.secondsAfterText, uncut.secondsAfterText / 2)
             << "uncut " << uncut.secondsAfterText << " s, cut " << cut.secondsAfterText << " s";
@@ -255,9 +258,8 @@ void expectLongJobsCut(const studbook_growth& growth, const long_job* begin, con
 TEST(Interrupt, ASignalStopsTheLoadAndTheKinshipWithinAMoment)
 {
     const long_job jobs[] = {
-        {"load", "load studbook\n", "[Importing SPARKS studbook in SQL format]", SIGINT},
-        {"kinship", "load studbook\ncompute kinship\n",
-         "[Compute mean kinship and founder representation for living population]", SIGHUP},
+        {"load", "load studbook\n", "[Importing SPARKS studbook in SQL format]", "", SIGHUP},
+        {"kinship", "load studbook\ncompute kinship\n", "", "mating_table.csv", SIGINT},
     };
     expectLongJobsCut(kManyYoung, std::begin(jobs), std::end(jobs));
 }
@@ -266,7 +268,7 @@ TEST(Interrupt, ASignalStopsTheInbreedingOfALongLineWithinAMoment)
 {
     const long_job jobs[] = {
         {"inbreeding", "load studbook\ncompute inbreeding\n",
-         "[Compute inbreeding coefficients for entire studbook]", SIGTERM},
+         "[Compute inbreeding coefficients for entire studbook]", "", SIGTERM},
     };
     expectLongJobsCut(kLongLine, std::begin(jobs), std::end(jobs));
 }

@@ -4,9 +4,12 @@
 // Each case runs in a child process, whose signal handling it changes.
 #include "udf/interrupt.h"
 
+#include "udf/jx_console.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <string>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -53,6 +56,31 @@ TEST(Interrupt, TheFirstStopSignalIsRecordedAndASecondEndsTheProcessWithTheFirst
 {
     for (const signal_case& c : kCases)
         EXPECT_EQ(runChild(c), c.status) << c.label;
+}
+
+// A prompt after an interrupt reads nothing, even with a line waiting: the
+// input has ended, and no question may hold up the way out.
+TEST(Interrupt, NoPromptReadsALineAfterAnInterrupt)
+{
+    int typed[2];
+    ASSERT_EQ(pipe(typed), 0);
+    const std::string line = "yes\n";
+    ASSERT_EQ(write(typed[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    (void)close(typed[1]);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (dup2(typed[0], 0) < 0)
+            _exit(2);
+        jx_lib::catchInterrupts();
+        (void)raise(SIGINT);
+        std::string answer;
+        _exit(jx_lib::readLine("Go on? ", answer) || !answer.empty() ? 1 : 0);
+    }
+    (void)close(typed[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the prompt read the line";
 }
 
 } // namespace
