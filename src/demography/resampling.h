@@ -120,17 +120,18 @@ public:
         }
         return true;
     }
-    // Closes the sample file. False, after `cannot write the bootstrap's
-    // samples to "<file>": the disk may be full`, when a record, the flush or
-    // the close failed; true otherwise, also when nothing was open.
+    // Closes the sample file. False, after `cannot write "<file>": not every
+    // bootstrap sample could be written; the disk may be full`, when a
+    // record, the flush or the close failed; true otherwise, also when
+    // nothing was open.
     [[nodiscard]] bool fileClose()
     {
         if (!sampleStream.is_open())
             return true;
         sampleStream.close();
         if (sampleStream.fail()) {
-            errorMessage("cannot write the bootstrap's samples to \"" + getFileName() +
-                         "\": the disk may be full");
+            errorMessage("cannot write \"" + getFileName() +
+                         "\": not every bootstrap sample could be written; the disk may be full");
             return false;
         }
         return true;

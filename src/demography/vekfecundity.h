@@ -97,8 +97,8 @@ public:
     // bootstrap" for an empty pool and when the sample file could not be made
     // (after its line): the bootstrap fields then stay NaN. False when
     // interrupted, and after one line when the sample file could not be
-    // written or read back whole or the export could not be made: the
-    // bootstrap fields then stay NaN and no export is made from a cut sample.
+    // written or read back whole: the bootstrap fields then stay NaN and no
+    // export is made from a cut sample.
     [[nodiscard]] bool bootstrapRisk(unsigned long resamples);
     [[nodiscard]] bool bootstrapBirth(unsigned long resamples);
     // createCohort, countUnknParent, observed and, when bootstrap is set,
@@ -171,7 +171,7 @@ private:
     template <typename Sampler>
     [[nodiscard]] bool writeRates(Sampler& sampler);
     // Summaries of every class into observedFecundity and the export; false
-    // when the samples could not be read back whole or the export made.
+    // when the samples could not be read back whole.
     template <typename Sampler>
     [[nodiscard]] bool summarise(Sampler& sampler, const std::string& kind);
 

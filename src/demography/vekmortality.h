@@ -77,9 +77,8 @@ public:
     // values, and bootstrap-Qx-<sex>.csv.gz is written. True also for an
     // empty pool and when the sample file cannot be made (after its line):
     // the summaries then stay NaN. False when interrupted, and after one line
-    // when the sample file could not be written or read back whole or the
-    // export could not be made: the summaries then stay NaN and no export is
-    // made from a cut sample.
+    // when the sample file could not be written or read back whole: the
+    // summaries then stay NaN and no export is made from a cut sample.
     [[nodiscard]] bool bootstrapQx(std::uint64_t n);
     // Trims the empty top classes, then qx and the binomial variance. True.
     bool computeRates();

@@ -9,6 +9,7 @@
 #include "base/vekreport.h"
 #include "report/csv_report.h"
 #include "udf/file_name.h"
+#include "udf/jx_files.h"
 
 #include <cmath>
 #include <string>
@@ -64,9 +65,10 @@ inline bool openExport(jx_lib::CsvReport& file, const std::string& exportPath, c
 }
 
 // Writes the sampler's values for R, gzip-compressed, as exportPath/<name>
-// with the view's comment block. True also when nothing is written after
-// folderSet's line for an empty exportPath; false when the export could not
-// be made whole (the sampler or the writer says why).
+// with the view's comment block. False only when the samples could not be
+// read back whole (the sampler says so); true also when nothing is written
+// after folderSet's line for an empty exportPath, and when the export was
+// lost to its writer.
 template <typename Sampler>
 [[nodiscard]] bool exportSamples(Sampler& sampler, const std::string& exportPath, const std::string& name)
 {
@@ -74,7 +76,11 @@ template <typename Sampler>
         return true;
     std::string folder = exportPath;
     jx_lib::addEndSlash(folder);
-    return sampler.exportToR(folder + name, viewToR(false, false));
+    const std::size_t lostBefore = jx_lib::failedWrites();
+    // A file its writer lost has said so and counts among the failed writes,
+    // which fail the command after the report, as for every export; a sample
+    // not read back whole leaves no result at all.
+    return sampler.exportToR(folder + name, viewToR(false, false)) || jx_lib::failedWrites() != lostBefore;
 }
 
 } // namespace vek::output_detail

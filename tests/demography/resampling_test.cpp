@@ -200,8 +200,8 @@ TEST(Resampling, SamplesThatCannotAllBeWrittenAreSaid)
     EXPECT_LT(written, 10000);
     EXPECT_FALSE(sampler.writeRecord(0, 0.5));
     EXPECT_FALSE(closed);
-    EXPECT_EQ(got.err, "ERROR: cannot write the bootstrap's samples to \"" + sampler.getFileName() +
-                           "\": the disk may be full\n");
+    EXPECT_EQ(got.err, "ERROR: cannot write \"" + sampler.getFileName() +
+                           "\": not every bootstrap sample could be written; the disk may be full\n");
     EXPECT_EQ(got.out, "");
 }
 
