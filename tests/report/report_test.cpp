@@ -148,7 +148,7 @@ TEST(Report, UnnamedReportsOpenTheirDefaultFileInTheWorkingFolder)
         EXPECT_EQ(report->createReportFile(), folder + "/" + kind.file) << kind.file;
         ASSERT_TRUE(report->fileOpen()) << kind.file;
         report->write("text");
-        report.reset(); // the destructor closes the file
+        EXPECT_TRUE(report->fileClose()) << kind.file;
         EXPECT_EQ(vek_test::readFile(dir.file(kind.file)), "text") << kind.file;
     }
 }

@@ -60,6 +60,7 @@ TEST(TextEvent, OutlineOfAWrittenReport)
         report.createTag("EMPTY", "");
         report.closeTag("RESULTS");
         report.closeTag("ANALYSIS");
+        ASSERT_TRUE(report.fileClose());
     }
     // Empty lines come from the white space between elements, in as many
     // runs as the parser makes of it; only the other lines are fixed.
@@ -115,6 +116,7 @@ TEST(CsvEvent, HeaderAndRows)
         event.writeRow();
         event.values = {"1", "Smith \"Jr\""};
         event.writeRow();
+        ASSERT_TRUE(event.exportFile.fileClose());
     }
     EXPECT_EQ(vek_test::readFile(dir.file("conversion.csv")),
               "\n\"ID\",\"NAME\"\n\"x\"\n\"1\",\"Smith \"\"Jr\"\"\"\n");

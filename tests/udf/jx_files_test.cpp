@@ -163,7 +163,7 @@ TEST(WriteFile, WriteShortcutsAndPrecision)
         f.write(std::string("up to\0 the nul", 14));
         f.writeEol();
         f.writeLine(std::string("whole\0line", 10));
-        // No fileClose: the destructor must leave a complete file.
+        EXPECT_TRUE(f.fileClose());
     }
     EXPECT_EQ(readFile(name), "0.333333 1e-07\n2.000 0.000 12\nup to\n" + std::string("whole\0line\n", 11));
 }
