@@ -5,10 +5,14 @@
 #include "udf/interrupt.h"
 
 #include "udf/jx_console.h"
+#include "udf/jx_files.h"
+
+#include "support/test_home.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <string>
 
 #include <sys/wait.h>
@@ -56,6 +60,51 @@ TEST(Interrupt, TheFirstStopSignalIsRecordedAndASecondEndsTheProcessWithTheFirst
 {
     for (const signal_case& c : kCases)
         EXPECT_EQ(runChild(c), c.status) << c.label;
+}
+
+// What the child of the writer case found wrong; 0 when nothing.
+enum writer_fault { kWriterFine, kNoInterrupt, kNameTaken, kPartLeft };
+
+// A writer that an interrupt stopped leaves its file open to the
+// destructor: the name keeps what it held (or stays free) and no part
+// stays. Run in a child, whose interrupt flag it sets.
+writer_fault stoppedWriter(const std::string& folder, bool earlier)
+{
+    const std::string name = folder + "/mating_table.csv";
+    if (earlier)
+        vek_test::writeFile(name, "whole\n");
+    jx_lib::catchInterrupts();
+    (void)raise(SIGINT);
+    if (!jx_lib::interrupted())
+        return kNoInterrupt;
+    (void)vek_test::capture([&] {
+        jx_lib::WriteFile f;
+        f.setFileName(name);
+        if (f.fileOpen())
+            f.writeLine("cut");
+    });
+    if (vek_test::readFile(name) != (earlier ? "whole\n" : "") ||
+        std::filesystem::exists(name) != earlier)
+        return kNameTaken;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename() != "mating_table.csv")
+            return kPartLeft;
+    return kWriterFine;
+}
+
+TEST(Interrupt, AFileItsWriterStoppedOnNeverTakesItsName)
+{
+    for (const bool earlier : {false, true}) {
+        vek_test::TempDir dir;
+        const pid_t pid = fork();
+        if (pid == 0)
+            _exit(stoppedWriter(dir.path().string(), earlier));
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), kWriterFine) << (earlier ? "over an earlier file" : "a new file")
+                                                    << " (1 no interrupt, 2 name taken, 3 part left)";
+    }
 }
 
 // A prompt after an interrupt reads nothing, even with a line waiting: the
