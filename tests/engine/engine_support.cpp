@@ -114,12 +114,13 @@ ProgramRun runProgramSignalled(const std::string& home, const std::vector<std::s
     return runProgramSignalled(home, args, {SignalStep{text, signal, ""}}).run;
 }
 
-TimedRun runProgramSignalled(const std::string& home, const std::vector<std::string>& args,
-                             const std::vector<SignalStep>& steps, std::chrono::seconds limit)
+namespace {
+
+// Starts the program in the home with standard input from /dev/null and
+// standard output and error into the two files; the child's id.
+pid_t startCaptured(const std::string& home, const std::vector<std::string>& args, const std::string& outFile,
+                    const std::string& errFile)
 {
-    TempDir capture;
-    const std::string outFile = capture.file("out");
-    const std::string errFile = capture.file("err");
     const pid_t pid = fork();
     if (pid == 0) {
         applyEnvironment(home, {});
@@ -132,6 +133,18 @@ TimedRun runProgramSignalled(const std::string& home, const std::vector<std::str
             _exit(126);
         execProgram(args);
     }
+    return pid;
+}
+
+} // namespace
+
+TimedRun runProgramSignalled(const std::string& home, const std::vector<std::string>& args,
+                             const std::vector<SignalStep>& steps, std::chrono::seconds limit)
+{
+    TempDir capture;
+    const std::string outFile = capture.file("out");
+    const std::string errFile = capture.file("err");
+    const pid_t pid = startCaptured(home, args, outFile, errFile);
     // Each signal goes as soon as its text is there; a program that ended
     // first keeps its own status (then it shows the signal never went).
     using Clock = std::chrono::steady_clock;
@@ -173,18 +186,7 @@ StartedRun::StartedRun(const std::string& home, const std::vector<std::string>& 
 {
     const std::string outFile = capture_.file("out");
     const std::string errFile = capture_.file("err");
-    pid_ = fork();
-    if (pid_ == 0) {
-        applyEnvironment(home, {});
-        if (chdir(home.c_str()) != 0)
-            _exit(126);
-        const int in = open("/dev/null", O_RDONLY);
-        const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
-            _exit(126);
-        execProgram(args);
-    }
+    pid_ = startCaptured(home, args, outFile, errFile);
 }
 
 StartedRun::~StartedRun()

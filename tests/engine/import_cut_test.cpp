@@ -7,6 +7,7 @@
 // makes the whole studbook.
 #include "engine/engine_support.h"
 
+#include "support/folder_state.h"
 #include "support/test_home.h"
 
 #include <gtest/gtest.h>
@@ -77,18 +78,6 @@ CutRun runAndKillAtLine(const std::string& home, const std::string& script, std:
     return run;
 }
 
-// The names in the studbook folder, in sorted order, joined by blanks.
-std::string folderContents(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    std::string text;
-    for (const std::string& name : names)
-        text += (text.empty() ? "" : " ") + name;
-    return text;
-}
 
 TEST(ImportCut, AKilledImportLeavesNoStudbookAndTheNextOneIsWhole)
 {
@@ -108,7 +97,7 @@ TEST(ImportCut, AKilledImportLeavesNoStudbookAndTheNextOneIsWhole)
     const ProgramRun imported = vek_test::runScript(path, "import sparks 'LEOPARD'\n");
     ASSERT_EQ(imported.err, "");
     ASSERT_NE(imported.out.find("done\n"), std::string::npos) << imported.out;
-    ASSERT_EQ(folderContents(studbooks), "leopard.studbook");
+    ASSERT_EQ(vek_test::folderNames(studbooks), "leopard.studbook");
     const std::string loadAndList = "load studbook\nlist studbook all\n";
     const ProgramRun loaded = vek_test::runScript(path, loadAndList);
     ASSERT_EQ(loaded.err, "");
@@ -145,7 +134,7 @@ TEST(ImportCut, AKilledImportLeavesNoStudbookAndTheNextOneIsWhole)
             EXPECT_EQ(load.err, "");
             EXPECT_EQ(vek_test::maskTimes(load.out), vek_test::maskTimes(loaded.out));
         }
-        EXPECT_EQ(folderContents(studbooks), "leopard.studbook") << "a cut run's file outlived the next import";
+        EXPECT_EQ(vek_test::folderNames(studbooks), "leopard.studbook") << "a cut run's file outlived the next import";
         fs::remove(studbook);
     }
     // Only the last lines' work is short enough to end before the kill.

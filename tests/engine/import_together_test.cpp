@@ -86,18 +86,6 @@ long rowCount(const fs::path& studbook, const std::string& table)
     return db.ErrorText.empty() ? count : -1;
 }
 
-// The names in a folder, sorted, joined by blanks.
-std::string folderContents(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    std::string text;
-    for (const std::string& name : names)
-        text += (text.empty() ? "" : " ") + name;
-    return text;
-}
 
 bool emptyOrMissing(const fs::path& folder) { return !fs::exists(folder) || fs::is_empty(folder); }
 
@@ -123,7 +111,7 @@ TEST(ImportTogether, TwoNamesOfOneFolderAtOnceGiveTwoWholeStudbooks)
     }
 
     const fs::path studbooks = home.path() / "vek/studbooks";
-    EXPECT_EQ(folderContents(studbooks), "leopard.studbook spotted.studbook");
+    EXPECT_EQ(vek_test::folderNames(studbooks), "leopard.studbook spotted.studbook");
     for (const char* file : {"leopard.studbook", "spotted.studbook"}) {
         SCOPED_TRACE(file);
         EXPECT_EQ(rowCount(studbooks / file, "master"), static_cast<long>(truthCount("animal")));
@@ -131,7 +119,7 @@ TEST(ImportTogether, TwoNamesOfOneFolderAtOnceGiveTwoWholeStudbooks)
     }
     EXPECT_EQ(everyRow(studbooks / "spotted.studbook"), everyRow(studbooks / "leopard.studbook"));
     EXPECT_EQ(vek_test::folderState(sparks / "LEOPARD"), before);
-    EXPECT_TRUE(emptyOrMissing(home.path() / "tmp")) << folderContents(home.path() / "tmp");
+    EXPECT_TRUE(emptyOrMissing(home.path() / "tmp")) << vek_test::folderNames(home.path() / "tmp");
 }
 
 // The first import is held still while it holds its name (its part file
@@ -182,10 +170,10 @@ TEST(ImportTogether, ASecondImportOfANameWhoseImportRunsIsRefused)
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.err, "");
         EXPECT_NE(run.out.find("done\n\n"), std::string::npos) << run.out;
-        EXPECT_EQ(folderContents(studbooks), "leopard.studbook");
+        EXPECT_EQ(vek_test::folderNames(studbooks), "leopard.studbook");
         EXPECT_EQ(rowCount(studbook, "master"), static_cast<long>(truthCount("animal")));
         EXPECT_EQ(rowCount(studbook, "moves"), static_cast<long>(truthCount("event")));
-        EXPECT_TRUE(emptyOrMissing(home.path() / "tmp")) << folderContents(home.path() / "tmp");
+        EXPECT_TRUE(emptyOrMissing(home.path() / "tmp")) << vek_test::folderNames(home.path() / "tmp");
         return;
     }
     FAIL() << "the import was never caught while it held its name";

@@ -103,17 +103,7 @@ public:
     }
 
     // The names in the studbook folder, sorted, joined by blanks.
-    static std::string studbookFiles()
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(studbookDir()))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        std::string text;
-        for (const std::string& name : names)
-            text += (text.empty() ? "" : " ") + name;
-        return text;
-    }
+    static std::string studbookFiles() { return vek_test::folderNames(studbookDir()); }
 
     TempDir dir;
     const std::string file = "leopard.studbook";

@@ -1,6 +1,7 @@
 // The state of a folder tree as text, to show that a program only read it:
 // a comparison before and after catches any file written, made, removed or
-// touched, also as root, where permission bits stop no write.
+// touched, also as root, where permission bits stop no write. Beside it the
+// plain list of a folder's names.
 #pragma once
 
 #include <algorithm>
@@ -31,6 +32,19 @@ inline std::string folderState(const std::filesystem::path& folder)
     std::string text = line(folder);
     for (const std::string& entry : lines)
         text += entry;
+    return text;
+}
+
+// The names in a folder (not below it), sorted, joined by blanks.
+inline std::string folderNames(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : " ") + name;
     return text;
 }
 
