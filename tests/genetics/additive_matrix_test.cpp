@@ -104,6 +104,17 @@ const hand_case kHandCases[] = {
         3 1 2 U 1995-01-01
         4 3 3 U 2000-01-01
         5 4 4 U 2005-01-01)", "5", 0.75},
+    // WILD opposite a known parent is one pseudo founder per known parent
+    // (P30 here), so the wild-mated offspring of one sire are full sibs.
+    {"wild-mated offspring of one sire", R"(
+        30 WILD WILD M 1990-01-01
+        31 30 WILD M 1995-01-01
+        32 30 WILD F 1995-01-01
+        33 31 32 F 2000-01-01)", "33", 0.25},
+    {"wild opposite an unknown parent", R"(
+        31 UNK WILD M 1995-01-01
+        32 UNK WILD F 1995-01-01
+        33 31 32 F 2000-01-01)", "33", 0.25},
 };
 
 class HandPedigrees : public GeneticsTest, public ::testing::WithParamInterface<hand_case> {};
