@@ -1,8 +1,9 @@
 // The engine object: its construction from HOME, the program defaults,
 // the start-up displays and what it does at exit.
 //
-// The work folder is made with its four folders on a first start only: a
-// user who removed one of them later gets no surprise copy back. Nothing is
+// Every start makes whichever of the work folder and its four folders is
+// missing and keeps what is there: a first start cut short while making them
+// would otherwise leave a work folder no later start completes. Nothing is
 // made without HOME, so a broken environment never scatters folders into
 // the root or the working folder.
 #include "app/vek_engine.h"
@@ -17,7 +18,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include <unistd.h>
 
 namespace vek {
 
@@ -32,10 +32,10 @@ VekEngine::VekEngine()
     if (hasHome()) {
         const std::string work = home_ + "/vek";
         paths.set("WORK", work);
-        if (access(work.c_str(), F_OK) != 0 && jx_lib::createDir(work)) {
-            for (const char* folder : {"/studbooks", "/projects", "/report", "/scripts"})
-                (void)jx_lib::createDir(work + folder);
-        }
+        // A folder that is there already refuses to be made again, untouched.
+        (void)jx_lib::createDir(work);
+        for (const char* folder : {"/studbooks", "/projects", "/report", "/scripts"})
+            (void)jx_lib::createDir(work + folder);
         config.path = home_ + "/Library/Application Support/vek";
         std::error_code ignored;
         std::filesystem::create_directories(config.path, ignored);

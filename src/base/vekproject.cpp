@@ -1,7 +1,12 @@
 // Creating a project: its folder with the four subfolders and its settings
 // file, each step checked. A failed creation leaves no half-made project
-// behind (the folder it made is removed) and leaves this object's settings
-// as they were, so the project open before is still the one saved at exit.
+// behind (what it made is removed) and leaves this object's settings as they
+// were, so the project open before is still the one saved at exit.
+//
+// A folder without the project's file is no project: it is what a creation
+// killed before the file was written leaves. Creating the project there
+// completes it and removes nothing the folder holds; otherwise that folder
+// could neither be loaded nor created by the program.
 #include "base/vekproject.h"
 
 #include "base/vekerror.h"
@@ -15,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace vek {
 namespace {
@@ -88,21 +94,35 @@ bool Project::create(const std::string& newName, const std::string& projectPath)
 
     const std::string folder = base + "/" + adjusted;
     std::error_code error;
-    if (std::filesystem::exists(std::filesystem::symlink_status(folder, error)))
+    const auto status = std::filesystem::symlink_status(folder, error);
+    const bool folderThere = std::filesystem::exists(status);
+    if (folderThere && (!std::filesystem::is_directory(status) ||
+                        std::filesystem::exists(std::filesystem::symlink_status(
+                            jx_lib::createFileName(folder, adjusted, extension), error))))
         return !vekError("Project already exists");
 
     const std::string projectFolder = projectPath + "/" + adjusted;
     jx_lib::message(projectFolder);
-    if (!jx_lib::createDir(folder))
+    if (!folderThere && !jx_lib::createDir(folder))
         return refuse(adjusted, "cannot make \"" + folder + "\": " + std::strerror(errno));
-    const auto discardFolder = [&] { std::filesystem::remove_all(folder, error); };
+    std::vector<std::string> made;  // the subfolders made here, in a folder that was there
+    const auto discardFolder = [&] {
+        if (!folderThere)
+            std::filesystem::remove_all(folder, error);
+        for (const std::string& subfolder : made)
+            std::filesystem::remove(subfolder, error);
+    };
     for (const char* sub : kSubfolders) {
         const std::string subfolder = folder + "/" + sub;
+        if (folderThere && std::filesystem::is_directory(std::filesystem::symlink_status(subfolder, error)))
+            continue;
         if (!jx_lib::createDir(subfolder)) {
             const int cause = errno;
             discardFolder();
             return refuse(adjusted, "cannot make \"" + subfolder + "\": " + std::strerror(cause));
         }
+        if (folderThere)
+            made.push_back(subfolder);
     }
 
     Snapshot before{elements, path, name, projectName, modified};

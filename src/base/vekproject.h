@@ -25,15 +25,18 @@ public:
     // Makes <projectPath>/<name> with its folders views, reports, export and
     // graphics, turns this object into that project's configuration (only the
     // keys a new project gets) and saves it there. The name is trimmed and
-    // its blanks become "_". The process's working folder ends in the folder
-    // this configuration named before (the project path when that cannot be
-    // entered).
+    // its blanks become "_". A folder of that name without the project file
+    // <name>.project is completed: the missing folders are made and the
+    // file written, and nothing it holds is removed. The process's working
+    // folder ends in the folder this configuration named before (the
+    // project path when that cannot be entered).
     // False, leaving this object as it was: silently for an empty or blank
-    // name; after "Project already exists" when the folder is there (the
-    // working folder is then the project path); after one error line when the
-    // name is no single folder name ("/", ".", ".."), the project path cannot
-    // be entered, a folder cannot be made or the settings cannot be saved (a
-    // folder made here is removed again).
+    // name; after "Project already exists" when the folder holds the project
+    // file or the name is taken by no folder (the working folder is then the
+    // project path); after one error line when the name is no single folder
+    // name ("/", ".", ".."), the project path cannot be entered, a folder
+    // cannot be made or the settings cannot be saved (the folders made here
+    // are removed again).
     [[nodiscard]] bool create(const std::string& name, const std::string& projectPath);
 
     // Configuration::save for a named project; false after "cannot save the

@@ -15,6 +15,9 @@
 // is made when missing), so two runs never share or clobber one file, and it
 // is removed when the object goes. When it cannot be made, fileOpen says so
 // on the error stream and the caller leaves its bootstrap fields unfilled.
+// The file is held (an flock) while its object has it, so the sample files
+// that a killed run left, which nobody holds, are told from a live run's:
+// making a new one removes them first.
 //
 // A file that was made but not written whole (a full disk) is worse: limits
 // over the records that fit would be reported as limits over every resample.
@@ -33,6 +36,7 @@
 #include "udf/file_name.h"
 #include "udf/interrupt.h"
 #include "udf/jx_console.h"
+#include "udf/leftovers.h"
 
 #include <unistd.h>
 
@@ -85,8 +89,9 @@ public:
     void addToPool(T entry) { pool.push_back(std::move(entry)); }
 
     // Makes a new sample file, exclusively, named results-XXXXXX.resample in
-    // the folder `path` (made when missing), and opens it for binary writing;
-    // an earlier sample file of this object is removed first. False after
+    // the folder `path` (made when missing), holds it and opens it for binary
+    // writing; an earlier sample file of this object is removed first, and
+    // so are the sample files there that no run holds. False after
     // "ERROR: Could not create temporary file "<path>": <reason>" on the
     // error stream (always, whatever the verbose flag).
     [[nodiscard]] bool fileOpen()
@@ -101,12 +106,18 @@ public:
         std::string pattern = wanted;
         if (!folder.empty())
             (void)createDir(folder);
+        removeUnheldEntries(folder, isSampleName);
+        // Made and held under the folder's shared lock, so another run's
+        // sweep never finds it before it is held.
+        FolderLock making;
+        (void)making.share(folder);  // without it only a sweep at this very moment could take the file
         const int fd = mkstemps(pattern.data(), static_cast<int>(extension.size() + 1));
         if (fd < 0) {
             errorMessage("Could not create temporary file \"" + wanted + "\": " + std::strerror(errno));
             return false;
         }
         ::close(fd);
+        (void)held_.hold(pattern);  // a file it cannot hold is only less safe from a sweep
         FileName::setFileName(pattern);
         registerTemporaryFile(pattern);
         created_ = true;
@@ -288,10 +299,20 @@ private:
             std::remove(getFileName().c_str());
             releaseTemporaryFile(getFileName());
         }
+        held_.release();
         created_ = false;
         written_ = 0;
     }
 
+    // Whether the name is one fileOpen makes: results-XXXXXX.resample.
+    static bool isSampleName(const std::string& name)
+    {
+        const std::string head = "results-";
+        const std::string tail = ".resample";
+        return name.size() == head.size() + 6 + tail.size() && name.starts_with(head) && name.ends_with(tail);
+    }
+
+    HeldEntry held_;             // marks the sample file as this live run's
     bool created_ = false;       // this object made the sample file now named; it removes it
     std::uint64_t written_ = 0;  // records writeRecord wrote into the sample file now named
 };

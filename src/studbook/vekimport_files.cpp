@@ -11,8 +11,10 @@
 // An import removes its lock file before it renames its part to the
 // studbook, so no kill can leave a lock file beside a finished studbook. In
 // that short time a second import of the name may take the lock; it finds
-// the first one's part held (HeldFile) and leaves it alone. Only a part that
-// no process holds is a leftover: the system drops a dead process's locks.
+// the first one's part held (jx_lib::HeldEntry) and leaves it alone. Only a
+// part that no process holds is a leftover: the system drops a dead
+// process's locks. The private script folders below ~/tmp are held and swept
+// the same way, since their random names tell nothing of their run.
 #include "studbook/vekimport_files.h"
 
 #include "base/vekerror.h"
@@ -56,18 +58,18 @@ bool stillNamed(int fd, const std::string& path)
            held.st_ino == named.st_ino;
 }
 
-// Removes a part and its journal when no process holds the part.
-void removeIfUnheld(const std::string& part)
+// The part a name stands for: the name itself, or the part whose journal
+// SQLite keeps under it.
+std::string partOfEntry(const std::string& path)
 {
-    const int fd = ::open(part.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        std::error_code ignored;
-        fs::remove(part, ignored);
-        fs::remove(part + "-journal", ignored);
-    }
-    ::close(fd);
+    const std::string journal = "-journal";
+    return path.ends_with(journal) ? path.substr(0, path.size() - journal.size()) : path;
+}
+
+// Whether the folder name is one TemporaryFolder::make made for `prefix`.
+bool isTemporaryFolderName(const std::string& name, const std::string& prefix)
+{
+    return name.size() == prefix.size() + 7 && name.compare(0, prefix.size() + 1, prefix + "-") == 0;
 }
 
 } // namespace
@@ -109,40 +111,17 @@ void ImportLock::release()
     path_.clear();
 }
 
-HeldFile::~HeldFile()
-{
-    if (fd_ >= 0)
-        ::close(fd_);
-}
-
-bool HeldFile::hold(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-        return false;
-    }
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = fd;
-    return true;
-}
-
 void removeLeftoverParts(const std::string& target)
 {
-    removeIfUnheld(besideTarget(target, ".part"));
-    const fs::path folder = fs::path(target).parent_path();
-    std::error_code ec;
-    for (fs::directory_iterator entry(folder.empty() ? fs::path(".") : folder, ec), end; !ec && entry != end;
-         entry.increment(ec)) {
-        const std::string part = (folder / entry->path().filename()).string();
-        if (jx_lib::isPartNameOf(part, target))
-            removeIfUnheld(part);
-    }
+    // A journal goes with its part, or when its part is gone already.
+    const std::string fixedPart = besideTarget(target, ".part");
+    jx_lib::removeLeftovers(fs::path(target).parent_path().string(), [&](const std::string& path) {
+        const std::string part = partOfEntry(path);
+        if (part != fixedPart && !jx_lib::isPartNameOf(part, target))
+            return false;
+        std::error_code ec;
+        return jx_lib::unheld(part) || (part != path && !fs::exists(fs::symlink_status(part, ec)));
+    });
 }
 
 TemporaryFolder::~TemporaryFolder()
@@ -152,6 +131,7 @@ TemporaryFolder::~TemporaryFolder()
     std::error_code ignored;
     fs::remove_all(path_, ignored);
     jx_lib::releaseTemporaryFolder(path_);
+    held_.release();
 }
 
 bool TemporaryFolder::make(const std::string& prefix)
@@ -161,10 +141,16 @@ bool TemporaryFolder::make(const std::string& prefix)
     std::error_code ec;
     if (!fs::is_directory(folder, ec))
         (void)jx_lib::createDir(folder);  // mkdtemp says it when this failed
+    jx_lib::removeUnheldEntries(folder, [&](const std::string& name) { return isTemporaryFolderName(name, prefix); });
     const std::string pattern = folder + "/" + prefix + "-XXXXXX";
     std::string path = pattern;
+    // Made and held under the folder's shared lock, so a sweep by another
+    // run never finds it before it is held.
+    jx_lib::FolderLock making;
+    (void)making.share(folder);  // without it only a sweep at this very moment could take the folder
     if (::mkdtemp(path.data()) == nullptr)
         return !vekError("Could not create temporary folder \"" + pattern + "\": " + std::strerror(errno));
+    (void)held_.hold(path);  // a folder it cannot hold is only less safe from a sweep
     path_ = path;
     jx_lib::registerTemporaryFolder(path_);
     return true;

@@ -4,6 +4,8 @@
 // and never take each other's work for the leftover of a cut run.
 #pragma once
 
+#include "udf/leftovers.h"
+
 #include <string>
 
 namespace vek {
@@ -33,31 +35,17 @@ private:
     int fd_ = -1;       // the locked descriptor; -1 while not held
 };
 
-// A file held with an flock while this process builds it, so that an import
-// sweeping leftovers knows it for live work. Released when destroyed.
-class HeldFile {
-public:
-    HeldFile() = default;
-    ~HeldFile();
-    HeldFile(const HeldFile&) = delete;
-    HeldFile& operator=(const HeldFile&) = delete;
-
-    // Opens and locks the file; false with errno set when it cannot.
-    [[nodiscard]] bool hold(const std::string& path);
-
-private:
-    int fd_ = -1;  // the locked descriptor; -1 while none
-};
-
 // Removes every part file of the studbook `target` that no running import
-// holds, with the journal SQLite keeps beside it, and the part of the fixed
-// name ".<name>.part" that an older import may have left. Call it only while
-// holding the name's ImportLock.
+// holds (jx_lib::HeldEntry), with the journal SQLite keeps beside it, and
+// the part of the fixed name ".<name>.part" that an older import may have
+// left. Call it only while holding the name's ImportLock.
 void removeLeftoverParts(const std::string& target);
 
 // A new private folder ~/tmp/<prefix>-XXXXXX of this run (~/tmp made when
-// missing), registered so that an interrupt removes it too; removed, with
-// all it holds, when the object goes.
+// missing), registered so that an interrupt removes it too, and held while
+// this run lives; removed, with all it holds, when the object goes. Making
+// one first removes the <prefix>-XXXXXX folders that no run holds: a killed
+// run's, which nothing else would ever remove.
 class TemporaryFolder {
 public:
     TemporaryFolder() = default;
@@ -72,6 +60,7 @@ public:
 
 private:
     std::string path_;
+    jx_lib::HeldEntry held_;  // marks the folder as this live run's
 };
 
 } // namespace vek

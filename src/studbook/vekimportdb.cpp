@@ -240,7 +240,7 @@ bool ImportSPARKS::convertSPARKS()
     const std::string partPath = jx_lib::createPartName(target);
     if (partPath.empty())
         return !vekError("cannot create studbook \"" + target + "\": " + std::strerror(errno));
-    HeldFile heldPart;
+    jx_lib::HeldEntry heldPart;
     // An overwrite works on a copy, so the old studbook stays whole until
     // the new one replaces it.
     if (existed && !fs::copy_file(target, partPath, fs::copy_options::overwrite_existing, ec)) {

@@ -19,6 +19,7 @@
 
 #include "udf/jx_console.h"
 #include "udf/jx_strings.h"
+#include "udf/leftovers.h"
 
 #include <atomic>
 #include <cerrno>
@@ -31,7 +32,6 @@
 #include <system_error>
 
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 namespace jx_lib {
@@ -172,17 +172,9 @@ pid_t writerOf(const std::string& partName, const std::string& target)
 // belongs to a writer still open here.
 void removeDeadParts(const std::string& target)
 {
-    const std::filesystem::path folder = std::filesystem::path(target).parent_path();
-    std::error_code error;
-    std::filesystem::directory_iterator entry(folder.empty() ? std::filesystem::path(".") : folder, error);
-    for (const std::filesystem::directory_iterator end; !error && entry != end; entry.increment(error)) {
-        const std::string part = (folder / entry->path().filename()).string();
-        if (!isPartNameOf(part, target))
-            continue;
-        const pid_t writer = writerOf(part, target);
-        if (writer != 0 && writer != ::getpid() && ::kill(writer, 0) != 0 && errno == ESRCH)
-            std::remove(part.c_str());
-    }
+    removeLeftovers(std::filesystem::path(target).parent_path().string(), [&](const std::string& part) {
+        return isPartNameOf(part, target) && processGone(writerOf(part, target));
+    });
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "frame_test_support.h"
 #include "support/console_checks.h"
+#include "support/folder_state.h"
 #include "support/test_home.h"
 #include "support/verbose_guard.h"
 
@@ -99,14 +100,17 @@ TEST(Project, CreateMakesFoldersAndKeys)
     EXPECT_FALSE(jx_lib::isUseTime());                 // the time flag is given back
 }
 
-// Every refusal leaves the object as it was; only an existing folder prints
-// the fixed "Project already exists" line.
+// Every refusal leaves the object as it was; only an existing project (a
+// folder with its project file) or a file of the name print the fixed
+// "Project already exists" line.
 TEST(Project, CreateRefusals)
 {
     frame_test::WorkingFolder cwd;
     TempDir dir;
     const std::string base = dir.path().string();
     fs::create_directory(dir.path() / "taken");
+    vek_test::writeFile(dir.file("taken/taken.project"), "");
+    vek_test::writeFile(dir.file("plain"), "");
     const std::string prefix = "ERROR: cannot create project \"";
     const std::string oneFolder =
         "\": a project name is one folder name (no \"/\" or \"\\\", not \".\" or \"..\")\n";
@@ -123,6 +127,7 @@ TEST(Project, CreateRefusals)
         {"dot", " . ", base, prefix + "." + oneFolder},
         {"dot dot", "..", base, prefix + ".." + oneFolder},
         {"exists", "taken", base, "ERROR: Project already exists\n"},
+        {"a file of the name", "plain", base, "ERROR: Project already exists\n"},
         {"no project path", "new", base + "/missing",
          prefix + "new\": cannot enter \"" + base + "/missing\": No such file or directory\n"},
         {"name a file cannot hold", "bad\xff", base, ""},  // the save's own line, checked below
@@ -148,13 +153,45 @@ TEST(Project, CreateRefusals)
         EXPECT_EQ(project.elements.size(), keysBefore);
         EXPECT_FALSE(project.modified);
     }
-    // Only the folder that was there before is left.
+    // Only what was there before is left.
     std::size_t entries = 0;
     for (const auto& entry : fs::directory_iterator(dir.path())) {
-        EXPECT_EQ(entry.path().filename(), "taken");
+        EXPECT_TRUE(entry.path().filename() == "taken" || entry.path().filename() == "plain") << entry.path();
         ++entries;
     }
-    EXPECT_EQ(entries, 1u);
+    EXPECT_EQ(entries, 2u);
+    EXPECT_EQ(vek_test::folderNames(dir.path() / "taken"), "taken.project");
+}
+
+// A folder without its project file, as a creation killed before the save
+// leaves it, is completed; a failed completion removes the folders it made
+// and nothing that was there.
+TEST(Project, CreateCompletesAFolderWithoutItsProjectFile)
+{
+    frame_test::WorkingFolder cwd;
+    TempDir dir;
+    const std::string base = dir.path().string();
+    for (const std::string name : {"half", "bad\xff"}) {
+        fs::create_directories(dir.path() / name / "reports");
+        vek_test::writeFile(dir.file(name + "/reports/kept.xml"), "kept");
+        vek_test::writeFile(dir.file(name + "/notes.txt"), "kept");
+    }
+
+    vek::Project project;
+    VerboseGuard quiet(false);
+    ASSERT_TRUE(project.create("half", base));
+    EXPECT_EQ(project.projectName, "half");
+    EXPECT_EQ(vek_test::folderNames(dir.path() / "half"), "export graphics half.project notes.txt reports views");
+    EXPECT_EQ(vek_test::readFile(dir.file("half/reports/kept.xml")), "kept");
+    EXPECT_EQ(vek_test::readFile(dir.file("half/notes.txt")), "kept");
+
+    vek::Project failing;
+    bool ok = true;
+    const auto got = capture([&] { ok = failing.create("bad\xff", base); });
+    EXPECT_FALSE(ok);
+    EXPECT_NE(got.err.find("cannot save"), std::string::npos) << got.err;
+    EXPECT_EQ(vek_test::folderNames(dir.path() / "bad\xff"), "notes.txt reports");
+    EXPECT_EQ(vek_test::readFile(dir.file("bad\xff/reports/kept.xml")), "kept");
 }
 
 TEST(Project, ExistingProjectLeavesTheProcessInTheProjectPath)
@@ -162,6 +199,7 @@ TEST(Project, ExistingProjectLeavesTheProcessInTheProjectPath)
     frame_test::WorkingFolder cwd;
     TempDir dir;
     fs::create_directory(dir.path() / "taken");
+    vek_test::writeFile(dir.file("taken/taken.project"), "");
     vek::Project project;
     EXPECT_FALSE(project.create("taken", dir.path().string()));
     EXPECT_EQ(fs::current_path(), dir.path());

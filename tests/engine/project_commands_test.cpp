@@ -12,6 +12,9 @@
 #include <filesystem>
 #include <string>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -237,6 +240,47 @@ TEST(ProjectCommands, CreateSavesTheOpenProjectFirstAndRefusesAnExistingOne)
     // The failed create leaves no project open, so get project name answers "".
     EXPECT_EQ(run.out, "\n" + projects(home) + "/c\nCreated new project c\nc\n\nBye\n");
     EXPECT_TRUE(holds(home.file("vek/projects/a/a.project"), key("K", "x")));
+}
+
+// What a kill during create project leaves: the folder with some of its
+// folders, the user's files and the part of the settings file, but no
+// settings file. create project completes it and keeps every file the
+// folder holds; the part of the killed writer goes, as every dead writer's
+// part goes when its file is next written. Then the project loads.
+TEST(ProjectCommands, CreateCompletesAFolderThatHoldsNoProjectFile)
+{
+    TempDir home;
+    ASSERT_EQ(vek_test::runProgram(home.path(), {"-h"}).status, 0);
+    const std::string folder = home.file("vek/projects/tiger");
+    fs::create_directories(folder + "/export");
+    fs::create_directories(folder + "/reports");
+    vek_test::writeFile(folder + "/reports/census.xml", "report");
+    vek_test::writeFile(folder + "/export/census.csv", "export");
+    const pid_t dead = fork();
+    ASSERT_GE(dead, 0);
+    if (dead == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+    const std::string part = folder + "/.tiger.project." + std::to_string(dead) + ".0.part";
+    vek_test::writeFile(part, "<?xml");
+
+    const auto create = runScript(home.path(), "create project 'tiger'\nget project name\n", {"-v"});
+    EXPECT_EQ(create.status, 0);
+    EXPECT_EQ(create.err, "");
+    EXPECT_EQ(create.out, projects(home) + "/tiger\nCreated new project tiger\ntiger\nBye\n");
+    for (const char* sub : {"views", "reports", "export", "graphics"})
+        EXPECT_TRUE(fs::is_directory(folder + "/" + sub)) << sub;
+    EXPECT_EQ(vek_test::readFile(folder + "/reports/census.xml"), "report");
+    EXPECT_EQ(vek_test::readFile(folder + "/export/census.csv"), "export");
+    EXPECT_FALSE(fs::exists(part));
+    EXPECT_TRUE(holds(folder + "/tiger.project", "<NAME data_type='TEXT' describe='Name of project'>tiger"));
+
+    const auto load = runScript(home.path(), "load project 'tiger'\nget project name\nget project \"VIEW_PATH\"\n");
+    EXPECT_EQ(load.status, 0);
+    EXPECT_EQ(load.err, "");
+    EXPECT_EQ(load.out, "tiger\n" + projects(home) + "/tiger/views\n");
+    const auto again = runScript(home.path(), "create project 'tiger'\n");
+    EXPECT_EQ(again.err, "ERROR: Project already exists\n") << "a whole project is never made anew";
 }
 
 TEST(ProjectCommands, LoadProjectCurrentReadsTheFileAgain)

@@ -1,6 +1,7 @@
 // Start-up of the program: the usage text, the first start on an empty
-// home, a missing HOME, the script option, the program settings read from
-// config.xml and applied, and what is written at exit.
+// home, a start after a first start that was cut short, a missing HOME, the
+// script option, the program settings read from config.xml and applied, and
+// what is written at exit.
 #include "engine/engine_support.h"
 
 #include "support/test_home.h"
@@ -10,6 +11,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -54,16 +56,39 @@ TEST(Startup, FirstStartMakesTheWorkAndSettingsFoldersButWritesNoSettings)
     EXPECT_FALSE(fs::exists(settingsFile(home))) << "defaults alone are never written back";
 }
 
-TEST(Startup, AnExistingWorkFolderIsLeftAsItIs)
+// What a first start cut short while it made the work folder leaves: the
+// next start makes the folders that are missing, keeps what is there, and
+// the projects and scripts folders work from then on.
+TEST(Startup, AStartMakesTheMissingWorkFoldersAndKeepsWhatIsThere)
 {
-    TempDir home;
-    fs::create_directories(home.file("vek/scripts"));
-    vek_test::writeFile(home.file("vek/scripts/empty.vek"), "");
-    const auto run = runProgram(home.path(), {"-s", "empty.vek"});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, "");
-    for (const char* folder : {"vek/studbooks", "vek/projects", "vek/report"})
-        EXPECT_FALSE(fs::exists(home.file(folder))) << folder;
+    const std::vector<std::vector<std::string>> cuts = {{}, {"studbooks"}, {"studbooks", "projects", "report"}};
+    for (const auto& made : cuts) {
+        TempDir home;
+        SCOPED_TRACE(std::to_string(made.size()) + " folders made before the cut");
+        fs::create_directories(home.file("vek"));
+        for (const std::string& folder : made)
+            fs::create_directories(home.file("vek/" + folder));
+        vek_test::writeFile(home.file("vek/mine.txt"), "kept");
+        if (!made.empty())
+            vek_test::writeFile(home.file("vek/studbooks/mine.studbook"), "kept");
+
+        const auto start = runProgram(home.path(), {});
+        EXPECT_EQ(start.status, 0);
+        EXPECT_EQ(start.err, "");
+        for (const char* folder : {"vek/studbooks", "vek/projects", "vek/report", "vek/scripts"})
+            EXPECT_TRUE(fs::is_directory(home.file(folder))) << folder;
+        EXPECT_EQ(vek_test::readFile(home.file("vek/mine.txt")), "kept");
+        if (!made.empty()) {
+            EXPECT_EQ(vek_test::readFile(home.file("vek/studbooks/mine.studbook")), "kept");
+        }
+
+        // The script is put into the folder the start made, not by runScript.
+        ASSERT_TRUE(fs::is_directory(home.file("vek/scripts")));
+        const auto create = runScript(home.path(), "create project 'tiger'\nload project 'tiger'\nget project name\n");
+        EXPECT_EQ(create.status, 0);
+        EXPECT_EQ(create.err, "");
+        EXPECT_EQ(create.out, "tiger\n");
+    }
 }
 
 TEST(Startup, WithoutHomeOneErrorAndNothingCreated)
