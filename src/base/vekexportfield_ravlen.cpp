@@ -45,7 +45,7 @@ private:
     std::set<std::string> warned_;  // ids already named
 };
 
-void writeEventLine(std::ofstream& out, const std::string& id, const move_data& event, char kind)
+void writeEventLine(std::ostream& out, const std::string& id, const move_data& event, char kind)
 {
     out << std::setw(kIdWidth) << id << std::setw(kDateWidth) << ravlenDate(event.date)
         << ExportRavlen::convertAccuracy(event.accuracy) << kind << std::setw(kNumberWidth)

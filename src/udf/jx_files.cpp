@@ -9,6 +9,9 @@
 // - A commit flushes, syncs the part, renames it over the target and syncs
 //   the folder, in that order: after a power cut the name holds the earlier
 //   file or the whole new one, never a name pointing at unwritten blocks.
+// - A part file has its writing started a step at a time while it is
+//   written (WriteStream), so the sync at the commit of a large file waits
+//   for its last step rather than for the whole file.
 // - Only fileClose commits. A writer destroyed with its part still open
 //   has left by an exception or an early return, and its bytes are not the
 //   file it meant to write: they go, and the earlier file stays.
@@ -54,7 +57,7 @@ std::string lastError(int error)
 
 // Whether the stream is open; a file that could not be made counts as lost
 // (its caller says why).
-bool opened(const std::ofstream& stream)
+bool opened(const WriteStream& stream)
 {
     if (!stream.is_open())
         ++failedWriteCount;
@@ -147,6 +150,27 @@ bool renameDurably(const std::string& part, const std::string& target, std::stri
 }
 
 std::size_t syncCount() { return syncs.load(); }
+
+namespace {
+std::atomic<std::size_t> writebacks{0};
+} // namespace
+
+void startWriteback(int fd, std::uint64_t start, std::uint64_t length)
+{
+    ++writebacks;
+#if defined(__linux__)
+    // A refusal (EINVAL, ENOSYS, ESPIPE) leaves the bytes to the sync.
+    const int error = errno;
+    (void)::sync_file_range(fd, static_cast<off64_t>(start), static_cast<off64_t>(length), SYNC_FILE_RANGE_WRITE);
+    errno = error;
+#else
+    (void)fd;
+    (void)start;
+    (void)length;
+#endif
+}
+
+std::size_t writebackCount() { return writebacks.load(); }
 
 namespace {
 
@@ -301,7 +325,7 @@ bool WriteFile::fileOpen()
     }
     part_.emplace(fileName);
     if (!part_->name().empty())
-        fileStream.open(part_->name(), std::ios::out | std::ios::trunc);
+        fileStream.open(part_->name(), std::ios::out | std::ios::trunc, true);
     if (!fileStream.is_open()) {
         // Callers that say why read the system's reason from errno.
         const int error = part_->name().empty() ? part_->error() : errno;

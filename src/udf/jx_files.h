@@ -1,5 +1,6 @@
-// The two file classes of the system: a FileName that owns one standard
-// file stream, opened by the composed name in the mode its flags ask for.
+// The two file classes of the system: a FileName that owns one file stream
+// (for writing a WriteStream, std::ofstream's match), opened by the composed
+// name in the mode its flags ask for.
 // Callers and derived classes read and write the stream member directly;
 // the write shortcuts here never flush, fileClose does. Beside them the
 // part file, by which every file the system writes anew (reports, exports,
@@ -7,8 +8,10 @@
 #pragma once
 
 #include "udf/file_name.h"
+#include "udf/write_stream.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -77,6 +80,15 @@ private:
 // How many syncs (file or folder) this process asked for; lets a test see
 // that commits sync without a power cut.
 [[nodiscard]] std::size_t syncCount();
+// Asks the system to start writing bytes [start, start + length) of the open
+// file `fd` to the disk, and returns without waiting for them: a large
+// file's sync then finds little left to write. Only a sync makes them sure.
+// Where the system or the file system cannot (a pipe, an old kernel), does
+// nothing. Leaves errno as it was.
+void startWriteback(int fd, std::uint64_t start, std::uint64_t length);
+// How many times this process asked for early writing (startWriteback);
+// lets a test see that a large file is written as it grows.
+[[nodiscard]] std::size_t writebackCount();
 
 // How many files this process failed to make or to write whole since it
 // started; each failure has said its line (a file that could not be made,
@@ -154,7 +166,7 @@ public:
     }
     void writeEol() { fileStream.put('\n'); }
 
-    std::ofstream fileStream;  // the output stream; closed when no file is open
+    WriteStream fileStream;    // the output stream; closed when no file is open
     bool append = false;       // open for appending instead of from empty; false by default
     bool overwrite = true;     // an existing file may be replaced; true by default
 

@@ -446,6 +446,65 @@ TEST(WriteFile, ACommitSyncsThePartThenTheFolder)
     EXPECT_EQ(syncCount(), appended);
 }
 
+// A part file has the system start writing it a step at a time while it
+// grows, so the sync at its commit finds little left; a small file, or one
+// appended in place (never synced), asks for nothing. Long rows reach the
+// file at once, short writes through the stream's buffer; either way the
+// bytes arrive whole and the descriptor the requests use is given back.
+TEST(WriteFile, ALargePartFileHasItsWritingStartedAsItGrows)
+{
+    constexpr std::size_t kStep = WritebackFileBuf::kStep;
+    const struct {
+        const char* label;
+        std::size_t bytes;
+        std::size_t piece;  // bytes of each write
+        bool append;
+        std::size_t fewest, most;  // requests expected
+    } cases[] = {
+        {"a small file", kStep / 4, 65536, false, 0, 0},
+        {"long rows past three steps", 3 * kStep + 1000, 65536, false, 2, 3},
+        {"short writes past three steps", 3 * kStep + 1000, 100, false, 2, 3},
+        {"appended past three steps", 3 * kStep + 1000, 65536, true, 0, 0},
+    };
+    const auto openDescriptors = [] {
+        std::error_code ec;
+        const auto fds = std::filesystem::directory_iterator("/proc/self/fd", ec);
+        return ec ? 0 : std::distance(std::filesystem::begin(fds), std::filesystem::end(fds));
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string name = dir.file("mating_table.csv");
+        std::filesystem::remove(name);
+        std::string piece(c.piece, 'x');
+        piece.back() = '\n';
+        const auto descriptors = openDescriptors();
+        const std::size_t before = writebackCount();
+        WriteFile f;
+        f.setFileName(name);
+        f.setAppend(c.append);
+        ASSERT_TRUE(f.fileOpen());
+        std::string expected;
+        while (expected.size() + c.piece <= c.bytes) {
+            f.write(piece);
+            expected += piece;
+        }
+        const std::string tail(c.bytes - expected.size(), 'y');
+        f.write(tail);
+        expected += tail;
+        ASSERT_TRUE(f.fileClose());
+        const std::size_t asks = writebackCount() - before;
+        EXPECT_GE(asks, c.fewest);
+        EXPECT_LE(asks, c.most);
+        EXPECT_EQ(openDescriptors(), descriptors);
+        const std::string bytes = readFile(name);
+        ASSERT_EQ(bytes.size(), expected.size());
+        EXPECT_TRUE(bytes == expected) << "the bytes differ from byte "
+                                       << std::mismatch(bytes.begin(), bytes.end(), expected.begin()).first -
+                                              bytes.begin();
+    }
+}
+
 // Writers in separate processes that all open the same export before any
 // of them closes it, as two programs running one analysis on one project
 // do. Each must succeed, and the file must be one writer's whole output.

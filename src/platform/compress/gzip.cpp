@@ -6,6 +6,7 @@
 #include "platform/compress/gzip.h"
 
 #include "udf/jx_files.h"
+#include "udf/write_stream.h"
 
 #include <zlib.h>
 
@@ -92,7 +93,8 @@ bool Gzip::decompressFile()
         GzStream in(source, "rb");
         if (!in.get())
             return false;
-        std::ofstream out(target.name(), std::ios::binary | std::ios::trunc);
+        WriteStream out;
+        out.open(target.name(), std::ios::binary | std::ios::trunc, true);
         if (!out)
             return false;
         std::array<char, kChunk> buffer;
