@@ -439,7 +439,8 @@ export_form
     | error                     { RECOVER_FROM_ERROR; }
     ;
 
-/* import sparks "NAME": the tables of ~/ISISdosbox/SPARKS/NAME into
+/* import sparks "NAME": the tables of <sparks path>/NAME (set sparks path;
+ * ~/ISISdosbox/SPARKS unless set) into
  * ~/vek/studbooks/name.studbook; an existing database is never replaced. */
 import_command
     : IMPORT SPARKS STRING_LITERAL

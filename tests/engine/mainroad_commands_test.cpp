@@ -1,9 +1,10 @@
 // The commands of the road from SPARKS tables to reports, run from scripts
 // in one home that a first start made: import sparks (a success, a failure,
-// a refusal), load studbook, every compute form of the census and the event
-// counts, the three exports, trace parents, scan studbook and set gis
-// location; each with its exact output, without a studbook, and with an
-// empty folder key. A load that changes what it read says so in a quiet run.
+// a refusal, the folder set sparks path names), load studbook, every compute
+// form of the census and the event counts, the three exports, trace parents,
+// scan studbook and set gis location; each with its exact output, without a
+// studbook, and with an empty folder key. A load that changes what it read
+// says so in a quiet run.
 #include "engine/engine_support.h"
 
 #include "db/sqlite3.h"
@@ -233,6 +234,49 @@ TEST(LoadWarnings, AQuietLoadSaysWhatItChanged)
                             "Warning: 1 animals end before their birth\n");
         EXPECT_EQ(load.out.find("Warning"), std::string::npos) << load.out;
         EXPECT_NE(load.out.find("Memory usage of studbook data"), std::string::npos) << load.out;
+    }
+}
+
+// import sparks reads its studbook from the folder set sparks path names,
+// which is saved with the program settings and so read by later runs too;
+// without it, from ~/ISISdosbox/SPARKS.
+TEST(ImportFolder, ImportReadsTheFolderOfSetSparksPath)
+{
+    const struct {
+        const char* folder;  // below the home, where the tables are
+        bool set;            // set sparks path names the folder
+    } cases[] = {
+        {"ISISdosbox/SPARKS", false},
+        {"data/sparks", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        TempDir home;
+        const std::string tables = home.file(c.folder);
+        fs::create_directories(tables);
+        fs::copy(fs::path(VEK_SOURCE_DIR) / "tests/data/sparks/LEOPARD", tables + "/LEOPARD",
+                 fs::copy_options::recursive);
+        ASSERT_EQ(vek_test::runProgram(home.path().string(), {"-h"}).status, 0);
+        const auto converted = [&](const std::string& name) {
+            std::string out;
+            for (const char* table : {"MASTER", "MOVES", "SPECIALS", "UDF", "MASTMULT", "METAFILE"})
+                out += "Table: " + tables + "/" + name + "/" + table + ".DBF\nConverting xBase table " + table + "\n";
+            return out + "done\n\n";
+        };
+        const std::string set = c.set ? "set sparks path '" + tables + "'\n" : "";
+        const ProgramRun run = vek_test::runScript(home.path().string(), set + "import sparks 'LEOPARD'\n");
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, converted("LEOPARD"));
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(fs::exists(home.file("vek/studbooks/leopard.studbook")));
+        if (!c.set)
+            continue;
+        // The setting of the run before.
+        fs::rename(tables + "/LEOPARD", tables + "/COPY");
+        const ProgramRun next = vek_test::runScript(home.path().string(), "import sparks 'COPY'\n");
+        EXPECT_EQ(next.out, converted("COPY"));
+        EXPECT_EQ(next.err, "");
+        EXPECT_TRUE(fs::exists(home.file("vek/studbooks/copy.studbook")));
     }
 }
 
