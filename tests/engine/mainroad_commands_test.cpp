@@ -237,6 +237,39 @@ TEST(LoadWarnings, AQuietLoadSaysWhatItChanged)
     }
 }
 
+// A sire or dam id without a record of its own changes the pedigree (a
+// pseudo founder or the unknown parent stands in), so a load says each such
+// id once, however many offspring name it, on the error stream quiet or not,
+// and writes it into the validation log; standard output holds none of it.
+TEST(LoadWarnings, AParentWithoutARecordIsSaidOnceWhereErrorsGo)
+{
+    vek_test::LeopardHome home;
+    ASSERT_TRUE(home.ready()) << home.why();
+    {
+        jx_lib::SQLite3 db;
+        db.Host = home.file("vek/studbooks");
+        ASSERT_TRUE(db.useDatabase("leopard.studbook")) << db.ErrorText;
+        ASSERT_TRUE(db.execute("UPDATE master SET sire_id = '999' WHERE stud_id IN ('101', '102');")) << db.ErrorText;
+        ASSERT_TRUE(db.execute("UPDATE master SET dam_id = 'UNKX' WHERE stud_id = '103';")) << db.ErrorText;
+    }
+    const std::string sire = "record of parent id #     999 does not exist, assume P999";
+    const std::string dam = "record of parent id #    UNKX does not exist, assume UNKF";
+    for (const std::vector<std::string>& args : {std::vector<std::string>{}, std::vector<std::string>{"-v"}}) {
+        SCOPED_TRACE(args.empty() ? "quiet" : "verbose");
+        fs::remove(home.file("vek/projects/studbook-errors.txt"));
+        const ProgramRun load = vek_test::runScript(home.path(), "load studbook\n", args);
+        EXPECT_EQ(load.status, 0);
+        EXPECT_EQ(load.err, "Warning: " + sire + "\nWarning: " + dam + "\n");
+        EXPECT_EQ(load.out.find("does not exist"), std::string::npos) << load.out;
+        const std::string log = vek_test::readFile(home.file("vek/projects/studbook-errors.txt"));
+        for (const std::string& line : {sire, dam}) {
+            const std::size_t at = log.find(line + "\n");
+            EXPECT_NE(at, std::string::npos) << log;
+            EXPECT_EQ(log.find(line, at + 1), std::string::npos) << "said once: " << log;
+        }
+    }
+}
+
 // import sparks reads its studbook from the folder set sparks path names,
 // which is saved with the program settings and so read by later runs too;
 // without it, from ~/ISISdosbox/SPARKS.
