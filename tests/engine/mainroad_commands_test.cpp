@@ -175,6 +175,18 @@ TEST_F(MainRoadCommands, ImportReadsTheDefaultFolderAndNeverReplaces)
     EXPECT_FALSE(fs::exists(home_->file("vek/COPY.studbook")));
 }
 
+// A studbook without impossible dates holds no note of them, and its load,
+// verbose or not, says nothing of one: no SQLite message on either stream.
+TEST_F(MainRoadCommands, AVerboseLoadSaysNothingOfImpossibleDatesTheStudbookLacks)
+{
+    const ProgramRun run = script("load studbook\n", {"-v"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(run.out.find("Memory usage of studbook data"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("impossible_date"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find(" [#"), std::string::npos) << run.out;
+}
+
 TEST_F(MainRoadCommands, SetGisLocationKeepsTheLoadedStudbook)
 {
     emptyOutputFolders();
