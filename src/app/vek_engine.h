@@ -64,7 +64,8 @@ public:
     // folder's studbooks when unset) and names it in the open project; false
     // after one error line for a database system other than SQLITE3.
     // doImportSPARKS imports the SPARKS tables of <folder>/<name> (the
-    // importer's default folder when folder is empty) into
+    // SPARKS_PATH of the program settings when folder is empty, the
+    // importer's default folder when that is empty too) into
     // <name in lower case>.studbook; the importer's answer. doUpdateSpatial
     // writes a site's coordinates into the open project's studbook database,
     // leaving the loaded studbook as it is; the update's answer.

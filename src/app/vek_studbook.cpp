@@ -144,8 +144,10 @@ bool VekEngine::doImportSPARKS(const std::string& name, const std::string& folde
     }
     ImportSPARKS import;
     import.scriptPath = paths["APP"] + "Resources/sql/sparks";
-    if (!folder.empty())
-        import.path = folder;
+    // The folder set by `set sparks path`; its default is the importer's own.
+    const std::string tables = folder.empty() ? config.get("SPARKS_PATH").value : folder;
+    if (!tables.empty())
+        import.path = tables;
     import.studbookName = name;
     import.overwrite = overwrite;
     import.database.DatabaseName = name.empty() ? "" : jx_lib::stringToLower(name) + ".studbook";

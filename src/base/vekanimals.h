@@ -161,10 +161,10 @@ public:
     master_data* findMaster(const std::string& id, std::size_t& near);
     // The record of a parent id. A missing id is replaced by UNKM, UNKF or
     // UNK (ids starting "UNK", by sex) or by the pseudo founder "P" + id,
-    // which is added when missing; each replacement shows
-    // "Warning: record of parent id #<id, 8 wide> does not exist, assume <id>"
-    // when verbose. nullptr only when the replacement is missing too.
-    master_data* findParent(const std::string& id, SEX sex);
+    // which is added when missing; *assumed := the replacement's id then,
+    // unchanged otherwise. Silent: validate says each replacement once.
+    // nullptr only when the replacement is missing too.
+    master_data* findParent(const std::string& id, SEX sex, std::string* assumed = nullptr);
     // Rebuilds `index` with every record in list order, then sortList(order).
     // False after "No animals in list" for an empty list.
     bool createIndex(SORT_FIELD order);
@@ -227,9 +227,12 @@ public:
     // missing taxa from the parents and sets the parent links on pedigree
     // loops to UNKM/UNKF; writes one line per finding into
     // "~/vek/projects/studbook-errors.txt" (folders created when missing)
-    // and, on standard error whatever the verbose flag, one warning line
-    // each for the animals that were their own ancestors and for those that
-    // end before their birth.
+    // and, on standard error whatever the verbose flag, one warning line per
+    // parent id without a record of its own ("Warning: record of parent id
+    // #<id, 8 wide> does not exist, assume <id>", in the log without
+    // "Warning: ", each once however many offspring name it), then one each
+    // for the animals that were their own ancestors and for those that end
+    // before their birth.
     // The log starts with the lines of importNotes. False after "No animals
     // in list", and false, part-way and the log given up, when an interrupt
     // stopped it; otherwise true, also when the log cannot be written (after

@@ -5,13 +5,11 @@
 #include "base/vekanimals.h"
 
 #include "base/vekerror.h"
-#include "udf/jx_console.h"
 #include "udf/jx_strings.h"
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
-#include <iomanip>
 #include <iostream>
 
 namespace vek {
@@ -237,7 +235,7 @@ master_data* AnimalData::findMaster(const std::string& id, std::size_t& near)
     return &records[near];
 }
 
-master_data* AnimalData::findParent(const std::string& id, SEX sex)
+master_data* AnimalData::findParent(const std::string& id, SEX sex, std::string* assumed)
 {
     if (master_data* record = firstWithId(id))
         return record;
@@ -248,13 +246,11 @@ master_data* AnimalData::findParent(const std::string& id, SEX sex)
         substitute = "P" + id;
         (void)addPseudoFounder(substitute, sex);
     }
-    master_data* record = firstWithId(substitute);
-    jx_lib::TextStream warning;
-    warning << "Warning: record of parent id #" << std::right << std::setw(8) << id << " does not exist, assume "
-            << substitute << "\n";
-    jx_lib::display(warning.str());
-    return record;
+    if (assumed != nullptr)
+        *assumed = substitute;
+    return firstWithId(substitute);
 }
+
 
 bool AnimalData::createIndex(SORT_FIELD order)
 {

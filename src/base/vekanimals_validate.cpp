@@ -4,6 +4,9 @@
 // inferred from the parents and pedigree loops. Findings go, one a line,
 // into the validation log "~/vek/projects/studbook-errors.txt", rewritten
 // by every run, after the import's notes on animals whose data it changed.
+// What changes the pedigree every analysis reads - a missing parent, a loop,
+// an end before the birth - is also said on the error stream, quiet or not,
+// once a load: a missing parent once however many offspring name it.
 //
 // The walk visits the records present when it starts, by position:
 // findParent appends pseudo founders on the way, which are not visited but
@@ -38,7 +41,9 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <iomanip>
 #include <limits>
+#include <set>
 #include <vector>
 
 namespace vek {
@@ -77,6 +82,31 @@ void checkParent(jx_lib::WriteFile& log, const master_data& offspring, const mas
     if (offspring.birth.date != 0 && parent.birth.date >= offspring.birth.date)
         log.writeLine(parent.id + " was born after birth of offspring " + offspring.id);
 }
+
+// The parent ids without a record of their own and the records assumed in
+// their place, each said once in the order first met.
+class MissingParents {
+public:
+    void note(jx_lib::WriteFile& log, const std::string& id, const std::string& assumed)
+    {
+        jx_lib::TextStream text;
+        text << "record of parent id #" << std::right << std::setw(8) << id << " does not exist, assume " << assumed;
+        if (!said_.insert(text.str()).second)
+            return;
+        log.writeLine(text.str());
+        lines_.push_back(text.str());
+    }
+    // After the progress bar, so no warning splits its line.
+    void warn() const
+    {
+        for (const std::string& line : lines_)
+            jx_lib::warningMessage(line);
+    }
+
+private:
+    std::set<std::string> said_;
+    std::vector<std::string> lines_;
+};
 
 constexpr std::size_t kNoParent = std::numeric_limits<std::size_t>::max();
 
@@ -196,6 +226,7 @@ bool AnimalData::validate()
     const bool oneTaxon = Subspecies.taxa.size() == 1;
     const std::size_t present = records.size();
     std::size_t endsEarly = 0;
+    MissingParents missing;
     jx_lib::ProgressBar bar(present, "");
     for (std::size_t i = 0; i < present; ++i) {
         // Left open, the cut log is given up and never takes the name.
@@ -218,7 +249,11 @@ bool AnimalData::validate()
 
         SubTaxa::handle sireTaxon = generic;
         SubTaxa::handle damTaxon = generic;
-        if (const master_data* sire = findParent(record.sire, SEX_MALE)) {
+        std::string assumed;
+        const master_data* sire = findParent(record.sire, SEX_MALE, &assumed);
+        if (!assumed.empty())
+            missing.note(log, record.sire, assumed);
+        if (sire != nullptr) {
             if (sire->id == UNKNOWN_PARENT)
                 record.sire = UNKNOWN_SIRE;
             else if (!isPseudoIndividual(sire->id)) {
@@ -226,7 +261,11 @@ bool AnimalData::validate()
                 checkParent(log, record, *sire, SEX_MALE);
             }
         }
-        if (const master_data* dam = findParent(record.dam, SEX_FEMALE)) {
+        assumed.clear();
+        const master_data* dam = findParent(record.dam, SEX_FEMALE, &assumed);
+        if (!assumed.empty())
+            missing.note(log, record.dam, assumed);
+        if (dam != nullptr) {
             if (dam->id == UNKNOWN_PARENT)
                 record.dam = UNKNOWN_DAM;
             else if (!isPseudoIndividual(dam->id)) {
@@ -241,7 +280,8 @@ bool AnimalData::validate()
     if (logOpen)
         (void)log.fileClose();
     bar.end();
-    // Both change what the analyses compute, so a quiet run says them too.
+    // These change what the analyses compute, so a quiet run says them too.
+    missing.warn();
     if (looped > 0)
         jx_lib::warningMessage(std::to_string(looped) +
                                " animals are their own ancestors; their parents in the loop were set unknown");

@@ -12,6 +12,7 @@
 #include "base/vekbiology.h"
 #include "base/vekerror.h"
 #include "base/vekfilter.h"
+#include "base/veknames.h"
 #include "udf/jx_strings.h"
 #include "udf/number_reader.h"
 
@@ -154,7 +155,38 @@ void setCensusMonth(const command_integer& month)
 void setMaxLitterSize(const command_integer& size)
 {
     std::int64_t value = 0;
-    // The largest litter holds at least one offspring.
-    if (commandInteger(size, "set \"litter size\"", value, 1, INT_MAX))
+    // 0 is the setting's own default, "not observed", which a stored script
+    // may set again.
+    if (commandInteger(size, "set \"litter size\"", value, 0, INT_MAX))
         vek::LifeHistory.setMaxLitterSize(static_cast<int>(value));
+}
+
+namespace {
+
+// The biology settings keep longevity and the reproductive ages for females
+// and males only; with any other sex in the view the command would take the
+// value and store it nowhere.
+bool viewSexIsFemaleOrMale(const std::string& action)
+{
+    if (vek::View.sex == vek::SEX_FEMALE || vek::View.sex == vek::SEX_MALE)
+        return true;
+    commandFailed();
+    return !vek::vekError("cannot " + action + ": it needs the view's sex to be female or male, not " +
+                          vek::getEnumName(vek::View.sex) + " (set sex female first)");
+}
+
+} // namespace
+
+void setLongevity(double days)
+{
+    const std::string action = "set \"longevity\"";
+    if (viewSexIsFemaleOrMale(action) && commandDays({days}, action))
+        vek::LifeHistory.setLongevity(vek::View.sex, days);
+}
+
+void setReproductiveLifespan(double lowerDays, double upperDays)
+{
+    const std::string action = "set \"reproductive lifespan\"";
+    if (viewSexIsFemaleOrMale(action) && commandDays({lowerDays, upperDays}, action))
+        vek::LifeHistory.setReproductiveAge(vek::View.sex, {lowerDays, upperDays});
 }

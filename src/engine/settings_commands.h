@@ -67,11 +67,20 @@ void setReproductiveSeason(const command_integer& season);
 void setReproductiveSystem(const command_integer& system);
 
 // The census day (1..31) and month (1..12) of the view and the largest
-// litter (1 up to the largest int); a number outside its range is refused
-// with one error line (a failed command) and the setting stays as it was.
+// litter (0, "not observed", up to the largest int); a number outside its
+// range is refused with one error line (a failed command) and the setting
+// stays as it was.
 void setCensusDay(const command_integer& day);
 void setCensusMonth(const command_integer& month);
 void setMaxLitterSize(const command_integer& size);
+
+// The longest life and the youngest and oldest age at reproduction (days)
+// of the view's sex. Refused with one error line (a failed command) when
+// the view's sex is neither female nor male:
+// cannot set "<setting>": it needs the view's sex to be female or male, not
+// <sex> (set sex female first); otherwise as commandDays refuses a duration.
+void setLongevity(double days);
+void setReproductiveLifespan(double lowerDays, double upperDays);
 
 // The number of days of one unit of a duration typed in a command.
 inline constexpr double kDaysPerDay = 1.0;

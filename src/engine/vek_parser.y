@@ -317,7 +317,7 @@ set_form
     | SEX INTEGER_LITERAL       /* a number outside the enumeration is refused */
                                 { setViewSex($2); }
     /* The biology settings of the open project; durations in days, none
-     * below 0, and the largest litter at least 1. */
+     * below 0, and the largest litter 0 (not observed) or more. */
     | COMMON NAME STRING_LITERAL     { vek::LifeHistory.setCommonName($3); }
     | LATIN NAME STRING_LITERAL      { vek::LifeHistory.setLatinName($3); }
     | SCIENTIFIC NAME STRING_LITERAL { vek::LifeHistory.setLatinName($3); }
@@ -343,12 +343,10 @@ set_form
     | REPRODUCTIVE SYSTEM OVIPAROUS  { vek::LifeHistory.setReproductiveSystem(vek::SYSTEM_OVIPAROUS); }
     | REPRODUCTIVE SYSTEM INTEGER_LITERAL        /* a number outside the enumeration is refused */
                                 { setReproductiveSystem($3); }
-    | LONGEVITY REAL_LITERAL duration_unit       /* for the view's sex */
-                                { if (commandDays({$2 * $3}, "set \"longevity\""))
-                                      vek::LifeHistory.setLongevity(vek::View.sex, $2 * $3); }
-    | REPRODUCTIVE LIFESPAN REAL_LITERAL REAL_LITERAL duration_unit   /* for the view's sex */
-                                { if (commandDays({$3 * $5, $4 * $5}, "set \"reproductive lifespan\""))
-                                      vek::LifeHistory.setReproductiveAge(vek::View.sex, {$3 * $5, $4 * $5}); }
+    | LONGEVITY REAL_LITERAL duration_unit       /* for the view's sex, female or male */
+                                { setLongevity($2 * $3); }
+    | REPRODUCTIVE LIFESPAN REAL_LITERAL REAL_LITERAL duration_unit   /* for the view's sex, female or male */
+                                { setReproductiveLifespan($3 * $5, $4 * $5); }
     /* The open project. */
     | PROJECT STRING_LITERAL STRING_LITERAL      /* set project "KEY" "value" */
                                 { commandResult(engine.project.set($2, $3)); }
@@ -441,7 +439,8 @@ export_form
     | error                     { RECOVER_FROM_ERROR; }
     ;
 
-/* import sparks "NAME": the tables of ~/ISISdosbox/SPARKS/NAME into
+/* import sparks "NAME": the tables of <sparks path>/NAME (set sparks path;
+ * ~/ISISdosbox/SPARKS unless set) into
  * ~/vek/studbooks/name.studbook; an existing database is never replaced. */
 import_command
     : IMPORT SPARKS STRING_LITERAL
@@ -606,7 +605,7 @@ set_form
      * set population "region" (a world region of the SPARKS sites). */
     | TAXON STRING_LITERAL      { commandResult(vek::View.addTaxon($2)); }
     | LOCATION STRING_LITERAL STRING_LITERAL
-                                { commandResult(vek::View.addDeme($2, $3)); }
+                                { commandResult(setLocation($2, $3)); }
     | POPULATION STRING_LITERAL { commandResult(vek::SPARKSRegionalFilter($2)); }
     ;
 

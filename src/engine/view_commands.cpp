@@ -10,11 +10,13 @@
 
 #include "base/vekerror.h"
 #include "base/vekfilter.h"
+#include "base/vekpopulation.h"
 #include "udf/jx_datetime.h"
 #include "udf/jx_strings.h"
 
 #include <cmath>
 #include <regex>
+#include <vector>
 
 namespace {
 
@@ -83,6 +85,20 @@ void setViewSex(const command_integer& sex)
     if (inEnumeration(sex, vek::SEX_ALL, "sex",
                       "sex (0 female, 1 male, 2 hermaphrodite, 3 abnormal, 4 unknown, 5 all)", value))
         vek::View.sex = static_cast<vek::SEX>(value);
+}
+
+bool setLocation(const std::string& level, const std::string& member)
+{
+    // Level names are matched exactly: "region" is no level where list
+    // metapopulation shows REGION, so the refusal names the levels there are.
+    const std::vector<vek::deme_level>& levels = vek::MetaPop.levels;
+    if (vek::MetaPop.getLevel(level) < levels.size())
+        return vek::View.addDeme(level, member);
+    std::string names;
+    for (const vek::deme_level& known : levels)
+        names += (names.empty() ? "" : ", ") + known.name;
+    return !vek::vekError("cannot set \"location\": \"" + level + "\" is no level (" +
+                          (names.empty() ? std::string("no level exists until a studbook is loaded") : names) + ")");
 }
 
 void setHandleUnknownSex(const command_integer& handling)

@@ -22,6 +22,13 @@ enum class AccuracyField : std::int64_t { ALL = 0, BIRTH = 1, DEATH = 2, EVENT =
 // field := the day of the typed date, unless commandDay refuses it.
 void setViewDay(std::uint32_t& field, const std::string& text, const std::string& setting);
 
+// set location "level" "member": the deme of that name on that level joins
+// the view's demes (the first one chosen replaces every deme); false when
+// there is none. A level that does not exist is said in one error line
+// naming the levels there are: cannot set "location": "<level>" is no level
+// (REGION, SUBREGION).
+[[nodiscard]] bool setLocation(const std::string& level, const std::string& member);
+
 // The view's sex, the handling of unknown sex or parents, the contraception
 // selection and the date accuracies, each from a number of its enumeration;
 // a number outside it is refused.

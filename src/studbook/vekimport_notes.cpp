@@ -13,6 +13,24 @@ namespace {
 
 const std::string kTable = "impossible_date";
 
+// Whether the studbook holds the table. Only a studbook with impossible dates
+// has it, so its absence is no failure, and counting its rows would leave
+// SQLite's "no such table" in the verbose output of every other load. False
+// after one error line when the schema cannot be read.
+bool hasNoteTable(jx_lib::SQLite3& database)
+{
+    if (!database.query("SELECT name FROM sqlite_master WHERE type = 'table' AND name = '" + kTable + "';")) {
+        jx_lib::errorMessage(database.ErrorText);
+        (void)database.finalize();
+        return false;
+    }
+    const bool found = database.fetchRow();
+    if (!found && !database.ErrorText.empty())
+        jx_lib::errorMessage(database.ErrorText);
+    (void)database.finalize();
+    return found;
+}
+
 } // namespace
 
 bool saveImpossibleDates(jx_lib::SQLite3& database, const std::vector<jx_lib::impossible_date>& dates)
@@ -49,7 +67,7 @@ bool saveImpossibleDates(jx_lib::SQLite3& database, const std::vector<jx_lib::im
 std::vector<std::string> impossibleDateLines(jx_lib::SQLite3& database)
 {
     std::vector<std::string> lines;
-    if (database.getRecords(kTable) <= 0)
+    if (!hasNoteTable(database) || database.getRecords(kTable) <= 0)
         return lines;
     if (!database.query("SELECT stud_id, dbf_table, field, value FROM " + kTable + " ORDER BY rowid;")) {
         jx_lib::errorMessage(database.ErrorText);

@@ -1,6 +1,6 @@
 // Building the animal list and finding records: the pseudo parents, pseudo
-// founders for wild and missing parents, findParent's substitutions and
-// warnings, the index and lookup map, clearing, the memory report, and
+// founders for wild and missing parents, findParent's substitutions, the
+// index and lookup map, clearing, the memory report, and
 // handles that survive appends.
 #include "base/vekanimals.h"
 #include "base/veknames.h"
@@ -67,16 +67,20 @@ TEST_F(AnimalListTest, InitializeAppendsTheFivePseudoParentsOnce)
     }
 }
 
-TEST_F(AnimalListTest, FindParentAddsOnePseudoFounderAndWarnsEachTime)
+// findParent only finds: validation says each substitution once, and the
+// pedigree and the analyses that look parents up again stay silent.
+TEST_F(AnimalListTest, FindParentAddsOnePseudoFounderAndNamesItSilently)
 {
     (void)Animals.initialize(0);
-    const std::string warning = "Warning: record of parent id #    1234 does not exist, assume P1234\n";
     master_data* first = nullptr;
+    std::string assumed;
     {
         VerboseGuard verbose(true);
-        const Captured got = capture([&] { first = Animals.findParent("1234", SEX_MALE); });
-        EXPECT_EQ(got.out, warning);
+        const Captured got = capture([&] { first = Animals.findParent("1234", SEX_MALE, &assumed); });
+        EXPECT_EQ(got.out, "");
+        EXPECT_EQ(got.err, "");
     }
+    EXPECT_EQ(assumed, "P1234");
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->id, "P1234");
     EXPECT_EQ(first->sex, SEX_MALE);
@@ -90,7 +94,8 @@ TEST_F(AnimalListTest, FindParentAddsOnePseudoFounderAndWarnsEachTime)
 
     VerboseGuard verbose(true);
     master_data* second = nullptr;
-    EXPECT_EQ(capture([&] { second = Animals.findParent("1234", SEX_MALE); }).out, warning);
+    const Captured again = capture([&] { second = Animals.findParent("1234", SEX_MALE); });
+    EXPECT_EQ(again.out + again.err, "");
     EXPECT_EQ(second, first);
     EXPECT_EQ(Animals.records.size(), 6u);
 
@@ -102,16 +107,19 @@ TEST_F(AnimalListTest, FindParentAddsOnePseudoFounderAndWarnsEachTime)
     } cases[] = {{"UNKNOWN", SEX_FEMALE, "UNKF"}, {"UNK7", SEX_MALE, "UNKM"}, {"UNKX", SEX_UNKNOWN, "UNK"}};
     for (const auto& c : cases) {
         master_data* found = nullptr;
-        const Captured got = capture([&] { found = Animals.findParent(c.id, c.sex); });
+        std::string named;
+        const Captured got = capture([&] { found = Animals.findParent(c.id, c.sex, &named); });
         ASSERT_NE(found, nullptr) << c.id;
         EXPECT_EQ(found->id, c.assumed);
-        EXPECT_EQ(got.out, linesFrom(got.out, "Warning: record of parent id #"));
-        EXPECT_NE(got.out.find(std::string(" does not exist, assume ") + c.assumed + "\n"), std::string::npos);
+        EXPECT_EQ(named, c.assumed);
+        EXPECT_EQ(got.out + got.err, "") << c.id;
     }
     EXPECT_EQ(Animals.records.size(), 6u);
 
-    // A parent that exists is found silently.
-    EXPECT_EQ(capture([] { EXPECT_EQ(Animals.findParent("UNKM", SEX_MALE)->id, "UNKM"); }).out, "");
+    // A parent that exists is found silently and names no substitute.
+    std::string none = "unchanged";
+    EXPECT_EQ(capture([&] { EXPECT_EQ(Animals.findParent("UNKM", SEX_MALE, &none)->id, "UNKM"); }).out, "");
+    EXPECT_EQ(none, "unchanged");
 }
 
 TEST_F(AnimalListTest, FindMasterFallsBackToUnkOrNothing)

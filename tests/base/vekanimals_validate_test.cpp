@@ -19,6 +19,7 @@ const std::string kWarning99 = "Warning: record of parent id #      99 does not 
 
 const std::string kLog = "21 is not a male!\n"
                          "22 is not a female!\n"
+                         "record of parent id #      99 does not exist, assume P99\n"
                          "Multiple master records of 34\n"
                          "Multiple master records of 34\n"
                          "30 was born after birth of offspring 35\n"
@@ -48,15 +49,16 @@ protected:
         ModelTest::TearDown();
     }
 
-    // validate with verbose output, returning its warnings.
+    // validate with verbose output, returning its warnings: all on the
+    // error stream, none on standard output.
     std::string validateWarnings()
     {
         VerboseGuard verbose(true);
         bool ok = false;
         const Captured got = capture([&] { ok = Animals.validate(); });
         EXPECT_TRUE(ok);
-        EXPECT_EQ(got.err, "");
-        return linesFrom(got.out, "Warning");
+        EXPECT_EQ(linesFrom(got.out, "Warning"), "");
+        return got.err;
     }
 
     // The load sequence after validation: index, orders, keys, pedigree,
@@ -155,12 +157,15 @@ TEST_F(FixtureTest, BirthOrderPutsPseudoRecordsFirstAndUndatedAnimalsNext)
     EXPECT_EQ(idsOf(Animals.index), kBirthOrder);
 }
 
-TEST_F(FixtureTest, PedigreeWarnsAgainAndFlagsBreeders)
+// Validation said the missing dam; the pedigree, which looks her up again,
+// says nothing.
+TEST_F(FixtureTest, PedigreeIsSilentAndFlagsBreeders)
 {
     (void)validateWarnings();
     VerboseGuard verbose(true);
     const Captured got = capture([] { order(); });
-    EXPECT_EQ(linesFrom(got.out, "Warning"), kWarning99);
+    EXPECT_EQ(linesFrom(got.out, "Warning"), "");
+    EXPECT_EQ(got.err, "");
 
     EXPECT_EQ(Animals.pedigree.size(), 23u);  // P99, added by validation, is in the index
     EXPECT_EQ(idsWhere([](const master_data& r) { return r.breeder; }),
@@ -234,10 +239,39 @@ TEST_F(FixtureTest, AnUnwritableLogIsReportedAndValidationGoesOn)
     bool ok = false;
     const Captured got = capture([&] { ok = Animals.validate(); });
     EXPECT_TRUE(ok);
-    EXPECT_EQ(got.err, "ERROR: cannot write \"" + logPath() + "\": Not a directory\n");
+    EXPECT_EQ(got.err, "ERROR: cannot write \"" + logPath() + "\": Not a directory\n" + kWarning99);
     EXPECT_TRUE(Animals.animalExists("P99"));
     EXPECT_EQ(Animals.findMaster("34")->dam, "UNKF");
     std::filesystem::remove(vek_test::homeDir() / "vek");
+}
+
+// A sire or dam id without a record of its own: a pseudo founder or the
+// unknown parent of its sex stands in, which is said once per id and
+// substitute however many offspring name it, on the error stream in a quiet
+// run too, and written into the validation log.
+TEST_F(ModelTest, AParentWithoutARecordIsSaidOnceQuietOrNot)
+{
+    std::filesystem::remove_all(vek_test::homeDir() / "vek");
+    loadAnimals("10 WILD WILD M 1990-01-01 -\n"
+                "11 WILD WILD F 1990-01-01 -\n"
+                "12 999 11 M - -\n"
+                "13 999 UNKX F - -\n"
+                "14 10 UNKX F - -\n"
+                "15 UNKX 11 M - -\n");
+    VerboseGuard quiet(false);
+    bool ok = false;
+    const Captured got = capture([&] { ok = Animals.validate(); });
+    EXPECT_TRUE(ok);
+    const std::string lines = "record of parent id #     999 does not exist, assume P999\n"
+                              "record of parent id #    UNKX does not exist, assume UNKF\n"
+                              "record of parent id #    UNKX does not exist, assume UNKM\n";
+    EXPECT_EQ(got.err, "Warning: record of parent id #     999 does not exist, assume P999\n"
+                       "Warning: record of parent id #    UNKX does not exist, assume UNKF\n"
+                       "Warning: record of parent id #    UNKX does not exist, assume UNKM\n");
+    EXPECT_EQ(linesFrom(got.out, "parent id"), "");
+    EXPECT_EQ(vek_test::readFile(logPath()), lines);
+    EXPECT_EQ(Animals.findMaster("P999")->sex, SEX_MALE);
+    std::filesystem::remove_all(vek_test::homeDir() / "vek");
 }
 
 // Impossible pedigrees drawn as text: every animal on a loop of parent links

@@ -1,9 +1,10 @@
 // The commands of the road from SPARKS tables to reports, run from scripts
 // in one home that a first start made: import sparks (a success, a failure,
-// a refusal), load studbook, every compute form of the census and the event
-// counts, the three exports, trace parents, scan studbook and set gis
-// location; each with its exact output, without a studbook, and with an
-// empty folder key. A load that changes what it read says so in a quiet run.
+// a refusal, the folder set sparks path names), load studbook, every compute
+// form of the census and the event counts, the three exports, trace parents,
+// scan studbook and set gis location; each with its exact output, without a
+// studbook, and with an empty folder key. A load that changes what it read
+// says so in a quiet run.
 #include "engine/engine_support.h"
 
 #include "db/sqlite3.h"
@@ -174,6 +175,18 @@ TEST_F(MainRoadCommands, ImportReadsTheDefaultFolderAndNeverReplaces)
     EXPECT_FALSE(fs::exists(home_->file("vek/COPY.studbook")));
 }
 
+// A studbook without impossible dates holds no note of them, and its load,
+// verbose or not, says nothing of one: no SQLite message on either stream.
+TEST_F(MainRoadCommands, AVerboseLoadSaysNothingOfImpossibleDatesTheStudbookLacks)
+{
+    const ProgramRun run = script("load studbook\n", {"-v"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(run.out.find("Memory usage of studbook data"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("impossible_date"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find(" [#"), std::string::npos) << run.out;
+}
+
 TEST_F(MainRoadCommands, SetGisLocationKeepsTheLoadedStudbook)
 {
     emptyOutputFolders();
@@ -233,6 +246,82 @@ TEST(LoadWarnings, AQuietLoadSaysWhatItChanged)
                             "Warning: 1 animals end before their birth\n");
         EXPECT_EQ(load.out.find("Warning"), std::string::npos) << load.out;
         EXPECT_NE(load.out.find("Memory usage of studbook data"), std::string::npos) << load.out;
+    }
+}
+
+// A sire or dam id without a record of its own changes the pedigree (a
+// pseudo founder or the unknown parent stands in), so a load says each such
+// id once, however many offspring name it, on the error stream quiet or not,
+// and writes it into the validation log; standard output holds none of it.
+TEST(LoadWarnings, AParentWithoutARecordIsSaidOnceWhereErrorsGo)
+{
+    vek_test::LeopardHome home;
+    ASSERT_TRUE(home.ready()) << home.why();
+    {
+        jx_lib::SQLite3 db;
+        db.Host = home.file("vek/studbooks");
+        ASSERT_TRUE(db.useDatabase("leopard.studbook")) << db.ErrorText;
+        ASSERT_TRUE(db.execute("UPDATE master SET sire_id = '999' WHERE stud_id IN ('101', '102');")) << db.ErrorText;
+        ASSERT_TRUE(db.execute("UPDATE master SET dam_id = 'UNKX' WHERE stud_id = '103';")) << db.ErrorText;
+    }
+    const std::string sire = "record of parent id #     999 does not exist, assume P999";
+    const std::string dam = "record of parent id #    UNKX does not exist, assume UNKF";
+    for (const std::vector<std::string>& args : {std::vector<std::string>{}, std::vector<std::string>{"-v"}}) {
+        SCOPED_TRACE(args.empty() ? "quiet" : "verbose");
+        fs::remove(home.file("vek/projects/studbook-errors.txt"));
+        const ProgramRun load = vek_test::runScript(home.path(), "load studbook\n", args);
+        EXPECT_EQ(load.status, 0);
+        EXPECT_EQ(load.err, "Warning: " + sire + "\nWarning: " + dam + "\n");
+        EXPECT_EQ(load.out.find("does not exist"), std::string::npos) << load.out;
+        const std::string log = vek_test::readFile(home.file("vek/projects/studbook-errors.txt"));
+        for (const std::string& line : {sire, dam}) {
+            const std::size_t at = log.find(line + "\n");
+            EXPECT_NE(at, std::string::npos) << log;
+            EXPECT_EQ(log.find(line, at + 1), std::string::npos) << "said once: " << log;
+        }
+    }
+}
+
+// import sparks reads its studbook from the folder set sparks path names,
+// which is saved with the program settings and so read by later runs too;
+// without it, from ~/ISISdosbox/SPARKS.
+TEST(ImportFolder, ImportReadsTheFolderOfSetSparksPath)
+{
+    const struct {
+        const char* folder;  // below the home, where the tables are
+        bool set;            // set sparks path names the folder
+    } cases[] = {
+        {"ISISdosbox/SPARKS", false},
+        {"data/sparks", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        TempDir home;
+        const std::string tables = home.file(c.folder);
+        fs::create_directories(tables);
+        fs::copy(fs::path(VEK_SOURCE_DIR) / "tests/data/sparks/LEOPARD", tables + "/LEOPARD",
+                 fs::copy_options::recursive);
+        ASSERT_EQ(vek_test::runProgram(home.path().string(), {"-h"}).status, 0);
+        const auto converted = [&](const std::string& name) {
+            std::string out;
+            for (const char* table : {"MASTER", "MOVES", "SPECIALS", "UDF", "MASTMULT", "METAFILE"})
+                out += "Table: " + tables + "/" + name + "/" + table + ".DBF\nConverting xBase table " + table + "\n";
+            return out + "done\n\n";
+        };
+        const std::string set = c.set ? "set sparks path '" + tables + "'\n" : "";
+        const ProgramRun run = vek_test::runScript(home.path().string(), set + "import sparks 'LEOPARD'\n");
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, converted("LEOPARD"));
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(fs::exists(home.file("vek/studbooks/leopard.studbook")));
+        if (!c.set)
+            continue;
+        // The setting of the run before.
+        fs::rename(tables + "/LEOPARD", tables + "/COPY");
+        const ProgramRun next = vek_test::runScript(home.path().string(), "import sparks 'COPY'\n");
+        EXPECT_EQ(next.out, converted("COPY"));
+        EXPECT_EQ(next.err, "");
+        EXPECT_TRUE(fs::exists(home.file("vek/studbooks/copy.studbook")));
     }
 }
 

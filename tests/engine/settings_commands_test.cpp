@@ -142,7 +142,7 @@ TEST(SettingsCommands, NumbersOutsideTheirSettingAreRefused)
          "cannot set \"census month\": 4294967298 is outside 1..12"},
         {"set census month 13", "get census month", "January", "cannot set \"census month\": 13 is outside 1..12"},
         {"set litter size 3 set litter size 4294967297", "get litter size", "maximum: 3",
-         "cannot set \"litter size\": 4294967297 is outside 1..2147483647"},
+         "cannot set \"litter size\": 4294967297 is outside 0..2147483647"},
         {"set resamples 12 set resamples 99999999999999999999", "get resamples", "12",
          "cannot set \"resamples\": 99999999999999999999 is outside " + std::string(int64Range)},
         {"gene drop 999999999999999999999", "get verbose", "Verbose is on",
@@ -196,7 +196,7 @@ TEST(SettingsCommands, NumbersOutsideTheirSettingAreRefused)
 }
 
 // A biology setting below its range - a duration below 0 days, a largest
-// litter below 1 - is refused with one line naming the setting and its
+// litter below 0 - is refused with one line naming the setting and its
 // range; the command fails and the setting keeps its value (a negative litter
 // window made every litter one of a single birth).
 TEST(SettingsCommands, BiologyValuesBelowTheirRangeAreRefused)
@@ -221,9 +221,7 @@ TEST(SettingsCommands, BiologyValuesBelowTheirRangeAreRefused)
         {"set sex female set longevity 20.0 years set longevity -5.0 years", "get longevity",
          "Males  : 0\nFemales: 7305", "cannot set \"longevity\": -1826.25" + days},
         {"set litter size 4 set litter size -1", "get litter size", "maximum: 4",
-         "cannot set \"litter size\": -1 is outside 1..2147483647"},
-        {"set litter size 4 set litter size 0", "get litter size", "maximum: 4",
-         "cannot set \"litter size\": 0 is outside 1..2147483647"},
+         "cannot set \"litter size\": -1 is outside 0..2147483647"},
         {"set sex male set reproductive lifespan 30.0 90.0 days set reproductive lifespan 30.0 -90.0 days",
          "get reproductive lifespan", "30 - 90 days", "cannot set \"reproductive lifespan\": -90" + days},
     };
@@ -231,6 +229,40 @@ TEST(SettingsCommands, BiologyValuesBelowTheirRangeAreRefused)
         TempDir home;
         const auto run = runScript(home.path(), std::string(c.script) + "\n" + c.read + "\n", {"-v"});
         EXPECT_EQ(run.out, std::string(c.out) + "\nBye\n") << c.script;
+        EXPECT_EQ(run.err, "ERROR: " + c.err + "\n") << c.script;
+        EXPECT_EQ(run.status, 1) << c.script;
+    }
+}
+
+// Longevity and the reproductive ages are kept for females and males only:
+// with any other sex in the view the command is refused with one line that
+// says so, in a quiet run too, and the settings of both sexes stay.
+TEST(SettingsCommands, LongevityAndReproductiveLifespanNeedAViewSexOfFemaleOrMale)
+{
+    const std::string needs = "it needs the view's sex to be female or male, not ";
+    const struct {
+        const char* script;
+        const char* read;
+        const char* out;
+        std::string err;
+    } cases[] = {
+        {"set longevity 20.0 years", "get longevity", "Males  : 0\nFemales: 0",
+         "cannot set \"longevity\": " + needs + "all (set sex female first)"},
+        {"set sex female set longevity 20.0 years set sex unknown set longevity 3.0 weeks", "get longevity",
+         "Males  : 0\nFemales: 7305", "cannot set \"longevity\": " + needs + "unknown (set sex female first)"},
+        {"set sex hermaphrodite set longevity -5.0 years", "get longevity", "Males  : 0\nFemales: 0",
+         "cannot set \"longevity\": " + needs + "hermaphrodite (set sex female first)"},
+        {"set reproductive lifespan 1.0 2.0 years", "set sex female get reproductive lifespan", "36500 - 0 days",
+         "cannot set \"reproductive lifespan\": " + needs + "all (set sex female first)"},
+        {"set sex male set reproductive lifespan 30.0 90.0 days set sex abnormal "
+         "set reproductive lifespan 1.0 2.0 years",
+         "set sex male get reproductive lifespan", "30 - 90 days",
+         "cannot set \"reproductive lifespan\": " + needs + "abnormal (set sex female first)"},
+    };
+    for (const auto& c : cases) {
+        TempDir home;
+        const auto run = runScript(home.path(), std::string(c.script) + "\n" + c.read + "\n");
+        EXPECT_EQ(run.out, std::string(c.out) + "\n") << c.script;
         EXPECT_EQ(run.err, "ERROR: " + c.err + "\n") << c.script;
         EXPECT_EQ(run.status, 1) << c.script;
     }
@@ -247,7 +279,7 @@ TEST(SettingsCommands, TheEndsOfEachRangeAreTaken)
         {"set census day 31", "get census day", "31"},
         {"set census month 12", "get census month", "December"},
         {"set litter size 2147483647", "get litter size", "maximum: 2147483647"},
-        {"set litter size 1", "get litter size", "maximum: 1"},
+        {"set litter size 4 set litter size 0", "get litter size", "maximum: 0"},
         {"set litter daterange 2.0 set litter daterange 0.0", "get litter daterange", "+/- 0"},
         {"set sex male set reproductive lifespan 0.0 0.0 days", "get reproductive lifespan", "0 - 0 days"},
         {"set max class 200", "get max class", "200"},

@@ -404,8 +404,7 @@ TEST_F(LeopardView, DemesAreChosenByNameListAndRegion)
         {"clear location view", "get location view", ""},
         {"clear location view set location \"SUBREGION\" \"LONDON\" set location \"SUBREGION\" \"BERLIN\"",
          "get location view", "BERLIN;LONDON;"},
-        {"clear location view set location \"SUBREGION\" \"NOWHERE\" set location \"NOWHERE\" \"LONDON\"",
-         "get location view", ""},
+        {"clear location view set location \"SUBREGION\" \"NOWHERE\"", "get location view", ""},
         {"clear location view load location \"west\" \"SUBREGION\"", "get location view", "LONDON;SANDIEGO;"},
         {"clear location view set population \"Asia\"", "get location view", "SCASIA;FAR E ASI;MALAY ARC;"},
         {"clear location view set population \"Europe\"", "get location view", "EUROPE;N ASIA;"},
@@ -444,6 +443,38 @@ TEST_F(LeopardView, ATextThatIsNoRegionIsRefusedAndTheViewStays)
             << c.refused;
         EXPECT_EQ(out.status, 1) << c.refused;
     }
+}
+
+// Level names are matched exactly. A level that does not exist - the lower
+// case spelling of REGION among them - is refused with one line naming the
+// levels there are, and the view stays as it was.
+TEST_F(LeopardView, ALevelThatDoesNotExistIsRefusedNamingTheLevels)
+{
+    const struct {
+        const char* before;  // the view's demes are chosen
+        const char* level;   // the level set location is given
+        const char* demes;   // get location view, before and after
+    } cases[] = {
+        {"clear location view", "region", ""},
+        {"clear location view set location \"SUBREGION\" \"LONDON\"", "NOWHERE", "LONDON;"},
+        {"", "Region", "EUROPE;AFRICAN;AMERICAS;ASIA;AUSTRALAS;ANTARCTIC;OCEANIC R;"},
+    };
+    for (const auto& c : cases) {
+        const auto out =
+            run(std::string(c.before) + "\nset location \"" + c.level + "\" \"EUROPE\"\nget location view");
+        EXPECT_EQ(out.out, std::string(c.demes) + "\n") << c.level;
+        EXPECT_EQ(out.err, "ERROR: cannot set \"location\": \"" + std::string(c.level) +
+                               "\" is no level (REGION, SUBREGION)\n")
+            << c.level;
+        EXPECT_EQ(out.status, 1) << c.level;
+    }
+    // Before a studbook is loaded there is no level at all.
+    TempDir empty;
+    const auto before = runScript(empty.path(), "set location \"REGION\" \"EUROPE\"\n", {"-v"});
+    EXPECT_EQ(before.out, "Bye\n");
+    EXPECT_EQ(before.err,
+              "ERROR: cannot set \"location\": \"REGION\" is no level (no level exists until a studbook is loaded)\n");
+    EXPECT_EQ(before.status, 1);
 }
 
 TEST_F(LeopardView, AMissingDemeListIsReported)
