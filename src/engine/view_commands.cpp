@@ -92,8 +92,12 @@ bool setLocation(const std::string& level, const std::string& member)
     // Level names are matched exactly: "region" is no level where list
     // metapopulation shows REGION, so the refusal names the levels there are.
     const std::vector<vek::deme_level>& levels = vek::MetaPop.levels;
-    if (vek::MetaPop.getLevel(level) < levels.size())
-        return vek::View.addDeme(level, member);
+    if (vek::MetaPop.getLevel(level) < levels.size()) {
+        if (vek::View.addDeme(level, member))
+            return true;
+        return !vek::vekError("cannot set \"location\": \"" + member + "\" is no " + level +
+                              " of the studbook (list metapopulation names them)");
+    }
     std::string names;
     for (const vek::deme_level& known : levels)
         names += (names.empty() ? "" : ", ") + known.name;

@@ -448,7 +448,7 @@ TEST_F(LeopardView, ATextThatIsNoRegionIsRefusedAndTheViewStays)
 // Level names are matched exactly. A level that does not exist - the lower
 // case spelling of REGION among them - is refused with one line naming the
 // levels there are, and the view stays as it was.
-TEST_F(LeopardView, ALevelThatDoesNotExistIsRefusedNamingTheLevels)
+TEST_F(LeopardView, ALevelOrMemberThatDoesNotExistIsRefusedAndNamed)
 {
     const struct {
         const char* before;  // the view's demes are chosen
@@ -468,6 +468,13 @@ TEST_F(LeopardView, ALevelThatDoesNotExistIsRefusedNamingTheLevels)
             << c.level;
         EXPECT_EQ(out.status, 1) << c.level;
     }
+    // A level that exists with a member it does not have.
+    const auto member = run("clear location view\nset location \"SUBREGION\" \"NOWHERE\"\nget location view");
+    EXPECT_EQ(member.out, "\n");
+    EXPECT_EQ(member.err,
+              "ERROR: cannot set \"location\": \"NOWHERE\" is no SUBREGION of the studbook (list metapopulation "
+              "names them)\n");
+    EXPECT_EQ(member.status, 1);
     // Before a studbook is loaded there is no level at all.
     TempDir empty;
     const auto before = runScript(empty.path(), "set location \"REGION\" \"EUROPE\"\n", {"-v"});
