@@ -46,12 +46,14 @@ VekEngine::VekEngine()
     }
     config.extension = "xml";
     config.backup = true;
+    // A broken config.xml stops the program: the user must mend it first.
+    config.advice = "repair or remove it";
     jx_lib::defaultDateTimeFormat();
 }
 
 VekEngine::~VekEngine()
 {
-    if (!hasHome())
+    if (!hasHome() || !indexesAtExit)
         return;
     if (!projectName().empty())
         (void)reportList();

@@ -22,7 +22,7 @@ public:
     // hasHome() is false.
     VekEngine();
     // Rewrites the open project's report index (when a project is named)
-    // and the project index, unless HOME was missing.
+    // and the project index, unless HOME was missing or indexesAtExit is off.
     ~VekEngine() override;
 
     void showBanner() override;
@@ -160,6 +160,7 @@ public:
     // must not start.
     bool hasHome() const { return !home_.empty(); }
 
+    bool indexesAtExit = true;      // whether the destructor rewrites the indexes; off for a run that writes nothing
     bool bootstrap = true;          // whether the fecundity and mortality tables resample
     std::uint64_t resamples = 999;  // resamples of those tables
 

@@ -9,7 +9,9 @@
 //
 // A project command that fails leaves no project open, so the commands
 // after it refuse as they do without a project, and nothing they set can
-// be saved into the project that was open before.
+// be saved into the project that was open before. A project whose settings
+// or biology file cannot be read is not opened: running on defaults in its
+// place would let later commands write them over the file.
 #include "app/vek_application.h"
 
 #include "base/vekbiology.h"
@@ -38,14 +40,14 @@ void saveChanged(Project& project)
 // The view folder and the biology settings of the project: the biology
 // starts from its defaults, then reads the project's biology file. A missing
 // file reads as nothing, so the defaults are written only once changed.
-void bindToProject(const Project& project)
+// False after the reader's line when the biology file is broken.
+[[nodiscard]] bool bindToProject(const Project& project)
 {
     View.viewPath = project.get("VIEW_PATH").value;
     LifeHistory.path = project.path;
     LifeHistory.name = project.projectName;
     LifeHistory.initialize();
-    if (!LifeHistory.load())
-        (void)LifeHistory.save();
+    return LifeHistory.load();
 }
 
 } // namespace
@@ -78,9 +80,14 @@ bool VekApplication::openProject(const std::string& name)
         startFreshProject();
         return false;
     }
+    if (!bindToProject(project)) {
+        // As for a broken project file: the last project stays the one
+        // named before, and closing without a save writes neither file.
+        startFreshProject();
+        return false;
+    }
     (void)config.set("PROJECT", "TEXT", project.projectName, "Name of project");
     jx_lib::setUseTime(jx_lib::stringToBool(project.get("TIMESTAMP").value));
-    bindToProject(project);
     return true;
 }
 
@@ -89,7 +96,8 @@ bool VekApplication::createProject(const std::string& name)
     saveChanged(project);
     if (!project.create(name, config.get("PROJECT_PATH").value))
         return closeProject();
-    bindToProject(project);
+    // The folder is new: it holds no biology file to fail on.
+    (void)bindToProject(project);
     return true;
 }
 

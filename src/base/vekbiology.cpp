@@ -29,9 +29,10 @@ Biology::Biology() : jx_lib::Configuration("BIOLOGY", "taxon")
 
 Biology::~Biology()
 {
-    if (modified && !path.empty())
+    if (modified && !path.empty() && !unreadable())
         (void)save();
-    // Saved, failed (said once) or without a project: the base must not write.
+    // Saved, failed (said once), unreadable or without a project: the base
+    // must not write.
     modified = false;
 }
 

@@ -18,8 +18,9 @@ public:
     // Type "BIOLOGY", file "taxon.biology", no folder, backup on, then
     // initialize(): the object counts as modified from the start.
     Biology();
-    // Saves when modified and a folder is set. Without a folder (no project
-    // open) nothing is written, so no stray file lands in the working folder.
+    // Saves when modified and a folder is set, unless the file is
+    // unreadable. Without a folder (no project open) nothing is written, so
+    // no stray file lands in the working folder.
     ~Biology() override;
 
     // Writes every key's default, in the order of the settings file's table.

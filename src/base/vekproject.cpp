@@ -63,7 +63,7 @@ Project::Project()
 
 Project::~Project()
 {
-    if (!projectName.empty() && modified && !save())
+    if (!projectName.empty() && modified && !unreadable() && !save())
         modified = false;  // the failure is said once; the base must not try again
 }
 

@@ -15,7 +15,8 @@ public:
     // Type "PROJECT", extension "project", folder $HOME/vek/projects (the
     // working folder when HOME is not set), no name, not modified, backup on.
     Project();
-    // Saves a named, modified project; an unnamed one is never saved.
+    // Saves a named, modified project whose file is not unreadable; an
+    // unnamed one is never saved.
     ~Project() override;
 
     // For a non-empty name: projectName and the configuration's file name

@@ -11,7 +11,8 @@
 //
 // The exit status: 0 for an interactive run; for a script run 0 when every
 // command succeeded and 1 when one failed or a syntax error was reported;
-// 128 plus the first signal's number after SIGINT, SIGTERM or SIGHUP.
+// 128 plus the first signal's number after SIGINT, SIGTERM or SIGHUP; 1,
+// before any command, when config.xml cannot be read.
 #include "engine/command_input.h"
 #include "engine/command_status.h"
 #include "engine/vekengine.h"
@@ -74,7 +75,12 @@ int main(int argc, char* argv[])
     jx_lib::setVerbose(false);
     setInteractiveAfterScript(true);
     engine.defaultSettings();
-    (void)engine.config.load();
+    if (!engine.config.load()) {
+        // The reader has named the break. A run on the defaults would write
+        // them over the user's settings: nothing runs and nothing is written.
+        engine.indexesAtExit = false;
+        return 1;
+    }
     engine.clearScreen();
     engine.programSettings();
     for (int i = 0; i < 999; ++i)

@@ -17,9 +17,10 @@
 // - A file that loads broken gives none of its settings: the keys before
 //   the error may be half of a change, so the settings in force stay whole.
 // - A file that was broken when loaded may hold settings after the error
-//   that were never read. Before the store rewrites it, the broken file is
-//   kept under the backup name, whatever the backup switch says, and that
-//   backup is not replaced again by this object.
+//   that were never read, and a backup of it would be replaced by the next
+//   save: the store never writes over it. Only the user can mend it, so
+//   the line naming the break carries the owner's advice, and the file is
+//   written again only after a load reads it or finds it gone.
 // - The settings file exists at every moment of a save: the backup is a
 //   link to (or a copy of) the file, and the new text is renamed straight
 //   over it. A program killed between the two steps, or one started while
@@ -253,7 +254,9 @@ Configuration::Configuration(const std::string& configType, const std::string& f
 
 Configuration::~Configuration()
 {
-    if (modified)
+    // An unreadable file was said once, when it was loaded; the settings in
+    // force go with the program.
+    if (modified && !unreadable())
         (void)save();
 }
 
@@ -345,23 +348,27 @@ bool Configuration::load()
         return false;
     ReadXml<ConfigEvent> reader;
     reader.setFileName(file);
+    reader.advice = advice;
     if (!reader.parseFile()) {
-        m_brokenFile = false;
+        m_unreadableFile.clear();
         modified = false;
         return true;
     }
     if (reader.parseFailed()) {
         // The reader has said where the file broke. The settings in force
-        // stay whole, and a newly broken file is what the user has now: it
-        // takes the backup before the next save writes over it.
-        m_brokenFile = true;
-        m_keepBackup = false;
+        // stay whole, and the file stays as the user has it.
+        m_unreadableFile = file;
         return false;
     }
     reader.event->exportData(elements);
-    m_brokenFile = false;
+    m_unreadableFile.clear();
     modified = false;
     return true;
+}
+
+bool Configuration::unreadable() const
+{
+    return !m_unreadableFile.empty() && m_unreadableFile == getConfigurationFile() && fileExists(m_unreadableFile);
 }
 
 bool Configuration::save()
@@ -369,6 +376,10 @@ bool Configuration::save()
     if (name.empty())
         return false;
     const std::string file = getConfigurationFile();
+    if (unreadable()) {
+        errorMessage("cannot save \"" + file + "\": the file could not be read; repair or remove it");
+        return false;
+    }
     const bool addUpdate = elements.find(updateKey) == elements.end();
     if (addUpdate) {
         // The update stamp always carries the time, whatever the display says.
@@ -406,22 +417,8 @@ bool Configuration::save()
         return false;
     }
 
-    const std::string backupFile = file + "~";
-    bool madeBackup = false;
-    if (m_brokenFile && !m_keepBackup) {
-        if (fileExists(file)) {
-            if (!keepAsBackup(file)) {
-                if (addUpdate)
-                    elements.erase(updateKey);
-                errorMessage("cannot save \"" + file + "\": the unreadable file cannot be kept as \"" + backupFile +
-                             "\"");
-                return false;
-            }
-            madeBackup = true;
-        }
-    } else if (backup && !m_keepBackup) {
-        madeBackup = keepAsBackup(file);  // no file yet is no failure
-    }
+    if (backup)
+        (void)keepAsBackup(file);  // no file yet is no failure
 
     // The file itself stayed in place: a failed commit leaves it as it was.
     if (!part.commit()) {
@@ -429,9 +426,6 @@ bool Configuration::save()
             elements.erase(updateKey);
         return false;
     }
-    if (m_brokenFile && madeBackup)
-        m_keepBackup = true;
-    m_brokenFile = false;
     modified = false;
     return true;
 }

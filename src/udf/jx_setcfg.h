@@ -72,7 +72,8 @@ public:
     Configuration();
     // The given type and file name, extension "cfg", no folder.
     Configuration(const std::string& configType, const std::string& fileName);
-    // Saves first when modified (the result is not looked at).
+    // Saves first when modified and not unreadable (the result is not
+    // looked at).
     virtual ~Configuration();
     Configuration(const Configuration&) = delete;
     Configuration& operator=(const Configuration&) = delete;
@@ -109,18 +110,24 @@ public:
     // Merges the file into the map (keys as the file spells them) and clears
     // modified. A missing file merges nothing and answers true. False,
     // changing no setting and leaving modified as it was: silently when there
-    // is no file name; after the reader's error line for a broken file, which
-    // is then kept as the backup before this object ever rewrites it.
+    // is no file name; after the reader's error line for a broken file (with
+    // the advice), which from then on is never written over (see unreadable).
     [[nodiscard]] virtual bool load();
     // Writes the map to the file, adding an UPDATE key (type DATE, today with
     // the time) when there is none, and clears modified. With backup set the
     // old file is first kept as its name + "~" (the file itself stays in
     // place). False when there is no file name (silently) or, after one
-    // error line, when a text holds bytes a settings file cannot carry
-    // (nothing is written) or the file cannot be written (the old file stays
-    // as it was; the new text is written beside it in a hidden part file and
+    // error line, when the file is unreadable (nothing is written, no backup
+    // made), when a text holds bytes a settings file cannot carry (nothing
+    // is written) or the file cannot be written (the old file stays as it
+    // was; the new text is written beside it in a hidden part file and
     // replaces it only when complete and on the disk).
     [[nodiscard]] virtual bool save();
+    // Whether the last load found the file broken and it is still there:
+    // save refuses to write over it and the destructors do not try, until a
+    // load reads it (or finds it gone). A store named to another file is
+    // not held back.
+    bool unreadable() const;
     // Prints a table of descriptions and values to standard output.
     void listConfiguration() const;
 
@@ -131,10 +138,10 @@ public:
     std::string type = "SYSTEM";  // written as the root element's type attribute
     bool modified = false;        // set by every set, cleared by load and a good save
     bool backup = true;           // save keeps the old file as name + "~"
+    std::string advice;           // added to the line naming a broken file, what to do about it; "" for nothing
 
 private:
-    bool m_brokenFile = false;    // the loaded file was broken and is not yet kept as backup
-    bool m_keepBackup = false;    // the backup holds that broken file: never replace it
+    std::string m_unreadableFile; // the file the last load found broken; "" when it read or was missing
 };
 
 } // namespace jx_lib

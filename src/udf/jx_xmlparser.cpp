@@ -341,8 +341,9 @@ void XMLParser::EnableDoctypeDeclHandler(bool enable)
 
 namespace jx_lib {
 
-xml_file_status parseXmlFile(const std::string& fileName, XMLEvtHandler& handler)
+xml_file_status parseXmlFile(const std::string& fileName, XMLEvtHandler& handler, const std::string& advice)
 {
+    const std::string then = advice.empty() ? std::string() : "; " + advice;
     xml_file_status status;
     // The file is opened first so that a missing file reaches the handler
     // not even through OnPostCreate.
@@ -369,7 +370,7 @@ xml_file_status parseXmlFile(const std::string& fileName, XMLEvtHandler& handler
         const std::size_t count = std::fread(buffer, 1, blockSize, file.get());
         if (std::ferror(file.get()) != 0) {
             const int error = errno;
-            errorMessage("cannot read \"" + fileName + "\": " + std::strerror(error));
+            errorMessage("cannot read \"" + fileName + "\": " + std::strerror(error) + then);
             status.failed = true;
             break;
         }
@@ -380,7 +381,7 @@ xml_file_status parseXmlFile(const std::string& fileName, XMLEvtHandler& handler
             status.errorLine = parser.GetCurrentLineNumber();
             errorMessage("cannot read \"" + fileName + "\": " + parser.GetErrorString() + " at line " +
                          std::to_string(status.errorLine) + ", column " +
-                         std::to_string(parser.GetCurrentColumnNumber() + 1));
+                         std::to_string(parser.GetCurrentColumnNumber() + 1) + then);
             break;
         }
         if (atEnd)

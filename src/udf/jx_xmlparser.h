@@ -138,8 +138,10 @@ struct xml_file_status {
 // element and character-data callbacks on) into handler, in blocks of 8,192
 // bytes. Prints nothing when the file cannot be opened. A syntax error or a
 // read error ends the reading after one error line naming the file (and the
-// line and column of a syntax error).
-xml_file_status parseXmlFile(const std::string& fileName, XMLEvtHandler& handler);
+// line and column of a syntax error), then "; " and the advice when there is
+// one.
+xml_file_status parseXmlFile(const std::string& fileName, XMLEvtHandler& handler,
+                             const std::string& advice = std::string());
 
 // The first length bytes of text without their leading white space (blank,
 // tab, line feed, vertical tab, form feed, carriage return); "" for a
@@ -180,7 +182,7 @@ public:
     // document gives one error line and true (see parseFailed).
     [[nodiscard]] virtual bool parseFile()
     {
-        const xml_file_status status = parseXmlFile(getFileName(), *event);
+        const xml_file_status status = parseXmlFile(getFileName(), *event, advice);
         m_failed = status.failed;
         m_errorLine = status.errorLine;
         return status.opened;
@@ -192,6 +194,7 @@ public:
     unsigned long errorLine() const { return m_errorLine; }
 
     std::unique_ptr<T> event;  // the reader; never null
+    std::string advice;        // what the error line of a broken file tells the user to do; "" for nothing
 
 private:
     bool m_failed = false;        // last parseFile ended at an error

@@ -72,18 +72,28 @@ TEST(CommandStatus, AnInteractiveRunEndsWithZeroAfterAFailure)
     EXPECT_EQ(session.finish(), 0);
 }
 
+// A settings file that cannot be read at start-up is named in one line. A
+// broken config.xml stops the run before its first command; the last
+// project's broken settings or biology file only leaves no project open.
 TEST(CommandStatus, ASettingsFileThatCannotBeReadAtStartUpIsNamed)
 {
     const struct {
         const char* label;
         const char* file;  // below HOME
         const char* text;
+        const char* out;
+        int status;
     } cases[] = {
         {"program settings", "Library/Application Support/vek/config.xml",
-         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CONFIGURATION type='SYSTEM'>\n<PROJECT data_ty"},
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CONFIGURATION type='SYSTEM'>\n<PROJECT data_ty", "", 1},
         {"last project", "vek/projects/tiger/tiger.project",
          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CONFIGURATION type='PROJECT'>\n<STUDBOOK data_type='TEXT' "
-         "describe='Studbook'>tiger.stud"},
+         "describe='Studbook'>tiger.stud",
+         "Verbose is off\n", 0},
+        {"last project's biology", "vek/projects/tiger/tiger.biology",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CONFIGURATION type='BIOLOGY'>\n<GESTATION data_type='REAL' "
+         "describe='Gestation length'>10",
+         "Verbose is off\n", 0},
     };
     for (const auto& c : cases) {
         TempDir home;
@@ -91,12 +101,13 @@ TEST(CommandStatus, ASettingsFileThatCannotBeReadAtStartUpIsNamed)
         vek_test::writeLastProject(home.path().string(), "tiger");
         vek_test::writeFile(home.file(c.file), c.text);
         const vek_test::ProgramRun run = runScript(home.path(), "get verbose\n");
-        EXPECT_EQ(run.out, "Verbose is off\n") << c.label;
+        EXPECT_EQ(run.out, c.out) << c.label;
         const std::string name = fs::path(c.file).filename().string();
         EXPECT_EQ(run.err.rfind("ERROR: cannot read \"", 0), 0U) << c.label << run.err;
         EXPECT_NE(run.err.find("/" + name + "\": "), std::string::npos) << c.label << run.err;
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << c.label << ": one line\n" << run.err;
-        EXPECT_EQ(run.status, 0) << c.label;
+        EXPECT_EQ(run.status, c.status) << c.label;
+        EXPECT_EQ(vek_test::readFile(home.file(c.file)), c.text) << c.label;
     }
 }
 

@@ -296,7 +296,8 @@ TEST(ProjectCommands, LoadProjectCurrentReadsTheFileAgain)
 // Reading a settings file again after it was damaged (here by a shell
 // command of the script) fails with the reader's one line and takes none of
 // its keys, not even those before the damage: the settings in force stay,
-// are saved at exit, and the damaged file is kept as the backup.
+// but are never written over the damaged file, neither when asked nor at
+// exit, and no backup is made of it.
 TEST(ProjectCommands, ReadingADamagedSettingsFileAgainFailsAndKeepsTheSettingsInForce)
 {
     const std::string damaged = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CONFIGURATION type='X'>\n" +
@@ -306,12 +307,15 @@ TEST(ProjectCommands, ReadingADamagedSettingsFileAgainFailsAndKeepsTheSettingsIn
         const char* set;   // the setting in force before the load
         const char* load;
         const char* get;
+        const char* save;
         const char* file;  // below the home folder, as the program names it
+        const char* advice;
     } cases[] = {
         {"program settings", "set configuration \"K\" \"in force\"", "load configuration",
-         "get configuration \"K\"", "Library/Application Support/vek/config.xml"},
+         "get configuration \"K\"", "save configuration", "Library/Application Support/vek/config.xml",
+         "; repair or remove it"},
         {"project", "load project \"tiger\" set project \"K\" \"in force\"", "load project current",
-         "get project \"K\"", "vek//projects/tiger/tiger.project"},
+         "get project \"K\"", "save project", "vek//projects/tiger/tiger.project", ""},
     };
     for (const auto& c : cases) {
         TempDir home;
@@ -320,13 +324,45 @@ TEST(ProjectCommands, ReadingADamagedSettingsFileAgainFailsAndKeepsTheSettingsIn
         const std::string file = home.file(c.file);
         const auto run = runScript(home.path(), std::string(c.set) + "\nshell \"cp '" +
                                                     home.file("damaged.xml") + "' '" + file + "'\"\n" + c.load +
-                                                    "\n" + c.get + "\n");
+                                                    "\n" + c.get + "\n" + c.save + "\n");
         EXPECT_EQ(run.out, "in force\n") << c.label;
-        EXPECT_EQ(run.err, "ERROR: cannot read \"" + file + "\": not well-formed (invalid token) at line 4, column 9\n")
+        EXPECT_EQ(run.err, "ERROR: cannot read \"" + file + "\": not well-formed (invalid token) at line 4, column 9" +
+                               c.advice + "\nERROR: cannot save \"" + file +
+                               "\": the file could not be read; repair or remove it\n")
             << c.label;
         EXPECT_EQ(run.status, 1) << c.label;
-        EXPECT_EQ(vek_test::readFile(file + "~"), damaged) << c.label;
-        EXPECT_TRUE(holds(file, key("K", "in force"))) << c.label;
+        EXPECT_EQ(vek_test::readFile(file), damaged) << c.label;
+        EXPECT_FALSE(fs::exists(file + "~")) << c.label;
+    }
+}
+
+// A project whose biology file cannot be read is not opened, as one whose
+// project file cannot be read: one line names the file, its line and
+// column; no project is open after it, the project open before was saved
+// as its own and stays the last project, and no later command of the run
+// writes the biology file.
+TEST(ProjectCommands, ADamagedBiologyFileIsNotOpenedAndStaysAsItWas)
+{
+    const std::string damaged = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CONFIGURATION type='BIOLOGY'>\n" +
+                                key("GESTATION", "105.00") + "<BROKEN & </CONFIGURATION>\n";
+    for (const char* open : {"load project \"tiger\"", "set project name \"tiger\""}) {
+        TempDir home;
+        writeProject(home.path(), "a", key("STUDBOOK", "a.studbook"));
+        writeProject(home.path(), "tiger", key("STUDBOOK", "tiger.studbook"));
+        const std::string file = projects(home) + "/tiger/tiger.biology";
+        vek_test::writeFile(file, damaged);
+        const auto run = runScript(home.path(), "load project \"a\" set project \"K\" \"x\"\n" + std::string(open) +
+                                                    "\nget project name get project \"STUDBOOK\"\n"
+                                                    "set gestation length 99.0 days\nquit\n");
+        EXPECT_EQ(run.out, "\n\n") << open;
+        EXPECT_EQ(run.err, "ERROR: cannot read \"" + file + "\": not well-formed (invalid token) at line 4, column 9\n")
+            << open;
+        EXPECT_EQ(run.status, 1) << open;
+        EXPECT_EQ(vek_test::readFile(file), damaged) << open;
+        EXPECT_FALSE(fs::exists(file + "~")) << open;
+        EXPECT_TRUE(holds(home.file("vek/projects/a/a.project"), key("K", "x"))) << open;
+        EXPECT_EQ(runScript(home.path(), "get project name\n").out, "a\n") << open;
+        EXPECT_EQ(vek_test::readFile(file), damaged) << open;
     }
 }
 

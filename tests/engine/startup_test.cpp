@@ -1,9 +1,11 @@
 // Start-up of the program: the usage text, the first start on an empty
 // home, a start after a first start that was cut short, a missing HOME, the
-// script option, the program settings read from config.xml and applied, and
-// what is written at exit.
+// script option, the program settings read from config.xml and applied, a
+// config.xml that cannot be read, and what is written at exit.
 #include "engine/engine_support.h"
 
+#include "support/folder_state.h"
+#include "support/project_files.h"
 #include "support/test_home.h"
 #include "udf/jx_shell.h"
 
@@ -156,6 +158,46 @@ TEST(Startup, SettingsFileValuesReplaceTheDefaultsAndWorkPathMovesTheScripts)
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "start\nkept\n" + std::string(VEK_BINARY_DIR) + "/Resources/doc/html\n");
     EXPECT_EQ(run.err, "");
+}
+
+// A config.xml that cannot be read (here one broken character on line 5 of
+// a file naming a last project) stops every kind of run before its first
+// command, in one line, with status 1, and writes nothing at all: not the
+// defaults over the file, no backup of it, no project and no index at exit.
+TEST(Startup, AnUnreadableSettingsFileStopsTheRunAndIsLeftAsItIs)
+{
+    const std::string damaged = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CONFIGURATION type='SYSTEM'>\n"
+                                "<PROJECT data_type='TEXT' describe='Name of project'>tiger</PROJECT>\n"
+                                "<SPARKS_PATH data_type='TEXT' describe='SPARKS path'>/srv/studbooks</SPARKS_PATH>\n"
+                                "<TIMESTAMP data_type='BOOLEAN' describe='Use time in dates'>FALSE&/TIMESTAMP>\n"
+                                "</CONFIGURATION>\n";
+    const struct {
+        const char* label;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"script", {"-s", "change.vek"}},
+        {"project option", {"-p", "tiger", "-s", "change.vek"}},
+        {"interactive", {}},
+    };
+    for (const auto& c : cases) {
+        TempDir home;
+        vek_test::writeProject(home.path(), "tiger",
+                               "<STUDBOOK data_type='TEXT' describe='s'>tiger.studbook</STUDBOOK>\n");
+        fs::create_directories(home.file("vek/scripts"));
+        vek_test::writeFile(home.file("vek/scripts/change.vek"),
+                            "set sparks path \"/srv/other\"\nset project \"K\" \"v\"\nsave configuration\n");
+        fs::create_directories(fs::path(settingsFile(home)).parent_path());
+        vek_test::writeFile(settingsFile(home), damaged);
+        const std::string before = vek_test::folderState(home.path());
+        const auto run = runProgram(home.path(), c.args);
+        EXPECT_EQ(run.status, 1) << c.label;
+        EXPECT_EQ(run.out, "") << c.label;
+        EXPECT_EQ(run.err, "ERROR: cannot read \"" + settingsFile(home) +
+                               "\": not well-formed (invalid token) at line 5, column 67; repair or remove it\n")
+            << c.label;
+        EXPECT_EQ(vek_test::readFile(settingsFile(home)), damaged) << c.label;
+        EXPECT_EQ(vek_test::folderState(home.path()), before) << c.label;
+    }
 }
 
 TEST(Startup, ProjectIndexWrittenAtExitListsOnlyFolders)

@@ -1,6 +1,7 @@
 // Tests of the settings store: key handling, the exact file it writes, the
 // rules by which it reads hand-written files, the round trip of every kind
-// of text, backups (also of a broken file), failures and the listing.
+// of text, backups, broken files that are never written over, failures
+// and the listing.
 #include "udf/jx_setcfg.h"
 
 #include "udf/jx_console.h"
@@ -9,12 +10,14 @@
 
 #include "support/console_checks.h"
 #include "support/file_size_limit.h"
+#include "support/folder_state.h"
 #include "support/test_home.h"
 #include "udf_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -543,45 +546,110 @@ TEST(Configuration, ASaveSyncsTheNewFileThenItsFolder)
     }
 }
 
-// A broken file gives none of its keys, not even those before the error:
-// the settings in force stay whole, still to be saved, and the broken file
-// is kept as the backup.
-TEST(Configuration, BrokenFileIsReportedNotMergedAndKeptAsBackup)
-{
-    vek_test::TempDir dir;
-    const std::string broken = declaration +
+namespace {
+
+const std::string brokenFile = declaration +
                                "<CONFIGURATION type='SYSTEM'>\n"
                                "<FIRST data_type='TEXT' describe='f'>1</FIRST>\n"
                                "<SECOND data_type='TEXT' describe='s'>a & b</SECOND>\n"
                                "<THIRD data_type='TEXT' describe='t'>3</THIRD>\n"
                                "</CONFIGURATION>\n";
-    for (const bool backup : {true, false}) {
+
+// A store that has loaded brokenFile, written as dir/broken.xml, with
+// FIRST set to "in force" before.
+std::unique_ptr<Configuration> loadBroken(const vek_test::TempDir& dir, bool backup, const std::string& advice)
+{
+    writeFile(dir.file("broken.xml"), brokenFile);
+    auto config = std::make_unique<Configuration>();
+    placeIn(*config, dir, "broken");
+    config->backup = backup;
+    config->advice = advice;
+    pinUpdate(*config);
+    EXPECT_TRUE(config->set("FIRST", "TEXT", "in force", "f"));
+    const auto out = capture([&] { EXPECT_FALSE(config->load()); });
+    // expat points just past the bare ampersand.
+    EXPECT_EQ(out.err, "ERROR: cannot read \"" + dir.file("broken.xml") +
+                           "\": not well-formed (invalid token) at line 4, column 42" +
+                           (advice.empty() ? "" : "; " + advice) + "\n");
+    return config;
+}
+
+} // namespace
+
+// A broken file gives none of its keys, not even those before the error:
+// the settings in force stay whole. Nothing is written over the file, nor
+// kept from it as a backup that a later save would replace: an asked save
+// refuses in one line, the destructor says nothing and writes nothing. The
+// owner's advice ends the reader's line.
+TEST(Configuration, ABrokenFileIsReportedNotMergedAndNeverWrittenOver)
+{
+    const struct {
+        bool backup;
+        const char* advice;
+    } cases[] = {{true, ""}, {false, ""}, {true, "repair or remove it"}};
+    for (const auto& c : cases) {
+        const std::string label = std::string(c.backup ? "backup" : "no backup") + ", advice '" + c.advice + "'";
+        vek_test::TempDir dir;
         VerboseGuard guard(true);
-        Configuration config;
-        placeIn(config, dir, "broken");
-        config.backup = backup;
-        const std::string file = config.getConfigurationFile();
-        writeFile(file, broken);
-        std::filesystem::remove(file + "~");
-        EXPECT_TRUE(config.set("FIRST", "TEXT", "in force", "f"));
+        const std::string file = dir.file("broken.xml");
+        auto config = loadBroken(dir, c.backup, c.advice);
+        EXPECT_EQ(config->get("FIRST").value, "in force") << label;
+        EXPECT_EQ(config->elements.count("THIRD"), 0U) << label;
+        EXPECT_TRUE(config->modified) << label;
+        EXPECT_TRUE(config->unreadable()) << label;
 
-        // expat points just past the bare ampersand.
-        vek_test::expectRefusal([&] { return config.load(); },
-                                "ERROR: cannot read \"" + file +
-                                    "\": not well-formed (invalid token) at line 4, column 42\n");
-        EXPECT_EQ(config.get("FIRST").value, "in force");
-        EXPECT_EQ(config.elements.count("THIRD"), 0U);
-        EXPECT_TRUE(config.modified) << "the settings in force are still to be saved";
-
-        // The broken file survives the first save and every later one.
-        pinUpdate(config);
-        EXPECT_TRUE(config.save());
-        EXPECT_EQ(readFile(file + "~"), broken) << backup;
-        EXPECT_TRUE(config.set("FIRST", "again"));
-        EXPECT_TRUE(config.save());
-        EXPECT_EQ(readFile(file + "~"), broken) << backup;
-        EXPECT_NE(readFile(file).find(">again</FIRST>"), std::string::npos);
+        EXPECT_TRUE(config->set("FIRST", "changed"));
+        const std::string refusal =
+            "ERROR: cannot save \"" + file + "\": the file could not be read; repair or remove it\n";
+        vek_test::expectRefusal([&] { return config->save(); }, refusal);
+        EXPECT_TRUE(config->modified) << label;
+        const auto destroyed = capture([&] { config.reset(); });
+        EXPECT_EQ(destroyed.out + destroyed.err, "") << label;
+        EXPECT_EQ(readFile(file), brokenFile) << label;
+        EXPECT_EQ(vek_test::folderNames(dir.path()), "broken.xml") << label << ": no backup, no part file";
     }
+}
+
+// The refusal holds for the file that broke, as long as it is there: the
+// store named to another file writes that one, and the broken file is
+// written again once a load has read it mended or the user has removed it.
+TEST(Configuration, ABrokenFileIsWrittenAgainOnlyOnceReadOrGone)
+{
+    vek_test::TempDir dir;
+    VerboseGuard guard(true);
+    const std::string file = dir.file("broken.xml");
+
+    auto config = loadBroken(dir, true, "");
+    config->name = "elsewhere";
+    EXPECT_FALSE(config->unreadable());
+    EXPECT_TRUE(config->save());
+    EXPECT_NE(readFile(dir.file("elsewhere.xml")).find(">in force</FIRST>"), std::string::npos);
+    config->name = "broken";
+    EXPECT_TRUE(config->unreadable());
+
+    // Mended, but not read yet: still refused.
+    const std::string mended = declaration + "<CONFIGURATION type='SYSTEM'>\n"
+                                             "<SECOND data_type='TEXT' describe='s'>a &amp; b</SECOND>\n"
+                                             "</CONFIGURATION>\n";
+    writeFile(file, mended);
+    EXPECT_TRUE(config->set("FIRST", "changed"));
+    const auto refused = capture([&] { EXPECT_FALSE(config->save()); });
+    EXPECT_EQ(refused.err, "ERROR: cannot save \"" + file + "\": the file could not be read; repair or remove it\n");
+    EXPECT_EQ(readFile(file), mended);
+    ASSERT_TRUE(config->load());
+    EXPECT_FALSE(config->unreadable());
+    EXPECT_EQ(config->get("SECOND").value, "a & b");
+    EXPECT_TRUE(config->set("FIRST", "after the mend"));
+    EXPECT_TRUE(config->save());
+    EXPECT_NE(readFile(file).find(">after the mend</FIRST>"), std::string::npos);
+    EXPECT_EQ(readFile(file + "~"), mended) << "an ordinary backup again";
+
+    // Removed by the user: the settings in force are written at the end.
+    config = loadBroken(dir, true, "");
+    std::filesystem::remove(file);
+    EXPECT_FALSE(config->unreadable());
+    config.reset();
+    EXPECT_NE(readFile(file).find(">in force</FIRST>"), std::string::npos);
 }
 
 TEST(Configuration, SaveIntoAMissingFolderFailsWithOneLine)
