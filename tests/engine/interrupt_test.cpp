@@ -259,6 +259,9 @@ bool growStudbook(const std::string& home, const studbook_growth& growth, std::s
 constexpr studbook_growth kManyYoung{2, 25000, 3000};
 constexpr studbook_growth kLongLine{4000, 2, 2};
 constexpr studbook_growth kShortLine{12, 2, 2};
+// Enough animals that a count over a daily census interval, a pass over
+// the animals for each of its days, takes seconds.
+constexpr studbook_growth kSomeYoung{2, 4000, 2000};
 
 // Every part file below the folder: none may stay behind a stopped writer.
 std::string partFiles(const std::string& folder)
@@ -361,6 +364,15 @@ TEST(Interrupt, ASignalStopsTheLethalEquivalentsWithinAMoment)
         {"lethal, in the search", script, title, "", SIGINT, 0.3, "lethaleqv.xml"},
     };
     expectLongJobsCut(kShortLine, std::begin(jobs), std::end(jobs));
+}
+
+TEST(Interrupt, ASignalStopsTheCountOfADailyCensusWithinAMoment)
+{
+    const long_job jobs[] = {
+        {"births", "set project 'REPORT_PATH' '$EXPORT'\nset census interval day\nload studbook\ncompute births\n",
+         "[Births]", "", SIGHUP},
+    };
+    expectLongJobsCut(kSomeYoung, std::begin(jobs), std::end(jobs));
 }
 
 } // namespace
