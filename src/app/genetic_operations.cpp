@@ -155,9 +155,12 @@ bool VekEngine::doLethalEqv(double survivalAge, PARENTS_INBRED parents)
     lethal.parents = parents;
     if (!lethal.analyse())
         return false;
-    // Their results only decide what the report shows.
+    // Their results only decide what the report shows; an interrupt stops
+    // the search, and then nothing half-computed is reported.
     (void)lethal.weightedRegression();
     (void)lethal.MLE();
+    if (jx_lib::interrupted())
+        return false;
     lethal.report();
     return lethal.wroteEveryFile();
 }

@@ -110,7 +110,8 @@ public:
     bool inCensus(const master_data& animal, std::uint32_t date) const;
     // Counts the animals of the analysis at every census date, reports all
     // points and writes the R export when exportResults is set. False after
-    // "No census points defined" without points.
+    // "No census points defined" without points, and at an interrupt, which
+    // stops the count and writes nothing.
     [[nodiscard]] bool analyse();
 };
 

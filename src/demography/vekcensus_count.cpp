@@ -11,6 +11,7 @@
 #include "base/veknames.h"
 #include "base/vekpopulation.h"
 #include "base/vekusefilter.h"
+#include "udf/interrupt.h"
 #include "udf/jx_console.h"
 #include "udf/jx_datetime.h"
 #include "udf/jx_strings.h"
@@ -55,6 +56,9 @@ bool Census::analyse()
     records = census_detail::countAnimals(
         censusPoints, [this](const master_data& animal) { return inAnalysis(animal); },
         [this](const master_data& animal, const census_result& point) { return inCensus(animal, point.start); });
+    // Partial counts are neither exported nor reported.
+    if (jx_lib::interrupted())
+        return false;
     firstPoint = 0;
     lastPoint = static_cast<std::uint32_t>(censusPoints.size());
     if (exportResults)

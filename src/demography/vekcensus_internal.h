@@ -5,6 +5,7 @@
 
 #include "demography/vekcensus.h"
 #include "base/vekanimals.h"
+#include "udf/interrupt.h"
 #include "udf/progress_bar.h"
 
 #include <algorithm>
@@ -24,7 +25,8 @@ inline int countWidth(const std::vector<census_result>& points)
 
 // Sets every count to 0, then, for every record of Animals that takes part,
 // raises the count of each point the record belongs to. Returns the number
-// of records that took part.
+// of records that took part. Stops at an interrupt, the counts then partial:
+// a daily interval makes this hundreds of passes over a large studbook.
 template <typename TakesPart, typename AtPoint>
 std::int32_t countAnimals(std::vector<census_result>& points, TakesPart takesPart, AtPoint atPoint)
 {
@@ -33,6 +35,8 @@ std::int32_t countAnimals(std::vector<census_result>& points, TakesPart takesPar
     std::int32_t records = 0;
     jx_lib::ProgressBar bar(Animals.records.size(), "");
     for (const master_data& animal : Animals.records) {
+        if (jx_lib::interrupted())
+            break;
         if (takesPart(animal)) {
             ++records;
             for (census_result& point : points)

@@ -9,6 +9,7 @@
 #include "base/vekerror.h"
 #include "base/vekfilter.h"
 #include "base/veknames.h"
+#include "udf/interrupt.h"
 #include "udf/jx_console.h"
 #include "udf/jx_strings.h"
 
@@ -42,6 +43,9 @@ bool CensusEvent::analyse()
         [this](const master_data& animal, const census_result& point) {
             return inEvent(animal, jx_lib::DateSpan(point.start, point.end));
         });
+    // Partial counts are neither exported nor reported.
+    if (jx_lib::interrupted())
+        return false;
     // Every interval counted is reported, the last one too, as the console
     // lists them.
     firstPoint = 0;

@@ -31,7 +31,8 @@ public:
     virtual bool inEvent(const master_data& animal, jx_lib::DateSpan interval);
     // Counts, per census interval, the animals of the analysis whose event
     // falls into it, reports every interval and writes the R export. False
-    // after "No census points defined" without points.
+    // after "No census points defined" without points, and at an interrupt,
+    // which stops the count and writes nothing.
     [[nodiscard]] virtual bool analyse();
 };
 

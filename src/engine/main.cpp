@@ -6,8 +6,13 @@
 // process exit however the run ends (end of input, the help option, a
 // command that exits at once, or SIGINT, SIGTERM and SIGHUP, which stop the
 // command at work and end the input), writing the indexes and saving changed
-// settings on the way out. A second signal on that way ends the process at
-// once, in the handler.
+// settings on the way out. The signal handlers are installed before the
+// engine is built, so no moment of a start dies of the raw signal; a signal
+// that came before main ends the run there, the way out saving nothing that
+// was not changed. A repeated signal on the way out is the same request and
+// lets it finish; only a SIGINT half a second or more after the first ends
+// the process at once, in the handler. A signal ignored at the start (nohup)
+// stays ignored.
 //
 // The exit status: 0 for an interactive run; for a script run 0 when every
 // command succeeded and 1 when one failed or a syntax error was reported;
@@ -25,6 +30,19 @@
 #include <iostream>
 
 #include <getopt.h>
+
+namespace {
+
+// Defined before the engine so that it is built first (one translation
+// unit initialises in order of definition): the engine's construction
+// already makes folders, and a signal then must be recorded, not end the
+// process half-started.
+struct stop_signals {
+    stop_signals() { jx_lib::catchInterrupts(); }
+};
+const stop_signals catchStopSignals;
+
+} // namespace
 
 vek::VekEngine engine;
 bool interactive = true;
@@ -66,11 +84,13 @@ void welcome(bool projectGiven)
 
 int main(int argc, char* argv[])
 {
+    // Stopped during the start: nothing is read or done.
+    if (jx_lib::interrupted())
+        return 128 + jx_lib::interruptSignal();
     if (!engine.hasHome()) {
         std::cerr << "cannot start \"vekengine\": HOME is not set" << std::endl;
         return 1;
     }
-    jx_lib::catchInterrupts();
     interactive = true;
     jx_lib::setVerbose(false);
     setInteractiveAfterScript(true);

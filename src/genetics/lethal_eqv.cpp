@@ -11,6 +11,7 @@
 #include "base/veknames.h"
 #include "base/vekusefilter.h"
 #include "genetics/genetics_internal.h"
+#include "udf/interrupt.h"
 #include "udf/progress_bar.h"
 
 #include <algorithm>
@@ -138,6 +139,10 @@ bool LethalEqv::analyse()
     jx_lib::ProgressBar bar(Animals.records.size(), "");
     double sumF = 0;
     for (const pedigree_record& entry : Animals.pedigree) {
+        // Each birth searches the groups made so far: with many distinct F
+        // the counting takes long.
+        if (jx_lib::interrupted())
+            return false;
         (void)bar.progress();
         const master_data& animal = *entry.animal;
         if (isPseudoIndividual(animal.sire) && isPseudoIndividual(animal.dam))

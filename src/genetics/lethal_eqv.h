@@ -103,8 +103,8 @@ public:
     // lethaleqv-<class>-<sex>.csv into the export folder (a failure there
     // says its line and changes nothing else). False after
     // "No animals in list" or "Inbreeding coeffients have not been
-    // computed". No birth that qualifies is no failure: no groups, N 0,
-    // mean F and fitness ratio NaN.
+    // computed", and silently at an interrupt. No birth that qualifies is no
+    // failure: no groups, N 0, mean F and fitness ratio NaN.
     [[nodiscard]] bool analyse();
     // Adds every group to the inbred (F > 0) or non-inbred totals and sets
     // its ln S.
@@ -112,13 +112,15 @@ public:
     // fitness := (inbred survived / births) / (non-inbred survived / births).
     void fitnessRatio();
     // The groups as F|BIRTHS|SURVIVED under the view's comment block. False
-    // after "Cannot open <file>".
+    // after "Cannot open <file>", and at an interrupt, the file then unwritten.
     [[nodiscard]] bool exportToR(const std::string& file);
     void groupReport(const viability_group& group);
     // lethaleqv.xml in the report folder; nothing but the refusal line when
-    // the folder is not set or the file cannot be created.
+    // the folder is not set or the file cannot be created, and no file when
+    // an interrupt stops it.
     void reportXml() override;
-    // The group table and the estimates on standard output.
+    // The group table and the estimates on standard output; nothing after
+    // an interrupt.
     void reportConsole() override;
 
     // Built-in examples: print the data set's title, load its groups from
@@ -136,11 +138,12 @@ public:
     double likelihood(double S0, double B) const;
     // Scans S0 = 0.001, 0.002, ... for this B up to the first fall (at most
     // 0.999), keeping any better point in `estimate`; the likelihood at the
-    // end of the rising run.
+    // end of the rising run, or where an interrupt stopped the scan.
     double maxLikelihoodB(double B);
     // The grid search: B = 0, 0.001, ... until the profile likelihood stops
     // rising or B reaches kMaxLethalB; `estimate` holds the best point seen.
-    // False, estimate unchanged, with no group or no births in the first.
+    // False, estimate unchanged, with no group or no births in the first;
+    // false at an interrupt, which stops the search where it is.
     [[nodiscard]] bool MLE();
 
     std::vector<viability_group> groups;  // ascending F after analyse

@@ -12,9 +12,14 @@
 // degree of freedom, so with two groups or fewer it is not computed: the
 // probability of a t over zero or a wrapped negative count of degrees of
 // freedom means nothing (and the latter would never finish).
+//
+// Every grid point reads all groups, and a large studbook has thousands of
+// distinct F; the search then takes long, so both scans stop at an
+// interrupt and MLE fails.
 #include "genetics/lethal_eqv.h"
 
 #include "stat/distributions.h"
+#include "udf/interrupt.h"
 
 #include <cmath>
 #include <limits>
@@ -104,6 +109,8 @@ double LethalEqv::maxLikelihoodB(double B)
         }
         if (previous > current)
             return previous;
+        if (jx_lib::interrupted())
+            return current;
         s += kGridStep;
         previous = current;
         if (!(s < 1.0))
@@ -122,6 +129,8 @@ bool LethalEqv::MLE()
     for (long step = 0; step < steps; ++step) {
         B += kGridStep;
         const double current = maxLikelihoodB(B);
+        if (jx_lib::interrupted())
+            return false;
         if (!(current > previous))
             return true;
         previous = current;

@@ -8,6 +8,7 @@
 #include "base/vekreport.h"
 #include "genetics/genetics_internal.h"
 #include "report/csv_report.h"
+#include "udf/interrupt.h"
 #include "udf/jx_strings.h"
 
 #include <cmath>
@@ -41,6 +42,9 @@ bool LethalEqv::exportToR(const std::string& file)
     csv.writeComment(viewToR(false, false));
     csv.writeHeader("F|BIRTHS|SURVIVED");
     for (const viability_group& group : groups) {
+        // Left open, the cut file is given up and never takes the name.
+        if (jx_lib::interrupted())
+            return false;
         csv.cell(group.F, 5, true);
         csv.cell(static_cast<int>(group.births), true);
         csv.cell(static_cast<int>(group.survived), false);
@@ -68,8 +72,12 @@ void LethalEqv::reportXml()
     writer.createTag("PARENTS", "describe", "Parental group", nameParentsGroup(parents));
     writer.createTag("SURVIVAL_AGE", "describe", "Survival age in days", fixed(survivalAge, 2));
     writer.openResultTable();
-    for (const viability_group& group : groups)
+    for (const viability_group& group : groups) {
+        // Left open, the cut report is given up and never takes the name.
+        if (jx_lib::interrupted())
+            return;
         groupReport(group);
+    }
     writer.closeResultTable();
     writer.createTag("NONINBRED_BIRTHS", "describe", "Non-inbred births", std::to_string(noninbredBirths));
     writer.createTag("NONINBRED_SURVIVED", "describe", "Non-inbred survivals", std::to_string(noninbredSurvived));
@@ -106,6 +114,8 @@ void LethalEqv::reportConsole()
         << "F group | births | survived | Sx    \n"
         << "--------+--------+----------+-------\n";
     for (const viability_group& group : groups) {
+        if (jx_lib::interrupted())
+            return;
         // Sx is the whole-number quotient of survivors and births: 1 when
         // every birth survived, else 0; "nan" for a group without survivors.
         const std::string sx = group.survived > 0 ? std::to_string(group.survived / group.births) : "nan";

@@ -1,7 +1,9 @@
 // The process-wide interrupt and the temporary files the process made. A
 // signal handler only records which signal came; long loops poll
 // interrupted() and stop, returning false, and the program then ends the
-// way its quit command does. A second signal ends the process at once.
+// way its quit command does. Only a SIGINT half a second or more after the
+// first signal ends the process at once; any other later signal is the same
+// request again.
 // Temporary files are registered here, so the way out removes whatever a
 // stopped computation left behind.
 #pragma once
@@ -10,12 +12,16 @@
 
 namespace jx_lib {
 
-// From now on SIGINT, SIGTERM and SIGHUP only record the signal; a blocking
-// read they cut short returns with EINTR. A signal that comes after the
-// first ends the process at once (_exit) with 128 plus the first one's
-// number: whoever sends it no longer wants to wait for the way out.
+// From now on SIGINT, SIGTERM and SIGHUP only record the first signal and
+// its time; a blocking read they cut short returns with EINTR. A SIGINT at
+// least half a second after the first signal ends the process at once
+// (_exit) with 128 plus the first one's number: a person pressing Ctrl-C
+// again no longer wants to wait for the way out. Any other later signal (a
+// repeated SIGHUP or SIGTERM, or anything within half a second) is ignored,
+// so the orderly stop goes on. A signal that is ignored (SIG_IGN) when this
+// is called stays ignored, as nohup and a script's background jobs ask.
 void catchInterrupts();
-// Whether an interrupt came. Cheap (one load of a sig_atomic_t); long loops
+// Whether an interrupt came. Cheap (one relaxed atomic load); long loops
 // call it once per step or per row.
 bool interrupted();
 // The signal that interrupted the process; 0 while none came.

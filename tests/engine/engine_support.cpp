@@ -53,6 +53,17 @@ bool stepReady(const SignalStep& step, const std::string& outFile)
     return false;
 }
 
+// The stop signals as the program finds them at its start: ignored where
+// asked, else at their default even when the test itself was started with
+// them ignored (a background job of a script, nohup).
+void setStopSignals(const std::vector<int>& ignored)
+{
+    for (const int stop : {SIGINT, SIGTERM, SIGHUP})
+        (void)signal(stop, SIG_DFL);
+    for (const int stop : ignored)
+        (void)signal(stop, SIG_IGN);
+}
+
 [[noreturn]] void execProgram(const std::vector<std::string>& args)
 {
     std::vector<char*> argv;
@@ -116,14 +127,16 @@ ProgramRun runProgramSignalled(const std::string& home, const std::vector<std::s
 
 namespace {
 
-// Starts the program in the home with standard input from /dev/null and
-// standard output and error into the two files; the child's id.
+// Starts the program in the home with standard input from /dev/null,
+// standard output and error into the two files and the stop signals as
+// setStopSignals leaves them; the child's id.
 pid_t startCaptured(const std::string& home, const std::vector<std::string>& args, const std::string& outFile,
-                    const std::string& errFile)
+                    const std::string& errFile, const std::vector<int>& ignored = {})
 {
     const pid_t pid = fork();
     if (pid == 0) {
         applyEnvironment(home, {});
+        setStopSignals(ignored);
         if (chdir(home.c_str()) != 0)
             _exit(126);
         const int in = open("/dev/null", O_RDONLY);
@@ -139,12 +152,13 @@ pid_t startCaptured(const std::string& home, const std::vector<std::string>& arg
 } // namespace
 
 TimedRun runProgramSignalled(const std::string& home, const std::vector<std::string>& args,
-                             const std::vector<SignalStep>& steps, std::chrono::seconds limit)
+                             const std::vector<SignalStep>& steps, std::chrono::seconds limit,
+                             const std::vector<int>& ignored)
 {
     TempDir capture;
     const std::string outFile = capture.file("out");
     const std::string errFile = capture.file("err");
-    const pid_t pid = startCaptured(home, args, outFile, errFile);
+    const pid_t pid = startCaptured(home, args, outFile, errFile, ignored);
     // Each signal goes as soon as its text is there; a program that ended
     // first keeps its own status (then it shows the signal never went).
     using Clock = std::chrono::steady_clock;
@@ -168,6 +182,8 @@ TimedRun runProgramSignalled(const std::string& home, const std::vector<std::str
             firstSeen = Clock::now();
             seen = true;
         }
+        if (steps[step].delay.count() > 0)
+            std::this_thread::sleep_for(steps[step].delay);
         if (steps[step].signal != 0)
             kill(pid, steps[step].signal);
     }
@@ -297,6 +313,7 @@ PtySession::PtySession(const std::string& home, const std::vector<std::string>& 
     pid_ = forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ == 0) {
         applyEnvironment(home, {{"TERM", std::string("dumb")}});
+        setStopSignals({});
         if (chdir(home.c_str()) != 0)
             _exit(126);
         execProgram(args);

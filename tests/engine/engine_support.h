@@ -68,12 +68,13 @@ private:
 
 // One signal of a signalled run: sent as soon as standard output holds the
 // text, or, where partOf names a file, as soon as a part file of it is
-// there (the file is being written); 0 sends nothing, so the run goes on
-// uncut and is only timed.
+// there (the file is being written), and then `delay` has passed; 0 sends
+// nothing, so the run goes on uncut and is only timed.
 struct SignalStep {
     std::string text;
     int signal = 0;
     std::string partOf;
+    std::chrono::milliseconds delay{0};
 };
 
 // A run signalled step by step, with the seconds from the moment the first
@@ -86,10 +87,14 @@ struct TimedRun {
 // Runs the program as runProgramSignalled does and takes the steps in turn,
 // each waiting for its text in everything written so far (or its part
 // file); waits for the program at most `limit` after the last step. A step
-// that never became ready is not taken, nor any after it.
+// that never became ready is not taken, nor any after it. The program
+// starts with the signals in `ignored` ignored (SIG_IGN), as nohup starts
+// it, and the other stop signals at their default, however the test was
+// started.
 TimedRun runProgramSignalled(const std::string& home, const std::vector<std::string>& args,
                              const std::vector<SignalStep>& steps,
-                             std::chrono::seconds limit = std::chrono::seconds(60));
+                             std::chrono::seconds limit = std::chrono::seconds(60),
+                             const std::vector<int>& ignored = {});
 
 // Writes the script into HOME/vek/scripts (creating the folders) and runs
 // the program on it with the script option and the extra arguments,
@@ -167,6 +172,7 @@ public:
     // Waits for the program to end and returns its exit status (-1 when it
     // did not exit normally or had to be killed).
     int finish();
+    int pid() const { return pid_; }
 
     // Everything read so far, and what came after the last matched text.
     const std::string& output() const { return all_; }

@@ -1,8 +1,10 @@
 // Ctrl-C at a terminal, SIGTERM and SIGHUP end the program the way quit
 // does: the command at work stops within a moment, whichever long job it
 // is, the changed project settings are saved, no temporary or part file is
-// left, and the status is 128 plus the signal. A second signal while the
-// program is stopping ends it at once with the first one's status.
+// left, and the status is 128 plus the signal. A repeated signal is the same
+// request and changes nothing of that; only a SIGINT a while after the first
+// ends the program at once, with the first one's status. A signal ignored
+// when the program starts (nohup) stays ignored.
 #include "engine/engine_support.h"
 
 #include "db/sqlite3.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +21,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -87,30 +91,85 @@ TEST(Interrupt, CtrlCAtTheTerminalEndsAGeneDropAsQuitDoes)
 }
 
 // A closed terminal or a dropped remote session (SIGHUP) stops the program
-// as SIGTERM does.
+// as SIGTERM does. A closing terminal sends SIGHUP twice (the shell passes
+// one on, the kernel sends one), and a wrapper such as timeout sends its
+// SIGTERM to the process and to its group: the repeat is the same request.
 TEST(Interrupt, SigtermAndSighupEndAGeneDropAsQuitDoes)
 {
     const struct {
         const char* label;
         int signal;
+        bool twice;  // the signal again 5 ms after the first
         int status;
-    } cases[] = {{"SIGTERM", SIGTERM, 143}, {"SIGHUP", SIGHUP, 129}};
+    } cases[] = {
+        {"SIGTERM", SIGTERM, false, 143},
+        {"SIGHUP", SIGHUP, false, 129},
+        {"SIGTERM twice", SIGTERM, true, 143},
+        {"SIGHUP twice", SIGHUP, true, 129},
+    };
     for (const auto& c : cases) {
         vek_test::LeopardHome home;
         ASSERT_TRUE(home.ready()) << home.why();
         writeFile(home.file("vek/scripts/interrupt.vek"), geneDropScript(home));
+        std::vector<vek_test::SignalStep> steps {{kGeneDropTitle, c.signal, ""}};
+        if (c.twice)
+            steps.push_back({"", c.signal, "", std::chrono::milliseconds(5)});
         const vek_test::ProgramRun run =
-            vek_test::runProgramSignalled(home.path(), {"-v", "-s", "interrupt.vek"}, kGeneDropTitle, c.signal);
+            vek_test::runProgramSignalled(home.path(), {"-v", "-s", "interrupt.vek"}, steps).run;
         EXPECT_NE(run.out.find(kGeneDropTitle), std::string::npos) << c.label << "\n" << run.out;
         EXPECT_EQ(run.status, c.status) << c.label << "\n" << run.err;
         expectEndedAsQuit(home, c.label);
     }
 }
 
+// The terminal closes on the program at its prompt, after a setting was
+// changed: two SIGHUPs, 5 ms apart. The change is saved all the same.
+TEST(Interrupt, TwoHangUpsAtThePromptSaveTheChangedSetting)
+{
+    vek_test::LeopardHome home;
+    ASSERT_TRUE(home.ready()) << home.why();
+    const std::string biology = home.file("vek/projects/leopard/leopard.biology");
+    vek_test::PtySession session(home.path(), {});
+    ASSERT_TRUE(session.expect("Use previous project (yes/no)?")) << session.output();
+    session.sendLine("yes");
+    ASSERT_TRUE(session.expect("vek # ")) << session.output();
+    session.sendLine("set gestation length 99.0 days");
+    ASSERT_TRUE(session.expect("vek # ")) << session.output();
+    ASSERT_EQ(kill(session.pid(), SIGHUP), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(kill(session.pid(), SIGHUP), 0);
+    EXPECT_EQ(session.finish(), 129) << session.output();
+    EXPECT_NE(readFile(biology).find(">99.00<"), std::string::npos) << readFile(biology);
+    const std::string tmp = home.file("tmp");
+    EXPECT_TRUE(!fs::exists(tmp) || fs::is_empty(tmp)) << "files left in ~/tmp";
+}
+
+// Started as nohup starts it, SIGHUP ignored: a closing terminal changes
+// nothing, and the run ends as it would have, with its own status.
+TEST(Interrupt, AHangUpIgnoredAtTheStartChangesNothing)
+{
+    vek_test::LeopardHome home;
+    ASSERT_TRUE(home.ready()) << home.why();
+    const std::string exports = home.file("vek/projects/leopard/export");
+    fs::create_directories(exports);
+    writeFile(home.file("vek/scripts/interrupt.vek"), "set project 'EXPORT_PATH' '" + exports +
+                                                          "'\nset project 'INTERRUPTED' 'kept'\nload studbook\n"
+                                                          "gene drop 20000\nget resamples\n");
+    const vek_test::TimedRun timed =
+        vek_test::runProgramSignalled(home.path(), {"-v", "-s", "interrupt.vek"},
+                                      {{"[GeneDrop simulation model with 20000 runs..]", SIGHUP, ""}},
+                                      std::chrono::seconds(60), {SIGHUP});
+    ASSERT_GE(timed.secondsAfterText, 0) << timed.run.out;
+    EXPECT_EQ(timed.run.status, 0) << timed.run.err;
+    EXPECT_TRUE(timed.run.out.ends_with("999\nBye\n")) << timed.run.out;
+    expectEndedAsQuit(home, "SIGHUP ignored");
+}
+
 // The way out hangs where it writes the project index, a pipe nobody reads;
-// a second signal there ends the program at once, with the status of the
-// first, and nothing of the way out after the hang runs: the project's
-// settings, saved after the indexes, stay unsaved.
+// a SIGINT a second after the first signal (Ctrl-C pressed again) ends the
+// program at once, with the status of the first, and nothing of the way out
+// after the hang runs: the project's settings, saved after the indexes, stay
+// unsaved.
 TEST(Interrupt, ASecondSignalWhileStoppingEndsTheProgramAtOnce)
 {
     vek_test::LeopardHome home;
@@ -121,8 +180,9 @@ TEST(Interrupt, ASecondSignalWhileStoppingEndsTheProgramAtOnce)
     ASSERT_EQ(mkfifo(index.c_str(), 0600), 0);
     // "Bye" is the last line before the way out; the first signal has been
     // taken by then.
-    const vek_test::TimedRun timed = vek_test::runProgramSignalled(
-        home.path(), {"-v", "-s", "interrupt.vek"}, {{kGeneDropTitle, SIGTERM, ""}, {"Bye\n", SIGINT, ""}});
+    const vek_test::TimedRun timed =
+        vek_test::runProgramSignalled(home.path(), {"-v", "-s", "interrupt.vek"},
+                                      {{kGeneDropTitle, SIGTERM, ""}, {"Bye\n", SIGINT, "", std::chrono::seconds(1)}});
     EXPECT_NE(timed.run.out.find("Bye\n"), std::string::npos) << timed.run.out;
     EXPECT_EQ(timed.run.status, 143) << timed.run.err;
     EXPECT_EQ(readFile(home.file("vek/projects/leopard/leopard.project")).find(">kept</INTERRUPTED>"),
@@ -193,9 +253,15 @@ bool growStudbook(const std::string& home, const studbook_growth& growth, std::s
 
 // Sizes at which each long job takes seconds in a sanitizer build: many
 // animals for the load, many living ones for the kinship, a long line for
-// the inbreeding.
+// the inbreeding, and a short one for the lethal equivalents: every inbred
+// birth of the line dies young, so their likelihood search runs to its
+// largest B.
 constexpr studbook_growth kManyYoung{2, 25000, 3000};
 constexpr studbook_growth kLongLine{4000, 2, 2};
+constexpr studbook_growth kShortLine{12, 2, 2};
+// Enough animals that a count over a daily census interval, a pass over
+// the animals for each of its days, takes seconds.
+constexpr studbook_growth kSomeYoung{2, 4000, 2000};
 
 // Every part file below the folder: none may stay behind a stopped writer.
 std::string partFiles(const std::string& folder)
@@ -209,15 +275,18 @@ std::string partFiles(const std::string& folder)
 
 struct long_job {
     const char* label;
-    const char* script;  // after the project key INTERRUPTED is set
+    const char* script;  // after the project key INTERRUPTED is set; $EXPORT the export folder
     const char* title;   // the text that starts the job, where the signal goes
     const char* partOf;  // the export whose writing starts the job instead; "" none
     int signal;
+    double after = 0;    // the share of the uncut job's time that passes before the signal
+    const char* cut = "";  // the one export the signal cuts short, the others written before it; "" all
 };
 
 // Each job once uncut, timed from its start (its title, or the part file of
-// its export) to the program's end, then cut by a signal as it starts: the
-// cut program ends in less than half that time, however fast the machine,
+// its export) to the program's end, then cut by a signal as it starts (or
+// the job's share of the uncut time later): the cut program ends in less
+// than half the time the uncut one still ran, however fast the machine,
 // with the signal's status, the key set before the job saved, no part file
 // left and the file being written, made whole by the uncut run, as it was.
 void expectLongJobsCut(const studbook_growth& growth, const long_job* begin, const long_job* end)
@@ -232,7 +301,10 @@ void expectLongJobsCut(const studbook_growth& growth, const long_job* begin, con
         SCOPED_TRACE(job->label);
         const std::string start = "set project 'EXPORT_PATH' '" + exports + "'\nset project 'INTERRUPTED' '" +
                                   job->label + "'\n";
-        writeFile(home.file("vek/scripts/job.vek"), start + job->script);
+        std::string script = job->script;
+        for (std::size_t at = script.find("$EXPORT"); at != std::string::npos; at = script.find("$EXPORT"))
+            script.replace(at, 7, exports);
+        writeFile(home.file("vek/scripts/job.vek"), start + script);
         const std::string partOf = *job->partOf == '\0' ? "" : exports + "/" + job->partOf;
         const vek_test::TimedRun uncut = vek_test::runProgramSignalled(
             home.path(), {"-v", "-s", "job.vek"}, {{job->title, 0, partOf}}, std::chrono::seconds(300));
@@ -240,14 +312,21 @@ void expectLongJobsCut(const studbook_growth& growth, const long_job* begin, con
         ASSERT_GE(uncut.secondsAfterText, 0) << uncut.run.out;
         std::map<std::string, std::string> exported;
         for (const auto& entry : fs::directory_iterator(exports))
-            exported[entry.path().string()] = readFile(entry.path().string());
+            if (*job->cut == '\0' || entry.path().filename() == job->cut)
+                exported[entry.path().string()] = readFile(entry.path().string());
+        if (*job->cut != '\0') {
+            ASSERT_EQ(exported.size(), 1U) << "the uncut job wrote no " << job->cut;
+        }
 
-        writeFile(home.file("vek/scripts/job.vek"), start + "set project 'INTERRUPTED' 'kept'\n" + job->script);
+        writeFile(home.file("vek/scripts/job.vek"), start + "set project 'INTERRUPTED' 'kept'\n" + script);
+        const std::chrono::milliseconds delay(std::lround(uncut.secondsAfterText * job->after * 1000));
+        const double before = std::chrono::duration<double>(delay).count();
         const vek_test::TimedRun cut = vek_test::runProgramSignalled(home.path(), {"-v", "-s", "job.vek"},
-                                                                     {{job->title, job->signal, partOf}});
+                                                                     {{job->title, job->signal, partOf, delay}});
         EXPECT_EQ(cut.run.status, 128 + job->signal) << cut.run.err;
-        EXPECT_LT(cut.secondsAfterText, uncut.secondsAfterText / 2)
-            << "uncut " << uncut.secondsAfterText << " s, cut " << cut.secondsAfterText << " s";
+        EXPECT_LT(cut.secondsAfterText - before, (uncut.secondsAfterText - before) / 2)
+            << "uncut " << uncut.secondsAfterText << " s, cut " << cut.secondsAfterText << " s, signal after "
+            << before << " s";
         expectEndedAsQuit(home, job->label);
         EXPECT_EQ(partFiles(home.path()), "");
         for (const auto& [path, text] : exported)
@@ -271,6 +350,29 @@ TEST(Interrupt, ASignalStopsTheInbreedingOfALongLineWithinAMoment)
          "[Compute inbreeding coefficients for entire studbook]", "", SIGTERM},
     };
     expectLongJobsCut(kLongLine, std::begin(jobs), std::end(jobs));
+}
+
+// The R export of the groups is written before the search; the report,
+// after it, is the file the signal cuts.
+TEST(Interrupt, ASignalStopsTheLethalEquivalentsWithinAMoment)
+{
+    const char* const script = "set project 'REPORT_PATH' '$EXPORT'\nload studbook\ncompute inbreeding\n"
+                               "compute lethal 30.0 inbred\n";
+    const char* const title = "[Inbreeding depression]";
+    const long_job jobs[] = {
+        {"lethal, early", script, title, "", SIGTERM, 0, "lethaleqv.xml"},
+        {"lethal, in the search", script, title, "", SIGINT, 0.3, "lethaleqv.xml"},
+    };
+    expectLongJobsCut(kShortLine, std::begin(jobs), std::end(jobs));
+}
+
+TEST(Interrupt, ASignalStopsTheCountOfADailyCensusWithinAMoment)
+{
+    const long_job jobs[] = {
+        {"births", "set project 'REPORT_PATH' '$EXPORT'\nset census interval day\nload studbook\ncompute births\n",
+         "[Births]", "", SIGHUP},
+    };
+    expectLongJobsCut(kSomeYoung, std::begin(jobs), std::end(jobs));
 }
 
 } // namespace

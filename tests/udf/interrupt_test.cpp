@@ -1,7 +1,9 @@
 // The stop signals as the handler takes them: the first one is recorded and
-// the process goes on to stop by itself; a second one, of any of the three
-// kinds, ends the process at once with 128 plus the first one's number.
-// Each case runs in a child process, whose signal handling it changes.
+// the process goes on to stop by itself. A later signal is the same request
+// and changes nothing, unless it is a SIGINT half a second or more after the
+// first: that one ends the process at once with 128 plus the first one's
+// number. A stop signal ignored at the start stays ignored. Each case runs
+// in a child process, whose signal handling it changes.
 #include "udf/interrupt.h"
 
 #include "udf/jx_console.h"
@@ -11,55 +13,113 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-// What the child's status means when it went on where it should not have.
+// What the child's status means when it did not end in the handler.
+constexpr int kWentOn = 0;          // the second signal changed nothing
 constexpr int kFirstNotRecorded = 2;
-constexpr int kWentOnAfterSecond = 3;
+constexpr int kFirstOverwritten = 3;
 
 struct signal_case {
     const char* label;
-    int first;   // the signal that asks the process to stop
-    int second;  // the one that comes while it is stopping
-    int status;  // the exit status expected: 128 plus the first one's number
+    int first;    // the signal that asks the process to stop
+    int second;   // the one that comes while it is stopping
+    bool later;   // the second comes a second after the first, not at once
+    int status;   // kWentOn, or 128 plus the first one's number
 };
 
 const signal_case kCases[] = {
-    {"interrupt, then terminate", SIGINT, SIGTERM, 130},
-    {"terminate, then hang-up", SIGTERM, SIGHUP, 143},
-    {"hang-up, then interrupt", SIGHUP, SIGINT, 129},
-    {"hang-up twice", SIGHUP, SIGHUP, 129},
+    {"hang-up twice at once", SIGHUP, SIGHUP, false, kWentOn},
+    {"interrupt, then terminate at once", SIGINT, SIGTERM, false, kWentOn},
+    {"terminate, then interrupt at once", SIGTERM, SIGINT, false, kWentOn},
+    {"interrupt twice at once", SIGINT, SIGINT, false, kWentOn},
+    {"hang-up twice a second apart", SIGHUP, SIGHUP, true, kWentOn},
+    {"terminate twice a second apart", SIGTERM, SIGTERM, true, kWentOn},
+    {"interrupt, then hang-up a second later", SIGINT, SIGHUP, true, kWentOn},
+    {"interrupt twice a second apart", SIGINT, SIGINT, true, 130},
+    {"hang-up, then interrupt a second later", SIGHUP, SIGINT, true, 129},
+    {"terminate, then interrupt a second later", SIGTERM, SIGINT, true, 143},
 };
 
-// The child's exit status, or -1 when a signal killed it.
-int runChild(const signal_case& c)
+// The stop signals at their default in a child, however the test was
+// started (nohup, a background job of a script).
+void defaultStopSignals()
+{
+    for (const int stop : {SIGINT, SIGTERM, SIGHUP})
+        (void)signal(stop, SIG_DFL);
+}
+
+// Starts the case in a child: the first signal, a stop held up for a
+// second where the case says so, then the second signal.
+pid_t startChild(const signal_case& c)
 {
     const pid_t pid = fork();
     if (pid == 0) {
+        defaultStopSignals();
         jx_lib::catchInterrupts();
         (void)raise(c.first);
         if (!jx_lib::interrupted() || jx_lib::interruptSignal() != c.first)
             _exit(kFirstNotRecorded);
+        if (c.later)
+            std::this_thread::sleep_for(std::chrono::seconds(1));
         (void)raise(c.second);
-        _exit(kWentOnAfterSecond);
+        _exit(jx_lib::interruptSignal() == c.first ? kWentOn : kFirstOverwritten);
     }
+    return pid;
+}
+
+// The child's exit status, or -1 when a signal killed it.
+int statusOf(pid_t pid)
+{
     int status = 0;
     if (pid < 0 || waitpid(pid, &status, 0) != pid)
         return -2;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(Interrupt, TheFirstStopSignalIsRecordedAndASecondEndsTheProcessWithTheFirstsStatus)
+TEST(Interrupt, OnlyASigintHalfASecondAfterTheFirstStopSignalEndsTheProcessAtOnce)
 {
+    // All children at once: the test takes the one second, not one each.
+    std::vector<pid_t> children;
     for (const signal_case& c : kCases)
-        EXPECT_EQ(runChild(c), c.status) << c.label;
+        children.push_back(startChild(c));
+    for (std::size_t i = 0; i < children.size(); ++i)
+        EXPECT_EQ(statusOf(children[i]), kCases[i].status) << kCases[i].label;
+}
+
+// nohup starts a program with SIGHUP ignored, a script starts its background
+// jobs with SIGINT ignored: such a signal stays ignored, the others are
+// still caught.
+TEST(Interrupt, AStopSignalIgnoredAtTheStartStaysIgnored)
+{
+    const int stops[] = {SIGINT, SIGTERM, SIGHUP};
+    for (const int ignored : stops) {
+        const int caught = ignored == SIGTERM ? SIGHUP : SIGTERM;
+        const pid_t pid = fork();
+        if (pid == 0) {
+            defaultStopSignals();
+            (void)signal(ignored, SIG_IGN);
+            jx_lib::catchInterrupts();
+            (void)raise(ignored);
+            struct sigaction now {};
+            (void)sigaction(ignored, nullptr, &now);
+            if (jx_lib::interrupted() || now.sa_handler != SIG_IGN)
+                _exit(1);
+            (void)raise(caught);
+            _exit(jx_lib::interruptSignal() == caught ? 0 : 2);
+        }
+        EXPECT_EQ(statusOf(pid), 0) << "signal " << ignored << " ignored at the start (1 taken, 2 the other not)";
+    }
 }
 
 // What the child of the writer case found wrong; 0 when nothing.
