@@ -96,8 +96,12 @@ bool VekApplication::createProject(const std::string& name)
     saveChanged(project);
     if (!project.create(name, config.get("PROJECT_PATH").value))
         return closeProject();
-    // The folder is new: it holds no biology file to fail on.
-    (void)bindToProject(project);
+    // A folder that create completed may hold a biology file that does not
+    // read: the project is then refused as load project refuses it.
+    if (!bindToProject(project)) {
+        startFreshProject();
+        return false;
+    }
     return true;
 }
 

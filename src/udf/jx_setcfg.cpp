@@ -350,6 +350,15 @@ bool Configuration::load()
     reader.setFileName(file);
     reader.advice = advice;
     if (!reader.parseFile()) {
+        // A file that is there but may not be read (its permissions) is no
+        // missing file: its settings would be lost to the first save.
+        if (access(file.c_str(), F_OK) == 0 && access(file.c_str(), R_OK) != 0) {
+            const int error = errno;
+            errorMessage("cannot read \"" + file + "\": " + std::strerror(error) +
+                         (advice.empty() ? std::string() : "; " + advice));
+            m_unreadableFile = file;
+            return false;
+        }
         m_unreadableFile.clear();
         modified = false;
         return true;

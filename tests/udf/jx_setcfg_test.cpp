@@ -22,6 +22,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace jx_lib;
 using udf_test::VerboseGuard;
 using vek_test::FileSizeLimit;
@@ -608,6 +611,45 @@ TEST(Configuration, ABrokenFileIsReportedNotMergedAndNeverWrittenOver)
         EXPECT_EQ(readFile(file), brokenFile) << label;
         EXPECT_EQ(vek_test::folderNames(dir.path()), "broken.xml") << label << ": no backup, no part file";
     }
+}
+
+// A file that is there but may not be read is no missing file: it is said,
+// and the save that would replace it is refused. Root reads every file, so
+// the check runs in a child that has become nobody.
+TEST(Configuration, AFileThatMayNotBeReadIsNeverWrittenOver)
+{
+    vek_test::TempDir dir;
+    const std::string file = dir.file("locked.xml");
+    writeFile(file, "<CONFIGURATION type=\"SYSTEM\"><FIRST type=\"TEXT\">kept</FIRST></CONFIGURATION>\n");
+    // The folder open to anyone, so only the file's own permission stops a
+    // reader and nothing stops a writer.
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+    std::filesystem::permissions(file, std::filesystem::perms::none);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && setuid(65534) != 0)
+            _exit(10);
+        VerboseGuard guard(false);
+        Configuration config;
+        config.path = dir.path().string();
+        config.name = "locked";
+        config.extension = "xml";
+        (void)config.set("FIRST", "defaults");
+        bool loaded = true;
+        bool saved = true;
+        (void)capture([&] {
+            loaded = config.load();
+            saved = config.save();
+        });
+        _exit(loaded ? 11 : saved ? 12 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "11: read as a missing file, 12: written over";
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_NE(readFile(file).find(">kept</FIRST>"), std::string::npos);
 }
 
 // The refusal holds for the file that broke, as long as it is there: the
