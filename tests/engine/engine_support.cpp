@@ -285,14 +285,18 @@ std::string analysisForms()
 
 } // namespace
 
-std::string LeopardHome::everyAnalysisScript() const
+std::string LeopardHome::outputFolders() const
 {
     const std::string reports = file("vek/projects/leopard/reports");
     const std::string exports = file("vek/projects/leopard/export");
     std::filesystem::create_directories(reports);
     std::filesystem::create_directories(exports);
-    return "set project \"REPORT_PATH\" \"" + reports + "\"\nset project \"EXPORT_PATH\" \"" + exports +
-           "\"\nset sex female\nset resamples 9\n" + analysisForms();
+    return "set project \"REPORT_PATH\" \"" + reports + "\"\nset project \"EXPORT_PATH\" \"" + exports + "\"\n";
+}
+
+std::string LeopardHome::everyAnalysisScript() const
+{
+    return outputFolders() + "set sex female\nset resamples 9\n" + analysisForms();
 }
 
 ProgramRun LeopardHome::run(const std::string& script, const std::string& input, const EnvChanges& env)

@@ -139,6 +139,9 @@ public:
     ProgramRun run(const std::string& script, const std::string& input = "/dev/null", const EnvChanges& env = {});
 
     // The lines that point the project's REPORT_PATH and EXPORT_PATH at its
+    // folders "reports" and "export", made here.
+    std::string outputFolders() const;
+    // The lines that point the project's REPORT_PATH and EXPORT_PATH at its
     // folders "reports" and "export" (made here) and run every analysis form
     // of the all-forms script on the females, with 9 resamples.
     std::string everyAnalysisScript() const;

@@ -45,10 +45,7 @@ TEST(OutputFiles, ADiskTooSmallLeavesNoCutFileAndKeepsTheEarlierOne)
     ASSERT_TRUE(home.ready()) << home.why();
     const std::string reports = home.file("vek/projects/leopard/reports");
     const std::string exports = home.file("vek/projects/leopard/export");
-    fs::create_directories(reports);
-    fs::create_directories(exports);
-    const std::string folders = "set project \"REPORT_PATH\" \"" + reports + "\"\nset project \"EXPORT_PATH\" \"" +
-                                exports + "\"\n";
+    const std::string folders = home.outputFolders();
 
     // Earlier complete files of two of the names, marked so that a
     // rewrite would show.

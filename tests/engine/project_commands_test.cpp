@@ -345,10 +345,14 @@ TEST(ProjectCommands, ADamagedBiologyFileIsNotOpenedAndStaysAsItWas)
 {
     const std::string damaged = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CONFIGURATION type='BIOLOGY'>\n" +
                                 key("GESTATION", "105.00") + "<BROKEN & </CONFIGURATION>\n";
-    for (const char* open : {"load project \"tiger\"", "set project name \"tiger\""}) {
+    // create project completes a folder without its project file, and such
+    // a folder may hold a biology file too.
+    for (const char* open : {"load project \"tiger\"", "set project name \"tiger\"", "create project \"tiger\""}) {
         TempDir home;
         writeProject(home.path(), "a", key("STUDBOOK", "a.studbook"));
         writeProject(home.path(), "tiger", key("STUDBOOK", "tiger.studbook"));
+        if (std::string(open).starts_with("create"))
+            fs::remove(projects(home) + "/tiger/tiger.project");
         const std::string file = projects(home) + "/tiger/tiger.biology";
         vek_test::writeFile(file, damaged);
         const auto run = runScript(home.path(), "load project \"a\" set project \"K\" \"x\"\n" + std::string(open) +

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -199,15 +200,31 @@ TEST(SettingsCommands, NumbersOutsideTheirSettingAreRefused)
 // litter below 0 - is refused with one line naming the setting and its
 // range; the command fails and the setting keeps its value (a negative litter
 // window made every litter one of a single birth).
+// A setting refused: the script's one error line, status 1, and what the
+// read after it shows (the value kept).
+struct refusal_case {
+    const char* script;
+    const char* read;
+    const char* out;
+    std::string err;
+};
+
+void expectRefusals(const std::vector<refusal_case>& cases, bool verbose)
+{
+    for (const auto& c : cases) {
+        TempDir home;
+        const auto run = runScript(home.path(), std::string(c.script) + "\n" + c.read + "\n",
+                                   verbose ? std::vector<std::string>{"-v"} : std::vector<std::string>{});
+        EXPECT_EQ(run.out, std::string(c.out) + (verbose ? "\nBye\n" : "\n")) << c.script;
+        EXPECT_EQ(run.err, "ERROR: " + c.err + "\n") << c.script;
+        EXPECT_EQ(run.status, 1) << c.script;
+    }
+}
+
 TEST(SettingsCommands, BiologyValuesBelowTheirRangeAreRefused)
 {
     const std::string days = " days is below its range: 0 days or more";
-    const struct {
-        const char* script;
-        const char* read;
-        const char* out;
-        std::string err;
-    } cases[] = {
+    expectRefusals({
         {"set litter daterange 2.0 set litter daterange -5.0", "get litter daterange", "+/- 2",
          "cannot set \"litter daterange\": -5" + days},
         {"set neonatal age 2.0 weeks set neonatal age -1.0 days", "get neonatal age", "14 days",
@@ -224,14 +241,7 @@ TEST(SettingsCommands, BiologyValuesBelowTheirRangeAreRefused)
          "cannot set \"litter size\": -1 is outside 0..2147483647"},
         {"set sex male set reproductive lifespan 30.0 90.0 days set reproductive lifespan 30.0 -90.0 days",
          "get reproductive lifespan", "30 - 90 days", "cannot set \"reproductive lifespan\": -90" + days},
-    };
-    for (const auto& c : cases) {
-        TempDir home;
-        const auto run = runScript(home.path(), std::string(c.script) + "\n" + c.read + "\n", {"-v"});
-        EXPECT_EQ(run.out, std::string(c.out) + "\nBye\n") << c.script;
-        EXPECT_EQ(run.err, "ERROR: " + c.err + "\n") << c.script;
-        EXPECT_EQ(run.status, 1) << c.script;
-    }
+    }, true);
 }
 
 // Longevity and the reproductive ages are kept for females and males only:
@@ -240,12 +250,7 @@ TEST(SettingsCommands, BiologyValuesBelowTheirRangeAreRefused)
 TEST(SettingsCommands, LongevityAndReproductiveLifespanNeedAViewSexOfFemaleOrMale)
 {
     const std::string needs = "it needs the view's sex to be female or male, not ";
-    const struct {
-        const char* script;
-        const char* read;
-        const char* out;
-        std::string err;
-    } cases[] = {
+    expectRefusals({
         {"set longevity 20.0 years", "get longevity", "Males  : 0\nFemales: 0",
          "cannot set \"longevity\": " + needs + "all (set sex female first)"},
         {"set sex female set longevity 20.0 years set sex unknown set longevity 3.0 weeks", "get longevity",
@@ -258,14 +263,7 @@ TEST(SettingsCommands, LongevityAndReproductiveLifespanNeedAViewSexOfFemaleOrMal
          "set reproductive lifespan 1.0 2.0 years",
          "set sex male get reproductive lifespan", "30 - 90 days",
          "cannot set \"reproductive lifespan\": " + needs + "abnormal (set sex female first)"},
-    };
-    for (const auto& c : cases) {
-        TempDir home;
-        const auto run = runScript(home.path(), std::string(c.script) + "\n" + c.read + "\n");
-        EXPECT_EQ(run.out, std::string(c.out) + "\n") << c.script;
-        EXPECT_EQ(run.err, "ERROR: " + c.err + "\n") << c.script;
-        EXPECT_EQ(run.status, 1) << c.script;
-    }
+    }, false);
 }
 
 // The ends of each setting's range are taken as they are.

@@ -183,7 +183,9 @@ TEST(Startup, AnUnreadableSettingsFileStopsTheRunAndIsLeftAsItIs)
         TempDir home;
         vek_test::writeProject(home.path(), "tiger",
                                "<STUDBOOK data_type='TEXT' describe='s'>tiger.studbook</STUDBOOK>\n");
-        fs::create_directories(home.file("vek/scripts"));
+        // A whole work folder: every start makes the folders it misses.
+        for (const char* folder : {"vek/scripts", "vek/studbooks", "vek/report"})
+            fs::create_directories(home.file(folder));
         vek_test::writeFile(home.file("vek/scripts/change.vek"),
                             "set sparks path \"/srv/other\"\nset project \"K\" \"v\"\nsave configuration\n");
         fs::create_directories(fs::path(settingsFile(home)).parent_path());

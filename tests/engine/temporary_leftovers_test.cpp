@@ -109,12 +109,7 @@ TEST(TemporaryLeftovers, ABootstrapRemovesTheSampleFileOfAKilledRunAndKeepsARunn
 {
     vek_test::LeopardHome home;
     ASSERT_TRUE(home.ready()) << home.why();
-    const std::string reports = home.file("vek/projects/leopard/reports");
-    const std::string exports = home.file("vek/projects/leopard/export");
-    fs::create_directories(reports);
-    fs::create_directories(exports);
-    const std::string fecundity = "set project \"REPORT_PATH\" \"" + reports + "\"\nset project \"EXPORT_PATH\" \"" +
-                                  exports + "\"\nset sex female\nset resamples ";
+    const std::string fecundity = home.outputFolders() + "set sex female\nset resamples ";
     // More resamples than any run finishes before it is killed.
     vek_test::writeFile(home.file("vek/scripts/long.vek"),
                         "load studbook\n" + fecundity + "100000000\ncompute fecundity\n");

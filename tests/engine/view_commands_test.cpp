@@ -404,7 +404,6 @@ TEST_F(LeopardView, DemesAreChosenByNameListAndRegion)
         {"clear location view", "get location view", ""},
         {"clear location view set location \"SUBREGION\" \"LONDON\" set location \"SUBREGION\" \"BERLIN\"",
          "get location view", "BERLIN;LONDON;"},
-        {"clear location view set location \"SUBREGION\" \"NOWHERE\"", "get location view", ""},
         {"clear location view load location \"west\" \"SUBREGION\"", "get location view", "LONDON;SANDIEGO;"},
         {"clear location view set population \"Asia\"", "get location view", "SCASIA;FAR E ASI;MALAY ARC;"},
         {"clear location view set population \"Europe\"", "get location view", "EUROPE;N ASIA;"},

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -624,11 +625,13 @@ TEST(Configuration, AFileThatMayNotBeReadIsNeverWrittenOver)
     // The folder open to anyone, so only the file's own permission stops a
     // reader and nothing stops a writer.
     std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+    for (auto up = dir.path().parent_path(); up != up.root_path(); up = up.parent_path())
+        std::filesystem::permissions(up, std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
     std::filesystem::permissions(file, std::filesystem::perms::none);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        if (geteuid() == 0 && setuid(65534) != 0)
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
             _exit(10);
         VerboseGuard guard(false);
         Configuration config;
