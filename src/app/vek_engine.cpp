@@ -18,7 +18,6 @@
 #include <filesystem>
 #include <system_error>
 
-
 namespace vek {
 
 VekEngine::VekEngine()

@@ -15,10 +15,11 @@ namespace vek {
 
 class VekEngine : public VekApplication {
 public:
-    // Reads HOME: the work folder HOME/vek/ (created with its folders
-    // studbooks, projects, report and scripts only when it is missing) and
-    // the settings file config.xml in HOME/Library/Application Support/vek
-    // (created with its parents). Without HOME nothing is created and
+    // Reads HOME: the work folder HOME/vek/ (it and whichever of its folders
+    // studbooks, projects, report and scripts is missing are created, what
+    // is there kept) and the settings file config.xml in
+    // HOME/Library/Application Support/vek (the folder created with its
+    // parents). Without HOME nothing is created and
     // hasHome() is false.
     VekEngine();
     // Rewrites the open project's report index (when a project is named)
