@@ -251,7 +251,6 @@ master_data* AnimalData::findParent(const std::string& id, SEX sex, std::string*
     return firstWithId(substitute);
 }
 
-
 bool AnimalData::createIndex(SORT_FIELD order)
 {
     if (records.empty())

@@ -227,6 +227,14 @@ bool AnimalData::validate()
     const std::size_t present = records.size();
     std::size_t endsEarly = 0;
     MissingParents missing;
+    // A parent's record, each one assumed in its place noted.
+    const auto parentOf = [&](const std::string& id, SEX sex) {
+        std::string assumed;
+        const master_data* parent = findParent(id, sex, &assumed);
+        if (!assumed.empty())
+            missing.note(log, id, assumed);
+        return parent;
+    };
     jx_lib::ProgressBar bar(present, "");
     for (std::size_t i = 0; i < present; ++i) {
         // Left open, the cut log is given up and never takes the name.
@@ -249,11 +257,7 @@ bool AnimalData::validate()
 
         SubTaxa::handle sireTaxon = generic;
         SubTaxa::handle damTaxon = generic;
-        std::string assumed;
-        const master_data* sire = findParent(record.sire, SEX_MALE, &assumed);
-        if (!assumed.empty())
-            missing.note(log, record.sire, assumed);
-        if (sire != nullptr) {
+        if (const master_data* sire = parentOf(record.sire, SEX_MALE)) {
             if (sire->id == UNKNOWN_PARENT)
                 record.sire = UNKNOWN_SIRE;
             else if (!isPseudoIndividual(sire->id)) {
@@ -261,11 +265,7 @@ bool AnimalData::validate()
                 checkParent(log, record, *sire, SEX_MALE);
             }
         }
-        assumed.clear();
-        const master_data* dam = findParent(record.dam, SEX_FEMALE, &assumed);
-        if (!assumed.empty())
-            missing.note(log, record.dam, assumed);
-        if (dam != nullptr) {
+        if (const master_data* dam = parentOf(record.dam, SEX_FEMALE)) {
             if (dam->id == UNKNOWN_PARENT)
                 record.dam = UNKNOWN_DAM;
             else if (!isPseudoIndividual(dam->id)) {

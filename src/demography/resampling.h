@@ -106,7 +106,8 @@ public:
         std::string pattern = wanted;
         if (!folder.empty())
             (void)createDir(folder);
-        removeUnheldEntries(folder, isSampleName);
+        removeUnheldEntries(folder,
+                            [](const std::string& name) { return isTemplateName(name, "results-", ".resample"); });
         // Made and held under the folder's shared lock, so another run's
         // sweep never finds it before it is held.
         FolderLock making;
@@ -302,14 +303,6 @@ private:
         held_.release();
         created_ = false;
         written_ = 0;
-    }
-
-    // Whether the name is one fileOpen makes: results-XXXXXX.resample.
-    static bool isSampleName(const std::string& name)
-    {
-        const std::string head = "results-";
-        const std::string tail = ".resample";
-        return name.size() == head.size() + 6 + tail.size() && name.starts_with(head) && name.ends_with(tail);
     }
 
     HeldEntry held_;             // marks the sample file as this live run's

@@ -66,12 +66,6 @@ std::string partOfEntry(const std::string& path)
     return path.ends_with(journal) ? path.substr(0, path.size() - journal.size()) : path;
 }
 
-// Whether the folder name is one TemporaryFolder::make made for `prefix`.
-bool isTemporaryFolderName(const std::string& name, const std::string& prefix)
-{
-    return name.size() == prefix.size() + 7 && name.compare(0, prefix.size() + 1, prefix + "-") == 0;
-}
-
 } // namespace
 
 ImportLock::Outcome ImportLock::take(const std::string& target)
@@ -141,7 +135,7 @@ bool TemporaryFolder::make(const std::string& prefix)
     std::error_code ec;
     if (!fs::is_directory(folder, ec))
         (void)jx_lib::createDir(folder);  // mkdtemp says it when this failed
-    jx_lib::removeUnheldEntries(folder, [&](const std::string& name) { return isTemporaryFolderName(name, prefix); });
+    jx_lib::removeUnheldEntries(folder, [&](const std::string& name) { return jx_lib::isTemplateName(name, prefix + "-"); });
     const std::string pattern = folder + "/" + prefix + "-XXXXXX";
     std::string path = pattern;
     // Made and held under the folder's shared lock, so a sweep by another

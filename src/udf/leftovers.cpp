@@ -43,6 +43,11 @@ bool unheld(const std::string& path)
     return nobodyHolds;
 }
 
+bool isTemplateName(const std::string& name, const std::string& head, const std::string& tail)
+{
+    return name.size() == head.size() + 6 + tail.size() && name.starts_with(head) && name.ends_with(tail);
+}
+
 void removeLeftovers(const std::string& folder, const std::function<bool(const std::string& path)>& isLeftover)
 {
     const fs::path base(folder);

@@ -23,6 +23,11 @@ namespace jx_lib {
 // when it cannot be opened or is a symbolic link: no run of ours made it.
 [[nodiscard]] bool unheld(const std::string& path);
 
+// Whether `name` is one that mkstemps or mkdtemp makes of the template
+// head + "XXXXXX" + tail.
+[[nodiscard]] bool isTemplateName(const std::string& name, const std::string& head,
+                                  const std::string& tail = std::string());
+
 // Removes, with all it holds, every entry of `folder` that `isLeftover`
 // (given the entry's path) calls a leftover. Prints nothing; an entry that
 // cannot be removed stays for a later sweep.
