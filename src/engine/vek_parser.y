@@ -603,7 +603,7 @@ set_form
     | analysis_switch
     /* Taxa and demes: set taxon "name"; set location "level" "member";
      * set population "region" (a world region of the SPARKS sites). */
-    | TAXON STRING_LITERAL      { commandResult(vek::View.addTaxon($2)); }
+    | TAXON STRING_LITERAL      { commandResult(setTaxon($2)); }
     | LOCATION STRING_LITERAL STRING_LITERAL
                                 { commandResult(setLocation($2, $3)); }
     | POPULATION STRING_LITERAL { commandResult(vek::SPARKSRegionalFilter($2)); }
