@@ -72,7 +72,7 @@ int writeParseTrace(std::FILE*, const char* format, ...);
 
 %union {
     char character;       /* CHAR_LITERAL */
-    const char* text;     /* DATE_LITERAL, STRING_LITERAL: kept by the scanner until exit */
+    const char* text;     /* DATE_LITERAL, STRING_LITERAL: kept by the scanner until the command ends */
     std::int64_t integer; /* accuracy_field */
     command_integer whole; /* INTEGER_LITERAL, accuracy_value: the value and the digits */
     double real;          /* REAL_LITERAL */
@@ -164,9 +164,11 @@ bool listFounderTable()
 
 %%
 
+/* After each command nothing on the stack points at a token's text; only
+ * a lookahead read to end the command may hold one. */
 input
     : %empty
-    | input command
+    | input command             { releaseTokenTexts(yychar != TOK_VEKEMPTY); }
     ;
 
 command
