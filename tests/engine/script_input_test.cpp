@@ -258,16 +258,19 @@ TEST(ScriptInput, InputThatCannotBeReadIsSaid)
 }
 
 // A string or comment far longer than the scanner's buffer is read in time
-// linear in its length: 10 MB of each take a few seconds even with the
+// linear in its length: a 20 MB string takes a few seconds even with the
 // sanitizers, where a reader that scans the token again for every block it
-// adds takes many minutes and runProgram ends it after 60 seconds.
+// adds takes minutes without them and many more with them; runProgram ends
+// the run after 60 seconds.
 TEST(ScriptInput, LongStringAndCommentAreReadWhole)
 {
     TempDir home;
-    const std::string text(10 * 1024 * 1024, 'x');
-    const auto run = runScript(home.path(), "message \"" + text + "\"\n# " + text + "\nget resamples\n", {"-v"});
+    const std::string text(20 * 1024 * 1024, 'x');
+    const std::string comment(1024 * 1024, 'y');
+    const auto run =
+        runScript(home.path(), "message \"" + text + "\"\n# " + comment + "\nget resamples\n", {"-v"});
     EXPECT_EQ(run.status, 0);
-    // Compared whole, printed by size: a failure shows no 10 MB of text.
+    // Compared whole, printed by size: a failure shows no 20 MB of text.
     EXPECT_TRUE(run.out == text + "\n999\nBye\n") << run.out.size() << " bytes";
     EXPECT_EQ(run.err, "");
 }
