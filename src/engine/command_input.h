@@ -27,6 +27,12 @@ bool openScript(const std::string& name);
 // Closes the open script file, if any, and forgets it.
 void closeScript();
 
+// Frees the texts of the string, date and integer tokens handed to the
+// parser so far; the parser calls it between commands, when no value on its
+// stack points at one. With lookaheadRead the text of the token read last
+// is kept: it belongs to the lookahead, the next command's first token.
+void releaseTokenTexts(bool lookaheadRead);
+
 // The folder from which run lines and the script option open files.
 void setScriptPath(const std::string& path);
 

@@ -5,6 +5,7 @@ namespace {
 
 bool failed = false;     // a command failed or a syntax error was reported
 bool scriptRun = false;  // the run was started with a script (-s)
+bool readFailed = false; // the command input could not be read
 
 } // namespace
 
@@ -18,6 +19,13 @@ void commandFailed() { failed = true; }
 
 bool anyCommandFailed() { return failed; }
 
+void inputReadFailed() { readFailed = true; }
+
 void setScriptRun(bool on) { scriptRun = on; }
 
-int runExitStatus() { return scriptRun && failed ? 1 : 0; }
+int runExitStatus()
+{
+    if (readFailed)
+        return 2;
+    return scriptRun && failed ? 1 : 0;
+}

@@ -16,8 +16,9 @@
 //
 // The exit status: 0 for an interactive run; for a script run 0 when every
 // command succeeded and 1 when one failed or a syntax error was reported;
-// 128 plus the first signal's number after SIGINT, SIGTERM or SIGHUP; 1,
-// before any command, when config.xml cannot be read.
+// 2 for any run whose command input (a script or the console) could not be
+// read; 128 plus the first signal's number after SIGINT, SIGTERM or SIGHUP;
+// 1, before any command, when config.xml cannot be read.
 #include "engine/command_input.h"
 #include "engine/command_status.h"
 #include "engine/vekengine.h"

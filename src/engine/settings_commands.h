@@ -12,7 +12,7 @@
 // reaching a setting as the nearest 64-bit value.
 struct command_integer {
     std::int64_t value;  // the number; INT64_MIN or INT64_MAX when the digits lie beyond them
-    const char* text;    // the digits as typed, kept until exit; nullptr for a number no digits gave
+    const char* text;    // the digits as typed, kept until the command ends; nullptr for a number no digits gave
 };
 
 // value := the typed number when it lies in [lowest, highest]; otherwise

@@ -72,7 +72,7 @@ int writeParseTrace(std::FILE*, const char* format, ...);
 
 %union {
     char character;       /* CHAR_LITERAL */
-    const char* text;     /* DATE_LITERAL, STRING_LITERAL: kept by the scanner until exit */
+    const char* text;     /* DATE_LITERAL, STRING_LITERAL: kept by the scanner until the command ends */
     std::int64_t integer; /* accuracy_field */
     command_integer whole; /* INTEGER_LITERAL, accuracy_value: the value and the digits */
     double real;          /* REAL_LITERAL */
@@ -164,9 +164,11 @@ bool listFounderTable()
 
 %%
 
+/* After each command nothing on the stack points at a token's text; only
+ * a lookahead read to end the command may hold one. */
 input
     : %empty
-    | input command
+    | input command             { releaseTokenTexts(yychar != TOK_VEKEMPTY); }
     ;
 
 command
@@ -603,7 +605,7 @@ set_form
     | analysis_switch
     /* Taxa and demes: set taxon "name"; set location "level" "member";
      * set population "region" (a world region of the SPARKS sites). */
-    | TAXON STRING_LITERAL      { commandResult(vek::View.addTaxon($2)); }
+    | TAXON STRING_LITERAL      { commandResult(setTaxon($2)); }
     | LOCATION STRING_LITERAL STRING_LITERAL
                                 { commandResult(setLocation($2, $3)); }
     | POPULATION STRING_LITERAL { commandResult(vek::SPARKSRegionalFilter($2)); }

@@ -105,6 +105,18 @@ bool setLocation(const std::string& level, const std::string& member)
                           (names.empty() ? std::string("no level exists until a studbook is loaded") : names) + ")");
 }
 
+bool setTaxon(const std::string& name)
+{
+    if (vek::View.addTaxon(name))
+        return true;
+    // list taxa shows "generic" too: it is what the animals without a taxon
+    // hold, so the refusal says why it is no choice.
+    if (name == "generic")
+        return !vek::vekError("cannot set \"taxon\": \"generic\" stands for the animals without a taxon and "
+                              "cannot be chosen");
+    return !vek::vekError("cannot set \"taxon\": \"" + name + "\" is no taxon of the studbook (list taxa names them)");
+}
+
 void setHandleUnknownSex(const command_integer& handling)
 {
     std::int64_t value = 0;

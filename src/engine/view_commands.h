@@ -29,6 +29,12 @@ void setViewDay(std::uint32_t& field, const std::string& text, const std::string
 // (REGION, SUBREGION).
 [[nodiscard]] bool setLocation(const std::string& level, const std::string& member);
 
+// set taxon "name": the taxon of that name joins the view's taxa; false,
+// after one error line, for a name the studbook's taxa lack:
+// cannot set "taxon": "<name>" is no taxon of the studbook (list taxa names
+// them), and for "generic", the taxon of the animals without one.
+[[nodiscard]] bool setTaxon(const std::string& name);
+
 // The view's sex, the handling of unknown sex or parents, the contraception
 // selection and the date accuracies, each from a number of its enumeration;
 // a number outside it is refused.

@@ -128,14 +128,14 @@ ProgramRun runProgramSignalled(const std::string& home, const std::vector<std::s
 namespace {
 
 // Starts the program in the home with standard input from /dev/null,
-// standard output and error into the two files and the stop signals as
-// setStopSignals leaves them; the child's id.
+// standard output and error into the two files, the stop signals as
+// setStopSignals leaves them and the environment changes made; the child's id.
 pid_t startCaptured(const std::string& home, const std::vector<std::string>& args, const std::string& outFile,
-                    const std::string& errFile, const std::vector<int>& ignored = {})
+                    const std::string& errFile, const std::vector<int>& ignored = {}, const EnvChanges& env = {})
 {
     const pid_t pid = fork();
     if (pid == 0) {
-        applyEnvironment(home, {});
+        applyEnvironment(home, env);
         setStopSignals(ignored);
         if (chdir(home.c_str()) != 0)
             _exit(126);
@@ -198,11 +198,11 @@ TimedRun runProgramSignalled(const std::string& home, const std::vector<std::str
     return timed;
 }
 
-StartedRun::StartedRun(const std::string& home, const std::vector<std::string>& args)
+StartedRun::StartedRun(const std::string& home, const std::vector<std::string>& args, const EnvChanges& env)
 {
     const std::string outFile = capture_.file("out");
     const std::string errFile = capture_.file("err");
-    pid_ = startCaptured(home, args, outFile, errFile);
+    pid_ = startCaptured(home, args, outFile, errFile, {}, env);
 }
 
 StartedRun::~StartedRun()

@@ -41,11 +41,12 @@ ProgramRun runProgramSignalled(const std::string& home, const std::vector<std::s
                                const std::string& text, int signal);
 
 // A run of the program that goes on while the test works: started as
-// runProgram starts it (in the home, standard input from /dev/null), with
-// standard output and error in files the test can read meanwhile.
+// runProgram starts it (in the home, standard input from /dev/null, the
+// environment changes made), with standard output and error in files the
+// test can read meanwhile.
 class StartedRun {
 public:
-    StartedRun(const std::string& home, const std::vector<std::string>& args);
+    StartedRun(const std::string& home, const std::vector<std::string>& args, const EnvChanges& env = {});
     // A program still running is killed and waited for.
     ~StartedRun();
     StartedRun(const StartedRun&) = delete;

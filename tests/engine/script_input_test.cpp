@@ -1,20 +1,28 @@
 // The scanner and the parser frame seen through scripts run with the script
 // option: tokens and skipped characters, numbers and where they end,
 // comments, strings, line numbers in syntax errors, recovery after an
-// error, and run lines.
+// error, run lines, input that cannot be read, lines far longer than the
+// scanner's buffer and a script that runs itself.
 #include "engine/engine_support.h"
 
 #include "support/test_home.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
+
+#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 using vek_test::runScript;
+using vek_test::StartedRun;
 using vek_test::TempDir;
 
 struct ScriptCase {
@@ -196,6 +204,121 @@ TEST(ScriptInput, RunOnlyAtTheStartOfALine)
     const auto run = runScript(home.path(), "get verbose run \"x.vek\"\n");
     EXPECT_EQ(run.out, "Verbose is off\nLine #1: syntax error at \"x.vek\"\n");
     EXPECT_EQ(run.err, "");
+}
+
+// Input the system cannot read ends the run with status 2 after one line
+// naming it, wherever it was to be read from; the commands read before it
+// have run. A script that cannot even be opened is said by the open, and
+// fails the run as a failed command does.
+TEST(ScriptInput, InputThatCannotBeReadIsSaid)
+{
+    const struct {
+        const char* label;
+        std::vector<std::string> args;
+        const char* script;  // written as main.vek
+        const char* input;   // standard input, a path in the scripts folder; /dev/null when empty
+        const char* out;
+        const char* err;     // "@" stands for the scripts folder's path
+        int status;
+    } cases[] = {
+        {"a folder given with the script option", {"-s", "d.vek"}, "", "", "",
+         "ERROR: cannot read script \"@/d.vek\": Is a directory\n", 2},
+        {"a folder on a run line", {"-s", "main.vek"}, "get verbose\nrun \"d.vek\"\nget verbose\n", "",
+         "Verbose is off\n", "ERROR: cannot read script \"@/d.vek\": Is a directory\n", 2},
+        {"a file whose reading fails", {"-s", "mem.vek"}, "", "", "",
+         "ERROR: cannot read script \"@/mem.vek\": Input/output error\n", 2},
+        {"a folder as the console input", {}, "", "d.vek", nullptr,
+         "ERROR: cannot read the command input: Is a directory\n", 2},
+        {"a file without read permission", {"-s", "locked.vek"}, "", "", "", "@/locked.vek: Permission denied\n", 1},
+    };
+    for (const auto& c : cases) {
+        // File permissions do not bind the superuser.
+        if (c.args.size() > 1 && c.args[1] == "locked.vek" && geteuid() == 0)
+            continue;
+        TempDir home;
+        const std::string scripts = home.file("vek/scripts");
+        fs::create_directories(scripts + "/d.vek");
+        vek_test::writeFile(scripts + "/main.vek", c.script);
+        vek_test::writeFile(scripts + "/locked.vek", "get verbose\n");
+        fs::permissions(scripts + "/locked.vek", fs::perms::none);
+        // Reading a process's own memory at address 0 fails with EIO.
+        fs::create_symlink("/proc/self/mem", scripts + "/mem.vek");
+        const std::string input = *c.input ? scripts + "/" + c.input : "/dev/null";
+        const auto run = vek_test::runProgram(home.path().string(), c.args, input);
+        std::string err = c.err;
+        if (err.find('@') != std::string::npos)
+            err.replace(err.find('@'), 1, scripts);
+        // The console's banner and prompts are no concern here.
+        if (c.out) {
+            EXPECT_EQ(run.out, c.out) << c.label;
+        }
+        EXPECT_EQ(run.err, err) << c.label;
+        EXPECT_EQ(run.status, c.status) << c.label;
+    }
+}
+
+// A string or comment far longer than the scanner's buffer is read in time
+// linear in its length: a 20 MB string takes a few seconds even with the
+// sanitizers, where a reader that scans the token again for every block it
+// adds takes minutes without them and many more with them; runProgram ends
+// the run after 60 seconds.
+TEST(ScriptInput, LongStringAndCommentAreReadWhole)
+{
+    TempDir home;
+    const std::string text(20 * 1024 * 1024, 'x');
+    const std::string comment(1024 * 1024, 'y');
+    const auto run =
+        runScript(home.path(), "message \"" + text + "\"\n# " + comment + "\nget resamples\n", {"-v"});
+    EXPECT_EQ(run.status, 0);
+    // Compared whole, printed by size: a failure shows no 20 MB of text.
+    EXPECT_TRUE(run.out == text + "\n999\nBye\n") << run.out.size() << " bytes";
+    EXPECT_EQ(run.err, "");
+}
+
+// The resident memory of the process in kB; -1 when it cannot be read.
+long residentKb(int pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+// A script that runs itself loops until stopped, each round in the memory
+// of the one before: between two readings 160 rounds apart, each round
+// reading a 64 KB string, a run that kept every string would grow by 10 MB.
+TEST(ScriptInput, AScriptThatRunsItselfStaysInTheSameMemory)
+{
+    TempDir home;
+    fs::create_directories(home.file("vek/scripts"));
+    vek_test::writeFile(home.file("vek/scripts/self.vek"),
+                        "get verbose\nmessage \"" + std::string(64 * 1024, 'x') + "\"\nrun \"self.vek\"\n");
+    // The address sanitizer holds freed memory back for a while; without
+    // that quarantine what is freed is used again at once.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    StartedRun program(home.path().string(), {"-s", "self.vek"},
+                       {{"ASAN_OPTIONS", (sanitizer ? std::string(sanitizer) + ":" : "") + "quarantine_size_mb=0"}});
+    // The resident memory once the run has done that many rounds (each says
+    // "Verbose is off"); -1 when it ended or took more than a minute.
+    const auto residentAfter = [&](std::size_t rounds) -> long {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < until && !program.ended()) {
+            const std::string out = program.out();
+            std::size_t lines = 0;
+            for (std::size_t at = 0; (at = out.find("Verbose is off\n", at)) != std::string::npos; ++at)
+                ++lines;
+            if (lines >= rounds)
+                return residentKb(program.pid());
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return -1;
+    };
+    const long first = residentAfter(40);
+    const long second = residentAfter(200);
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+    EXPECT_LT(second - first, 3 * 1024) << first << " kB, then " << second << " kB";
 }
 
 } // namespace

@@ -326,9 +326,6 @@ TEST(ViewCommands, TaxaAreSelectedByName)
         {"add taxon \"kotiya\" set taxon \"kotiya\"", "kotiya;"},
         {"add taxon \"a\" add taxon \"b\" set taxon \"b\" set taxon \"a\"", "b;a;"},
         {"add taxon \"kotiya\" set taxon \"kotiya\" clear taxon view", "all"},
-        // Only taxa the studbook names, and never "generic".
-        {"set taxon \"kotiya\"", "all"},
-        {"set taxon \"generic\"", "all"},
         // A taxon added later leaves the selection as it was.
         {"add taxon \"kotiya\" set taxon \"kotiya\" add taxon \"amurensis\"", "kotiya;"},
         {"add taxon \"kotiya\" set taxon \"kotiya\" add taxon \"kotiya\"", "kotiya;"},
@@ -481,6 +478,34 @@ TEST_F(LeopardView, ALevelOrMemberThatDoesNotExistIsRefusedAndNamed)
     EXPECT_EQ(before.err,
               "ERROR: cannot set \"location\": \"REGION\" is no level (no level exists until a studbook is loaded)\n");
     EXPECT_EQ(before.status, 1);
+}
+
+// Only taxa the studbook names can be chosen, and never "generic": a
+// refusal says why in one line, fails the run and leaves the view's taxa.
+TEST_F(LeopardView, ATaxonThatCannotBeChosenIsRefusedAndNamed)
+{
+    const std::string noTaxon = "\" is no taxon of the studbook (list taxa names them)\n";
+    const std::string generic = "\"generic\" stands for the animals without a taxon and cannot be chosen\n";
+    const struct {
+        bool loaded;         // after load studbook, else in an empty home
+        const char* before;  // the view's taxa are chosen
+        const char* name;
+        std::string why;     // the error line after "cannot set "taxon": "
+    } cases[] = {
+        {true, "", "nosuch", "\"nosuch" + noTaxon},
+        {true, "", "generic", generic},
+        {false, "", "kotiya", "\"kotiya" + noTaxon},
+        {false, "add taxon \"kotiya\" set taxon \"kotiya\"", "generic", generic},
+    };
+    for (const auto& c : cases) {
+        const std::string script =
+            std::string(c.before) + "\nset taxon \"" + c.name + "\"\nlist active view\n";
+        TempDir empty;
+        const auto out = c.loaded ? run("set verbose on\n" + script) : runScript(empty.path(), script, {"-v"});
+        EXPECT_EQ(viewLine(out.out, "Subspecies"), std::string(*c.before ? "kotiya;" : "all")) << c.name;
+        EXPECT_EQ(out.err, "ERROR: cannot set \"taxon\": " + c.why) << c.name;
+        EXPECT_EQ(out.status, 1) << c.name;
+    }
 }
 
 TEST_F(LeopardView, AMissingDemeListIsReported)
