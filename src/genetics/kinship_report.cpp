@@ -152,6 +152,9 @@ bool KinshipMatrix::matingMatrix()
         std::size_t used = 0;
         const std::size_t end = std::min(females.size(), (block + 1) * rowsPerBlock);
         for (std::size_t f = block * rowsPerBlock; f < end; ++f) {
+            // A block cut short is never written: the stop comes within a row.
+            if (jx_lib::interrupted())
+                break;
             const kinship_record* female = females[f];
             work.unit[female->row] = 1.0;
             relationship_.multiply(work.unit, work.column);

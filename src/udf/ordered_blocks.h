@@ -27,7 +27,8 @@ struct byte_block {
 // at most wait made or in the making, so the buffers stay few.
 // The interrupt flag is read before each block is handed over: false when
 // it stopped the job (the threads have ended, no later block was handed
-// over), else true.
+// over), else true. A maker that sees the flag may leave its block
+// unfinished, so a long job stops within a step of each thread.
 bool makeBlocksInOrder(std::size_t count, std::size_t workers,
                        const std::function<void(std::size_t block, std::size_t worker, byte_block& out)>& make,
                        const std::function<void(const byte_block& block)>& take);
