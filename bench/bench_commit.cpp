@@ -9,6 +9,9 @@
 //       this program unless named) `runs` times (default 5), its output
 //       discarded; <home> is one bench_jobs made (capacity 600: 49,666
 //       animals, 10,200 living in the kinship view, a 182 MB mating table).
+//       Each run is paired with a run of the same script without its
+//       compute kinship (kinship-without.vek, written beside it): the
+//       difference is the command's own time.
 //   bench_commit file <folder> [megabytes [runs]]
 //       writes a file of that many megabytes (default 2,200) into <folder>
 //       through a CsvReport in mating-table rows, and times the writing and
@@ -49,7 +52,7 @@ double median(std::vector<double> values)
 
 // One whole run of the program on the kinship script, output discarded;
 // negative when it could not run or did not succeed.
-double runProgram(const std::string& program, const std::string& home)
+double runProgram(const std::string& program, const std::string& home, const char* script)
 {
     const auto start = Clock::now();
     const pid_t child = ::fork();
@@ -61,7 +64,7 @@ double runProgram(const std::string& program, const std::string& home)
         ::dup2(null, 1);
         ::dup2(null, 2);
         ::setenv("HOME", home.c_str(), 1);
-        ::execl(program.c_str(), program.c_str(), "-s", "kinship.vek", static_cast<char*>(nullptr));
+        ::execl(program.c_str(), program.c_str(), "-s", script, static_cast<char*>(nullptr));
         ::_exit(127);
     }
     int status = 0;
@@ -70,27 +73,54 @@ double runProgram(const std::string& program, const std::string& home)
     return seconds(start, Clock::now());
 }
 
+// The kinship script without its compute kinship, beside it.
+bool writeScriptWithout(const fs::path& scripts)
+{
+    std::FILE* in = std::fopen((scripts / "kinship.vek").c_str(), "r");
+    std::FILE* out = std::fopen((scripts / "kinship-without.vek").c_str(), "w");
+    bool ok = in != nullptr && out != nullptr;
+    char line[4096];
+    while (ok && std::fgets(line, sizeof line, in) != nullptr)
+        if (std::string(line) != "compute kinship\n")
+            ok = std::fputs(line, out) >= 0;
+    if (in != nullptr)
+        std::fclose(in);
+    if (out != nullptr && std::fclose(out) != 0)
+        ok = false;
+    return ok;
+}
+
 int timeKinship(const std::string& home, int runs, const std::string& program)
 {
-    if (!fs::exists(fs::path(home) / "vek/scripts/kinship.vek")) {
+    const fs::path scripts = fs::path(home) / "vek/scripts";
+    if (!fs::exists(scripts / "kinship.vek")) {
         std::fprintf(stderr, "%s holds no kinship.vek: make it with bench_jobs first\n", home.c_str());
         return 1;
     }
-    std::vector<double> times;
+    if (!writeScriptWithout(scripts)) {
+        std::fprintf(stderr, "cannot write %s\n", (scripts / "kinship-without.vek").c_str());
+        return 1;
+    }
+    std::vector<double> times, withouts, owns;
     for (int run = 0; run < runs; ++run) {
-        const double t = runProgram(program, home);
-        if (t < 0) {
-            std::fprintf(stderr, "%s -s kinship.vek failed\n", program.c_str());
+        const double t = runProgram(program, home, "kinship.vek");
+        const double without = runProgram(program, home, "kinship-without.vek");
+        if (t < 0 || without < 0) {
+            std::fprintf(stderr, "%s -s %s failed\n", program.c_str(), t < 0 ? "kinship.vek" : "kinship-without.vek");
             return 1;
         }
-        std::printf("run %d: compute kinship, whole program   %7.3f s\n", run + 1, t);
+        std::printf("run %d: compute kinship, whole program   %7.3f s, without the command %7.3f s, own %7.3f s\n",
+                    run + 1, t, without, t - without);
         times.push_back(t);
+        withouts.push_back(without);
+        owns.push_back(t - without);
     }
     const auto table = fs::path(home) / "export/mating_table.csv";
     std::error_code ec;
     std::printf("mating table                             %7.1f MB\n",
                 static_cast<double>(fs::file_size(table, ec)) / 1e6);
-    std::printf("median of %d                             %7.3f s\n", runs, median(times));
+    std::printf("median of %d                             %7.3f s, without the command %7.3f s, own %7.3f s\n",
+                runs, median(times), median(withouts), median(owns));
     return 0;
 }
 

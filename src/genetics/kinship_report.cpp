@@ -1,7 +1,7 @@
 // The kinship results written out: mean_kinship.csv, mating_table.csv, the
 // console summary and the founder report. Each mating-table row is one
 // product of the relationship matrix with the female's unit vector, written
-// as soon as it is made, so no table of pairs is ever held. The two files
+// a block of rows at a time, so no table of pairs is ever held. The two files
 // read in R with read.delim(file, comment.char = "#") as headed: every
 // column named (the table's first one names the females), no separator
 // ending a row, NA for a missing number.
@@ -15,15 +15,14 @@
 #include "genetics/founders.h"
 #include "genetics/genetics_internal.h"
 #include "udf/interrupt.h"
+#include "udf/ordered_blocks.h"
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <iomanip>
 #include <iostream>
 #include <sstream>
 #include <string_view>
-#include <system_error>
 #include <thread>
 
 namespace vek {
@@ -52,6 +51,16 @@ std::size_t matingWorkers(std::size_t females, std::size_t males)
         return 1;
     const std::size_t processors = std::thread::hardware_concurrency();
     return std::clamp<std::size_t>(processors, 1, 8);
+}
+
+// Mating-table rows handed to the file at once: about a megabyte, few
+// enough writes and waits, and small enough that the first block comes
+// soon and the buffers of all threads stay a few dozen megabytes.
+std::size_t matingRowsPerBlock(std::size_t males)
+{
+    constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+    // A cell is 7 bytes ("0.0312" and its tab) for every kinship below 10.
+    return std::max<std::size_t>(1, kBlockBytes / (males * 7 + 16));
 }
 
 } // namespace
@@ -122,86 +131,64 @@ bool KinshipMatrix::matingMatrix()
         file.appendCell(head, males[m]->animal->id, m + 1 < males.size());
     head += '\n';
     file.writeRow(head);
-    // Rows are independent: a batch of them is made on several threads, each
-    // with its own unit vector and product, while the batch before is
-    // written, in the females' order. A row's buffer only grows, so a cell
-    // is written straight into it.
-    struct row_buffer {
-        std::string bytes;       // holds the row in its first `length` bytes
-        std::size_t length = 0;
-    };
+    // Rows are independent: a block of them is made on one of several
+    // threads, each with its own unit vector and product, while the blocks
+    // before are written, in the females' order, each with one write.
+    std::vector<std::size_t> maleRows(males.size());
+    for (std::size_t m = 0; m < males.size(); ++m)
+        maleRows[m] = males[m]->row;
     const std::size_t workers = matingWorkers(females.size(), males.size());
-    const std::size_t batch = std::min(females.size(), workers * 4);
-    // Two sets of rows: the threads fill one while the other is written.
-    std::vector<row_buffer> sets[2] = {std::vector<row_buffer>(batch), std::vector<row_buffer>(batch)};
-    const auto makeRows = [&](std::vector<row_buffer>& rows, std::size_t start, std::size_t count,
-                              std::size_t worker) {
-        std::vector<double> unit(relationship_.size(), 0.0), column;
+    const std::size_t rowsPerBlock = matingRowsPerBlock(males.size());
+    const std::size_t blocks = (females.size() + rowsPerBlock - 1) / rowsPerBlock;
+    struct scratch {
+        std::vector<double> unit, column;
         std::string cell, id;
-        for (std::size_t i = worker; i < count; i += workers) {
-            const kinship_record* female = females[start + i];
-            unit[female->row] = 1.0;
-            relationship_.multiply(unit, column);
-            unit[female->row] = 0.0;
-            id.clear();
-            file.appendCell(id, female->animal->id, !males.empty());
-            std::string& bytes = rows[i].bytes;
-            const std::size_t room = id.size() + males.size() * jx_lib::CsvReport::kNumberCellRoom + 1;
-            if (bytes.size() < room)
-                bytes.resize(room);
-            char* out = std::copy(id.begin(), id.end(), bytes.data());
-            for (std::size_t m = 0; m < males.size(); ++m) {
-                const double kinship = 0.5 * column[males[m]->row];
-                const bool separator = m + 1 < males.size();
-                char* end = file.writeNumberCell(out, kinship, 4, separator);
-                if (end == nullptr) {
-                    cell.clear();
-                    file.appendCellOrMissing(cell, kinship, 4, separator);
-                    const std::size_t used = static_cast<std::size_t>(out - bytes.data());
-                    bytes.resize(bytes.size() + cell.size());
-                    end = std::copy(cell.begin(), cell.end(), bytes.data() + used);
-                }
-                out = end;
-            }
-            *out++ = '\n';
-            rows[i].length = static_cast<std::size_t>(out - bytes.data());
-        }
     };
-    // Starts the rows from `start` into the set; the threads are returned
-    // to be joined. A worker's share is made here and now when there is one
-    // worker, or when the system refuses another thread.
-    const auto startRows = [&](std::vector<row_buffer>& rows, std::size_t start) {
-        const std::size_t count = std::min(batch, females.size() - start);
-        std::vector<std::thread> threads;
-        for (std::size_t w = 0; w < workers; ++w) {
-            if (workers > 1) {
-                try {
-                    threads.emplace_back(makeRows, std::ref(rows), start, count, w);
-                    continue;
-                } catch (const std::system_error&) {
-                    // made below, on this thread
+    std::vector<scratch> workspace(workers);
+    const auto makeRows = [&](std::size_t block, std::size_t worker, jx_lib::byte_block& out) {
+        scratch& work = workspace[worker];
+        work.unit.resize(relationship_.size(), 0.0);
+        // A buffer only grows, so a cell is written straight into it.
+        std::size_t used = 0;
+        const std::size_t end = std::min(females.size(), (block + 1) * rowsPerBlock);
+        for (std::size_t f = block * rowsPerBlock; f < end; ++f) {
+            // A block cut short is never written: the stop comes within a row.
+            if (jx_lib::interrupted())
+                break;
+            const kinship_record* female = females[f];
+            work.unit[female->row] = 1.0;
+            relationship_.multiply(work.unit, work.column);
+            work.unit[female->row] = 0.0;
+            work.id.clear();
+            file.appendCell(work.id, female->animal->id, !males.empty());
+            const std::size_t room = work.id.size() + males.size() * jx_lib::CsvReport::kNumberCellRoom + 1;
+            if (out.bytes.size() < used + room)
+                out.bytes.resize(used + room);
+            char* at = std::copy(work.id.begin(), work.id.end(), out.bytes.data() + used);
+            for (std::size_t m = 0; m < maleRows.size(); ++m) {
+                const double kinship = 0.5 * work.column[maleRows[m]];
+                const bool separator = m + 1 < maleRows.size();
+                char* next = file.writeNumberCell(at, kinship, 4, separator);
+                if (next == nullptr) {
+                    work.cell.clear();
+                    file.appendCellOrMissing(work.cell, kinship, 4, separator);
+                    const std::size_t written = static_cast<std::size_t>(at - out.bytes.data());
+                    out.bytes.resize(out.bytes.size() + work.cell.size());
+                    next = std::copy(work.cell.begin(), work.cell.end(), out.bytes.data() + written);
                 }
+                at = next;
             }
-            makeRows(rows, start, count, w);
+            *at++ = '\n';
+            used = static_cast<std::size_t>(at - out.bytes.data());
         }
-        return threads;
+        out.length = used;
     };
-    std::vector<std::thread> running;
-    if (!females.empty())
-        running = startRows(sets[0], 0);
-    for (std::size_t start = 0, set = 0; start < females.size(); start += batch, set ^= 1) {
-        for (std::thread& t : running)
-            t.join();
-        running.clear();
-        // Left open, the cut table is given up and never takes the name.
-        if (jx_lib::interrupted())
-            return false;
-        if (start + batch < females.size())
-            running = startRows(sets[set ^ 1], start + batch);
-        const std::size_t count = std::min(batch, females.size() - start);
-        for (std::size_t i = 0; i < count; ++i)
-            file.writeRow(std::string_view(sets[set][i].bytes.data(), sets[set][i].length));
-    }
+    const auto writeRows = [&file](const jx_lib::byte_block& rows) {
+        file.writeRow(std::string_view(rows.bytes.data(), rows.length));
+    };
+    // Left open, the cut table is given up and never takes the name.
+    if (!jx_lib::makeBlocksInOrder(blocks, workers, makeRows, writeRows))
+        return false;
     return file.fileClose();
 }
 

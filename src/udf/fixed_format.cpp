@@ -3,9 +3,12 @@
 // 19 decimals the product m * 10^d fits in 128 bits, and rounding it to an
 // integer is a shift with the remainder compared against one half, ties to
 // the even neighbour, as the C library's printf rounds under the default
-// rounding mode. Values whose scaled magnitude leaves 63 bits, and longer
-// decimal counts, go to std::to_chars, which gives the same correctly
-// rounded digits and, like the classic locale, never a comma or grouping.
+// rounding mode. Below 2^51 the product in double arithmetic, rounded to an
+// integer, already gives that result unless it lies on a half; only those
+// take the 128-bit way.
+// Values whose scaled magnitude leaves 63 bits, and longer decimal counts,
+// go to std::to_chars, which gives the same correctly rounded digits and,
+// like the classic locale, never a comma or grouping.
 #include "udf/fixed_format.h"
 
 #include <array>
@@ -88,6 +91,30 @@ bool scaledInteger(double magnitude, int decimals, std::uint64_t& scaled)
     return true;
 }
 
+// The common case the cheap way. Below 2^51 every half is a double, and
+// rounding to the nearest double never crosses one, so the double product
+// of the magnitude and 10^decimals lies strictly between the same two
+// halves as the exact product, and rounds to the same integer, unless it
+// lies on a half itself; false then (and for NaN and infinities), for the
+// exact way to decide.
+bool roundedScaled(double magnitude, int decimals, std::uint64_t& scaled)
+{
+    constexpr double kLimit = 2251799813685248.0;     // 2^51
+    constexpr double kIntegral = 4503599627370496.0;  // 2^52: a sum at or above it has no fraction
+    if (decimals < 0 || decimals > kMaxFastDecimals)
+        return false;
+    const double product = magnitude * static_cast<double>(kPow10[decimals]);
+    if (!(product < kLimit))
+        return false;
+    // Adding 2^52 rounds the fraction away, ties to even, as the default
+    // rounding mode does; taking it off again is exact.
+    const double nearest = (product + kIntegral) - kIntegral;
+    if (!(std::fabs(product - nearest) < 0.5))
+        return false;
+    scaled = static_cast<std::uint64_t>(nearest);
+    return true;
+}
+
 // "00" to "99", two digits at a time halve the chain of divisions.
 constexpr char kDigitPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
@@ -127,8 +154,8 @@ char* writeShortFixed(char* out, double value, int decimals)
         decimals = 6;
     const double magnitude = std::fabs(value);
     std::uint64_t scaled = 0;
-    // NaN and infinities fail the magnitude test.
-    if (!scaledInteger(magnitude, decimals, scaled))
+    // NaN and infinities fail the magnitude tests.
+    if (!roundedScaled(magnitude, decimals, scaled) && !scaledInteger(magnitude, decimals, scaled))
         return nullptr;
     if (std::signbit(value))
         *out++ = '-';
