@@ -37,7 +37,7 @@ inline constexpr std::uint64_t noClass = std::numeric_limits<std::uint64_t>::max
 
 // Reads the stages of a stage file: each CLASS element with its NAME,
 // LOWER_AGE and UPPER_AGE becomes one age_group, in file order.
-class ReadClassEvent : public jx_lib::XmlEvent<std::vector<age_group>> {
+class ReadClassEvent final : public jx_lib::XmlEvent<std::vector<age_group>> {
 public:
     void OnStartElement(const char* name, const char** attributes) override;
     void OnCharacterData(const char* text, int length) override;

@@ -26,7 +26,7 @@ struct result_rate {
 // Reads a census report: one result_rate per GROUP, with the texts of ID
 // and CENSUS_DATE and the COUNT read as a decimal integer. A GROUP without
 // CENSUS_DATE repeats the date before.
-class ReadCensus : public jx_lib::XmlEvent<std::vector<result_rate>> {
+class ReadCensus final : public jx_lib::XmlEvent<std::vector<result_rate>> {
 public:
     void OnStartElement(const char* name, const char** attributes) override;
     void OnCharacterData(const char* text, int length) override;

@@ -51,6 +51,8 @@ public:
     // shorter than the projected classes is padded with zeros.
     [[nodiscard]] bool analyse() override;
     // One step as a GROUP: AGE_CLASS per projected class and their TOTAL.
+    // The age distribution's own GROUP of one class stays callable beside it.
+    using LifeTable::groupReport;
     void groupReport(const std::vector<double>& counts);
     // REPORT_PATH/leslie-<sex>.xml; nothing after a message when
     // REPORT_PATH is empty.

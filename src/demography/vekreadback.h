@@ -53,6 +53,9 @@ private:
 class ReadFecundity : public jx_lib::XmlEvent<std::vector<life_table>> {
 public:
     ReadFecundity();
+    // A reader is owned and deleted as its own type (ReadXml), and this one
+    // is also a base.
+    virtual ~ReadFecundity() = default;
 
     void OnStartElement(const char* name, const char** attributes) override;
     void OnEndElement(const char* name) override;
@@ -81,7 +84,7 @@ private:
 
 // Reads a mortality report: as the fecundity reader, with AT_RISK into
 // atRiskQx and QX as the rate.
-class ReadMortality : public ReadFecundity {
+class ReadMortality final : public ReadFecundity {
 public:
     ReadMortality();
 
@@ -92,7 +95,7 @@ protected:
 
 // Reads an age distribution report: every COUNT in document order, and the
 // last CLASS_WIDTH.
-class ReadAgeDistribution : public jx_lib::XmlEvent<std::vector<double>> {
+class ReadAgeDistribution final : public jx_lib::XmlEvent<std::vector<double>> {
 public:
     void OnStartElement(const char* name, const char** attributes) override;
     void OnEndElement(const char* name) override;

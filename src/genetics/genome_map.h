@@ -22,7 +22,7 @@ using chromosome_list = std::map<std::uint64_t, chromosome_map>;
 // The reader of a genome map file. Text is taken, leading white space
 // removed, for the element most recently opened; closing tags do not
 // change it.
-class ReadGenome : public jx_lib::XmlEvent<chromosome_list> {
+class ReadGenome final : public jx_lib::XmlEvent<chromosome_list> {
 public:
     void OnStartElement(const char* name, const char** attributes) override;
     void OnEndElement(const char* name) override;

@@ -20,7 +20,7 @@ inline constexpr std::size_t kMaxAlleles = 256;
 // The reader of a genes file. Text is taken, leading white space removed,
 // when the next tag comes, for the element most recently opened or closed;
 // empty text is ignored.
-class ReadGenes : public jx_lib::XmlEvent<locus_frequencies> {
+class ReadGenes final : public jx_lib::XmlEvent<locus_frequencies> {
 public:
     void OnStartElement(const char* name, const char** attributes) override;
     void OnEndElement(const char* name) override;

@@ -7,40 +7,15 @@
 #include "udf/file_name.h"
 #include "udf/jx_shell.h"
 #include "udf/jx_strings.h"
+#include "udf/uri_text.h"
 
 namespace jx_lib {
-namespace {
-
-bool keptInUrl(unsigned char c, bool slashKept)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-           c == '_' || c == '~' || (slashKept && c == '/');
-}
-
-std::string percentEncode(const std::string& text, bool slashKept)
-{
-    static const char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (keptInUrl(u, slashKept)) {
-            out += c;
-        } else {
-            out += '%';
-            out += hex[u >> 4];
-            out += hex[u & 0x0F];
-        }
-    }
-    return out;
-}
-
-} // namespace
 
 std::string fileUrl(const std::string& path, const std::string& anchor)
 {
-    std::string url = "file:" + percentEncode(path, true);
+    std::string url = "file:" + percentEncode(path, "/");
     if (!anchor.empty())
-        url += "#" + percentEncode(anchor, false);
+        url += "#" + percentEncode(anchor);
     return url;
 }
 

@@ -4,10 +4,14 @@
 // policy of udf/xml_text: markup characters become entities, characters XML
 // 1.0 cannot hold become '?', and stray non-UTF-8 bytes (old studbooks are
 // often Latin-1) are re-encoded as the Latin-1 characters they most likely
-// were.
+// were. The stylesheet's path is written as a percent-encoded URI
+// reference, not escaped as text: libxslt resolves no references in the
+// instruction, so only an address without them means one file to it and to
+// a browser alike.
 #include "report/xml_report.h"
 
 #include "udf/jx_strings.h"
+#include "udf/uri_text.h"
 #include "udf/xml_text.h"
 
 #include <ostream>
@@ -64,9 +68,9 @@ void XmlReport::declaration(const std::string& encoding, const std::string& stan
                << xmlAttribute(standalone) << "\" ?>\n";
 }
 
-void XmlReport::styleSheet(const std::string& href)
+void XmlReport::styleSheet(const std::string& file)
 {
-    fileStream << "<?xml-stylesheet type=\"text/xsl\" href=\"" << xmlAttribute(href) << "\"?>\n";
+    fileStream << "<?xml-stylesheet type=\"text/xsl\" href=\"" << xmlAttribute(pathReference(file)) << "\"?>\n";
 }
 
 void XmlReport::openTag(const std::string& name)

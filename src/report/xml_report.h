@@ -30,8 +30,11 @@ public:
 
     // <?xml version="1.0" encoding="E" standalone="S" ?> and a line end; never indented.
     void declaration(const std::string& encoding, const std::string& standalone);
-    // <?xml-stylesheet type="text/xsl" href="H"?> and a line end; never indented.
-    void styleSheet(const std::string& href);
+    // <?xml-stylesheet type="text/xsl" href="H"?> and a line end, where H
+    // is the stylesheet's file path as a URI reference (pathReference), so
+    // a browser and libxslt find it whatever characters the path holds;
+    // never indented.
+    void styleSheet(const std::string& file);
     // The start tag on its own line, then one level deeper.
     void openTag(const std::string& name);
     void openTag(const std::string& name, const std::string& attribute, const std::string& value);

@@ -28,7 +28,7 @@ using error_map = std::map<std::int32_t, std::string, error_order>;
 // nothing, nor does one whose ID does not fit in 32 bits (after one error
 // line), one without a MESSAGE gives an empty message; a later entry of the
 // same number wins.
-class ErrorEvent : public XmlEvent<error_map> {
+class ErrorEvent final : public XmlEvent<error_map> {
 public:
     void OnStartElement(const char* name, const char** attributes) override;
     void OnEndElement(const char* name) override;

@@ -49,7 +49,7 @@ using config_map = std::map<std::string, ConfigElement, map_key<std::string>>;
 // layout of a value on its own line) the value. An element with neither
 // attribute nor text defines no key; an element that holds other elements
 // takes no value from its text (that is layout).
-class ConfigEvent : public XmlEvent<config_map> {
+class ConfigEvent final : public XmlEvent<config_map> {
 public:
     void OnStartElement(const char* name, const char** attributes) override;
     void OnEndElement(const char* name) override;

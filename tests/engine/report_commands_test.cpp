@@ -4,8 +4,12 @@
 #include "engine/engine_support.h"
 
 #include "platform/render/page_render.h"
+#include "report/help_viewer.h"
 #include "support/child_process.h"
+#include "support/leopard_studbook.h"
+#include "support/project_files.h"
 #include "support/test_home.h"
+#include "support/xml_elements.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +139,51 @@ TEST(ReportCommands, EveryReportFromTheFixtureRendersThroughItsStylesheet)
     for (const char* kind : {"census", "event", "season", "age", "basic_stat", "fecundity", "mortality", "lifetable",
                              "leslie", "littersize", "lineages", "lethaleqv"})
         EXPECT_TRUE(kinds.count(kind)) << kind << " made no report";
+}
+
+// A home whose path holds what a URI must escape and what XML must escape:
+// the default browser renders the index, the projects page, the project's
+// report index and its reports, and every report stays well-formed. The
+// project's keys name the home as "~", so the fixture's own files hold none
+// of these characters.
+TEST(ReportCommands, ReportsRenderFromAHomeWithUriAndXmlCharacters)
+{
+    TempDir base;
+    const std::string home = base.file("ann lee#1%&\xc3\xa9");
+    fs::create_directories(home);
+    std::string why;
+    ASSERT_TRUE(vek_test::importLeopard(home, why)) << why;
+    vek_test::writeProject(home, "leopard",
+                           vek_test::leopardKeys("~") +
+                               "<REPORT_PATH data_type='TEXT' describe='Report path'>~/vek/projects/leopard/reports"
+                               "</REPORT_PATH>\n<EXPORT_PATH data_type='TEXT' describe='Export path'>"
+                               "~/vek/projects/leopard/export</EXPORT_PATH>\n");
+    vek_test::writeLastProject(home, "leopard");
+    fs::create_directories(home + "/vek/projects/leopard/reports");
+    fs::create_directories(home + "/vek/projects/leopard/export");
+    TempDir tools;
+    vek_test::writeRecordingScript(tools.file("xdg-open"), tools.file("record"));
+    const char* path = std::getenv("PATH");
+    const auto run = runScript(home, "load studbook\ncompute census\ncompute growth rate\nreports\n", {},
+                               {{"PATH", tools.path().string() + ":" + (path ? path : "/usr/bin:/bin")}});
+    ASSERT_EQ(run.status, 0) << run.err;
+    // The opener is handed the page once every page below it is rendered.
+    const std::string index = home + "/vek/report/index.rendered.html";
+    ASSERT_EQ(vek_test::waitForRecord(tools.file("record"), std::chrono::seconds(10)),
+              "1\n" + jx_lib::fileUrl(index, "") + "\n");
+
+    const std::string reports = home + "/vek/projects/leopard/reports";
+    std::set<std::string> xml;
+    for (const auto& entry : fs::directory_iterator(reports))
+        if (entry.path().extension() == ".xml")
+            xml.insert(entry.path().filename().string());
+    EXPECT_EQ(xml, (std::set<std::string>{"census-all.xml", "growth_rate-all.xml"}));
+    for (const std::string& page : {home + "/vek/projects/projects", home + "/vek/projects/leopard/reports",
+                                    reports + "/census-all", reports + "/growth_rate-all"}) {
+        SCOPED_TRACE(page);
+        EXPECT_FALSE(vek_test::parseXml(readFile(page + ".xml")).empty());
+        EXPECT_TRUE(fs::exists(page + ".html")) << "not rendered";
+    }
 }
 
 // The forms that wait for a key, on a real terminal: tmux runs the program

@@ -101,6 +101,13 @@ std::string percentDecode(const std::string& text)
     return out;
 }
 
+// The file a loaded document's URL names: libxml2 keeps the URI it was
+// loaded by, percent-encoded as the instruction that named it.
+std::string uriFile(const std::string& url)
+{
+    return url.rfind("file:", 0) == 0 ? urlPath(url) : percentDecode(url);
+}
+
 bool endsWith(const std::string& text, const std::string& end)
 {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -166,7 +173,8 @@ bool renderWith(const std::string& xml, const std::string& html, const std::stri
         return false;
     }
     if (frame && sheet->doc && sheet->doc->URL) {
-        const fs::path beside = fs::path(reinterpret_cast<const char*>(sheet->doc->URL)).parent_path() / kFrame;
+        const std::string used = uriFile(reinterpret_cast<const char*>(sheet->doc->URL));
+        const fs::path beside = fs::path(used).parent_path() / kFrame;
         *frame = isFile(beside) ? beside.string() : "";
     }
     const char* parameters[] = {"ext", "'html'", nullptr};
