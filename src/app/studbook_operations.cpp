@@ -14,8 +14,8 @@ namespace vek {
 namespace {
 
 // Shows the title and runs the export into EXPORT_PATH. An export that
-// finds no animals says so itself and the operation is still done; a
-// missing folder or a file not written whole fails it.
+// finds no animals, an empty folder key, a file not written whole or an
+// export cut short fails the operation; the export says why.
 template <typename Export, typename Write>
 bool runExport(const Project& project, const std::string& title, Write write)
 {
@@ -23,8 +23,8 @@ bool runExport(const Project& project, const std::string& title, Write write)
     jx_lib::processTitle(title);
     if (!takeProjectFolders(project, exporter, title, OUTPUT_EXPORT))
         return false;
-    (void)write(exporter);
-    return exporter.wroteEveryFile();
+    const bool written = write(exporter);
+    return exporter.wroteEveryFile() && written;
 }
 
 } // namespace

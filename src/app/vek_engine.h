@@ -89,9 +89,10 @@ public:
     // The studbook as a whole. doScanStudbook shows the summary of the
     // loaded studbook; false when there is none. The exports write
     // animal_data.csv, pedigree.csv or STUDBOOK.DAT and STUDBOOK.TRF into
-    // EXPORT_PATH and are true unless that key is empty; an empty studbook is
-    // said by the export. doTraceParents writes the parents report into
-    // REPORT_PATH; false without a studbook or with that key empty.
+    // EXPORT_PATH; false, after one line, without a studbook, with that key
+    // empty or when a file is not written whole. doTraceParents writes the
+    // parents report into REPORT_PATH; false without a studbook or with that
+    // key empty.
     bool doScanStudbook();
     bool doExportFields();
     bool doExportPedigree();

@@ -21,6 +21,7 @@
 #include "udf/jx_datetime.h"
 #include "udf/jx_strings.h"
 
+#include <cerrno>
 #include <iostream>
 
 #include <unistd.h>
@@ -62,7 +63,10 @@ bool VekApplication::openProject(const std::string& name)
     const std::string folder = config.get("PROJECT_PATH").value + "/" + name;
     std::string file = jx_lib::createFileName(folder, parts.name.empty() ? project.name : parts.name, project.extension);
     jx_lib::checkHomePath(file);
-    if (access(file.c_str(), F_OK) != 0) {
+    // A name that leads to no file, or through a file that is no folder,
+    // names no project. Any other cause (a folder that may not be searched,
+    // a link that loops) is said by the load with the file and the reason.
+    if (access(file.c_str(), F_OK) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
         std::cout << file << std::endl;
         (void)vekError("Project " + name + " does not exist; no project is open.");
         return closeProject();

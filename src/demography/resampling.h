@@ -68,6 +68,8 @@ template <typename T>
 class Resampling : public Frequency, public FileName {
 public:
     static constexpr std::size_t kRecordSize = 16;
+    // The text handed to the compressor at a time.
+    static constexpr std::size_t kTextPiece = 65536;
 
     // Sample file ~/tmp/results.resample until fileOpen makes it unique;
     // empty pool, no class chosen, empty sample.
@@ -224,44 +226,43 @@ public:
     }
 
     // Writes the comment, the header "ID|VALUE" and one line per whole
-    // record ("<class>\t<value, 4 decimals or NaN>") to `file`, then
-    // compresses it into `file` + ".gz" (the text file goes). False when the
-    // sample file cannot be opened, when it does not give back every record
-    // written (after wholeReadBack's line; the text file goes and no twin is
-    // made), or when the export or its compressed twin cannot be written
-    // (the writer says which).
+    // record ("<class>\t<value, 4 decimals or NaN>") compressed into
+    // `file` + ".gz"; no text file is written. False when the sample file
+    // cannot be opened, when it does not give back every record written
+    // (after wholeReadBack's line; no compressed file is made), or when the
+    // compressed file cannot be written (after the writer's line).
     bool exportToR(const std::string& file, const std::string& comment) override
     {
-        Gzip gzip;
-        CsvReport csv('"', '\t', "csv");
         std::ifstream in(getFileName(), std::ios::binary);
         if (!created_ || !in)
             return false;
-        csv.setFileName(file);
-        csv.setAppend(false);
-        csv.overwrite = true;
-        if (!csv.fileOpen())
-            return false;
-        csv.writeComment(comment);
-        csv.writeHeader("ID|VALUE");
+        // The text is compressed as it is made, into a part file of this
+        // run's own: a text under its final name may be compressed and
+        // removed meanwhile by another run of the same bootstrap on the
+        // same project.
+        GzipWriter twin(file + ".gz", "wb6");
+        const CsvReport csv('"', '\t', "csv");
+        std::string text = comment;
+        csv.appendCell(text, "ID", true);
+        csv.appendCell(text, "VALUE", false);
+        text += '\n';
         std::uint16_t index = 0;
         double value = 0;
         std::uint64_t found = 0;
         for (; readRecord(in, index, value); ++found) {
-            csv.cell(static_cast<int>(index), true);
-            csv.cell(value, 4, false);
-            csv.writeEol();
+            text += std::to_string(index);
+            text += '\t';
+            csv.appendCell(text, value, 4, false);
+            text += '\n';
+            if (text.size() >= kTextPiece) {
+                (void)twin.write(text);  // a failure is said by the commit
+                text.clear();
+            }
         }
-        if (!csv.fileClose())
-            return false;
-        if (!wholeReadBack(in, found)) {
-            std::remove(file.c_str());
-            return false;
-        }
-        std::string name = file;
-        gzip.setFileName(name);
-        gzip.mode = "wb6";
-        return gzip.compressFile();
+        if (!wholeReadBack(in, found))
+            return false;  // the part file goes with the writer
+        (void)twin.write(text);
+        return twin.commit();
     }
 
     std::vector<T> pool;                 // what a resample draws from; empty at construction

@@ -43,6 +43,8 @@
 #include <iomanip>
 #include <iostream>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace jx_lib {
@@ -151,6 +153,27 @@ bool fileExists(const std::string& file)
 {
     std::error_code error;
     return std::filesystem::exists(file, error);
+}
+
+// Only a file that is not there is missing: a path that cannot be followed
+// to it (a folder that may not be searched, a link that loops, a file in
+// the place of a folder) may still hold the user's settings.
+bool isMissing(const std::string& file)
+{
+    struct stat info {};
+    return ::stat(file.c_str(), &info) != 0 && errno == ENOENT;
+}
+
+// Why the file cannot be opened for reading: the system's error number, 0
+// when it can (a folder in its place opens as well). O_NONBLOCK keeps a
+// pipe in its place from holding the start.
+int openError(const std::string& file)
+{
+    const int handle = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (handle < 0)
+        return errno;
+    ::close(handle);
+    return 0;
 }
 
 // Writes text as the whole content of file. False, with the system's error
@@ -350,10 +373,10 @@ bool Configuration::load()
     reader.setFileName(file);
     reader.advice = advice;
     if (!reader.parseFile()) {
-        // A file that is there but may not be read (its permissions) is no
+        // A file that cannot be opened for any cause but its absence is no
         // missing file: its settings would be lost to the first save.
-        if (access(file.c_str(), F_OK) == 0 && access(file.c_str(), R_OK) != 0) {
-            const int error = errno;
+        const int error = openError(file);
+        if (error != 0 && error != ENOENT) {
             errorMessage("cannot read \"" + file + "\": " + std::strerror(error) +
                          (advice.empty() ? std::string() : "; " + advice));
             m_unreadableFile = file;
@@ -377,7 +400,7 @@ bool Configuration::load()
 
 bool Configuration::unreadable() const
 {
-    return !m_unreadableFile.empty() && m_unreadableFile == getConfigurationFile() && fileExists(m_unreadableFile);
+    return !m_unreadableFile.empty() && m_unreadableFile == getConfigurationFile() && !isMissing(m_unreadableFile);
 }
 
 bool Configuration::save()

@@ -33,18 +33,17 @@ struct FileOperation {
     const char* key;                 // the folder key it writes into
     std::vector<const char*> files;  // what it writes there
     std::function<bool(vek::VekEngine&)> run;
-    bool trueWithoutAnimals;         // an empty studbook is said, not failed
 };
 
 const std::vector<FileOperation>& fileOperations()
 {
     static const std::vector<FileOperation> all = {
-        {"Export fields", "EXPORT_PATH", {"animal_data.csv"}, [](vek::VekEngine& e) { return e.doExportFields(); }, true},
-        {"Export pedigree", "EXPORT_PATH", {"pedigree.csv"}, [](vek::VekEngine& e) { return e.doExportPedigree(); }, true},
+        {"Export fields", "EXPORT_PATH", {"animal_data.csv"}, [](vek::VekEngine& e) { return e.doExportFields(); }},
+        {"Export pedigree", "EXPORT_PATH", {"pedigree.csv"}, [](vek::VekEngine& e) { return e.doExportPedigree(); }},
         {"Export to Ravlen", "EXPORT_PATH", {"STUDBOOK.DAT", "STUDBOOK.TRF"},
-         [](vek::VekEngine& e) { return e.doExportRavlen(); }, true},
-        {"Trace possible parents", "REPORT_PATH", {"parents-all.xml"}, [](vek::VekEngine& e) { return e.doTraceParents(); },
-         false},
+         [](vek::VekEngine& e) { return e.doExportRavlen(); }},
+        {"Trace possible parents", "REPORT_PATH", {"parents-all.xml"},
+         [](vek::VekEngine& e) { return e.doTraceParents(); }},
     };
     return all;
 }
@@ -66,12 +65,14 @@ TEST_F(StudbookOperations, EachWritesItsFilesIntoItsFolder)
     EXPECT_NE(vek_test::readFile(reports() + "/parents-all.xml").find("<SUMMARY"), std::string::npos);
 }
 
-TEST_F(StudbookOperations, WithoutAStudbookTheExportsSaySoAndTheTracingFails)
+// An ERROR line fails the operation: without a studbook each says so and
+// fails, the exports as the tracing.
+TEST_F(StudbookOperations, WithoutAStudbookEachSaysSoAndFails)
 {
     for (const FileOperation& op : fileOperations()) {
-        bool ok = !op.trueWithoutAnimals;
+        bool ok = true;
         const Captured output = run(op.run, ok);
-        EXPECT_EQ(ok, op.trueWithoutAnimals) << op.title;
+        EXPECT_FALSE(ok) << op.title;
         EXPECT_EQ(output.out, "[" + std::string(op.title) + "]\n") << op.title;
         EXPECT_EQ(output.err, "ERROR: No animals in list\n") << op.title;
     }

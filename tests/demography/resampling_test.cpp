@@ -8,6 +8,7 @@
 #include "platform/compress/gzip.h"
 #include "support/console_checks.h"
 #include "support/file_size_limit.h"
+#include "support/folder_state.h"
 #include "support/test_home.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -127,6 +129,77 @@ TEST(Resampling, ExportDecompressesToTheRecordsInFileOrder)
     ASSERT_TRUE(empty.fileClose());
     ASSERT_TRUE(empty.exportToR(dir.file("empty.csv"), "# c\n"));
     EXPECT_EQ(gunzip(dir.file("empty.csv")), "# c\n\"ID\"\t\"VALUE\"\n");
+}
+
+// The text is compressed as it is made, never written under its own name,
+// where another run of the same bootstrap could compress and remove it
+// meanwhile: a file of that name (here the user's decompressed copy of an
+// earlier export) is neither read nor replaced nor removed.
+TEST(Resampling, TheExportWritesOnlyItsCompressedFile)
+{
+    vek_test::TempDir dir;
+    const std::string file = dir.file("bootstrap-Qx-all.csv");
+    vek_test::writeFile(file, "the user's copy\n");
+    jx_lib::Resampling<int> sampler;
+    ASSERT_TRUE(sampler.fileOpen());
+    ASSERT_TRUE(sampler.writeRecord(0, 0.5));
+    ASSERT_TRUE(sampler.fileClose());
+    ASSERT_TRUE(sampler.exportToR(file, "# c\n"));
+    EXPECT_EQ(vek_test::readFile(file), "the user's copy\n");
+    EXPECT_EQ(gunzip(file), "# c\n\"ID\"\t\"VALUE\"\n0\t0.5000\n");
+}
+
+// Every compression that fails says why in one line, names the file and
+// leaves no compressed file, whole or cut.
+TEST(Gzip, EveryFailureSaysWhyInOneLine)
+{
+    vek_test::TempDir dir;
+    const std::string missingFolder = dir.file("no-such-folder");
+    fs::create_directory(dir.file("a-folder"));
+    const struct {
+        const char* label;
+        std::function<bool()> compress;
+        std::string line;
+        std::string twin;  // the compressed file that must not be there
+    } cases[] = {
+        {"a text that is not there",
+         [&] {
+             jx_lib::Gzip gzip;
+             gzip.setFileName(dir.file("missing.txt"));
+             return gzip.compressFile();
+         },
+         "cannot read \"" + dir.file("missing.txt") + "\": No such file or directory", dir.file("missing.txt.gz")},
+        {"a folder in the place of the text",
+         [&] {
+             jx_lib::Gzip gzip;
+             gzip.setFileName(dir.file("a-folder"));
+             return gzip.compressFile();
+         },
+         "cannot read \"" + dir.file("a-folder") + "\": Is a directory", dir.file("a-folder.gz")},
+        {"a writer into a folder that is not there",
+         [&] {
+             jx_lib::GzipWriter writer(missingFolder + "/x.gz", "wb6");
+             EXPECT_FALSE(writer.write("text"));
+             return writer.commit();
+         },
+         "cannot write \"" + missingFolder + "/x.gz\": No such file or directory", missingFolder + "/x.gz"},
+        {"a bootstrap export into a folder that is not there",
+         [&] {
+             jx_lib::Resampling<int> sampler;
+             EXPECT_TRUE(sampler.fileOpen());
+             EXPECT_TRUE(sampler.writeRecord(0, 0.5));
+             EXPECT_TRUE(sampler.fileClose());
+             return sampler.exportToR(missingFolder + "/bootstrap-Qx-all.csv", "# c\n");
+         },
+         "cannot write \"" + missingFolder + "/bootstrap-Qx-all.csv.gz\": No such file or directory",
+         missingFolder + "/bootstrap-Qx-all.csv.gz"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        vek_test::expectRefusal(c.compress, "ERROR: " + c.line + "\n");
+        EXPECT_FALSE(fs::exists(c.twin));
+        EXPECT_EQ(vek_test::folderNames(dir.path()), "a-folder") << "no part file left";
+    }
 }
 
 // Each object makes its own file below ~/tmp, made when missing, and

@@ -120,6 +120,7 @@ TEST_F(MainRoadCommands, WithoutAStudbookEachFormSaysSo)
         const ProgramRun run = script(std::string(form.command) + "\n", {"-v"});
         EXPECT_EQ(run.out, "[" + std::string(form.title) + "]\nBye\n") << form.command;
         EXPECT_EQ(run.err, "ERROR: No animals in list\n") << form.command;
+        EXPECT_EQ(run.status, 1) << form.command << ": a command that says ERROR fails the run";
     }
     EXPECT_TRUE(fs::is_empty(project("reports")));
     EXPECT_TRUE(fs::is_empty(project("export")));

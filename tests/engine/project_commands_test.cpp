@@ -120,31 +120,43 @@ TEST(ProjectCommands, AProjectThatCannotBeOpenedLeavesNoProjectOpen)
 
 // A project that cannot be opened by the project option fails the script
 // run as the command would, and the script still runs, with no project open.
+// Only a project file that is not there makes a project that does not
+// exist; one that cannot be opened for another cause is named with the
+// reason.
 TEST(ProjectCommands, AProjectOptionThatFailsFailsTheScriptRun)
 {
     const struct {
         const char* project;
         int status;
         const char* out;  // after the project file's path, for a missing one
-        const char* err;  // "" or its one line, "%s" standing for the project file
+        const char* err;  // "" or its one line, "%s" standing for the project's file
     } cases[] = {
         {"tiger", 0, "tiger\n", ""},
         {"nosuch", 1, "\n", "ERROR: Project nosuch does not exist; no project is open.\n"},
         {"damaged", 1, "\n", "ERROR: cannot read \"%s\": no element found at line 2, column 1\n"},
+        {"looped", 1, "\n", "ERROR: cannot read \"%s\": Too many levels of symbolic links\n"},
+        {"locked", 1, "\n", "ERROR: cannot read \"%s\": Permission denied\n"},
     };
     for (const auto& c : cases) {
+        const std::string name = c.project;
+        if (name == "locked" && geteuid() == 0)
+            continue;  // root searches every folder
         TempDir home;
         writeProject(home.path(), "tiger", key("STUDBOOK", "tiger.studbook"));
         fs::create_directories(home.file("vek/projects/damaged"));
         vek_test::writeFile(home.file("vek/projects/damaged/damaged.project"),
                             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-        const std::string damagedFile = projects(home) + "/damaged/damaged.project";
+        fs::create_directories(home.file("vek/projects/looped"));
+        fs::create_symlink("looped.project", home.file("vek/projects/looped/looped.project"));
+        writeProject(home.path(), "locked", key("STUDBOOK", "tiger.studbook"));
+        fs::permissions(home.file("vek/projects/locked"), fs::perms::owner_read | fs::perms::owner_write);
+        const std::string projectFile = projects(home) + "/" + name + "/" + name + ".project";
         const auto run = runScript(home.path(), "get project name\n", {"-p", c.project});
-        const std::string path = projects(home) + "/nosuch/nosuch.project\n";
-        EXPECT_EQ(run.out, (std::string(c.project) == "nosuch" ? path : "") + c.out) << c.project;
+        fs::permissions(home.file("vek/projects/locked"), fs::perms::owner_all);
+        EXPECT_EQ(run.out, (name == "nosuch" ? projectFile + "\n" : "") + c.out) << c.project;
         std::string err = c.err;
         if (const auto at = err.find("%s"); at != std::string::npos)
-            err.replace(at, 2, damagedFile);
+            err.replace(at, 2, projectFile);
         EXPECT_EQ(run.err, err) << c.project;
         EXPECT_EQ(run.status, c.status) << c.project;
     }

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -199,6 +201,53 @@ TEST(Startup, AnUnreadableSettingsFileStopsTheRunAndIsLeftAsItIs)
             << c.label;
         EXPECT_EQ(vek_test::readFile(settingsFile(home)), damaged) << c.label;
         EXPECT_EQ(vek_test::folderState(home.path()), before) << c.label;
+    }
+}
+
+// Only a config.xml that is not there is missing. One that cannot be
+// reached for another cause may hold the user's settings, so the run stops
+// as for a broken file: one line naming the file and why, status 1,
+// nothing written (no defaults saved at exit, no project index).
+TEST(Startup, ASettingsFileThatCannotBeReachedStopsTheRun)
+{
+    const struct {
+        const char* label;
+        const char* why;
+    } cases[] = {
+        {"settings folder without search permission", "Permission denied"},
+        {"config.xml a link to itself", "Too many levels of symbolic links"},
+        {"a file in the place of the settings folder", "Not a directory"},
+    };
+    for (const auto& c : cases) {
+        const std::string why = c.why;
+        if (why == "Permission denied" && geteuid() == 0)
+            continue;  // root searches every folder
+        TempDir home;
+        for (const char* folder : {"vek/scripts", "vek/studbooks", "vek/projects", "vek/report"})
+            fs::create_directories(home.file(folder));
+        vek_test::writeFile(home.file("vek/scripts/change.vek"), "set sparks path \"/srv/other\"\n");
+        const fs::path settings = fs::path(settingsFile(home)).parent_path();
+        fs::create_directories(settings.parent_path());
+        if (why == "Not a directory") {
+            vek_test::writeFile(settings.string(), "mine");
+        } else {
+            fs::create_directories(settings);
+            if (why == "Permission denied")
+                vek_test::writeFile(settingsFile(home), "<CONFIGURATION type='SYSTEM'></CONFIGURATION>\n");
+            else
+                fs::create_symlink("config.xml", settingsFile(home));
+        }
+        if (why == "Permission denied")
+            fs::permissions(settings, fs::perms::owner_read | fs::perms::owner_write);
+        const std::string before = vek_test::folderState(home.path());
+        const auto run = runProgram(home.path(), {"-s", "change.vek"});
+        EXPECT_EQ(run.status, 1) << c.label;
+        EXPECT_EQ(run.out, "") << c.label;
+        EXPECT_EQ(run.err, "ERROR: cannot read \"" + settingsFile(home) + "\": " + why + "; repair or remove it\n")
+            << c.label;
+        EXPECT_EQ(vek_test::folderState(home.path()), before) << c.label;
+        if (why == "Permission denied")
+            fs::permissions(settings, fs::perms::owner_all);
     }
 }
 

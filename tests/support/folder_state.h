@@ -22,7 +22,7 @@ inline std::string folderState(const std::filesystem::path& folder)
         if (::lstat(path.c_str(), &info) != 0)
             return path.string() + " missing\n";
         const auto nanoseconds = static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
-        return std::filesystem::relative(path, folder).string() + " " + (S_ISDIR(info.st_mode) ? "d " : "f ") +
+        return path.lexically_relative(folder).string() + " " + (S_ISDIR(info.st_mode) ? "d " : "f ") +
                std::to_string(info.st_size) + " " + std::to_string(nanoseconds) + "\n";
     };
     std::vector<std::string> lines;

@@ -615,44 +615,114 @@ TEST(Configuration, ABrokenFileIsReportedNotMergedAndNeverWrittenOver)
 }
 
 // A file that is there but may not be read is no missing file: it is said,
-// and the save that would replace it is refused. Root reads every file, so
-// the check runs in a child that has become nobody.
+// and the save that would replace it is refused. The same holds for a file
+// whose folder may not be searched: it may hold the user's settings as
+// well. Root reads every file, so the check runs in a child that has become
+// nobody.
 TEST(Configuration, AFileThatMayNotBeReadIsNeverWrittenOver)
 {
-    vek_test::TempDir dir;
-    const std::string file = dir.file("locked.xml");
-    writeFile(file, "<CONFIGURATION type=\"SYSTEM\"><FIRST type=\"TEXT\">kept</FIRST></CONFIGURATION>\n");
-    // The folder open to anyone, so only the file's own permission stops a
-    // reader and nothing stops a writer.
-    std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
-    for (auto up = dir.path().parent_path(); up != up.root_path(); up = up.parent_path())
-        std::filesystem::permissions(up, std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
-    std::filesystem::permissions(file, std::filesystem::perms::none);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(10);
-        VerboseGuard guard(false);
-        Configuration config;
-        config.path = dir.path().string();
-        config.name = "locked";
-        config.extension = "xml";
-        (void)config.set("FIRST", "defaults");
-        bool loaded = true;
-        bool saved = true;
-        (void)capture([&] {
-            loaded = config.load();
-            saved = config.save();
-        });
-        _exit(loaded ? 11 : saved ? 12 : 0);
+    namespace fs = std::filesystem;
+    const struct {
+        const char* label;
+        fs::perms file;
+        fs::perms folder;
+    } cases[] = {
+        {"the file may not be read", fs::perms::none, fs::perms::all},
+        {"its folder may not be searched", fs::perms::owner_read | fs::perms::owner_write,
+         fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec)},
+    };
+    for (const auto& c : cases) {
+        vek_test::TempDir dir;
+        const std::string file = dir.file("locked.xml");
+        writeFile(file, "<CONFIGURATION type=\"SYSTEM\"><FIRST type=\"TEXT\">kept</FIRST></CONFIGURATION>\n");
+        // The folders above open to anyone, so only the case's own
+        // permission stops a reader and nothing stops a writer.
+        for (auto up = dir.path().parent_path(); up != up.root_path(); up = up.parent_path())
+            fs::permissions(up, fs::perms::others_exec, fs::perm_options::add);
+        fs::permissions(file, c.file);
+        fs::permissions(dir.path(), c.folder);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+                _exit(10);
+            VerboseGuard guard(true);
+            Configuration config;
+            config.path = dir.path().string();
+            config.name = "locked";
+            config.extension = "xml";
+            (void)config.set("FIRST", "defaults");
+            bool loaded = true;
+            bool saved = true;
+            const auto said = capture([&] {
+                loaded = config.load();
+                saved = config.save();
+            });
+            if (loaded)
+                _exit(11);
+            if (saved)
+                _exit(12);
+            const std::string named = "ERROR: cannot read \"" + file + "\": Permission denied\n";
+            _exit(said.err.rfind(named, 0) == 0 ? 0 : 13);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0)
+            << c.label << "; 11: read as a missing file, 12: written over, 13: not said in one line";
+        fs::permissions(dir.path(), fs::perms::owner_all);
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_NE(readFile(file).find(">kept</FIRST>"), std::string::npos) << c.label;
+        EXPECT_EQ(vek_test::folderNames(dir.path()), "locked.xml") << c.label << ": no backup, no part file";
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "11: read as a missing file, 12: written over";
-    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    EXPECT_NE(readFile(file).find(">kept</FIRST>"), std::string::npos);
+}
+
+// Only a file that is not there is missing. A path that cannot be followed
+// to the file for another cause is said in one line, the settings in force
+// stay, and no save writes in the file's place until a load reads it.
+TEST(Configuration, APathThatCannotBeFollowedIsNoMissingFile)
+{
+    const struct {
+        const char* label;
+        bool loop;  // the file a link to itself, else a file in the place of its folder
+        const char* why;
+    } cases[] = {
+        {"a link to itself", true, "Too many levels of symbolic links"},
+        {"a file in the place of its folder", false, "Not a directory"},
+    };
+    for (const auto& c : cases) {
+        vek_test::TempDir dir;
+        VerboseGuard guard(true);
+        Configuration config;
+        if (c.loop) {
+            placeIn(config, dir, "loop");
+            std::filesystem::create_symlink("loop.xml", dir.file("loop.xml"));
+        } else {
+            writeFile(dir.file("plain"), "mine");
+            config.path = dir.file("plain");
+            config.name = "config";
+            config.extension = "xml";
+        }
+        const std::string file = config.getConfigurationFile();
+        EXPECT_TRUE(config.set("FIRST", "TEXT", "in force", "f"));
+        const std::string before = vek_test::folderState(dir.path());
+        vek_test::expectRefusal([&] { return config.load(); },
+                                "ERROR: cannot read \"" + file + "\": " + c.why + "\n");
+        EXPECT_TRUE(config.unreadable()) << c.label;
+        EXPECT_EQ(config.get("FIRST").value, "in force") << c.label;
+        EXPECT_TRUE(config.modified) << c.label;
+        vek_test::expectRefusal([&] { return config.save(); }, "ERROR: cannot save \"" + file +
+                                                                  "\": the file could not be read; repair or remove it\n");
+        EXPECT_EQ(vek_test::folderState(dir.path()), before) << c.label;
+
+        // The way cleared, the file is missing and is written again.
+        std::filesystem::remove(c.loop ? file : dir.file("plain"));
+        if (!c.loop)
+            std::filesystem::create_directory(dir.file("plain"));
+        EXPECT_FALSE(config.unreadable()) << c.label;
+        EXPECT_TRUE(config.save()) << c.label;
+        EXPECT_NE(readFile(file).find(">in force</FIRST>"), std::string::npos) << c.label;
+    }
 }
 
 // The refusal holds for the file that broke, as long as it is there: the

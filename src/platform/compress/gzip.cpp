@@ -1,15 +1,16 @@
 // The gzip compressor over zlib's gz* stream functions, which write the
-// fixed header (no name, time 0) that makes the output reproducible. Either
-// direction writes the whole target through a part file before it removes
-// the source, so a failure never loses both, and no cut target ever stands
-// under the final name.
+// fixed header (no name, time 0) that makes the output reproducible. Every
+// compressed file is written through a part file of its writer's own, so no
+// cut file ever stands under the final name; a twin conversion removes its
+// source only once the target is whole, so a failure never loses both.
 #include "platform/compress/gzip.h"
 
-#include "udf/jx_files.h"
+#include "udf/jx_console.h"
 #include "udf/write_stream.h"
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -20,6 +21,13 @@ namespace jx_lib {
 namespace {
 
 constexpr std::size_t kChunk = 65536;
+
+// The system's text for an error number, or a plain one when zlib left
+// none behind.
+std::string reasonOf(int error)
+{
+    return error != 0 ? std::strerror(error) : "not every byte reached the file";
+}
 
 // Closes a gz stream on every way out; the result of an explicit close tells
 // whether the buffered tail reached the disk.
@@ -48,36 +56,90 @@ private:
 
 } // namespace
 
+GzipWriter::GzipWriter(const std::string& target, const std::string& mode) : part_(target)
+{
+    if (part_.name().empty()) {
+        error_ = part_.error();
+        failed_ = true;
+        return;
+    }
+    errno = 0;
+    file_ = gzopen(part_.name().c_str(), mode.c_str());
+    if (file_ == nullptr) {
+        error_ = errno;
+        failed_ = true;
+    }
+}
+
+GzipWriter::~GzipWriter()
+{
+    if (file_ != nullptr)
+        gzclose(file_);
+}
+
+bool GzipWriter::write(std::string_view bytes)
+{
+    if (failed_)
+        return false;
+    // gzwrite takes an unsigned count: a larger piece goes in chunks.
+    while (!bytes.empty()) {
+        const auto n = static_cast<unsigned>(std::min(bytes.size(), kChunk));
+        errno = 0;
+        if (gzwrite(file_, bytes.data(), n) != static_cast<int>(n)) {
+            error_ = errno;
+            failed_ = true;
+            return false;
+        }
+        bytes.remove_prefix(n);
+    }
+    return true;
+}
+
+bool GzipWriter::commit()
+{
+    if (!failed_) {
+        // The close writes the buffered tail and the trailer.
+        errno = 0;
+        const int rc = gzclose(file_);
+        file_ = nullptr;
+        if (rc != Z_OK) {
+            error_ = errno;
+            failed_ = true;
+        }
+    }
+    if (failed_) {
+        part_.discard(reasonOf(error_));
+        return false;
+    }
+    return part_.commit();
+}
+
 Gzip::~Gzip() = default;
 
 bool Gzip::compressFile()
 {
     const std::string source = getFileName();
-    std::ifstream in(source, std::ios::binary);
-    if (!in)
-        return false;
-    PartFile target(source + ".gz");
-    bool ok = false;
     errno = 0;
-    {
-        GzStream out(target.name(), mode.c_str());
-        if (!out.get())
-            return false;
-        std::array<char, kChunk> buffer;
-        ok = true;
-        while (ok && in) {
-            in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-            const auto n = static_cast<unsigned>(in.gcount());
-            if (n > 0 && gzwrite(out.get(), buffer.data(), n) != static_cast<int>(n))
-                ok = false;
-        }
-        ok = ok && in.eof() && out.close();
-    }
-    if (!ok) {
-        target.discard(errno != 0 ? std::strerror(errno) : "not every byte reached the file");
+    std::ifstream in(source, std::ios::binary);
+    if (!in) {
+        errorMessage("cannot read \"" + source + "\": " + reasonOf(errno));
         return false;
     }
-    if (!target.commit())
+    GzipWriter twin(source + ".gz", mode);
+    std::array<char, kChunk> buffer;
+    while (in) {
+        errno = 0;
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        const auto n = static_cast<std::size_t>(in.gcount());
+        if (n > 0 && !twin.write(std::string_view(buffer.data(), n)))
+            break;
+    }
+    if (in.bad()) {
+        // The part file of the twin goes with the writer.
+        errorMessage("cannot read \"" + source + "\": " + reasonOf(errno));
+        return false;
+    }
+    if (!twin.commit())
         return false;
     in.close();
     std::remove(source.c_str());
