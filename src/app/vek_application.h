@@ -37,7 +37,9 @@ public:
     // first when named and changed, then the project's keys are read over
     // the open ones, PROJECT names it in the program settings, and the time
     // flag, the view folder and the biology settings follow it. False after
-    // "No project name provided", after the file's path on standard
+    // "No project name provided", after "cannot open project "<name>": a
+    // project name is one folder name (...)" for a name that is no single
+    // folder name (jx_lib::oneNameFault), after the file's path on standard
     // output and "Project <name> does not exist; no project is open.", or
     // after the reader's line for a broken project file, with no project
     // open afterwards (closeProject; a broken file's project is not saved).

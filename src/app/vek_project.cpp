@@ -59,6 +59,12 @@ bool VekApplication::openProject(const std::string& name)
         (void)vekError("No project name provided");
         return closeProject();
     }
+    // Only a folder of the project path is a project: a path would open,
+    // and at the next save rewrite, a project elsewhere.
+    if (const std::string why = jx_lib::oneNameFault(name, "project", "folder"); !why.empty()) {
+        (void)vekError("cannot open project \"" + name + "\": " + why);
+        return closeProject();
+    }
     const jx_lib::FileName parts(name);
     const std::string folder = config.get("PROJECT_PATH").value + "/" + name;
     std::string file = jx_lib::createFileName(folder, parts.name.empty() ? project.name : parts.name, project.extension);

@@ -138,8 +138,10 @@ bool VekEngine::doImportSPARKS(const std::string& name, const std::string& folde
     // The name is a folder of the dBase tables and the stem of the database
     // file: a path in it would read or write outside those two folders.
     // Said whatever the verbose flag, as the importer says its failures.
-    if (name.find_first_of("/\\") != std::string::npos || name == "." || name == "..") {
-        std::cerr << "cannot import SPARKS studbook \"" << name << "\": a studbook name is one folder name" << std::endl;
+    // An empty name is the importer's to refuse, in its own words.
+    if (!name.empty() && !jx_lib::isOneName(name)) {
+        std::cerr << "cannot import SPARKS studbook \"" << name
+                  << "\": " << jx_lib::oneNameFault(name, "studbook", "folder") << std::endl;
         return false;
     }
     ImportSPARKS import;

@@ -178,6 +178,8 @@ bool DataFilter::addDeme(const std::string& level, const std::string& member)
 
 bool DataFilter::loadDemeFile(const std::string& name, const std::string& level)
 {
+    if (!viewFileAllowed("load location", name, "deme list"))
+        return false;
     jx_lib::ReadFile file;
     file.setFileName(viewPath, name, "fed");
     if (!file.fileOpen()) {

@@ -90,7 +90,8 @@ public:
     // <viewPath>/<name>.fed: one deme name per line, taken whole; empty lines
     // and lines holding "#" are skipped, unknown names passed over. False,
     // with "Could not open <file>" on the error stream (whatever the verbose
-    // flag) and the view unchanged, when the file cannot be read.
+    // flag) and the view unchanged, when the file cannot be read; false,
+    // the view unchanged, when viewFileAllowed refuses.
     [[nodiscard]] bool loadDemeFile(const std::string& name, const std::string& level);
 
     // Replaces the chosen demes by the ids of a deme text ("5;-3;"); ids
@@ -109,8 +110,18 @@ public:
     // cannot be read (the folder reader says why).
     [[nodiscard]] bool listViews(const std::string& pattern) const;
 
+    // Whether the command ("save view", "load view", "load location") may
+    // use the file <viewPath>/<name>.<extension>: false after one error
+    // line when viewPath is empty (the project's VIEW_PATH gave no folder,
+    // and the working folder is no project's) or when the name is no single
+    // file name (jx_lib::oneNameFault with what, "view" or "deme list"), so
+    // no view file is read or written outside the view folder.
+    [[nodiscard]] bool viewFileAllowed(const std::string& command, const std::string& name,
+                                       const std::string& what) const;
+
     // Writes the view file <viewPath>/<name>.view (type "VIEW", 31 keys; the
-    // old file becomes its "~" backup). False after the error
+    // old file becomes its "~" backup). False, writing nothing, when
+    // viewFileAllowed refuses; false after the error
     // "Could not save view settings".
     [[nodiscard]] bool save(const std::string& name) const;
     // Reads the view file back. A key missing from the file keeps its
@@ -118,7 +129,7 @@ public:
     // alone; an empty METAPOPULATION keeps the current deme choice. False,
     // with the view unchanged, when the file cannot be read or a value is
     // refused (an enumeration out of range, an integer or date that does not
-    // read), after one error line.
+    // read), after one error line; false when viewFileAllowed refuses.
     [[nodiscard]] bool load(const std::string& name);
 
     std::uint32_t startDate = 0;    // first day of the period (day number); 0 = no start
@@ -157,7 +168,7 @@ public:
     bool rightCensored = true;              // data are right-censored
     bool prorating = false;                 // prorate partial periods
     bool sameSex = true;                    // same-sex offspring
-    std::string viewPath;                   // folder of view files and deme lists; "" = working folder; clearView keeps it
+    std::string viewPath;                   // folder of view files and deme lists; "" = none (they are refused); clearView keeps it
 };
 
 // The current view of the process (defined in vekglobal.cpp).

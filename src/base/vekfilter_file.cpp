@@ -11,6 +11,7 @@
 
 #include "base/vekdate.h"
 #include "base/vekerror.h"
+#include "udf/file_name.h"
 #include "udf/jx_setcfg.h"
 #include "udf/jx_strings.h"
 #include "udf/jx_xmlparser.h"
@@ -125,8 +126,22 @@ private:
 
 } // namespace
 
+bool DataFilter::viewFileAllowed(const std::string& command, const std::string& name,
+                                 const std::string& what) const
+{
+    if (const std::string why = jx_lib::oneNameFault(name, what, "file"); !why.empty())
+        return !vekError("cannot " + command + " \"" + name + "\": " + why);
+    // The folder key is checked as every operation checks its own: an empty
+    // one would put the file into whatever folder the process is in.
+    if (viewPath.empty())
+        return !vekError("cannot run \"" + command + "\": VIEW_PATH of the project is empty");
+    return true;
+}
+
 bool DataFilter::save(const std::string& name) const
 {
+    if (!viewFileAllowed("save view", name, "view"))
+        return false;
     jx_lib::Configuration settings;
     settings.path = viewPath;
     settings.extension = kExtension;
@@ -177,13 +192,13 @@ bool DataFilter::save(const std::string& name) const
 
 bool DataFilter::load(const std::string& name)
 {
+    if (!viewFileAllowed("load view", name, "view"))
+        return false;
     jx_lib::Configuration settings;
     settings.path = viewPath;
     settings.extension = kExtension;
     settings.name = name;
     const std::string file = settings.getConfigurationFile();
-    if (file.empty())
-        return !vekError("cannot load view \"" + name + "\": no view name given");
     jx_lib::ReadXml<jx_lib::ConfigEvent> reader;
     reader.setFileName(file);
     if (!reader.parseFile())

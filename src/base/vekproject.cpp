@@ -27,13 +27,6 @@ namespace {
 
 const char* const kSubfolders[] = {"views", "reports", "export", "graphics"};
 
-// Whether the name can stand as one folder inside the project path. The
-// file layer reads "\" as a separator too, and a NUL would cut the name.
-bool isFolderName(const std::string& name)
-{
-    return name != "." && name != ".." && name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
-}
-
 bool refuse(const std::string& name, const std::string& why)
 {
     return !vekError("cannot create project \"" + name + "\": " + why);
@@ -79,13 +72,9 @@ void Project::setName(const std::string& newName)
 bool Project::create(const std::string& newName, const std::string& projectPath)
 {
     const std::string remembered = path;
-    if (newName.empty())
-        return false;
     const std::string adjusted = jx_lib::replaceChar(jx_lib::allTrim(newName), ' ', '_');
-    if (adjusted.empty())
-        return false;
-    if (!isFolderName(adjusted))
-        return refuse(adjusted, "a project name is one folder name (no \"/\" or \"\\\", not \".\" or \"..\")");
+    if (const std::string why = jx_lib::oneNameFault(adjusted, "project", "folder"); !why.empty())
+        return refuse(adjusted, why);
 
     std::string base = projectPath;
     jx_lib::checkHomePath(base);

@@ -31,11 +31,11 @@ public:
     // file written, and nothing it holds is removed. The process's working
     // folder ends in the folder this configuration named before (the
     // project path when that cannot be entered).
-    // False, leaving this object as it was: silently for an empty or blank
-    // name; after "Project already exists" when the folder holds the project
-    // file or the name is taken by no folder (the working folder is then the
-    // project path); after one error line when the name is no single folder
-    // name ("/", ".", ".."), the project path cannot be entered, a folder
+    // False, leaving this object as it was: after "Project already exists"
+    // when the folder holds the project file or the name is taken by no
+    // folder (the working folder is then the project path); after one error
+    // line when the name is empty or blank or no single folder name
+    // (jx_lib::oneNameFault), the project path cannot be entered, a folder
     // cannot be made or the settings cannot be saved (the folders made here
     // are removed again).
     [[nodiscard]] bool create(const std::string& name, const std::string& projectPath);

@@ -19,9 +19,11 @@ extern std::string promptText;
 void showPrompt();
 
 // Opens scriptPath + "/" + name and goes on scanning from its first line,
-// dropping unread console text; interactive := false. False for an empty
-// name, or, after the path and the system's reason on standard error, when
-// the file cannot be opened.
+// dropping unread console text; interactive := false. False, the command
+// counted as failed, after one error line when the name is empty or no
+// single file name of the scripts folder (jx_lib::oneNameFault), or after
+// the path and the system's reason on standard error when the file cannot
+// be opened.
 bool openScript(const std::string& name);
 
 // Closes the open script file, if any, and forgets it.

@@ -13,6 +13,7 @@
 #include "base/vekerror.h"
 #include "base/vekfilter.h"
 #include "base/veknames.h"
+#include "udf/file_name.h"
 #include "udf/jx_strings.h"
 #include "udf/number_reader.h"
 
@@ -120,6 +121,14 @@ bool inEnumeration(const command_integer& typed, std::int64_t last, const std::s
         return true;
     commandFailed();
     return !vek::vekError("cannot set \"" + setting + "\": " + typedText(typed) + " is no " + values);
+}
+
+bool studbookDatabaseName(const std::string& name)
+{
+    // The loader, the site update and the genetic results open the name
+    // inside STUDBOOK_PATH; a path would read or write a database elsewhere.
+    const std::string why = jx_lib::oneNameFault(name, "studbook database", "file");
+    return why.empty() || !vek::vekError("cannot set \"studbook database\": " + why);
 }
 
 void setReproductiveSeason(const command_integer& season)

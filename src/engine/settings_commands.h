@@ -60,6 +60,12 @@ std::string separatorText(char separator);
 [[nodiscard]] bool inEnumeration(const command_integer& typed, std::int64_t last, const std::string& setting,
                                  const std::string& values, std::int64_t& value);
 
+// Whether the name can be the project's studbook database, one file of its
+// studbook folder (jx_lib::oneNameFault). Otherwise false after one error
+// line: cannot set "studbook database": a studbook
+// database name is one file name (...).
+[[nodiscard]] bool studbookDatabaseName(const std::string& name);
+
 // The reproductive season or system of the biology settings as the number
 // the command gives. A number outside the enumeration is refused with one
 // error line (a failed command) and the setting stays as it was.

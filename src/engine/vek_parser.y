@@ -355,7 +355,8 @@ set_form
     | PROJECT NAME STRING_LITERAL    /* opens the project of that name; renames nothing */
                                 { commandResult(engine.openProject($3)); }
     | STUDBOOK DATABASE STRING_LITERAL
-                                { commandResult(engine.project.set("STUDBOOK", "TEXT", $3, "Studbook name")); }
+                                { commandResult(studbookDatabaseName($3) &&
+                                                engine.project.set("STUDBOOK", "TEXT", $3, "Studbook name")); }
     | STUDBOOK PATH STRING_LITERAL
                                 { commandResult(engine.project.set("STUDBOOK_PATH", "TEXT", $3, "Studbook path")); }
     | STUDBOOK FORMAT SPARKS

@@ -90,6 +90,26 @@ bool copyBytes(std::ifstream& in, std::ofstream& out)
 
 } // namespace
 
+bool isOneName(const std::string& name)
+{
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    for (const char c : name)
+        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            return false;
+    return true;
+}
+
+std::string oneNameFault(const std::string& name, const std::string& what, const std::string& kind)
+{
+    if (isOneName(name))
+        return "";
+    if (name.empty())
+        return "no " + what + " name given";
+    return "a " + what + " name is one " + kind +
+           " name (no \"/\" or \"\\\", not \".\" or \"..\", no control character)";
+}
+
 void addEndSlash(std::string& path)
 {
     if (!path.empty() && path.back() != '/')

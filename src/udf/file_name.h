@@ -18,6 +18,19 @@ struct name_of_file {
     std::string extension;  // text after the last dot, without the dot; "" when none
 };
 
+// Whether the name can stand as one entry of a folder: not empty, not "."
+// or "..", no '/' or '\' (the file layer reads both as separators) and no
+// control character (a NUL would cut the name short). Every name that a
+// command turns into a file or folder of a known folder is held to it, so
+// no such name reaches outside its folder.
+[[nodiscard]] bool isOneName(const std::string& name);
+
+// Why isOneName refuses the name, as the end of the line that refuses it:
+// "no <what> name given" for an empty name, else "a <what> name is one
+// <kind> name (no "/" or "\", not "." or "..", no control character)";
+// "" for a name it takes.
+std::string oneNameFault(const std::string& name, const std::string& what, const std::string& kind);
+
 // Appends '/' to a non-empty path that does not end in '/'.
 void addEndSlash(std::string& path);
 

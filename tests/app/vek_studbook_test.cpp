@@ -233,11 +233,13 @@ TEST_F(LoadStudbook, ImportingWritesTheLowerCasedDatabaseAndNeverReplacesOne)
     EXPECT_TRUE(ok) << "overwrite replaces it: " << output.err;
     std::filesystem::remove(tiger);
 
-    for (const char* name : {"../Tiger", "a/b", "..", ""}) {
+    for (const char* name : {"../Tiger", "a/b", "..", "a\\b", "Ti\x01ger", ""}) {
         output = vek_test::capture([&] { ok = engine_->doImportSPARKS(name, sparks.path(), false); });
         EXPECT_FALSE(ok) << name;
         EXPECT_EQ(output.err, std::string("cannot import SPARKS studbook \"") + name + "\": " +
-                                  (*name ? "a studbook name is one folder name\n" : "no studbook name\n"));
+                                  (*name ? "a studbook name is one folder name (no \"/\" or \"\\\", not \".\" or "
+                                           "\"..\", no control character)\n"
+                                         : "no studbook name\n"));
     }
     EXPECT_FALSE(std::filesystem::exists(home_->file("vek/Tiger.studbook")));
     EXPECT_FALSE(std::filesystem::exists(home_->file("vek/studbooks/.studbook")));

@@ -113,15 +113,16 @@ TEST(Project, CreateRefusals)
     vek_test::writeFile(dir.file("plain"), "");
     const std::string prefix = "ERROR: cannot create project \"";
     const std::string oneFolder =
-        "\": a project name is one folder name (no \"/\" or \"\\\", not \".\" or \"..\")\n";
+        "\": a project name is one folder name (no \"/\" or \"\\\", not \".\" or \"..\", no control character)\n";
     const struct {
         const char* label;
         std::string name;
         std::string path;
         std::string error;
     } cases[] = {
-        {"empty", "", base, ""},
-        {"blank", "   ", base, ""},
+        {"empty", "", base, prefix + "\": no project name given\n"},
+        {"blank", "   ", base, prefix + "\": no project name given\n"},
+        {"control character", "a\tb", base, prefix + "a\tb" + oneFolder},
         {"slash", "a/b", base, prefix + "a/b" + oneFolder},
         {"backslash", "a\\b", base, prefix + "a\\b" + oneFolder},
         {"dot", " . ", base, prefix + "." + oneFolder},

@@ -163,7 +163,9 @@ TEST_F(MainRoadCommands, ImportReadsTheDefaultFolderAndNeverReplaces)
         {"import sparks 'COPY'", "", "Database " + home_->file("vek/studbooks/copy.studbook") + " already exists.\n"},
         {"import sparks \"NONE\"", "",
          "cannot import SPARKS studbook \"NONE\": no folder \"" + home_->file("ISISdosbox/SPARKS/NONE") + "\"\n"},
-        {"import sparks '../COPY'", "", "cannot import SPARKS studbook \"../COPY\": a studbook name is one folder name\n"},
+        {"import sparks '../COPY'", "",
+         "cannot import SPARKS studbook \"../COPY\": a studbook name is one folder name (no \"/\" or \"\\\", not \".\" "
+         "or \"..\", no control character)\n"},
         {"import sparks ''", "", "cannot import SPARKS studbook \"\": no studbook name\n"},
     };
     for (const auto& c : cases) {

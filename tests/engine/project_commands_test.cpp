@@ -92,9 +92,9 @@ TEST(ProjectCommands, OpeningReadsTheProjectAndItsBiologyAndNamesIt)
     }
 }
 
-TEST(ProjectCommands, TheSettingsFileIsNamedByTheLastPartOfTheName)
+TEST(ProjectCommands, TheSettingsFileIsNamedByTheNameWithoutItsExtension)
 {
-    for (const char* name : {"group/tiger", "tiger.old"}) {
+    for (const char* name : {"tiger.old"}) {
         TempDir home;
         writeProject(home.path(), name, key("STUDBOOK", name));
         const auto run = runScript(home.path(), "load project \"" + std::string(name) +

@@ -5,6 +5,7 @@
 #include "engine/engine_support.h"
 
 #include "support/leopard_studbook.h"
+#include "support/project_files.h"
 #include "support/test_home.h"
 #include "udf/jx_datetime.h"
 
@@ -38,6 +39,17 @@ std::string viewLine(const std::string& listing, const std::string& label)
         if (line.rfind(label, 0) == 0 && line.find(" : ") != std::string::npos)
             return line.substr(line.find(" : ") + 3);
     return "<no line " + label + ">";
+}
+
+// Makes the project tiger, with its views in its folder "views", the last
+// project; returns that folder.
+std::string viewProject(const TempDir& home)
+{
+    const std::string views = home.file("vek/projects/tiger/views");
+    vek_test::writeProject(home.path().string(), "tiger",
+                           "<VIEW_PATH data_type='TEXT' describe='View path'>" + views + "</VIEW_PATH>\n");
+    vek_test::writeLastProject(home.path().string(), "tiger");
+    return views;
 }
 
 TEST(ViewCommands, DatesOfThePeriod)
@@ -220,10 +232,10 @@ TEST(ViewCommands, TheStillbirthSwitchIsKeptInTheViewFile)
     };
     for (const auto& c : cases) {
         TempDir home;
+        const std::string views = viewProject(home);
         const auto run = runScript(home.path(), std::string(c.script) + "\nsave view \"v\"\n");
         EXPECT_EQ(run.out, "") << c.script;
-        // Without a project the view folder is the working folder.
-        const std::string file = vek_test::readFile(home.file("v.view"));
+        const std::string file = vek_test::readFile(views + "/v.view");
         EXPECT_NE(file.find(std::string("<USE_STILLBIRTH data_type='BOOLEAN' describe='Include stillbirths'>") +
                             c.stored + "</USE_STILLBIRTH>"),
                   std::string::npos)
@@ -351,6 +363,7 @@ TEST(ViewCommands, ClearViewRestoresTheDefaults)
 TEST(ViewCommands, ViewFilesAreSavedListedAndLoaded)
 {
     TempDir home;
+    const std::string views = viewProject(home);
     const auto run = runScript(home.path(),
                                "list views\nset sex male set census day 15 save view \"males\"\n"
                                "set sex female save view \"females\" list views\n"
@@ -358,7 +371,7 @@ TEST(ViewCommands, ViewFilesAreSavedListedAndLoaded)
                                "load view \"nothing\" get sex\n",
                                {"-v"});
     EXPECT_EQ(run.out, "Available views:\n\nAvailable views:\nfemales.view\nmales.view\n\nmale\n15\nmale\nBye\n");
-    EXPECT_EQ(run.err, "ERROR: cannot load view \"nothing.view\": the file cannot be read\n");
+    EXPECT_EQ(run.err, "ERROR: cannot load view \"" + views + "/nothing.view\": the file cannot be read\n");
 }
 
 class LeopardView : public ::testing::Test {

@@ -12,8 +12,7 @@ namespace vek_test {
 
 // <home>/vek/projects/<project>/<name>.project holding the keys given as
 // XML lines, with the project's views folder; the name is the project
-// argument's last part without its extension ("group/tiger" and
-// "tiger.old" both name tiger).
+// argument's last part without its extension ("tiger.old" names tiger).
 inline void writeProject(const std::string& home, const std::string& project, const std::string& keys)
 {
     const std::string folder = home + "/vek/projects/" + project;

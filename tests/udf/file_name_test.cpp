@@ -151,6 +151,23 @@ TEST(FileName, CreateFileName)
         EXPECT_EQ(createFileName(c.path, c.name, c.extension), c.expected) << c.path << "|" << c.name;
 }
 
+// The rule every name of a known folder is held to, and its words.
+TEST(FileName, OneNameRule)
+{
+    for (const std::string name : {"v4", "lion 2", "tiger.old", "...", "a~", "\xc3\xa9t\xc3\xa9"})
+        EXPECT_TRUE(isOneName(name)) << name;
+    const std::string rule = "a view name is one file name (no \"/\" or \"\\\", not \".\" or \"..\", no control character)";
+    const std::vector<std::string> refused = {".",      "..", "../x", "a/b", "a\\b", "/tmp/x",
+                                              "x/",     "a\tb", "a\nb", std::string("a\0b", 3), "a\x7f"};
+    for (const std::string& name : refused) {
+        EXPECT_FALSE(isOneName(name)) << name;
+        EXPECT_EQ(oneNameFault(name, "view", "file"), rule) << name;
+    }
+    EXPECT_FALSE(isOneName(""));
+    EXPECT_EQ(oneNameFault("", "view", "file"), "no view name given");
+    EXPECT_EQ(oneNameFault("v4", "view", "file"), "");
+}
+
 TEST(FileName, SetAndGetFileName)
 {
     const std::string h = home();
