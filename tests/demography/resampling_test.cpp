@@ -175,8 +175,9 @@ TEST(Resampling, SampleFileThatCannotBeMade)
         bool opened = true;
         const vek_test::Captured got = vek_test::capture([&] { opened = sampler.fileOpen(); });
         EXPECT_FALSE(opened);
-        EXPECT_EQ(got.err, "ERROR: Could not create temporary file \"" + (tmp / ("vekengine-results-" + std::to_string(getpid()) + "-XXXXXX.resample")).string() +
-                               "\": Not a directory\n");
+        const std::string wanted = "vekengine-results-" + std::to_string(getpid()) + "-XXXXXX.resample";
+        EXPECT_EQ(got.err,
+                  "ERROR: Could not create temporary file \"" + (tmp / wanted).string() + "\": Not a directory\n");
         EXPECT_EQ(got.out, "");
         EXPECT_FALSE(sampler.writeRecord(0, 1.0));
         sampler.classId = 0;

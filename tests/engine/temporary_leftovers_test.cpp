@@ -217,11 +217,12 @@ TEST(TemporaryLeftovers, EntriesNotMadeByTheProgramSurviveAnImportAndABootstrap)
         EXPECT_EQ(imported.status, 0) << imported.err;
         EXPECT_NE(imported.out.find("done\n"), std::string::npos) << imported.out;
         EXPECT_EQ(entries(), before) << "after an import";
-        const ProgramRun bootstrap = home.run(home.outputFolders() + "set sex female\nset resamples 10\ncompute fecundity\n");
+        const ProgramRun bootstrap =
+            home.run(home.outputFolders() + "set sex female\nset resamples 10\ncompute fecundity\n");
         EXPECT_EQ(bootstrap.status, 0) << bootstrap.err;
         EXPECT_EQ(bootstrap.err, "");
         EXPECT_EQ(entries(), before) << "after a bootstrap";
-        EXPECT_TRUE(fs::is_symlink(tmp) == linked);
+        EXPECT_EQ(fs::is_symlink(tmp), linked);
     }
 }
 
