@@ -1,14 +1,19 @@
 // The names every unit of the studbook data model shares: the enumerations
 // that classify record fields (their numbers are part of the command language
-// and of the view files), the ids of the five pseudo parents and the SPARKS
-// event codes. The process-wide objects themselves are declared beside their
-// classes and defined, in one fixed order, in vekglobal.cpp.
+// and of the view files), the ids of the five pseudo parents, the SPARKS
+// event codes and the program's name. The process-wide objects themselves
+// are declared beside their classes and defined, in one fixed order, in
+// vekglobal.cpp.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 namespace vek {
+
+// The program's name, which the names of its private entries in shared
+// folders (~/tmp) begin with, so a sweep tells them from anyone else's.
+inline constexpr const char* kProgramName = "vekengine";
 
 enum SEX : std::uint32_t {
     SEX_FEMALE = 0,

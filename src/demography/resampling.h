@@ -15,9 +15,11 @@
 // is made when missing), so two runs never share or clobber one file, and it
 // is removed when the object goes. When it cannot be made, fileOpen says so
 // on the error stream and the caller leaves its bootstrap fields unfilled.
-// The file is held (an flock) while its object has it, so the sample files
-// that a killed run left, which nobody holds, are told from a live run's:
-// making a new one removes them first.
+// Its name carries the program's name and the run's process id, and the
+// file is held (an flock) while its object has it (jx_lib::makeRunFile), so
+// the sample files that a killed run left are told from a live run's and
+// from anyone else's file: making a new one removes them first, and nothing
+// else in ~/tmp.
 //
 // A file that was made but not written whole (a full disk) is worse: limits
 // over the records that fit would be reported as limits over every resample.
@@ -30,6 +32,7 @@
 // instances.
 #pragma once
 
+#include "base/vekglobal.h"
 #include "platform/compress/gzip.h"
 #include "report/csv_report.h"
 #include "stat/frequency.h"
@@ -90,45 +93,39 @@ public:
     }
     void addToPool(T entry) { pool.push_back(std::move(entry)); }
 
-    // Makes a new sample file, exclusively, named results-XXXXXX.resample in
-    // the folder `path` (made when missing), holds it and opens it for binary
-    // writing; an earlier sample file of this object is removed first, and
-    // so are the sample files there that no run holds. False after
-    // "ERROR: Could not create temporary file "<path>": <reason>" on the
+    // Makes a new sample file, exclusively, named
+    // vekengine-results-<pid>-XXXXXX.resample in the folder `path` (made when
+    // missing), holds it and opens it for binary writing; an earlier sample
+    // file of this object is removed first, and so are the sample files there
+    // whose run is gone and that nobody holds. False after
+    // "ERROR: Could not create temporary file "<template>": <reason>" on the
     // error stream (always, whatever the verbose flag).
     [[nodiscard]] bool fileOpen()
     {
         if (sampleStream.is_open())
             sampleStream.close();
         removeSampleFile();
-        FileName::setFileName(path, "results-XXXXXX", "resample");
         std::string folder = path;
         checkHomePath(folder);
-        const std::string wanted = getFileName();
-        std::string pattern = wanted;
         if (!folder.empty())
             (void)createDir(folder);
-        removeUnheldEntries(folder,
-                            [](const std::string& name) { return isTemplateName(name, "results-", ".resample"); });
-        // Made and held under the folder's shared lock, so another run's
-        // sweep never finds it before it is held.
-        FolderLock making;
-        (void)making.share(folder);  // without it only a sweep at this very moment could take the file
-        const int fd = mkstemps(pattern.data(), static_cast<int>(extension.size() + 1));
-        if (fd < 0) {
-            errorMessage("Could not create temporary file \"" + wanted + "\": " + std::strerror(errno));
+        const std::string head = std::string(vek::kProgramName) + "-results";
+        const std::string tail = ".resample";
+        removeDeadRunFiles(folder, head, tail);
+        const std::string made = makeRunFile(folder, head, tail, held_);
+        if (made.empty()) {
+            errorMessage("Could not create temporary file \"" + runTemplate(folder, head, tail) +
+                         "\": " + std::strerror(errno));
             return false;
         }
-        ::close(fd);
-        (void)held_.hold(pattern);  // a file it cannot hold is only less safe from a sweep
-        FileName::setFileName(pattern);
-        registerTemporaryFile(pattern);
+        FileName::setFileName(made);
+        registerTemporaryFile(made);
         created_ = true;
         errno = 0;
-        sampleStream.open(pattern, std::ios::binary | std::ios::out | std::ios::trunc);
+        sampleStream.open(made, std::ios::binary | std::ios::out | std::ios::trunc);
         if (!sampleStream.is_open()) {
             const int error = errno;
-            errorMessage("Could not create temporary file \"" + pattern +
+            errorMessage("Could not create temporary file \"" + made +
                          "\": " + (error != 0 ? std::strerror(error) : "the file cannot be opened"));
             return false;
         }
@@ -306,7 +303,7 @@ private:
         written_ = 0;
     }
 
-    HeldEntry held_;             // marks the sample file as this live run's
+    HeldEntry held_;             // the sample file's lock, marking it as this live run's
     bool created_ = false;       // this object made the sample file now named; it removes it
     std::uint64_t written_ = 0;  // records writeRecord wrote into the sample file now named
 };

@@ -13,11 +13,13 @@
 // that short time a second import of the name may take the lock; it finds
 // the first one's part held (jx_lib::HeldEntry) and leaves it alone. Only a
 // part that no process holds is a leftover: the system drops a dead
-// process's locks. The private script folders below ~/tmp are held and swept
-// the same way, since their random names tell nothing of their run.
+// process's locks. The private script folders below ~/tmp carry the
+// program's name and the run's id and hold the run's lock file
+// (jx_lib::makeRunFolder), so a sweep there touches no one else's folder.
 #include "studbook/vekimport_files.h"
 
 #include "base/vekerror.h"
+#include "base/vekglobal.h"
 #include "udf/file_name.h"
 #include "udf/interrupt.h"
 #include "udf/jx_files.h"
@@ -135,16 +137,12 @@ bool TemporaryFolder::make(const std::string& prefix)
     std::error_code ec;
     if (!fs::is_directory(folder, ec))
         (void)jx_lib::createDir(folder);  // mkdtemp says it when this failed
-    jx_lib::removeUnheldEntries(folder, [&](const std::string& name) { return jx_lib::isTemplateName(name, prefix + "-"); });
-    const std::string pattern = folder + "/" + prefix + "-XXXXXX";
-    std::string path = pattern;
-    // Made and held under the folder's shared lock, so a sweep by another
-    // run never finds it before it is held.
-    jx_lib::FolderLock making;
-    (void)making.share(folder);  // without it only a sweep at this very moment could take the folder
-    if (::mkdtemp(path.data()) == nullptr)
-        return !vekError("Could not create temporary folder \"" + pattern + "\": " + std::strerror(errno));
-    (void)held_.hold(path);  // a folder it cannot hold is only less safe from a sweep
+    const std::string head = std::string(kProgramName) + "-" + prefix;
+    jx_lib::removeDeadRunFolders(folder, head);
+    const std::string path = jx_lib::makeRunFolder(folder, head, held_);
+    if (path.empty())
+        return !vekError("Could not create temporary folder \"" + jx_lib::runTemplate(folder, head) +
+                         "\": " + std::strerror(errno));
     path_ = path;
     jx_lib::registerTemporaryFolder(path_);
     return true;

@@ -41,11 +41,13 @@ private:
 // left. Call it only while holding the name's ImportLock.
 void removeLeftoverParts(const std::string& target);
 
-// A new private folder ~/tmp/<prefix>-XXXXXX of this run (~/tmp made when
-// missing), registered so that an interrupt removes it too, and held while
-// this run lives; removed, with all it holds, when the object goes. Making
-// one first removes the <prefix>-XXXXXX folders that no run holds: a killed
-// run's, which nothing else would ever remove.
+// A new private folder ~/tmp/vekengine-<prefix>-<pid>-XXXXXX of this run
+// (~/tmp made when missing; jx_lib::makeRunFolder), registered so that an
+// interrupt removes it too, and held by its lock file while this run lives;
+// removed, with all it holds, when the object goes. Making one first removes
+// the folders of that kind whose run is gone and whose lock file nobody
+// holds: a killed run's, which nothing else would ever remove. No other
+// entry of ~/tmp is touched.
 class TemporaryFolder {
 public:
     TemporaryFolder() = default;
@@ -60,7 +62,7 @@ public:
 
 private:
     std::string path_;
-    jx_lib::HeldEntry held_;  // marks the folder as this live run's
+    jx_lib::HeldEntry held_;  // the folder's lock file, marking it as this live run's
 };
 
 } // namespace vek

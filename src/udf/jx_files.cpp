@@ -88,25 +88,39 @@ std::string createPartName(const std::string& target)
     return "";
 }
 
+namespace {
+
+// Splits a part file's name, ".<target>.<pid>.<n>.part", into the target's
+// name and the writer's id as written; false when `name` has not that shape.
+bool splitPartName(const std::string& name, std::string& target, std::string& writer)
+{
+    const std::string end = ".part";
+    if (name.size() <= 1 + end.size() || !name.starts_with(".") || !name.ends_with(end))
+        return false;
+    const std::string rest = name.substr(1, name.size() - 1 - end.size());
+    const std::size_t counterDot = rest.rfind('.');
+    const std::size_t writerDot = counterDot == std::string::npos || counterDot == 0 ? std::string::npos
+                                                                                      : rest.rfind('.', counterDot - 1);
+    const auto digits = [](const std::string& text) {
+        return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (writerDot == std::string::npos || writerDot == 0)
+        return false;
+    writer = rest.substr(writerDot + 1, counterDot - writerDot - 1);
+    target = rest.substr(0, writerDot);
+    return digits(writer) && digits(rest.substr(counterDot + 1));
+}
+
+} // namespace
+
 bool isPartNameOf(const std::string& part, const std::string& target)
 {
     const std::filesystem::path path(target);
     const std::filesystem::path candidate(part);
-    if (candidate.parent_path() != path.parent_path())
-        return false;
-    const std::string name = candidate.filename().string();
-    const std::string stem = "." + path.filename().string() + ".";
-    const std::string end = ".part";
-    if (name.size() <= stem.size() + end.size() || name.compare(0, stem.size(), stem) != 0 ||
-        name.compare(name.size() - end.size(), end.size(), end) != 0)
-        return false;
-    // What lies between is "<pid>.<n>": digits, one dot, digits.
-    const std::string middle = name.substr(stem.size(), name.size() - stem.size() - end.size());
-    const std::size_t dot = middle.find('.');
-    const auto digits = [](const std::string& text) {
-        return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
-    };
-    return dot != std::string::npos && digits(middle.substr(0, dot)) && digits(middle.substr(dot + 1));
+    std::string named;
+    std::string writer;
+    return candidate.parent_path() == path.parent_path() &&
+           splitPartName(candidate.filename().string(), named, writer) && named == path.filename().string();
 }
 
 namespace {
@@ -174,30 +188,33 @@ std::size_t writebackCount() { return writebacks.load(); }
 
 namespace {
 
-// The process id a part name of `target` carries; 0 when it holds none a
-// process could have.
-pid_t writerOf(const std::string& partName, const std::string& target)
+// The process id of the writer whose part file `name` is (any target); 0
+// when it is no part name or holds no id a process could have.
+pid_t writerOf(const std::string& name)
 {
-    const std::string name = std::filesystem::path(partName).filename().string();
-    const std::size_t begin = std::filesystem::path(target).filename().string().size() + 2;
-    const std::size_t end = name.find('.', begin);
+    std::string target;
+    std::string writer;
+    if (!splitPartName(name, target, writer))
+        return 0;
     long long pid = 0;
-    const auto [stop, error] = std::from_chars(name.data() + begin, name.data() + end, pid);
-    if (error != std::errc() || stop != name.data() + end || pid <= 0 ||
+    const auto [stop, error] = std::from_chars(writer.data(), writer.data() + writer.size(), pid);
+    if (error != std::errc() || stop != writer.data() + writer.size() || pid <= 0 ||
         pid > std::numeric_limits<pid_t>::max())
         return 0;
     return static_cast<pid_t>(pid);
 }
 
-// Removes the parts of `target` whose writer is gone: a killed writer's
-// bytes that nobody will commit, which would otherwise pile up now that no
-// two writers share a part name. A part of a running process (or of one we
-// may not ask about) is its writer's, however old; one of this process
-// belongs to a writer still open here.
+// Removes the part files in the folder of `target`, of any target, whose
+// writer is gone: a killed writer's bytes that nobody will commit, which
+// would otherwise stay as long as nothing writes their own target again. A
+// part of a running process (or of one we may not ask about) is its
+// writer's, however old; one of this process belongs to a writer still open
+// here. A cut import's studbook part goes the same way once its import is
+// gone; its journal waits for the next import of the name.
 void removeDeadParts(const std::string& target)
 {
-    removeLeftovers(std::filesystem::path(target).parent_path().string(), [&](const std::string& part) {
-        return isPartNameOf(part, target) && processGone(writerOf(part, target));
+    removeLeftovers(std::filesystem::path(target).parent_path().string(), [](const std::string& part) {
+        return processGone(writerOf(std::filesystem::path(part).filename().string()));
     });
 }
 

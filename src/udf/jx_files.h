@@ -25,13 +25,14 @@ namespace jx_lib {
 // stays as it was. Two writers of one target never share a part: the last
 // to commit wins with its whole file. A process killed on the way leaves
 // only its hidden part, which no listing of visible files shows and the
-// next writer of the same target removes once that process is gone. A part
-// file neither committed nor discarded is removed by the destructor,
-// quietly: whoever gave up on it has said why.
+// next writer into the same folder, of any target, removes once that
+// process is gone. A part file neither committed nor discarded is removed
+// by the destructor, quietly: whoever gave up on it has said why.
 class PartFile {
 public:
     // Makes the part file of `target` (a full name), empty, after removing
-    // the parts of `target` that writers no longer running left behind.
+    // the parts in its folder, of any target, that writers no longer
+    // running left behind.
     // name() is "" when the folder refuses a new file; error() then holds
     // the system's reason. Prints nothing.
     explicit PartFile(const std::string& target);

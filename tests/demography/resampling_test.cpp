@@ -1,6 +1,6 @@
 // The bootstrap template on sample files written record by record: the
 // summary of one class, the export and its compression, the sample file's
-// folder and name, a sample file that cannot be made, and one that cannot
+// folder, name and lock, a sample file that cannot be made, and one that cannot
 // be written or read back whole. The gzip
 // stand-in is checked here too, since the export is its only user.
 #include "demography/resampling.h"
@@ -9,6 +9,7 @@
 #include "support/console_checks.h"
 #include "support/file_size_limit.h"
 #include "support/folder_state.h"
+#include "support/held_locks.h"
 #include "support/test_home.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -218,6 +221,11 @@ TEST(Resampling, SampleFilesAreUniqueAndRemoved)
         EXPECT_NE(first, second);
         EXPECT_EQ(fs::path(first).parent_path(), tmp);
         EXPECT_EQ(fs::path(first).extension(), ".resample");
+        EXPECT_TRUE(fs::path(first).filename().string().starts_with("vekengine-results-" + std::to_string(getpid()) +
+                                                                     "-"))
+            << first;
+        // Held as a live run's, on a descriptor NFS would lock too.
+        EXPECT_EQ(vek_test::exclusiveLocksOn(first), "writable");
         EXPECT_TRUE(fs::exists(first));
         EXPECT_TRUE(fs::exists(second));
     }
@@ -240,8 +248,9 @@ TEST(Resampling, SampleFileThatCannotBeMade)
         bool opened = true;
         const vek_test::Captured got = vek_test::capture([&] { opened = sampler.fileOpen(); });
         EXPECT_FALSE(opened);
-        EXPECT_EQ(got.err, "ERROR: Could not create temporary file \"" + (tmp / "results-XXXXXX.resample").string() +
-                               "\": Not a directory\n");
+        const std::string wanted = "vekengine-results-" + std::to_string(getpid()) + "-XXXXXX.resample";
+        EXPECT_EQ(got.err,
+                  "ERROR: Could not create temporary file \"" + (tmp / wanted).string() + "\": Not a directory\n");
         EXPECT_EQ(got.out, "");
         EXPECT_FALSE(sampler.writeRecord(0, 1.0));
         sampler.classId = 0;

@@ -16,6 +16,8 @@
 #include <filesystem>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 using agetable_test::day0;
@@ -286,7 +288,8 @@ TEST_F(Fecundity, BootstrapWithoutPoolOrSampleFile)
     got = vek_test::capture([&] { ASSERT_TRUE(table.analyse()); });
     std::filesystem::remove(tmp);
     EXPECT_NE(got.err.find("ERROR: Could not create temporary file \"" + tmp.string() +
-                           "/results-XXXXXX.resample\": Not a directory\n"),
+                           "/vekengine-results-" + std::to_string(getpid()) +
+                               "-XXXXXX.resample\": Not a directory\n"),
               std::string::npos)
         << got.err;
     EXPECT_FALSE(std::filesystem::exists(dir.file("bootstrap-Mx-risk-female.csv.gz")));

@@ -127,7 +127,7 @@ TEST(OutputFiles, ABootstrapWhoseSamplesDoNotFitGivesNoResult)
             const std::size_t end = cut.err.find('\n', at);
             const std::string line = cut.err.substr(at, end - at);
             at = end == std::string::npos ? cut.err.size() : end + 1;
-            const std::string head = "ERROR: cannot write \"" + tmp + "/results-";
+            const std::string head = "ERROR: cannot write \"" + tmp + "/vekengine-results-";
             const std::string tail = ".resample\": not every bootstrap sample could be written; the disk may be full";
             EXPECT_EQ(line.rfind(head, 0), 0U) << line;
             EXPECT_TRUE(line.size() > tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0)

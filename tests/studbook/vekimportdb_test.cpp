@@ -684,7 +684,7 @@ TEST_F(ImportTest, TableFilesInLowerCaseImportAsTheirUpperCaseOriginals)
         expected.replace(expected.find(from), from.size(), to);
     }
     // The scripts' private folder differs from run to run.
-    const std::regex privateFolder("/tmp/import-[A-Za-z0-9]{6}/");
+    const std::regex privateFolder("/tmp/vekengine-import-[0-9]+-[A-Za-z0-9]{6}/");
     EXPECT_EQ(std::regex_replace(got.out, privateFolder, "/tmp/import-X/"),
               std::regex_replace(expected, privateFolder, "/tmp/import-X/"));
 
@@ -780,7 +780,8 @@ TEST_F(ImportTest, NoFolderForTheScriptsIsSaidWithPathAndReason)
     const bool ok = runImport(got);
     fs::remove(tmp);
     EXPECT_FALSE(ok);
-    EXPECT_EQ(got.err, "ERROR: Could not create temporary folder \"" + tmp.string() + "/import-XXXXXX\": Not a directory\n");
+    EXPECT_EQ(got.err, "ERROR: Could not create temporary folder \"" + tmp.string() + "/vekengine-import-" +
+                           std::to_string(getpid()) + "-XXXXXX\": Not a directory\n");
     EXPECT_EQ(got.out, "");
     EXPECT_EQ(studbookFiles(), "");
 }

@@ -343,40 +343,47 @@ TEST(WriteFile, AWriteThatFailsKeepsTheEarlierFileAndLeavesNoPart)
     }
 }
 
+// Whichever file is written next into the folder, of the same name or of
+// another, removes the part a dead writer left.
 TEST(WriteFile, AKilledWriterLeavesOnlyAHiddenPart)
 {
-    TempDir dir;
-    const std::string name = dir.file("mating_table.csv");
-    writeFile(name, "complete\n");
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        WriteFile f;
-        f.setFileName(name);
-        if (f.fileOpen()) {
-            f.write(std::string(100000, 'x'));
-            f.fileStream.flush();
+    for (const std::string next : {"mating_table.csv", "kinship.csv"}) {
+        SCOPED_TRACE(next);
+        TempDir dir;
+        const std::string name = dir.file("mating_table.csv");
+        writeFile(name, "complete\n");
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            WriteFile f;
+            f.setFileName(name);
+            if (f.fileOpen()) {
+                f.write(std::string(100000, 'x'));
+                f.fileStream.flush();
+            }
+            raise(SIGKILL);
+            _exit(1);
         }
-        raise(SIGKILL);
-        _exit(1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(readFile(name), "complete\n");
-    std::vector<std::string> listed;
-    ASSERT_TRUE(listDir(dir.path().string(), "", true, listed));
-    EXPECT_EQ(listed, std::vector<std::string>{"mating_table.csv"});
-    EXPECT_EQ(allNames(dir).size(), 2u);
-    EXPECT_EQ(partsOf(dir, name).size(), 1u);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(readFile(name), "complete\n");
+        std::vector<std::string> listed;
+        ASSERT_TRUE(listDir(dir.path().string(), "", true, listed));
+        EXPECT_EQ(listed, std::vector<std::string>{"mating_table.csv"});
+        EXPECT_EQ(allNames(dir).size(), 2u);
+        EXPECT_EQ(partsOf(dir, name).size(), 1u);
 
-    // The next write of the same name removes the part its dead writer left.
-    WriteFile again;
-    again.setFileName(name);
-    ASSERT_TRUE(again.fileOpen());
-    again.writeLine("new");
-    EXPECT_TRUE(again.fileClose());
-    EXPECT_EQ(allNames(dir), std::vector<std::string>{"mating_table.csv"});
+        WriteFile again;
+        again.setFileName(dir.file(next));
+        ASSERT_TRUE(again.fileOpen());
+        again.writeLine("new");
+        EXPECT_TRUE(again.fileClose());
+        std::vector<std::string> left{"kinship.csv", "mating_table.csv"};
+        if (next == "mating_table.csv")
+            left.erase(left.begin());
+        EXPECT_EQ(allNames(dir), left);
+    }
 }
 
 TEST(WriteFile, AWriterThatLeavesBeforeClosingKeepsTheEarlierFile)
@@ -594,7 +601,10 @@ TEST(PartFile, ALeftoverPartGoesOnlyWhenItsWriterIsGone)
         {"another dead writer's part", ".kinship.csv." + pid(dead) + ".12.part", false},
         {"a running process's part", ".kinship.csv." + pid(getppid()) + ".0.part", true},
         {"a part of this process", ".kinship.csv." + pid(getpid()) + ".99.part", true},
-        {"another file's part", ".kinship.csv~." + pid(dead) + ".0.part", true},
+        {"a dead writer's part of another file", ".kinship.csv~." + pid(dead) + ".0.part", false},
+        {"a dead writer's part of a dotted name", ".mating.table.1." + pid(dead) + ".3.part", false},
+        {"a running process's part of another file", ".mating_table.csv." + pid(getppid()) + ".0.part", true},
+        {"a dead import's journal", ".leopard.studbook." + pid(dead) + ".0.part-journal", true},
         {"no process id", ".kinship.csv.0.0.part", true},
         {"no part name", ".kinship.csv." + pid(dead) + ".part", true},
     };

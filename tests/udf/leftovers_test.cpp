@@ -1,14 +1,21 @@
-// The sweep of held entries: what no process holds goes, whole; what a
-// process holds, a link, and names of another kind stay; and no sweep runs
-// while a run makes an entry under the folder's shared lock.
+// A run's private entries and the sweep of a shared folder: an entry goes
+// only when its name carries the run's mark and id, its run is gone and
+// nobody holds its lock; anything else, however like a run's it is named,
+// stays. The locks are held on descriptors open for writing, as NFS needs.
 #include "udf/leftovers.h"
 
+#include "support/held_locks.h"
 #include "support/test_home.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -16,43 +23,151 @@ namespace fs = std::filesystem;
 using vek_test::TempDir;
 using vek_test::writeFile;
 
-bool isKind(const std::string& name) { return name.starts_with("run-"); }
+// The id of a process that has ended and been reaped.
+pid_t goneProcess()
+{
+    const pid_t pid = fork();
+    if (pid == 0)
+        _exit(0);
+    if (pid > 0)
+        waitpid(pid, nullptr, 0);
+    return pid;
+}
 
-TEST(Leftovers, ASweepRemovesOnlyTheEntriesNoProcessHolds)
+TEST(Leftovers, ASweepRemovesOnlyTheEntriesOfRunsThatAreGone)
 {
     TempDir dir;
-    fs::create_directories(dir.file("run-folder/inner"));
-    writeFile(dir.file("run-folder/inner/data"), "x");
-    fs::create_directories(dir.file("run-held-folder"));
-    writeFile(dir.file("run-file"), "x");
-    writeFile(dir.file("run-held-file"), "x");
-    writeFile(dir.file("other"), "x");
-    fs::create_directory_symlink(dir.file("run-folder"), dir.file("run-link"));
-    jx_lib::HeldEntry folder;
-    jx_lib::HeldEntry file;
-    ASSERT_TRUE(folder.hold(dir.file("run-held-folder")));
-    ASSERT_TRUE(file.hold(dir.file("run-held-file")));
-    EXPECT_FALSE(jx_lib::unheld(dir.file("run-held-file")));
-
-    // A sweep at work elsewhere leaves this folder to a later sweep.
-    {
-        jx_lib::FolderLock making;
-        ASSERT_TRUE(making.share(dir.path().string()));
-        jx_lib::removeUnheldEntries(dir.path().string(), isKind);
-        EXPECT_TRUE(fs::exists(dir.file("run-file"))) << "swept while a run was making an entry";
+    const pid_t gone = goneProcess();
+    ASSERT_GT(gone, 0);
+    const std::string dead = std::to_string(gone);
+    const std::string live = std::to_string(getppid());
+    const std::string self = std::to_string(getpid());
+    // A run's folder holds its lock file and a file; the others as named.
+    enum Kind { runFolder, heldFolder, emptyFolder, folderWithoutLock, file, heldFile, link };
+    struct {
+        const char* label;
+        std::string name;
+        Kind kind;
+        bool kept;
+    } cases[] = {
+        {"a killed run's folder", "prog-run-" + dead + "-aB3dE9", runFolder, false},
+        {"a killed run's folder without its lock file, empty", "prog-run-" + dead + "-cccccc", emptyFolder, false},
+        {"a killed run's file", "prog-run-" + dead + "-AbCdEf.resample", file, false},
+        {"a folder held by a run the sweep cannot see", "prog-run-" + dead + "-held01", heldFolder, true},
+        {"a file held by a run the sweep cannot see", "prog-run-" + dead + "-held02.resample", heldFile, true},
+        {"a running process's folder before its lock", "prog-run-" + live + "-aaaaaa", runFolder, true},
+        {"a running process's file before its lock", "prog-run-" + live + "-aaaaaa.resample", file, true},
+        {"this process's folder", "prog-run-" + self + "-bbbbbb", runFolder, true},
+        {"a folder with a file and no lock file", "prog-run-" + dead + "-dddddd", folderWithoutLock, true},
+        {"a link named like a run's folder", "prog-run-" + dead + "-eeeeee", link, true},
+        {"a file named like a run's folder", "prog-run-" + dead + "-ffffff", file, true},
+        {"a folder named like a run's file", "prog-run-" + dead + "-gggggg.resample", runFolder, true},
+        {"a user's folder", "prog-run-photos", runFolder, true},
+        {"a user's file", "prog-run-2024q1.resample", file, true},
+        {"a name of mkdtemp's shape", "prog-run-hhhhhh", runFolder, true},
+        {"another program's folder", "other-run-" + dead + "-iiiiii", runFolder, true},
+        {"seven random characters", "prog-run-" + dead + "-jjjjjjj", runFolder, true},
+        {"a random character no template gives", "prog-run-" + dead + "-kk.kkk", runFolder, true},
+        {"no process id", "prog-run--llllll", runFolder, true},
+        {"no process id a process can have", "prog-run-0-mmmmmm", runFolder, true},
+    };
+    jx_lib::HeldEntry held[2];
+    int holders = 0;
+    fs::create_directory(dir.file("elsewhere"));
+    writeFile(dir.file("elsewhere/.lock"), "");
+    for (const auto& c : cases) {
+        const std::string path = dir.file(c.name);
+        switch (c.kind) {
+        case emptyFolder:
+            fs::create_directory(path);
+            break;
+        case folderWithoutLock:
+            fs::create_directory(path);
+            writeFile(path + "/photo.jpg", c.label);
+            break;
+        case runFolder:
+        case heldFolder:
+            fs::create_directory(path);
+            writeFile(path + "/.lock", "");
+            writeFile(path + "/photo.jpg", c.label);
+            if (c.kind == heldFolder) {
+                ASSERT_TRUE(held[holders++].hold(path + "/.lock")) << c.label;
+            }
+            break;
+        case file:
+        case heldFile:
+            writeFile(path, c.label);
+            if (c.kind == heldFile) {
+                ASSERT_TRUE(held[holders++].hold(path)) << c.label;
+            }
+            break;
+        case link:
+            fs::create_directory_symlink(dir.file("elsewhere"), path);
+            break;
+        }
     }
 
-    jx_lib::removeUnheldEntries(dir.path().string(), isKind);
-    EXPECT_FALSE(fs::exists(dir.file("run-folder")));
-    EXPECT_FALSE(fs::exists(dir.file("run-file")));
-    for (const char* kept : {"run-held-folder", "run-held-file", "other"})
-        EXPECT_TRUE(fs::exists(dir.file(kept))) << kept;
-    EXPECT_TRUE(fs::is_symlink(dir.file("run-link"))) << "a link is no run's own";
+    jx_lib::removeDeadRunFolders(dir.path().string(), "prog-run");
+    jx_lib::removeDeadRunFiles(dir.path().string(), "prog-run", ".resample");
+    for (const auto& c : cases)
+        EXPECT_EQ(fs::exists(fs::symlink_status(dir.file(c.name))), c.kept) << c.label;
+    EXPECT_TRUE(fs::exists(dir.file("elsewhere/.lock"))) << "a sweep followed a link";
 
-    folder.release();
-    jx_lib::removeUnheldEntries(dir.path().string(), isKind);
-    EXPECT_FALSE(fs::exists(dir.file("run-held-folder"))) << "released, it is a leftover";
-    EXPECT_TRUE(fs::exists(dir.file("run-held-file")));
+    // Released, a held entry of a run that is gone is a leftover.
+    held[0].release();
+    jx_lib::removeDeadRunFolders(dir.path().string(), "prog-run");
+    EXPECT_FALSE(fs::exists(dir.file("prog-run-" + dead + "-held01")));
+    EXPECT_TRUE(fs::exists(dir.file("prog-run-" + dead + "-held02.resample")));
+}
+
+// Each entry a run makes carries its id in its name and is held, by its lock
+// file for a folder, on a descriptor open for writing; given up, it is a
+// leftover once its run is gone.
+TEST(Leftovers, ARunsEntriesCarryItsMarkAndALockNFSWouldGrant)
+{
+    TempDir dir;
+    const std::string folder = dir.path().string();
+    jx_lib::HeldEntry folderLock;
+    jx_lib::HeldEntry fileLock;
+    const std::string made = jx_lib::makeRunFolder(folder, "prog-run", folderLock);
+    const std::string file = jx_lib::makeRunFile(folder, "prog-run", ".resample", fileLock);
+    ASSERT_FALSE(made.empty()) << std::strerror(errno);
+    ASSERT_FALSE(file.empty()) << std::strerror(errno);
+    EXPECT_EQ(jx_lib::runOfName(fs::path(made).filename().string(), "prog-run"), getpid()) << made;
+    EXPECT_EQ(jx_lib::runOfName(fs::path(file).filename().string(), "prog-run", ".resample"), getpid()) << file;
+    EXPECT_EQ(fs::path(made).parent_path(), dir.path());
+    EXPECT_TRUE(fs::is_directory(made));
+    EXPECT_TRUE(fs::is_regular_file(file));
+    EXPECT_EQ(fs::file_size(file), 0u);
+    const std::string lockFile = made + "/" + jx_lib::kRunLockName;
+    EXPECT_EQ(vek_test::exclusiveLocksOn(lockFile), "writable");
+    EXPECT_EQ(vek_test::exclusiveLocksOn(file), "writable");
+    EXPECT_FALSE(jx_lib::unheld(lockFile));
+    EXPECT_FALSE(jx_lib::unheld(file));
+
+    writeFile(dir.file("held"), "");
+    jx_lib::HeldEntry entry;
+    ASSERT_TRUE(entry.hold(dir.file("held")));
+    EXPECT_EQ(vek_test::exclusiveLocksOn(dir.file("held")), "writable");
+    jx_lib::HeldEntry again;
+    EXPECT_FALSE(again.hold(dir.file("held")));
+    EXPECT_EQ(errno, EWOULDBLOCK);
+    entry.release();
+    EXPECT_EQ(vek_test::exclusiveLocksOn(dir.file("held")), "");
+    EXPECT_TRUE(jx_lib::unheld(dir.file("held")));
+
+    folderLock.release();
+    fileLock.release();
+    EXPECT_TRUE(jx_lib::unheld(lockFile));
+    EXPECT_TRUE(jx_lib::unheld(file));
+
+    // A folder that refuses a new entry makes none.
+    writeFile(dir.file("not-a-folder"), "");
+    jx_lib::HeldEntry none;
+    EXPECT_EQ(jx_lib::makeRunFolder(dir.file("not-a-folder"), "prog-run", none), "");
+    EXPECT_EQ(errno, ENOTDIR);
+    EXPECT_EQ(jx_lib::makeRunFile(dir.file("not-a-folder"), "prog-run", ".resample", none), "");
+    EXPECT_EQ(errno, ENOTDIR);
 }
 
 } // namespace
