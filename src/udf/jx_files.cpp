@@ -210,11 +210,14 @@ pid_t writerOf(const std::string& name)
 // part of a running process (or of one we may not ask about) is its
 // writer's, however old; one of this process belongs to a writer still open
 // here. A cut import's studbook part goes the same way once its import is
-// gone; its journal waits for the next import of the name.
+// gone; its journal waits for the next import of the name. Only a regular
+// file is a part: a folder or link of such a name is nobody's bytes of ours.
 void removeDeadParts(const std::string& target)
 {
     removeLeftovers(std::filesystem::path(target).parent_path().string(), [](const std::string& part) {
-        return processGone(writerOf(std::filesystem::path(part).filename().string()));
+        std::error_code ec;
+        return processGone(writerOf(std::filesystem::path(part).filename().string())) &&
+               std::filesystem::is_regular_file(std::filesystem::symlink_status(part, ec));
     });
 }
 

@@ -610,11 +610,16 @@ TEST(PartFile, ALeftoverPartGoesOnlyWhenItsWriterIsGone)
     };
     for (const auto& c : cases)
         writeFile(dir.file(c.name), c.label);
+    // A folder of a dead writer's part name is nobody's bytes of ours.
+    const std::string folder = dir.file(".photos." + pid(dead) + ".1.part");
+    std::filesystem::create_directories(folder);
+    writeFile(folder + "/inside.jpg", "a user's");
     {
         PartFile file(target);
         ASSERT_FALSE(file.name().empty());
         for (const auto& c : cases)
             EXPECT_EQ(std::filesystem::exists(dir.file(c.name)), c.kept) << c.label;
+        EXPECT_EQ(readFile(folder + "/inside.jpg"), "a user's");
     }
 }
 
