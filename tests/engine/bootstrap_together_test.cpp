@@ -5,11 +5,11 @@
 #include "engine/engine_support.h"
 
 #include "platform/compress/gzip.h"
+#include "support/folder_state.h"
 #include "support/test_home.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -53,16 +53,6 @@ std::vector<std::string> bootstrapTexts(const std::string& folder)
     return texts;
 }
 
-// Every name in the folder, hidden ones included, sorted.
-std::vector<std::string> allNames(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // The export's text becomes whole under its name and compressed from there:
 // a run that found its text gone (another run compressed and removed it)
 // failed without a word. Started together again and again, the runs meet
@@ -82,10 +72,10 @@ TEST(BootstrapTogether, RunsOfOneBootstrapOnOneProjectAllSucceedAndLeaveWholeFil
     const ProgramRun lone = vek_test::runProgram(home.path(), {"-s", "bootstrap.vek"});
     ASSERT_EQ(lone.status, 0) << lone.err;
     ASSERT_EQ(lone.err, "");
-    const std::vector<std::string> names = allNames(exports);
+    const std::string names = vek_test::folderNames(exports);
     const std::vector<std::string> texts = bootstrapTexts(exports);
     for (const std::string& name : kBootstraps)
-        ASSERT_TRUE(std::binary_search(names.begin(), names.end(), name)) << name;
+        ASSERT_NE((" " + names + " ").find(" " + name + " "), std::string::npos) << name;
 
     for (int round = 0; round < kRounds; ++round) {
         std::vector<std::unique_ptr<StartedRun>> runs;
@@ -96,7 +86,7 @@ TEST(BootstrapTogether, RunsOfOneBootstrapOnOneProjectAllSucceedAndLeaveWholeFil
             EXPECT_EQ(run.status, 0) << "round " << round << ", run " << i;
             EXPECT_EQ(run.err, "") << "round " << round << ", run " << i;
         }
-        EXPECT_EQ(allNames(exports), names) << "round " << round << ": no text left, no part file";
+        EXPECT_EQ(vek_test::folderNames(exports), names) << "round " << round << ": no text left, no part file";
         const std::vector<std::string> now = bootstrapTexts(exports);
         for (std::size_t k = 0; k < kBootstraps.size(); ++k)
             EXPECT_TRUE(now[k] == texts[k]) << "round " << round << ": " << kBootstraps[k] << " is not a lone run's";
