@@ -360,7 +360,10 @@ TEST(Gzip, CompressesReproduciblyAndRemovesTheText)
 
     jx_lib::Gzip missing;
     missing.setFileName(dir.file("missing.txt"));
-    EXPECT_FALSE(missing.compressFile());
+    bool compressed = true;
+    const auto said = vek_test::capture([&] { compressed = missing.compressFile(); });
+    EXPECT_FALSE(compressed);
+    EXPECT_NE(said.err, "");
     EXPECT_FALSE(fs::exists(dir.file("missing.txt.gz")));
     EXPECT_FALSE(missing.decompressFile());
 }
@@ -394,11 +397,7 @@ TEST(Gzip, ATwinTooLargeForTheDiskKeepsTheEarlierOne)
     EXPECT_EQ(got.err, "ERROR: cannot write \"" + file + ".gz\": File too large\n");
     EXPECT_EQ(vek_test::readFile(file + ".gz"), "earlier twin");
     EXPECT_EQ(vek_test::readFile(file), noise);
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir.path()))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"bootstrap-Qx-all.csv", "bootstrap-Qx-all.csv.gz"}));
+    EXPECT_EQ(vek_test::folderNames(dir.path()), "bootstrap-Qx-all.csv bootstrap-Qx-all.csv.gz");
 }
 
 } // namespace
