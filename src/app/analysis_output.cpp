@@ -6,6 +6,7 @@
 #include "base/vekanalysis.h"
 #include "base/vekerror.h"
 #include "base/vekproject.h"
+#include "udf/file_name.h"
 
 namespace vek {
 namespace {
@@ -35,6 +36,15 @@ bool takeProjectFolders(const Project& project, Analysis& analysis, const std::s
     if (folders & OUTPUT_EXPORT)
         analysis.exportPath = exports;
     return true;
+}
+
+bool takeProjectStudbook(const Project& project, const std::string& operation, std::string& name)
+{
+    name = project.get("STUDBOOK").value;
+    if (name.empty() || jx_lib::isOneName(name))
+        return true;
+    return !vekError("cannot run \"" + operation + "\": STUDBOOK of the project is \"" + name + "\"; " +
+                     jx_lib::oneNameFault(name, "studbook database", "file"));
 }
 
 } // namespace vek

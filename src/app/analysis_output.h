@@ -30,4 +30,12 @@ enum OUTPUT_FOLDERS : unsigned {
 [[nodiscard]] bool takeProjectFolders(const Project& project, Analysis& analysis, const std::string& operation,
                                       unsigned folders);
 
+// The project's studbook database, STUDBOOK, as one file of STUDBOOK_PATH:
+// the key is a name set by `set studbook database` or written into the
+// project file by hand, and a path in it would read or write a database
+// elsewhere. True with `name` set when it is empty (the reader says what
+// that means) or one name; else false after
+// `cannot run "<operation>": STUDBOOK of the project is "<name>"; <why>`.
+[[nodiscard]] bool takeProjectStudbook(const Project& project, const std::string& operation, std::string& name);
+
 } // namespace vek

@@ -123,7 +123,9 @@ bool VekEngine::doLineage()
 
 bool VekEngine::doSaveGenetics()
 {
-    return saveGenetics(project.get("STUDBOOK_PATH").value, project.get("STUDBOOK").value);
+    std::string studbook;
+    return takeProjectStudbook(project, "save genetics", studbook) &&
+           saveGenetics(project.get("STUDBOOK_PATH").value, studbook);
 }
 
 bool VekEngine::doGenetics()

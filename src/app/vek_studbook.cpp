@@ -8,6 +8,7 @@
 // an earlier studbook while the user believes a new one failed.
 #include "app/vek_studbook.h"
 
+#include "app/analysis_output.h"
 #include "app/vek_application.h"
 #include "app/vek_engine.h"
 #include "base/vekanimals.h"
@@ -159,8 +160,10 @@ bool VekEngine::doImportSPARKS(const std::string& name, const std::string& folde
 
 bool VekEngine::doUpdateSpatial(const std::string& site, float longitude, float latitude)
 {
-    return updateSpatial(project.get("STUDBOOK_PATH").value, project.get("STUDBOOK").value, site,
-                         static_cast<double>(longitude), static_cast<double>(latitude));
+    std::string studbook;
+    return takeProjectStudbook(project, "set gis location", studbook) &&
+           updateSpatial(project.get("STUDBOOK_PATH").value, studbook, site, static_cast<double>(longitude),
+                         static_cast<double>(latitude));
 }
 
 bool VekApplication::loadStudbook()
@@ -181,8 +184,13 @@ bool VekApplication::loadStudbook()
     // load as an empty studbook that looks loaded.
     if (dbSystem != "SQLITE3" || format != "SPARKS")
         return failLoad();
+    std::string studbook;
+    if (!takeProjectStudbook(project, "load studbook", studbook)) {
+        resetStudbook("");
+        return false;
+    }
     const bool loadLocation = jx_lib::stringToBool(project.get("LOAD_LOCATION").value);
-    const bool read = readSPARKS(project.get("STUDBOOK").value, project.get("STUDBOOK_PATH").value, loadLocation, false);
+    const bool read = readSPARKS(studbook, project.get("STUDBOOK_PATH").value, loadLocation, false);
     if (jx_lib::interrupted())
         return stopLoad();
     if (!read)

@@ -152,6 +152,37 @@ TEST(NameRule, ScriptDemeListAndStudbookNamesAreOneNameInTheirFolder)
     }
 }
 
+// The studbook database the project file names (written there by hand, or
+// by `set project "STUDBOOK"`) is taken as one name of the studbook folder
+// too: the commands that open it refuse a path, and the user's file it
+// leads to is neither read as a studbook nor written.
+TEST(NameRule, AStudbookKeyThatLeavesItsFolderIsRefusedWhereItIsUsed)
+{
+    const std::string name = "../../elsewhere/x/mine.studbook";
+    const struct {
+        const char* command;
+        const char* operation;
+    } cases[] = {
+        {"load studbook", "load studbook"},
+        {"set gis location 'SITE' 4.5 50.25", "set gis location"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        UserHome home;
+        vek_test::writeProject(home.path(), "tiger",
+                               key("VIEW_PATH", home.file("vek/projects/tiger/views")) + key("DB_SYSTEM", "SQLITE3") +
+                                   key("STUDBOOK_FORMAT", "SPARKS") +
+                                   key("STUDBOOK_PATH", home.file("vek/studbooks")) + key("STUDBOOK", name));
+        vek_test::writeFile(home.file("elsewhere/x/mine.studbook"), "the user's notes\n");
+        const auto before = home.contents();
+        const auto run = runScript(home.path(), std::string(c.command) + "\n");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "ERROR: cannot run \"" + std::string(c.operation) + "\": STUDBOOK of the project is \"" +
+                               name + "\"; a studbook database name is one file" + kRule);
+        EXPECT_EQ(home.contents(), before);
+    }
+}
+
 // A view command whose project names no view folder (an empty VIEW_PATH, or
 // no project open after a failed create project) refuses as every operation
 // with an empty folder key does, and reads and writes nothing in the folder
