@@ -26,12 +26,10 @@
 
 #include <atomic>
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
-#include <limits>
 #include <system_error>
 
 #include <fcntl.h>
@@ -194,14 +192,7 @@ pid_t writerOf(const std::string& name)
 {
     std::string target;
     std::string writer;
-    if (!splitPartName(name, target, writer))
-        return 0;
-    long long pid = 0;
-    const auto [stop, error] = std::from_chars(writer.data(), writer.data() + writer.size(), pid);
-    if (error != std::errc() || stop != writer.data() + writer.size() || pid <= 0 ||
-        pid > std::numeric_limits<pid_t>::max())
-        return 0;
-    return static_cast<pid_t>(pid);
+    return splitPartName(name, target, writer) ? processIdOf(writer) : 0;
 }
 
 // Removes the part files in the folder of `target`, of any target, whose

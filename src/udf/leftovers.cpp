@@ -62,6 +62,18 @@ bool processGone(pid_t pid)
     return pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
+pid_t processIdOf(std::string_view digits)
+{
+    long long pid = 0;
+    if (!allDigits(digits))
+        return 0;
+    const auto [stop, error] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+    if (error != std::errc() || stop != digits.data() + digits.size() || pid <= 0 ||
+        pid > std::numeric_limits<pid_t>::max())
+        return 0;
+    return static_cast<pid_t>(pid);
+}
+
 bool unheld(const std::string& path)
 {
     const int fd = openToLock(path);
@@ -128,13 +140,9 @@ pid_t runOfName(const std::string& name, const std::string& head, const std::str
     const std::string_view middle =
         std::string_view(name).substr(start.size(), name.size() - start.size() - tail.size());
     const std::string_view id = middle.substr(0, middle.size() - kRandomLength - 1);
-    if (middle[id.size()] != '-' || !allLettersAndDigits(middle.substr(id.size() + 1)) || !allDigits(id))
+    if (middle[id.size()] != '-' || !allLettersAndDigits(middle.substr(id.size() + 1)))
         return 0;
-    long long pid = 0;
-    const auto [stop, error] = std::from_chars(id.data(), id.data() + id.size(), pid);
-    if (error != std::errc() || stop != id.data() + id.size() || pid <= 0 || pid > std::numeric_limits<pid_t>::max())
-        return 0;
-    return static_cast<pid_t>(pid);
+    return processIdOf(id);
 }
 
 std::string makeRunFolder(const std::string& folder, const std::string& head, HeldEntry& lock)

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include <sys/types.h>
 
@@ -27,6 +28,10 @@ namespace jx_lib {
 // False for this process, for an id no process can have, and for a process
 // we may not ask about.
 [[nodiscard]] bool processGone(pid_t pid);
+
+// The process id a run wrote into a name: `digits` read as a number, when
+// they are digits only and a process could have that id; 0 otherwise.
+[[nodiscard]] pid_t processIdOf(std::string_view digits);
 
 // Whether no process holds an flock on the regular file at `path`. False
 // when it cannot be opened for writing or is a symbolic link, a folder or
