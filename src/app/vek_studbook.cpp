@@ -141,9 +141,8 @@ bool VekEngine::doImportSPARKS(const std::string& name, const std::string& folde
     // Said whatever the verbose flag, as the importer says its failures.
     // An empty name is the importer's to refuse, in its own words.
     if (!name.empty() && !jx_lib::isOneName(name)) {
-        std::cerr << "cannot import SPARKS studbook \"" << name
-                  << "\": " << jx_lib::oneNameFault(name, "studbook", "folder") << std::endl;
-        return false;
+        return !vekError("cannot import SPARKS studbook \"" + name + "\": " +
+                         jx_lib::oneNameFault(name, "studbook", "folder"));
     }
     ImportSPARKS import;
     import.scriptPath = paths["APP"] + "Resources/sql/sparks";

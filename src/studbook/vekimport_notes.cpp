@@ -2,11 +2,11 @@
 // converted, read by every load that validates the studbook.
 #include "studbook/vekimport_notes_internal.h"
 
+#include "base/vekerror.h"
 #include "db/sqlite3.h"
 #include "udf/jx_console.h"
 
 #include <algorithm>
-#include <iostream>
 
 namespace vek::import_notes {
 namespace {
@@ -60,7 +60,7 @@ bool saveImpossibleDates(jx_lib::SQLite3& database, const std::vector<jx_lib::im
         }
     }
     if (!saved)
-        std::cerr << "cannot note the impossible dates in the studbook: " << database.ErrorText << std::endl;
+        (void)vekError("cannot note the impossible dates in the studbook: " + database.ErrorText);
     return saved;
 }
 

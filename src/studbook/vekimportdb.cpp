@@ -60,8 +60,7 @@ bool makeEmptyUserFields(jx_lib::SQLite3& database)
     if (database.execute("DROP TABLE IF EXISTS udf;") &&
         database.execute("CREATE TABLE udf (pk_id INTEGER PRIMARY KEY AUTOINCREMENT, stud_id TEXT);"))
         return true;
-    std::cerr << "cannot create the empty table udf: " << database.ErrorText << std::endl;
-    return false;
+    return !vekError("cannot create the empty table udf: " + database.ErrorText);
 }
 
 // Setup scripts run before and after the reference database is attached.
@@ -85,7 +84,7 @@ bool runScript(jx_lib::SQLite3& database, const std::string& script)
         database.rollback();
         const std::string why = database.ErrorText.empty() ? "it cannot be read" : database.ErrorText;
         if (!jx_lib::interrupted())
-            std::cerr << "cannot run script \"" << script << "\": " << why << std::endl;
+            (void)vekError("cannot run script \"" + script + "\": " + why);
     }
     return ran;
 }
@@ -162,8 +161,7 @@ bool ImportSPARKS::convertTable(const std::string& file, const std::string& foun
         return true;
     }
     if (!open(name)) {
-        std::cerr << "Could not open table " << file << std::endl;
-        return false;
+        return !vekError("Could not open table " + file);
     }
     TableName = tableName;
     std::cout << "Converting xBase table " << TableName << std::endl;
@@ -187,8 +185,7 @@ bool ImportSPARKS::convertTable(const std::string& file, const std::string& foun
 bool ImportSPARKS::convertSPARKS()
 {
     if (studbookName.empty()) {
-        std::cerr << "cannot import SPARKS studbook \"\": no studbook name" << std::endl;
-        return false;
+        return !vekError("cannot import SPARKS studbook \"\": no studbook name");
     }
     tables.assign(std::begin(sparksTables), std::end(sparksTables));
     std::string folder = path;
@@ -198,9 +195,7 @@ bool ImportSPARKS::convertSPARKS()
     jx_lib::checkHomePath(tablesFolder);
     std::error_code folderError;
     if (!fs::is_directory(tablesFolder, folderError)) {
-        std::cerr << "cannot import SPARKS studbook \"" << studbookName << "\": no folder \"" << tablesFolder << "\""
-                  << std::endl;
-        return false;
+        return !vekError("cannot import SPARKS studbook \"" + studbookName + "\": no folder \"" + tablesFolder + "\"");
     }
     const std::vector<std::string> found = findTables(tablesFolder, tables);
     for (const char* required : requiredTables) {
@@ -221,14 +216,12 @@ bool ImportSPARKS::convertSPARKS()
     if (locked == ImportLock::Outcome::busy)
         return !vekError("an import of '" + studbookName + "' is running");
     if (locked != ImportLock::Outcome::held) {
-        std::cerr << "Could not open " << file << std::endl;
-        return false;
+        return !vekError("Could not open " + file);
     }
     std::error_code ec;
     const bool existed = fs::exists(target, ec);
     if (existed && !overwrite) {
-        std::cerr << "Database " << target << " already exists." << std::endl;
-        return false;
+        return !vekError("Database " + target + " already exists.");
     }
     // Whatever an earlier import left when it was cut short is no studbook.
     removeLeftoverParts(target);
@@ -244,7 +237,7 @@ bool ImportSPARKS::convertSPARKS()
     // An overwrite works on a copy, so the old studbook stays whole until
     // the new one replaces it.
     if (existed && !fs::copy_file(target, partPath, fs::copy_options::overwrite_existing, ec)) {
-        std::cerr << "cannot copy studbook \"" << target << "\": " << ec.message() << std::endl;
+        (void)vekError("cannot copy studbook \"" + target + "\": " + ec.message());
         removePart(partPath);
         return false;
     }
@@ -257,7 +250,7 @@ bool ImportSPARKS::convertSPARKS()
     const std::string part = (fs::path(file).parent_path() / fs::path(partPath).filename()).string();
     database.StopOnInterrupt = true;
     if (!database.openDatabase(part, true, "UTF-8")) {
-        std::cerr << "Could not open " << file << std::endl;
+        (void)vekError("Could not open " + file);
         removePart(partPath);
         return false;
     }
@@ -283,12 +276,11 @@ bool ImportSPARKS::convertSPARKS()
     std::string reference = referenceDatabase;
     jx_lib::checkHomePath(reference);
     if (!fs::is_regular_file(reference, ec)) {
-        std::cerr << "cannot attach reference database \"" << referenceDatabase << "\": no such file" << std::endl;
+        (void)vekError("cannot attach reference database \"" + referenceDatabase + "\": no such file");
         return fail();
     }
     if (!database.attach(referenceDatabase, "sparks")) {
-        std::cerr << "cannot attach reference database \"" << referenceDatabase << "\": " << database.ErrorText
-                  << std::endl;
+        (void)vekError("cannot attach reference database \"" + referenceDatabase + "\": " + database.ErrorText);
         return fail();
     }
     for (const char* script : scriptsAfter)
@@ -296,19 +288,18 @@ bool ImportSPARKS::convertSPARKS()
             return fail();
     // A studbook without animals is no import, whatever the tables said.
     if (database.getRecords("master") <= 0) {
-        std::cerr << "cannot import SPARKS studbook \"" << studbookName << "\": MASTER.DBF holds no animal"
-                  << std::endl;
+        (void)vekError("cannot import SPARKS studbook \"" + studbookName + "\": MASTER.DBF holds no animal");
         return fail();
     }
     // Only a closed, complete file takes the studbook's name.
     if (!database.disconnect()) {
-        std::cerr << "cannot close studbook \"" << target << "\": " << database.ErrorText << std::endl;
+        (void)vekError("cannot close studbook \"" + target + "\": " + database.ErrorText);
         return fail();
     }
     if (jx_lib::interrupted())
         return fail();
     if (!overwrite && fs::exists(target, ec)) {
-        std::cerr << "Database " << target << " already exists." << std::endl;
+        (void)vekError("Database " + target + " already exists.");
         return fail();
     }
     // The lock file goes before the rename, so no kill leaves it beside a
@@ -316,7 +307,7 @@ bool ImportSPARKS::convertSPARKS()
     lock.release();
     std::string reason;
     if (!jx_lib::renameDurably(partPath, target, reason)) {
-        std::cerr << "cannot rename \"" << partPath << "\" to \"" << target << "\": " << reason << std::endl;
+        (void)vekError("cannot rename \"" + partPath + "\" to \"" + target + "\": " + reason);
         return fail();
     }
     std::cout << "done" << std::endl << std::endl;

@@ -228,7 +228,7 @@ TEST_F(LoadStudbook, ImportingWritesTheLowerCasedDatabaseAndNeverReplacesOne)
 
     output = vek_test::capture([&] { ok = engine_->doImportSPARKS("Tiger", sparks.path(), false); });
     EXPECT_FALSE(ok);
-    EXPECT_EQ(output.err, "Database " + tiger + " already exists.\n");
+    EXPECT_EQ(output.err, "ERROR: Database " + tiger + " already exists.\n");
     output = vek_test::capture([&] { ok = engine_->doImportSPARKS("Tiger", sparks.path(), true); });
     EXPECT_TRUE(ok) << "overwrite replaces it: " << output.err;
     std::filesystem::remove(tiger);
@@ -236,7 +236,7 @@ TEST_F(LoadStudbook, ImportingWritesTheLowerCasedDatabaseAndNeverReplacesOne)
     for (const char* name : {"../Tiger", "a/b", "..", "a\\b", "Ti\x01ger", ""}) {
         output = vek_test::capture([&] { ok = engine_->doImportSPARKS(name, sparks.path(), false); });
         EXPECT_FALSE(ok) << name;
-        EXPECT_EQ(output.err, std::string("cannot import SPARKS studbook \"") + name + "\": " +
+        EXPECT_EQ(output.err, std::string("ERROR: cannot import SPARKS studbook \"") + name + "\": " +
                                   (*name ? "a studbook name is one folder name (no \"/\" or \"\\\", not \".\" or "
                                            "\"..\", no control character)\n"
                                          : "no studbook name\n"));

@@ -160,13 +160,13 @@ TEST_F(MainRoadCommands, ImportReadsTheDefaultFolderAndNeverReplaces)
         std::string err;
     } cases[] = {
         {"import sparks 'COPY'", converted + "done\n\n", ""},
-        {"import sparks 'COPY'", "", "Database " + home_->file("vek/studbooks/copy.studbook") + " already exists.\n"},
+        {"import sparks 'COPY'", "", "ERROR: Database " + home_->file("vek/studbooks/copy.studbook") + " already exists.\n"},
         {"import sparks \"NONE\"", "",
-         "cannot import SPARKS studbook \"NONE\": no folder \"" + home_->file("ISISdosbox/SPARKS/NONE") + "\"\n"},
+         "ERROR: cannot import SPARKS studbook \"NONE\": no folder \"" + home_->file("ISISdosbox/SPARKS/NONE") + "\"\n"},
         {"import sparks '../COPY'", "",
-         "cannot import SPARKS studbook \"../COPY\": a studbook name is one folder name (no \"/\" or \"\\\", not \".\" "
+         "ERROR: cannot import SPARKS studbook \"../COPY\": a studbook name is one folder name (no \"/\" or \"\\\", not \".\" "
          "or \"..\", no control character)\n"},
-        {"import sparks ''", "", "cannot import SPARKS studbook \"\": no studbook name\n"},
+        {"import sparks ''", "", "ERROR: cannot import SPARKS studbook \"\": no studbook name\n"},
     };
     for (const auto& c : cases) {
         const ProgramRun run = script(std::string(c.script) + "\n");

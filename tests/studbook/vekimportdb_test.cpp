@@ -387,7 +387,7 @@ TEST_F(ImportTest, SecondImportWithoutOverwriteIsRefused)
     ASSERT_TRUE(runImport(got)) << got.err;
     const std::string before = vek_test::readFile(target.string());
     ASSERT_FALSE(runImport(got));
-    EXPECT_EQ(got.err, "Database " + target.string() + " already exists.\n");
+    EXPECT_EQ(got.err, "ERROR: Database " + target.string() + " already exists.\n");
     EXPECT_EQ(got.out, "");
     EXPECT_EQ(vek_test::readFile(target.string()), before);
 }
@@ -448,14 +448,14 @@ TEST_F(ImportTest, FailedImportsLeaveNoNewFile)
         std::string error;  // a line the error stream must hold; {scripts} stands for the script folder
     } cases[] = {
         {"no METAFILE.DBF", [](ImportTest& t) { fs::remove(t.dir.path() / kStudbook / "METAFILE.DBF"); },
-         "Could not open table METAFILE.DBF\n"},
+         "ERROR: Could not open table METAFILE.DBF\n"},
         {"no MASTER.DBF", [](ImportTest& t) { fs::remove(t.dir.path() / kStudbook / "MASTER.DBF"); },
          "ERROR: cannot import SPARKS studbook \"LEOPARD\": no table MASTER.DBF in \"{tables}\"\n"},
         {"broken setup script",
          [](ImportTest& t) { vek_test::writeFile(t.copyScripts() + "/sparks_site.sql", "CREATE TABLE x (;\n"); },
-         "cannot run script \"{scripts}/sparks_site.sql\": "},
+         "ERROR: cannot run script \"{scripts}/sparks_site.sql\": "},
         {"missing setup script", [](ImportTest& t) { fs::remove(t.copyScripts() + "/sparks_view.sql"); },
-         "cannot run script \"{scripts}/sparks_view.sql\": it cannot be read\n"},
+         "ERROR: cannot run script \"{scripts}/sparks_view.sql\": it cannot be read\n"},
         {"damaged dBase table",
          [](ImportTest& t) {
              const std::string path = (t.dir.path() / kStudbook / "MOVES.DBF").string();
@@ -482,7 +482,7 @@ TEST_F(ImportTest, FailedImportsLeaveNoNewFile)
                      b.replace(record + 1, 6, 6, ' ');
              });
          },
-         "cannot import SPARKS studbook \"LEOPARD\": MASTER.DBF holds no animal\n"},
+         "ERROR: cannot import SPARKS studbook \"LEOPARD\": MASTER.DBF holds no animal\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -602,7 +602,7 @@ TEST_F(ImportTest, MissingReferenceDatabaseIsNotCreated)
     bool ok = true;
     const Captured got = capture([&] { ok = import.convertSPARKS(); });
     EXPECT_FALSE(ok);
-    EXPECT_NE(got.err.find("cannot attach reference database \"" + dir.file("nowhere.sqlite") + "\": no such file\n"),
+    EXPECT_NE(got.err.find("ERROR: cannot attach reference database \"" + dir.file("nowhere.sqlite") + "\": no such file\n"),
               std::string::npos);
     EXPECT_FALSE(fs::exists(dir.file("nowhere.sqlite")));
     EXPECT_FALSE(fs::exists(target));
@@ -616,7 +616,7 @@ TEST_F(ImportTest, RefusesAStudbookWithoutName)
     bool ok = true;
     const Captured got = capture([&] { ok = import.convertSPARKS(); });
     EXPECT_FALSE(ok);
-    EXPECT_EQ(got.err, "cannot import SPARKS studbook \"\": no studbook name\n");
+    EXPECT_EQ(got.err, "ERROR: cannot import SPARKS studbook \"\": no studbook name\n");
     EXPECT_EQ(got.out, "");
     EXPECT_FALSE(fs::exists(target));
 }
@@ -628,7 +628,7 @@ TEST_F(ImportTest, UnopenableDatabaseIsSaid)
     bool ok = true;
     const Captured got = capture([&] { ok = import.convertSPARKS(); });
     EXPECT_FALSE(ok);
-    EXPECT_EQ(got.err, "Could not open no-such-folder/leopard.studbook\n");
+    EXPECT_EQ(got.err, "ERROR: Could not open no-such-folder/leopard.studbook\n");
 }
 
 // The tables no studbook can be made without are named before anything is
