@@ -1,13 +1,15 @@
-// The report index of the open project and the project index, the two
-// files the report page reads. Each lists bare names in the order the
-// folder listing gives them; the XML writer escapes them, so any file or
-// folder name keeps the index well-formed. The report index lists only
-// reports that are whole XML documents.
+// The report indexes of the projects and the project index, the files the
+// report page reads. Each lists bare names in the order the folder listing
+// gives them; the XML writer escapes them, so any file or folder name keeps
+// the index well-formed, and each entry carries its name as a URI reference
+// for the links, so a name holding "#", "?" or "%" still leads to its page.
+// The report index lists only reports that are whole XML documents.
 #include "app/vek_engine.h"
 
 #include "report/xml_report.h"
 #include "udf/file_name.h"
 #include "udf/jx_xmlparser.h"
+#include "udf/uri_text.h"
 
 #include <array>
 #include <cstdint>
@@ -19,6 +21,9 @@
 
 namespace vek {
 namespace {
+
+constexpr const char* kProjects = "~/vek/projects";
+constexpr const char* kReportSheet = "~/vek/report/xsl/reports.xsl";
 
 // The index goes through the writer's part file and replaces the old one
 // in one step: the browser's renderer may be reading the index while the
@@ -37,7 +42,7 @@ bool writeIndex(const std::string& folder, const std::string& file, const std::s
     index.styleSheet(sheet);
     index.openTag(root);
     for (const std::string& name : names)
-        index.createTag(entry, name);
+        index.createTag(entry, "href", jx_lib::pathReference(name), name);
     index.closeTag(root);
     return index.fileClose();
 }
@@ -75,32 +80,70 @@ bool missingFolder(const std::string& folder)
     return !path.empty() && !std::filesystem::is_directory(path, error);
 }
 
+// The whole XML reports of the folder, which exists; false, after the
+// listing's line, when it cannot be listed.
+bool wholeReports(std::string folder, std::vector<std::string>& reports)
+{
+    jx_lib::checkHomePath(folder);
+    if (!jx_lib::listDir(folder, "([\\.]xml)$", true, reports))
+        return false;
+    jx_lib::addEndSlash(folder);
+    std::erase_if(reports, [&](const std::string& name) { return !isWholeXml(folder + name); });
+    return true;
+}
+
+// The project folders the project index lists; false when there are none
+// to list, the folder missing or not listed.
+bool projectFolders(std::vector<std::string>& projects)
+{
+    return !missingFolder(kProjects) && jx_lib::listDir(kProjects, "<dir>", true, projects);
+}
+
 } // namespace
 
 bool VekEngine::reportList()
 {
-    std::string reportFolder = project.get("REPORT_PATH").value;
-    jx_lib::checkHomePath(reportFolder);
+    const std::string reportFolder = project.get("REPORT_PATH").value;
     std::vector<std::string> reports;
-    if (missingFolder(reportFolder) || !jx_lib::listDir(reportFolder, "([\\.]xml)$", true, reports))
+    if (missingFolder(reportFolder) || !wholeReports(reportFolder, reports))
         return true;
-    jx_lib::addEndSlash(reportFolder);
-    std::erase_if(reports, [&](const std::string& name) { return !isWholeXml(reportFolder + name); });
     if (reports.empty())
         return false;
-    return writeIndex("~/vek/projects/" + projectName(), "reports", "~/vek/report/xsl/reports.xsl", "REPORTS",
-                      "REPORT", reports);
+    return writeIndex(std::string(kProjects) + "/" + projectName(), "reports", kReportSheet, "REPORTS", "REPORT",
+                      reports);
 }
 
 bool VekEngine::projectList()
 {
     std::vector<std::string> projects;
-    if (missingFolder("~/vek/projects") || !jx_lib::listDir("~/vek/projects", "<dir>", true, projects))
+    if (!projectFolders(projects))
         return true;
     if (projects.empty())
         return false;
-    return writeIndex("~/vek/projects", "projects", "~/vek/report/xsl/projects.xsl", "PROJECTS", "PROJECT",
-                      projects);
+    return writeIndex(kProjects, "projects", "~/vek/report/xsl/projects.xsl", "PROJECTS", "PROJECT", projects);
+}
+
+void VekEngine::reportListsOfAllProjects()
+{
+    std::vector<std::string> projects;
+    if (!projectFolders(projects))
+        return;
+    std::string base = kProjects;
+    jx_lib::checkHomePath(base);
+    for (const std::string& name : projects) {
+        // Only a missing index is written: one that is there is the
+        // project's own, rewritten whenever the project is open.
+        const std::string folder = base + "/" + name;
+        std::error_code error;
+        if (std::filesystem::symlink_status(folder + "/reports.xml", error).type() !=
+            std::filesystem::file_type::not_found)
+            continue;
+        const std::string reportFolder = folder + "/reports";
+        std::vector<std::string> reports;
+        if (!missingFolder(reportFolder) && !wholeReports(reportFolder, reports))
+            continue;
+        (void)writeIndex(folder, "reports", kReportSheet, "REPORTS", "REPORT", reports);
+    }
 }
 
 } // namespace vek

@@ -1,8 +1,9 @@
 // The report viewer and the syntax help. The report page folder of the work
 // folder gets the bundle's index page, script and stylesheets only where they
 // are missing, so a user's edited copy is never replaced; the indexes are
-// rewritten and the index page goes to the browser. The syntax help searches
-// the bundle's syntax file line by line.
+// rewritten, every project the project index links gets a report index, and
+// the index page goes to the browser. The syntax help searches the bundle's
+// syntax file line by line.
 #include "app/vek_engine.h"
 
 #include "report/help_viewer.h"
@@ -36,6 +37,7 @@ bool VekEngine::viewReports()
         (void)jx_lib::createDir(pageFolder);
     (void)projectList();
     (void)reportList();
+    reportListsOfAllProjects();
 
     const std::string bundle = paths["APP"] + "Resources/report";
     if (!exists(pageFolder + "/index.html"))

@@ -32,12 +32,15 @@ public:
     // device). Always true.
     bool programSettings();
 
-    // Makes the project of that name (PROJECT_PATH/<name>/<last part>.project)
-    // the open project: the open project and the biology settings are saved
-    // first when named and changed, then the project's keys are read over
-    // the open ones, PROJECT names it in the program settings, and the time
-    // flag, the view folder and the biology settings follow it. False after
-    // "No project name provided", after "cannot open project "<name>": a
+    // Makes the project of that name the open project: its folder is
+    // PROJECT_PATH/<folder name> (projectFolderName), its settings file
+    // there <folder name without its extension>.project or, where that is
+    // not there, <folder name>.project, whose stem names the project. The
+    // open project and the biology settings are saved first when named and
+    // changed, then the project's keys are read over the open ones, PROJECT
+    // holds the folder name in the program settings, and the time flag, the
+    // view folder and the biology settings follow it. False after "No
+    // project name provided" (an empty or blank name), after "cannot open project "<name>": a
     // project name is one folder name (...)" for a name that is no single
     // folder name (jx_lib::oneNameFault), after the file's path on standard
     // output and "Project <name> does not exist; no project is open.", or

@@ -43,9 +43,16 @@ public:
     // written or when the folder cannot be listed; false when it holds no
     // folder or the index cannot be written.
     bool projectList();
+    // Writes reports.xml into every folder of ~/vek/projects that holds
+    // none, from the XML reports of its folder "reports" (an empty index
+    // when it has none), so every project the project index links has a
+    // report index. Nothing else is written, and an index that is there
+    // stays as it is.
+    void reportListsOfAllProjects();
 
     // The report viewer: prepares ~/vek/report from the bundle's
-    // Resources/report (only what is missing), rewrites both indexes and
+    // Resources/report (only what is missing), rewrites both indexes,
+    // writes the missing report indexes (reportListsOfAllProjects) and
     // starts BROWSER on "file:" + ~/vek/report/index.html. True when the
     // browser was started (a script's status counts the command); doTest
     // does the same and is always true.

@@ -55,31 +55,49 @@ void saveChanged(Project& project)
 
 bool VekApplication::openProject(const std::string& name)
 {
-    if (name.empty()) {
+    // The name as create project takes it, so a project opens by the text
+    // it was made with.
+    const std::string folderName = projectFolderName(name);
+    if (folderName.empty()) {
         (void)vekError("No project name provided");
         return closeProject();
     }
     // Only a folder of the project path is a project: a path would open,
     // and at the next save rewrite, a project elsewhere.
-    if (const std::string why = jx_lib::oneNameFault(name, "project", "folder"); !why.empty()) {
+    if (const std::string why = jx_lib::oneNameFault(folderName, "project", "folder"); !why.empty()) {
         (void)vekError("cannot open project \"" + name + "\": " + why);
         return closeProject();
     }
-    const jx_lib::FileName parts(name);
-    const std::string folder = config.get("PROJECT_PATH").value + "/" + name;
-    std::string file = jx_lib::createFileName(folder, parts.name.empty() ? project.name : parts.name, project.extension);
-    jx_lib::checkHomePath(file);
+    const std::string folder = config.get("PROJECT_PATH").value + "/" + folderName;
     // A name that leads to no file, or through a file that is no folder,
     // names no project. Any other cause (a folder that may not be searched,
     // a link that loops) is said by the load with the file and the reason.
-    if (access(file.c_str(), F_OK) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
+    const auto missing = [](const std::string& file) {
+        return access(file.c_str(), F_OK) != 0 && (errno == ENOENT || errno == ENOTDIR);
+    };
+    const auto settingsFile = [&](const std::string& stem) {
+        std::string file = jx_lib::createFileName(folder, stem, project.extension);
+        jx_lib::checkHomePath(file);
+        return file;
+    };
+    // The settings file is named by the name without its extension
+    // ("tiger.old" holds tiger.project) or, where that is not there, by the
+    // whole name, as create project names it ("v1.2" holds v1.2.project).
+    const jx_lib::FileName parts(folderName);
+    std::string stem = parts.name.empty() ? project.name : parts.name;
+    std::string file = settingsFile(stem);
+    if (missing(file) && stem != folderName && !missing(settingsFile(folderName))) {
+        stem = folderName;
+        file = settingsFile(stem);
+    }
+    if (missing(file)) {
         std::cout << file << std::endl;
         (void)vekError("Project " + name + " does not exist; no project is open.");
         return closeProject();
     }
 
     saveChanged(project);
-    project.setName(parts.name);
+    project.setName(stem);
     project.path = folder;
     if (!project.load()) {
         // A broken file was named by the reader. The settings now mix the
@@ -96,7 +114,9 @@ bool VekApplication::openProject(const std::string& name)
         startFreshProject();
         return false;
     }
-    (void)config.set("PROJECT", "TEXT", project.projectName, "Name of project");
+    // The last project is opened at the next start by the name that opened
+    // it, which finds its folder whatever its settings file is named.
+    (void)config.set("PROJECT", "TEXT", folderName, "Name of project");
     jx_lib::setUseTime(jx_lib::stringToBool(project.get("TIMESTAMP").value));
     return true;
 }

@@ -43,6 +43,11 @@ struct Snapshot {
 
 } // namespace
 
+std::string projectFolderName(const std::string& name)
+{
+    return jx_lib::replaceChar(jx_lib::allTrim(name), ' ', '_');
+}
+
 Project::Project()
 {
     type = "PROJECT";
@@ -72,7 +77,7 @@ void Project::setName(const std::string& newName)
 bool Project::create(const std::string& newName, const std::string& projectPath)
 {
     const std::string remembered = path;
-    const std::string adjusted = jx_lib::replaceChar(jx_lib::allTrim(newName), ' ', '_');
+    const std::string adjusted = projectFolderName(newName);
     if (const std::string why = jx_lib::oneNameFault(adjusted, "project", "folder"); !why.empty())
         return refuse(adjusted, why);
 

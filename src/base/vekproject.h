@@ -10,6 +10,12 @@
 
 namespace vek {
 
+// The name a project is made and opened by: the given name trimmed, its
+// blanks turned to "_". It names the project's folder and, as create writes
+// it, the settings file in it, so a project opens by the text it was made
+// with.
+[[nodiscard]] std::string projectFolderName(const std::string& name);
+
 class Project : public jx_lib::Configuration {
 public:
     // Type "PROJECT", extension "project", folder $HOME/vek/projects (the
@@ -25,10 +31,10 @@ public:
 
     // Makes <projectPath>/<name> with its folders views, reports, export and
     // graphics, turns this object into that project's configuration (only the
-    // keys a new project gets) and saves it there. The name is trimmed and
-    // its blanks become "_". A folder of that name without the project file
-    // <name>.project is completed: the missing folders are made and the
-    // file written, and nothing it holds is removed. The process's working
+    // keys a new project gets) and saves it there. The name is taken as
+    // projectFolderName gives it. A folder of that name without the project
+    // file <name>.project is completed: the missing folders are made and
+    // the file written, and nothing it holds is removed. The process's working
     // folder ends in the folder this configuration named before (the
     // project path when that cannot be entered).
     // False, leaving this object as it was: after "Project already exists"

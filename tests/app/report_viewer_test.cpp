@@ -84,8 +84,9 @@ TEST(ReportViewer, IndexCases)
          },
          [](const EngineHome& home) {
              const std::string index = readFile(home.file("vek/projects/tiger/reports.xml"));
-             EXPECT_EQ(count(index, "<REPORT>"), 1u) << index;
-             EXPECT_NE(index.find("  <REPORT>census-all.xml</REPORT>\n"), std::string::npos) << index;
+             EXPECT_EQ(count(index, "<REPORT "), 1u) << index;
+             EXPECT_NE(index.find("  <REPORT href=\"census-all.xml\">census-all.xml</REPORT>\n"), std::string::npos)
+                 << index;
          }},
         {"a cut report and a part file are not listed", "tiger",
          [](const EngineHome& home) {
@@ -97,8 +98,9 @@ TEST(ReportViewer, IndexCases)
          },
          [](const EngineHome& home) {
              const std::string index = readFile(home.file("vek/projects/tiger/reports.xml"));
-             EXPECT_EQ(count(index, "<REPORT>"), 1u) << index;
-             EXPECT_NE(index.find("  <REPORT>census-all.xml</REPORT>\n"), std::string::npos) << index;
+             EXPECT_EQ(count(index, "<REPORT "), 1u) << index;
+             EXPECT_NE(index.find("  <REPORT href=\"census-all.xml\">census-all.xml</REPORT>\n"), std::string::npos)
+                 << index;
          }},
         {"without XML reports the index stays", "tiger",
          [](const EngineHome& home) {
@@ -118,9 +120,9 @@ TEST(ReportViewer, IndexCases)
          },
          [](const EngineHome& home) {
              const std::string index = readFile(home.file("vek/projects/projects.xml"));
-             EXPECT_EQ(count(index, "<PROJECT>"), 2u) << index;
-             EXPECT_NE(index.find("  <PROJECT>tiger</PROJECT>\n"), std::string::npos) << index;
-             EXPECT_NE(index.find("  <PROJECT>lion</PROJECT>\n"), std::string::npos) << index;
+             EXPECT_EQ(count(index, "<PROJECT "), 2u) << index;
+             EXPECT_NE(index.find("  <PROJECT href=\"tiger\">tiger</PROJECT>\n"), std::string::npos) << index;
+             EXPECT_NE(index.find("  <PROJECT href=\"lion\">lion</PROJECT>\n"), std::string::npos) << index;
              EXPECT_EQ(index.find("plain"), std::string::npos) << index;
          }},
         {"a project kept elsewhere has no index folder", "far",
@@ -133,8 +135,8 @@ TEST(ReportViewer, IndexCases)
              EXPECT_FALSE(fs::exists(home.file("vek/projects/far")));
              EXPECT_FALSE(fs::exists(home.file("elsewhere/far/reports.xml")));
              const std::string index = readFile(home.file("vek/projects/projects.xml"));
-             EXPECT_EQ(count(index, "<PROJECT>"), 1u) << index;
-             EXPECT_NE(index.find("<PROJECT>tiger</PROJECT>"), std::string::npos) << index;
+             EXPECT_EQ(count(index, "<PROJECT "), 1u) << index;
+             EXPECT_NE(index.find("<PROJECT href=\"tiger\">tiger</PROJECT>"), std::string::npos) << index;
          }},
         {"names holding & are escaped", "r&d",
          [](const EngineHome& home) {
@@ -142,9 +144,11 @@ TEST(ReportViewer, IndexCases)
              return home.file("vek/projects/r&d/reports");
          },
          [](const EngineHome& home) {
-             EXPECT_NE(readFile(home.file("vek/projects/projects.xml")).find("<PROJECT>r&amp;d</PROJECT>"),
+             EXPECT_NE(readFile(home.file("vek/projects/projects.xml"))
+                           .find("<PROJECT href=\"r%26d\">r&amp;d</PROJECT>"),
                        std::string::npos);
-             EXPECT_NE(readFile(home.file("vek/projects/r&d/reports.xml")).find("<REPORT>a&amp;b.xml</REPORT>"),
+             EXPECT_NE(readFile(home.file("vek/projects/r&d/reports.xml"))
+                           .find("<REPORT href=\"a%26b.xml\">a&amp;b.xml</REPORT>"),
                        std::string::npos);
          }},
     };

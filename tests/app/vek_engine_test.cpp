@@ -88,8 +88,8 @@ TEST(VekEngine, ReportIndexListsTheVisibleXmlReports)
                           "/vek/report/xsl/reports.xsl\"?>\n<REPORTS>\n", 0),
               0u)
         << index;
-    EXPECT_NE(index.find("  <REPORT>census-all.xml</REPORT>\n"), std::string::npos) << index;
-    EXPECT_NE(index.find("  <REPORT>a&amp;b.xml</REPORT>\n"), std::string::npos) << index;
+    EXPECT_NE(index.find("  <REPORT href=\"census-all.xml\">census-all.xml</REPORT>\n"), std::string::npos) << index;
+    EXPECT_NE(index.find("  <REPORT href=\"a%26b.xml\">a&amp;b.xml</REPORT>\n"), std::string::npos) << index;
     EXPECT_EQ(index.find("old"), std::string::npos) << index;
     EXPECT_EQ(index.find("notes"), std::string::npos) << index;
     EXPECT_TRUE(index.ends_with("</REPORTS>\n")) << index;

@@ -103,6 +103,58 @@ TEST(ProjectCommands, TheSettingsFileIsNamedByTheNameWithoutItsExtension)
     }
 }
 
+// A project opens again by the text it was made with, through the project
+// option, load project, set project name and as the last project at the
+// next start, and its settings are saved into the file they came from. A
+// folder made by hand whose settings file is named without the folder's
+// extension opens as before and is named by that file.
+TEST(ProjectCommands, AProjectOpensAgainByTheNameItWasMadeWith)
+{
+    const struct {
+        const char* name;   // given to create project and to every open
+        const char* file;   // the settings file, below the projects folder
+        const char* named;  // the project's name once opened
+        bool byHand;        // the folder made by hand, not by create project
+    } cases[] = {
+        {"v1.2", "v1.2/v1.2.project", "v1.2", false},
+        {"my view", "my_view/my_view.project", "my_view", false},
+        {"a.b.c", "a.b.c/a.b.c.project", "a.b.c", false},
+        {"tiger.old", "tiger.old/tiger.project", "tiger", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir home;
+        const std::string name = c.name;
+        const std::string named = c.named;
+        const std::string file = projects(home) + "/" + c.file;
+        if (c.byHand) {
+            writeProject(home.path(), name, key("STUDBOOK", "s"));
+        } else {
+            const auto create = runScript(home.path(), "create project '" + name + "'\n");
+            ASSERT_EQ(create.err, "");
+            ASSERT_EQ(create.status, 0);
+        }
+        ASSERT_TRUE(fs::exists(file));
+
+        const auto option = runScript(home.path(), "get project name set project \"K\" \"option\"\n", {"-p", name});
+        EXPECT_EQ(option.out, named + "\n");
+        EXPECT_EQ(option.err, "");
+        EXPECT_EQ(option.status, 0);
+        EXPECT_TRUE(holds(file, key("K", "option")));
+        for (const std::string open : {"load project", "set project name"}) {
+            const auto run =
+                runScript(home.path(), open + " '" + name + "'\nget project name set project \"K\" \"" + open + "\"\n");
+            EXPECT_EQ(run.out, named + "\n") << open;
+            EXPECT_EQ(run.err, "") << open;
+            EXPECT_EQ(run.status, 0) << open;
+            EXPECT_TRUE(holds(file, key("K", open))) << open;
+        }
+        const auto next = runScript(home.path(), "get project name get project \"K\"\n");
+        EXPECT_EQ(next.out, named + "\nset project name\n") << "the last project opens at the next start";
+        EXPECT_EQ(filesWithExtension(home, ".project"), 1u) << "no other settings file";
+    }
+}
+
 TEST(ProjectCommands, AProjectThatCannotBeOpenedLeavesNoProjectOpen)
 {
     TempDir home;
@@ -433,8 +485,9 @@ TEST(ProjectCommands, TheReportIndexIsWrittenAtExitForANamedProject)
     fs::create_directories(home.file("reports"));
     vek_test::writeFile(home.file("reports/census-all.xml"), "<x/>");
     ASSERT_EQ(runScript(home.path(), "", {"-p", "tiger"}).status, 0);
-    EXPECT_TRUE(holds(home.file("vek/projects/tiger/reports.xml"), "  <REPORT>census-all.xml</REPORT>\n"));
-    EXPECT_TRUE(holds(home.file("vek/projects/projects.xml"), "  <PROJECT>tiger</PROJECT>\n"));
+    EXPECT_TRUE(holds(home.file("vek/projects/tiger/reports.xml"),
+                      "  <REPORT href=\"census-all.xml\">census-all.xml</REPORT>\n"));
+    EXPECT_TRUE(holds(home.file("vek/projects/projects.xml"), "  <PROJECT href=\"tiger\">tiger</PROJECT>\n"));
 
     fs::remove(home.file("vek/projects/tiger/reports.xml"));
     fs::remove(home.file("Library/Application Support/vek/config.xml"));  // it names tiger as the last project

@@ -13,10 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -184,6 +187,152 @@ TEST(ReportCommands, ReportsRenderFromAHomeWithUriAndXmlCharacters)
         EXPECT_FALSE(vek_test::parseXml(readFile(page + ".xml")).empty());
         EXPECT_TRUE(fs::exists(page + ".html")) << "not rendered";
     }
+}
+
+// The links (href and src values) of a page, as written.
+std::vector<std::string> pageLinks(const std::string& page)
+{
+    static const std::regex link(R"re(\s(?:href|src)="([^"]*)")re");
+    const std::string text = readFile(page);
+    std::vector<std::string> links;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), link); it != std::sregex_iterator(); ++it)
+        links.push_back((*it)[1].str());
+    return links;
+}
+
+// The file a link names, read as a URI reference (the parse of RFC 3986,
+// appendix B) relative to the page holding it: its path, percent-decoded,
+// against the page's folder. "" for a link with a scheme (about:blank).
+std::string linkedFile(const std::string& page, const std::string& link)
+{
+    static const std::regex reference(R"(^(([^:/?#]+):)?(//([^/?#]*))?([^?#]*)(\?([^#]*))?(#(.*))?)");
+    std::smatch parts;
+    if (!std::regex_match(link, parts, reference) || parts[2].matched)
+        return "";
+    const std::string path = parts[5].str();
+    std::string file;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        if (path[i] == '%' && i + 2 < path.size() && std::isxdigit(static_cast<unsigned char>(path[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(path[i + 2]))) {
+            file += static_cast<char>(std::stoi(path.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            file += path[i];
+        }
+    }
+    return (fs::path(page).parent_path() / file).lexically_normal().string();
+}
+
+// The files below the folder with their contents.
+std::map<std::string, std::string> filesBelow(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[entry.path().string()] = readFile(entry.path().string());
+    return files;
+}
+
+// The reports command with projects of every kind below the project index:
+// one with no report yet, ones whose names hold what a URI must escape, and
+// one whose report index was written without the names as URI references.
+// Every link of every page the default browser renders, read as a URI
+// reference, leads to a file that exists, and so does every link of the
+// indexes as a browser that applies the stylesheets itself makes them. Of
+// the projects only the missing report indexes are written.
+TEST(ReportCommands, EveryLinkOfTheReportPagesLeadsToAFile)
+{
+    TempDir home;
+    std::string why;
+    ASSERT_TRUE(vek_test::importLeopard(home.path(), why)) << why;
+    const std::vector<std::string> reporting = {"a#b", "c%25d", "e?f", "g:h"};
+    std::string script = "create project 'empty'\n";
+    for (const std::string& name : reporting)
+        script += "create project '" + name + "'\nset studbook database 'leopard.studbook'\nload studbook\n"
+                  "compute census\n";
+    const auto made = runScript(home.path(), script);
+    ASSERT_EQ(made.status, 0) << made.err;
+    const std::string projects = home.file("vek/projects");
+    for (const std::string& name : reporting)
+        ASSERT_TRUE(fs::exists(projects + "/" + name + "/reports/census-all.xml")) << name;
+    // A report index as the program wrote it before it wrote the references.
+    fs::create_directories(projects + "/old/reports");
+    fs::copy_file(projects + "/a#b/reports/census-all.xml", projects + "/old/reports/census-all.xml");
+    vek_test::writeFile(projects + "/old/reports.xml",
+                        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
+                        "<?xml-stylesheet type=\"text/xsl\" href=\"" + home.file("vek/report/xsl/reports.xsl") +
+                            "\"?>\n<REPORTS>\n  <REPORT>census-all.xml</REPORT>\n</REPORTS>\n");
+    const std::map<std::string, std::string> before = filesBelow(projects);
+
+    TempDir tools;
+    vek_test::writeRecordingScript(tools.file("xdg-open"), tools.file("record"));
+    const char* path = std::getenv("PATH");
+    const auto run = runScript(home.path(), "reports\n", {},
+                               {{"PATH", tools.path().string() + ":" + (path ? path : "/usr/bin:/bin")}});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string index = home.file("vek/report/index.rendered.html");
+    ASSERT_EQ(vek_test::waitForRecord(tools.file("record"), std::chrono::seconds(30)),
+              "1\n" + jx_lib::fileUrl(index, "") + "\n");
+
+    std::set<std::string> visited;
+    std::vector<std::string> pages = {index};
+    while (!pages.empty()) {
+        const std::string page = pages.back();
+        pages.pop_back();
+        if (!visited.insert(page).second)
+            continue;
+        for (const std::string& link : pageLinks(page)) {
+            const std::string file = linkedFile(page, link);
+            if (file.empty())
+                continue;
+            EXPECT_TRUE(fs::is_regular_file(file)) << page << " links \"" << link << "\"";
+            if (fs::path(file).extension() == ".html" && fs::is_regular_file(file))
+                pages.push_back(file);
+        }
+    }
+    std::set<std::string> expected = {index, projects + "/projects.html", projects + "/empty/reports.html",
+                                      projects + "/old/reports.html", projects + "/old/reports/census-all.html"};
+    for (const std::string& name : reporting) {
+        expected.insert(projects + "/" + name + "/reports.html");
+        expected.insert(projects + "/" + name + "/reports/census-all.html");
+    }
+    EXPECT_EQ(visited, expected);
+    const std::string projectPage = readFile(projects + "/projects.html");
+    for (const std::string& name : reporting)
+        EXPECT_NE(projectPage.find(">" + name + "</a>"), std::string::npos) << "shown as it is: " << name;
+    EXPECT_TRUE(readFile(projects + "/empty/reports.xml").ends_with("\n<REPORTS>\n</REPORTS>\n")) << "an empty index";
+
+    // The links of the indexes as a browser that applies the stylesheets
+    // makes them lead to the XML pages.
+    if (std::system("command -v xsltproc > /dev/null") != 0)
+        GTEST_FAIL() << "xsltproc is not installed (scripts/setup-debian.sh --tests installs it)";
+    std::map<std::string, std::size_t> indexes = {
+        {projects + "/projects.xml", 6}, {projects + "/empty/reports.xml", 0}, {projects + "/old/reports.xml", 1}};
+    for (const std::string& name : reporting)
+        indexes[projects + "/" + name + "/reports.xml"] = 1;
+    for (const auto& [xml, count] : indexes) {
+        SCOPED_TRACE(xml);
+        const std::string page = fs::path(xml).replace_extension(".browser.html").string();
+        ASSERT_EQ(std::system(("xsltproc '" + xml + "' > '" + page + "'").c_str()), 0);
+        const std::vector<std::string> links = pageLinks(page);
+        EXPECT_EQ(links.size(), count);
+        for (const std::string& link : links)
+            EXPECT_TRUE(fs::is_regular_file(linkedFile(page, link))) << "\"" << link << "\"";
+        fs::remove(page);
+    }
+
+    // What was there before is as it was; what is new is an index or a
+    // rendered page.
+    const std::map<std::string, std::string> after = filesBelow(projects);
+    for (const auto& [file, text] : before)
+        if (file != projects + "/projects.xml") {
+            EXPECT_TRUE(after.count(file) && after.at(file) == text) << file;
+        }
+    for (const auto& entry : after)
+        if (!before.count(entry.first)) {
+            const fs::path file = entry.first;
+            EXPECT_TRUE(file.filename() == "reports.xml" || file.extension() == ".html") << file;
+        }
 }
 
 // The forms that wait for a key, on a real terminal: tmux runs the program

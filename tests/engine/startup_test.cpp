@@ -263,12 +263,13 @@ TEST(Startup, ProjectIndexWrittenAtExitListsOnlyFolders)
                              "<?xml-stylesheet type=\"text/xsl\" href=\"" +
                              home.path().string() + "/vek/report/xsl/projects.xsl\"?>\n<PROJECTS>\n";
     ASSERT_EQ(index.rfind(head, 0), 0u) << index;
-    for (const char* line : {"  <PROJECT>tiger</PROJECT>\n", "  <PROJECT>lion</PROJECT>\n",
-                             "  <PROJECT>a&amp;b</PROJECT>\n"})
+    for (const char* line : {"  <PROJECT href=\"tiger\">tiger</PROJECT>\n",
+                             "  <PROJECT href=\"lion\">lion</PROJECT>\n",
+                             "  <PROJECT href=\"a%26b\">a&amp;b</PROJECT>\n"})
         EXPECT_NE(index.find(line), std::string::npos) << line;
     EXPECT_EQ(index.find("notes"), std::string::npos);
     std::size_t entries = 0;
-    for (std::size_t at = index.find("<PROJECT>"); at != std::string::npos; at = index.find("<PROJECT>", at + 1))
+    for (std::size_t at = index.find("<PROJECT "); at != std::string::npos; at = index.find("<PROJECT ", at + 1))
         ++entries;
     EXPECT_EQ(entries, 3u) << index;
     EXPECT_TRUE(index.ends_with("</PROJECTS>\n")) << index;

@@ -1,7 +1,9 @@
 <?xml version="1.0" encoding="UTF-8"?>
 <!-- A project's report index: one link per XML report of the project's
      report folder (the folder "reports" beside the index), shown in the
-     frame "report". -->
+     frame "report". The link is made of the report's name as a URI
+     reference (href), so a name holding "#", "?" or "%" still leads to its
+     page; an index that carries none names the report only as text. -->
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
   <xsl:import href="frame.xsl"/>
   <xsl:template match="/REPORTS">
@@ -15,8 +17,14 @@
         <h1>Reports</h1>
         <ul>
           <xsl:for-each select="REPORT">
-            <xsl:variable name="stem" select="substring(., 1, string-length(.) - 4)"/>
-            <li><a target="report" href="{concat('reports/', $stem, '.', $ext)}"><xsl:value-of select="$stem"/></a></li>
+            <!-- An attribute comes before the element's text in document order. -->
+            <xsl:variable name="file" select="(@href | text())[1]"/>
+            <xsl:variable name="stem" select="substring($file, 1, string-length($file) - 4)"/>
+            <li>
+              <a target="report" href="{concat('reports/', $stem, '.', $ext)}">
+                <xsl:value-of select="substring(., 1, string-length(.) - 4)"/>
+              </a>
+            </li>
           </xsl:for-each>
         </ul>
       </body>

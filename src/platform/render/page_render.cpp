@@ -119,11 +119,17 @@ bool isFile(const fs::path& path)
     return fs::is_regular_file(path, ignored);
 }
 
-// A link that names a local page relative to the page holding it: no scheme,
-// no absolute path, no anchor-only link.
-bool relativeLink(const std::string& link)
+// The path of a link read as a URI reference: up to its query or fragment,
+// still percent-encoded; "" for a link that names no local page relative to
+// the page holding it: one with a scheme (a ":" before the first "/"), an
+// absolute path, or only a query or fragment.
+std::string relativePath(const std::string& link)
 {
-    return !link.empty() && link[0] != '/' && link[0] != '#' && link.find(':') == std::string::npos;
+    const std::string path = link.substr(0, link.find_first_of("?#"));
+    const std::size_t colon = path.find(':');
+    if (path.empty() || path[0] == '/' || (colon != std::string::npos && colon < path.find('/')))
+        return "";
+    return path;
 }
 
 // Calls visit(attribute value holder) for every href and src attribute.
@@ -227,10 +233,10 @@ private:
             return;
         std::vector<fs::path> linked;
         eachLink(xmlDocGetRootElement(doc), [&](xmlNodePtr node, xmlAttrPtr attribute) {
-            const std::string link = percentDecode(attributeValue(node, attribute));
-            if (!relativeLink(link) || !endsWith(link, ".html"))
+            const std::string file = percentDecode(relativePath(attributeValue(node, attribute)));
+            if (!endsWith(file, ".html"))
                 return;
-            const fs::path xml = rendered.parent_path() / (link.substr(0, link.size() - 5) + ".xml");
+            const fs::path xml = rendered.parent_path() / (file.substr(0, file.size() - 5) + ".xml");
             if (isFile(xml))
                 linked.push_back(xml);
         });
@@ -256,9 +262,9 @@ private:
         written = false;
         eachLink(xmlDocGetRootElement(doc), [&](xmlNodePtr node, xmlAttrPtr attribute) {
             const std::string link = attributeValue(node, attribute);
-            const std::string file = percentDecode(link);
-            if (relativeLink(file) && endsWith(file, ".xml") && isFile(source.parent_path() / file)) {
-                const std::string html = link.substr(0, link.size() - 4) + ".html";
+            const std::string path = relativePath(link);
+            if (endsWith(path, ".xml") && isFile(source.parent_path() / percentDecode(path))) {
+                const std::string html = path.substr(0, path.size() - 4) + ".html" + link.substr(path.size());
                 xmlSetProp(node, attribute->name, reinterpret_cast<const xmlChar*>(html.c_str()));
                 written = true;
             }

@@ -1,11 +1,12 @@
 // Renders report pages for a browser that applies no stylesheets: an XML
 // page goes through the stylesheet its instruction names (libxslt), an HTML
 // page has its links to XML pages turned to their rendered copies, and every
-// page a rendered page links to, when its XML exists, is rendered too; a
-// linked report that names no stylesheet goes through the shared frame
-// beside its index's stylesheet, so no link of an index leads nowhere. The
-// rendered copies sit beside their sources, so relative links keep working;
-// an HTML page that links no XML page needs no copy and opens as it is.
+// page a rendered page links to, when its XML exists, is rendered too (a
+// link read as a URI reference: its path, percent-decoded); a linked report
+// that names no stylesheet goes through the shared frame beside its index's
+// stylesheet, so no link of an index leads nowhere. The rendered copies sit
+// beside their sources, so relative links keep working; an HTML page that
+// links no XML page needs no copy and opens as it is.
 #pragma once
 
 #include <string>
