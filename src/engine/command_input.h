@@ -18,8 +18,9 @@ extern std::string promptText;
 // (an empty promptText becomes "#"); nothing otherwise.
 void showPrompt();
 
-// Opens scriptPath + "/" + name and goes on scanning from its first line,
-// dropping unread console text; interactive := false. False, the command
+// Opens scriptPath + "/" + name and goes on scanning from its first line;
+// interactive := false. The script replaces the script being read; console
+// text read ahead is kept, read when the script ends. False, the command
 // counted as failed, after one error line when the name is empty or no
 // single file name of the scripts folder (jx_lib::oneNameFault), or after
 // the path and the system's reason on standard error when the file cannot

@@ -131,6 +131,14 @@ bool studbookDatabaseName(const std::string& name)
     return why.empty() || !vek::vekError("cannot set \"studbook database\": " + why);
 }
 
+bool folderPath(const std::string& path, const std::string& setting)
+{
+    // A NUL reaches here as a control character; the folder it named would
+    // be cut at it, or hold a byte no one typed into a folder name.
+    const std::string why = jx_lib::pathFault(path, "folder path");
+    return why.empty() || !vek::vekError("cannot set \"" + setting + "\": " + why);
+}
+
 void setReproductiveSeason(const command_integer& season)
 {
     std::int64_t value = 0;

@@ -66,6 +66,12 @@ std::string separatorText(char separator);
 // database name is one file name (...).
 [[nodiscard]] bool studbookDatabaseName(const std::string& name);
 
+// Whether the text can be the folder a setting names (set sparks path, set
+// studbook path): a path holding no control character (jx_lib::pathFault).
+// Otherwise false after one error line: cannot set "<setting>": a folder
+// path holds no control character.
+[[nodiscard]] bool folderPath(const std::string& path, const std::string& setting);
+
 // The reproductive season or system of the biology settings as the number
 // the command gives. A number outside the enumeration is refused with one
 // error line (a failed command) and the setting stays as it was.

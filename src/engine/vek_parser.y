@@ -287,7 +287,8 @@ set_form
     : CONFIGURATION STRING_LITERAL STRING_LITERAL   /* set configuration "KEY" "value" */
                                 { commandResult(engine.config.set($2, $3)); }
     | SPARKS PATH STRING_LITERAL     /* set sparks path "folder" */
-                                { commandResult(engine.config.set("SPARKS_PATH", $3)); }
+                                { commandResult(folderPath($3, "sparks path") &&
+                                                engine.config.set("SPARKS_PATH", $3)); }
     | STUDBOOK FORMAT VEK            /* set studbook format vek: only echoes its form */
                                 { echoCommand("set studbook format [to] vek"); }
     | DATE FORMAT AMERICAN      { jx_lib::setDateFormat(jx_lib::MONTH_DAY_YEAR); }
@@ -358,7 +359,8 @@ set_form
                                 { commandResult(studbookDatabaseName($3) &&
                                                 engine.project.set("STUDBOOK", "TEXT", $3, "Studbook name")); }
     | STUDBOOK PATH STRING_LITERAL
-                                { commandResult(engine.project.set("STUDBOOK_PATH", "TEXT", $3, "Studbook path")); }
+                                { commandResult(folderPath($3, "studbook path") &&
+                                                engine.project.set("STUDBOOK_PATH", "TEXT", $3, "Studbook path")); }
     | STUDBOOK FORMAT SPARKS
                                 { commandResult(engine.project.set("STUDBOOK_FORMAT", "TEXT", "SPARKS", "Studbook format")); }
     | error                     { RECOVER_FROM_ERROR; }

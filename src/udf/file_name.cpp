@@ -76,6 +76,14 @@ std::string sequenceBase(const std::string& name)
     return name.substr(0, dash);
 }
 
+bool holdsControlCharacter(const std::string& text)
+{
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            return true;
+    return false;
+}
+
 bool copyBytes(std::ifstream& in, std::ofstream& out)
 {
     char buffer[8192];
@@ -92,10 +100,10 @@ bool copyBytes(std::ifstream& in, std::ofstream& out)
 
 bool isOneName(const std::string& name)
 {
-    if (name.empty() || name == "." || name == "..")
+    if (name.empty() || name == "." || name == ".." || holdsControlCharacter(name))
         return false;
     for (const char c : name)
-        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+        if (c == '/' || c == '\\')
             return false;
     return true;
 }
@@ -108,6 +116,11 @@ std::string oneNameFault(const std::string& name, const std::string& what, const
         return "no " + what + " name given";
     return "a " + what + " name is one " + kind +
            " name (no \"/\" or \"\\\", not \".\" or \"..\", no control character)";
+}
+
+std::string pathFault(const std::string& path, const std::string& what)
+{
+    return holdsControlCharacter(path) ? "a " + what + " holds no control character" : "";
 }
 
 void addEndSlash(std::string& path)

@@ -31,6 +31,13 @@ struct name_of_file {
 // "" for a name it takes.
 std::string oneNameFault(const std::string& name, const std::string& what, const std::string& kind);
 
+// Why a text given as a path of a file or folder cannot be one: "a <what>
+// holds no control character" when it holds one (the command reader reads
+// a NUL byte as one, and a NUL would cut the path short); "" otherwise. Any
+// path is taken else, the empty one too; the commands that take a folder's
+// path are held to it.
+std::string pathFault(const std::string& path, const std::string& what);
+
 // Appends '/' to a non-empty path that does not end in '/'.
 void addEndSlash(std::string& path);
 

@@ -183,6 +183,52 @@ TEST(NameRule, AStudbookKeyThatLeavesItsFolderIsRefusedWhereItIsUsed)
     }
 }
 
+// A NUL byte in a quoted name or folder: the command reader takes it as a
+// control character (SUB) rather than the end of the text, so every
+// command that turns the text into a file or folder refuses it with one
+// line and fails, where once the name was cut at the NUL ("ab.view").
+TEST(NameRule, ANulByteInANameOrFolderIsRefused)
+{
+    const std::string name("ab\0x", 4);
+    const std::string shown = "ab\x1a" "x";
+    const std::string folderRule = "\": a folder path holds no control character\n";
+    const struct {
+        const char* script;  // %s stands for the name
+        std::string err;
+    } cases[] = {
+        {"save view \"%s\"", "ERROR: cannot save view \"" + shown + "\": a view name is one file" + kRule},
+        {"load view \"%s\"", "ERROR: cannot load view \"" + shown + "\": a view name is one file" + kRule},
+        {"load location \"%s\" \"Region\"",
+         "ERROR: cannot load location \"" + shown + "\": a deme list name is one file" + kRule},
+        {"create project \"%s\"", "ERROR: cannot create project \"" + shown + "\": a project name is one folder" + kRule},
+        {"load project \"%s\"", "ERROR: cannot open project \"" + shown + "\": a project name is one folder" + kRule},
+        {"set project name \"%s\"",
+         "ERROR: cannot open project \"" + shown + "\": a project name is one folder" + kRule},
+        {"set studbook database \"%s\"", "ERROR: cannot set \"studbook database\": a studbook database name is one file" + kRule},
+        {"import sparks \"%s\"", "cannot import SPARKS studbook \"" + shown + "\": a studbook name is one folder" + kRule},
+        {"run \"%s\"", "ERROR: cannot run script \"" + shown + "\": a script name is one file" + kRule},
+        {"set studbook path \"%s\"", "ERROR: cannot set \"studbook path" + folderRule},
+        {"set sparks path \"%s\"", "ERROR: cannot set \"sparks path" + folderRule},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        UserHome home;
+        std::string script = c.script;
+        script.replace(script.find("%s"), 2, name);
+        const auto before = home.contents();
+        const auto run = runScript(home.path(), script + "\n");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(home.contents(), before);
+        // The folder set sparks path names is kept with the program
+        // settings, which every run writes: it is still the default.
+        EXPECT_NE(vek_test::readFile(home.file("Library/Application Support/vek/config.xml"))
+                      .find("'SPARKS path'>~/ISISdosbox/SPARKS</SPARKS_PATH>"),
+                  std::string::npos);
+    }
+}
+
 // A view command whose project names no view folder (an empty VIEW_PATH, or
 // no project open after a failed create project) refuses as every operation
 // with an empty folder key does, and reads and writes nothing in the folder

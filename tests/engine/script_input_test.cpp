@@ -1,8 +1,10 @@
 // The scanner and the parser frame seen through scripts run with the script
 // option: tokens and skipped characters, numbers and where they end,
 // comments, strings, line numbers in syntax errors, recovery after an
-// error, run lines, input that cannot be read, lines far longer than the
-// scanner's buffer and a script that runs itself.
+// error, run lines (also from commands read from a file as standard input),
+// input that cannot be read, lines far longer than the scanner's buffer,
+// last lines and NUL bytes that once made reading slow, and a script that
+// runs itself.
 #include "engine/engine_support.h"
 
 #include "support/test_home.h"
@@ -62,6 +64,7 @@ TEST(ScriptInput, TokensAndSkippedCharacters)
         {"string closed by the line end", "set configuration \"KEY\" 'open\nget configuration 'KEY'\n", "open\n"},
         {"comment on the last line without a line end", "get resamples # get verbose", "999\nVerbose is off\n"},
         {"largest integer", "set resamples 99999999 get resamples\n", "99999999\n"},
+        {"a NUL byte skipped as other characters", std::string("get\0resamples\n", 15), "999\n"},
     });
 }
 
@@ -206,6 +209,81 @@ TEST(ScriptInput, RunOnlyAtTheStartOfALine)
     EXPECT_EQ(run.err, "");
 }
 
+// The console input given as a file (as a pipe or a here-document would
+// give it), after the answer to the start-up question: the commands after
+// a run line run once the script has ended, however much of the input was
+// read ahead into the scanner's buffer when the script started. The run
+// line stands at and across the ends of the first two 8 KB reads, with
+// 25 KB of commands after it. What the run prints from its first prompt
+// on is compared whole.
+TEST(ScriptInput, ConsoleInputFromAFileGoesOnAfterARunLine)
+{
+    const std::string runLine = "run \"x.vek\"\n";
+    std::string after;
+    std::string printed;
+    for (int i = 1; i <= 1500; ++i) {
+        after += "message \"after" + std::to_string(i) + "\"\n";
+        printed += "after" + std::to_string(i) + "\nvek # ";
+    }
+    for (const std::size_t boundary : {8192u, 16384u}) {
+        for (const std::size_t before : {runLine.size(), runLine.size() / 2, std::size_t{0}}) {
+            SCOPED_TRACE("run line from " + std::to_string(boundary - before));
+            TempDir home;
+            fs::create_directories(home.file("vek/scripts"));
+            vek_test::writeFile(home.file("vek/scripts/x.vek"), "message \"in x\"\n");
+            // One comment line up to the run line: no prompt of its own.
+            const std::string filler = "#" + std::string(boundary - before - 2, '-') + "\n";
+            vek_test::writeFile(home.file("input"), "no\n" + filler + runLine + after);
+            const auto run = vek_test::runProgram(home.path().string(), {}, home.file("input"));
+            const std::size_t prompt = run.out.find("vek # ");
+            ASSERT_NE(prompt, std::string::npos) << run.out;
+            EXPECT_TRUE(run.out.substr(prompt) == "vek # in x\nvek # " + printed + "Bye\n")
+                << run.out.size() << " bytes: " << run.out.substr(prompt, 200);
+            EXPECT_EQ(run.err, "");
+            EXPECT_EQ(run.status, 0);
+        }
+    }
+}
+
+// However the script ends (its end, a run line naming another script, a
+// run line naming no file), the console goes on with its first unread
+// line, in the state of a line's start: a last line of the script without
+// a line end, where "#" forms no comment, leaves "#" a comment again.
+TEST(ScriptInput, ConsoleInputFromAFileGoesOnAfterEveryEndOfAScript)
+{
+    const struct {
+        const char* label;
+        const char* script;  // main.vek, which the console runs
+        const char* out;     // from the first prompt on
+        const char* err;     // "@" stands for the scripts folder's path
+    } cases[] = {
+        {"a script that runs another", "message \"main\"\nrun \"x.vek\"\nmessage \"never\"\n",
+         "vek # main\nin x\nvek # after\nvek # Bye\n", ""},
+        {"a script whose run line names no file", "message \"main\"\nrun \"gone.vek\"\nmessage \"never\"\n",
+         "vek # main\nvek # after\nvek # Bye\n", "@/gone.vek: No such file or directory\n"},
+        {"a last line without a line end", "message \"main\" # message \"tail\"",
+         "vek # main\ntail\nvek # after\nvek # Bye\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir home;
+        const std::string scripts = home.file("vek/scripts");
+        fs::create_directories(scripts);
+        vek_test::writeFile(scripts + "/main.vek", c.script);
+        vek_test::writeFile(scripts + "/x.vek", "message \"in x\"\n");
+        vek_test::writeFile(home.file("input"), "no\nrun \"main.vek\"\n# message \"comment\"\nmessage \"after\"\n");
+        const auto run = vek_test::runProgram(home.path().string(), {}, home.file("input"));
+        const std::size_t prompt = run.out.find("vek # ");
+        ASSERT_NE(prompt, std::string::npos) << run.out;
+        EXPECT_EQ(run.out.substr(prompt), c.out);
+        std::string err = c.err;
+        if (const auto at = err.find('@'); at != std::string::npos)
+            err.replace(at, 1, scripts);
+        EXPECT_EQ(run.err, err);
+        EXPECT_EQ(run.status, 0);
+    }
+}
+
 // Input the system cannot read ends the run with status 2 after one line
 // naming it, wherever it was to be read from; the commands read before it
 // have run. A script that cannot even be opened is said by the open, and
@@ -273,6 +351,43 @@ TEST(ScriptInput, LongStringAndCommentAreReadWhole)
     // Compared whole, printed by size: a failure shows no 20 MB of text.
     EXPECT_TRUE(run.out == text + "\n999\nBye\n") << run.out.size() << " bytes";
     EXPECT_EQ(run.err, "");
+}
+
+// A last line without a line end made of "#" or "/", where neither forms
+// a comment, is read in time linear in its length, and its characters are
+// scanned: the command after them runs. A reader that tried the comment
+// again at each mark scanned to the end each time: 16 KB took half a minute
+// with the sanitizers, 256 KB takes hours; runProgram ends the run after 60
+// seconds. Block comments between the marks leave the line as it was.
+TEST(ScriptInput, LongLastLineOfCommentMarksIsReadWhole)
+{
+    const std::size_t length = 256 * 1024;
+    std::string closedComments;
+    while (closedComments.size() < length)
+        closedComments += "#/**/";
+    for (const std::string& line : {std::string(length, '#'), std::string(length, '/'), closedComments}) {
+        SCOPED_TRACE(line.substr(0, 10));
+        TempDir home;
+        const auto run = runScript(home.path(), "set resamples 5\nget resamples " + line + " get verbose");
+        EXPECT_EQ(run.out, "5\nVerbose is off\n");
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.status, 0);
+    }
+}
+
+// NUL bytes in a long string and a long comment: each one made the reader
+// scan the token again from its start, so 2 MB with one in every 64 bytes
+// took minutes; read whole, the text is gone through a few times.
+TEST(ScriptInput, NulBytesInALongStringAndCommentAreReadWhole)
+{
+    std::string text;
+    while (text.size() < 2 * 1024 * 1024)
+        text += std::string(63, 'x') + '\0';
+    TempDir home;
+    const auto run = runScript(home.path(), "message \"" + text + "\"\n# " + text + "\nget resamples\n");
+    EXPECT_EQ(run.out, "999\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
 }
 
 // The resident memory of the process in kB; -1 when it cannot be read.

@@ -168,6 +168,17 @@ TEST(FileName, OneNameRule)
     EXPECT_EQ(oneNameFault("v4", "view", "file"), "");
 }
 
+// The rule a folder's path is held to: any path but one holding a control
+// character, a NUL included.
+TEST(FileName, PathRule)
+{
+    for (const std::string path : {"", "/data/sparks", "~/books", "../x", "a b\\c", "\xc3\xa9t\xc3\xa9"})
+        EXPECT_EQ(pathFault(path, "folder path"), "") << path;
+    for (const std::string& path : {std::string("a\tb"), std::string("/x\n"), std::string("a\0b", 3),
+                                     std::string("a\x1a" "b"), std::string("a\x7f")})
+        EXPECT_EQ(pathFault(path, "folder path"), "a folder path holds no control character") << path;
+}
+
 TEST(FileName, SetAndGetFileName)
 {
     const std::string h = home();
