@@ -205,7 +205,7 @@ TEST(NameRule, ANulByteInANameOrFolderIsRefused)
         {"set project name \"%s\"",
          "ERROR: cannot open project \"" + shown + "\": a project name is one folder" + kRule},
         {"set studbook database \"%s\"", "ERROR: cannot set \"studbook database\": a studbook database name is one file" + kRule},
-        {"import sparks \"%s\"", "cannot import SPARKS studbook \"" + shown + "\": a studbook name is one folder" + kRule},
+        {"import sparks \"%s\"", "ERROR: cannot import SPARKS studbook \"" + shown + "\": a studbook name is one folder" + kRule},
         {"run \"%s\"", "ERROR: cannot run script \"" + shown + "\": a script name is one file" + kRule},
         {"set studbook path \"%s\"", "ERROR: cannot set \"studbook path" + folderRule},
         {"set sparks path \"%s\"", "ERROR: cannot set \"sparks path" + folderRule},
