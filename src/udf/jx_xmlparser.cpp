@@ -348,14 +348,17 @@ xml_file_status parseXmlFile(const std::string& fileName, XMLEvtHandler& handler
     const std::string then = advice.empty() ? std::string() : "; " + advice;
     xml_file_status status;
     // The file is opened first so that a missing file reaches the handler
-    // not even through OnPostCreate. A pipe in its place would hold a plain
-    // open until some writer came, so the open never waits, and only a
-    // regular file is read: a folder, a pipe or a device is no document at
-    // all and must not pass for a broken one (whose owner may replace it).
+    // not even through OnPostCreate. Only a regular file is read: a folder,
+    // a pipe or a device is no document at all and must not pass for a
+    // broken one (whose owner may replace it). Nothing else is opened, and
+    // the open never waits, so a pipe put in the file's place meanwhile
+    // cannot hold the reader until some writer comes.
+    struct stat info {};
+    if (::stat(fileName.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return status;
     const int handle = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (handle < 0)
         return status;
-    struct stat info {};
     const int flags = ::fcntl(handle, F_GETFL);
     if (::fstat(handle, &info) != 0 || !S_ISREG(info.st_mode) || flags == -1 ||
         ::fcntl(handle, F_SETFL, flags & ~O_NONBLOCK) != 0) {
