@@ -14,7 +14,8 @@
 // The file is made exclusively, under a unique name below ~/tmp (the folder
 // is made when missing), so two runs never share or clobber one file, and it
 // is removed when the object goes. When it cannot be made, fileOpen says so
-// on the error stream and the caller leaves its bootstrap fields unfilled.
+// on the error stream and the caller leaves its bootstrap fields unfilled;
+// the report is still written, and the command fails as for a lost file.
 // Its name carries the program's name and the run's process id, and the
 // file is held (an flock) while its object has it (jx_lib::makeRunFile), so
 // the sample files that a killed run left are told from a live run's and
@@ -39,6 +40,7 @@
 #include "udf/file_name.h"
 #include "udf/interrupt.h"
 #include "udf/jx_console.h"
+#include "udf/jx_files.h"
 #include "udf/leftovers.h"
 
 #include <unistd.h>
@@ -99,7 +101,9 @@ public:
     // file of this object is removed first, and so are the sample files there
     // whose run is gone and that nobody holds. False after
     // "ERROR: Could not create temporary file "<template>": <reason>" on the
-    // error stream (always, whatever the verbose flag).
+    // error stream (always, whatever the verbose flag), the file counted in
+    // failedWrites: the analysis may go on without its limits, but the
+    // command fails as for any file it could not write.
     [[nodiscard]] bool fileOpen()
     {
         if (sampleStream.is_open())
@@ -116,6 +120,7 @@ public:
         if (made.empty()) {
             errorMessage("Could not create temporary file \"" + runTemplate(folder, head, tail) +
                          "\": " + std::strerror(errno));
+            countFailedWrite();
             return false;
         }
         FileName::setFileName(made);
@@ -127,6 +132,7 @@ public:
             const int error = errno;
             errorMessage("Could not create temporary file \"" + made +
                          "\": " + (error != 0 ? std::strerror(error) : "the file cannot be opened"));
+            countFailedWrite();
             return false;
         }
         return true;

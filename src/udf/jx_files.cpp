@@ -66,6 +66,8 @@ bool opened(const WriteStream& stream)
 
 std::size_t failedWrites() { return failedWriteCount.load(); }
 
+void countFailedWrite() { ++failedWriteCount; }
+
 std::string createPartName(const std::string& target)
 {
     static std::atomic<unsigned long> counter{0};

@@ -97,6 +97,9 @@ void startWriteback(int fd, std::uint64_t start, std::uint64_t length);
 // after its run to learn whether any file it wrote, however deep down, was
 // lost, so the command fails even where a writer's own answer went unheard.
 [[nodiscard]] std::size_t failedWrites();
+// Counts one file in failedWrites that its maker, which has said its line,
+// could not make.
+void countFailedWrite();
 
 class ReadFile : public FileName {
 public:

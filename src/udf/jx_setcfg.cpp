@@ -164,16 +164,25 @@ bool isMissing(const std::string& file)
     return ::stat(file.c_str(), &info) != 0 && errno == ENOENT;
 }
 
-// Why the file cannot be opened for reading: the system's error number, 0
-// when it can (a folder in its place opens as well). O_NONBLOCK keeps a
-// pipe in its place from holding the start.
-int openError(const std::string& file)
+// Why the file cannot be read as a settings file: "" when it is missing or
+// a regular file that opens for reading; else the system's reason, or what
+// stands in its place. A folder, a pipe or a device is never opened (a pipe
+// would hold the start until some writer came): it holds no settings, and
+// the user must clear the place before one is written there.
+std::string readFault(const std::string& file)
 {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0)
+        return errno == ENOENT ? std::string() : std::strerror(errno);
+    if (S_ISDIR(info.st_mode))
+        return "it is a folder";
+    if (!S_ISREG(info.st_mode))
+        return "it is not a regular file";
     const int handle = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (handle < 0)
-        return errno;
+        return errno == ENOENT ? std::string() : std::strerror(errno);
     ::close(handle);
-    return 0;
+    return std::string();
 }
 
 // Writes text as the whole content of file. False, with the system's error
@@ -374,11 +383,11 @@ bool Configuration::load()
     reader.advice = advice;
     if (!reader.parseFile()) {
         // A file that cannot be opened for any cause but its absence is no
-        // missing file: its settings would be lost to the first save.
-        const int error = openError(file);
-        if (error != 0 && error != ENOENT) {
-            errorMessage("cannot read \"" + file + "\": " + std::strerror(error) +
-                         (advice.empty() ? std::string() : "; " + advice));
+        // missing file: its settings would be lost to the first save. Nor is
+        // something else in its place, which the first save could not replace.
+        const std::string fault = readFault(file);
+        if (!fault.empty()) {
+            errorMessage("cannot read \"" + file + "\": " + fault + (advice.empty() ? std::string() : "; " + advice));
             m_unreadableFile = file;
             return false;
         }

@@ -108,13 +108,14 @@ public:
     std::string getConfigurationFile() const;
 
     // Merges the file into the map (keys as the file spells them) and clears
-    // modified. A missing file (no such file; a folder in its place reads as
-    // one too) merges nothing and answers true. False, changing no setting
-    // and leaving modified as it was: silently when there is no file name;
-    // after one error line (with the advice) for a broken file or one that
-    // cannot be opened for any other cause (its permissions or its folder's,
-    // a link that loops, a file in the place of a folder), which from then
-    // on is never written over (see unreadable).
+    // modified. A missing file (no such file) merges nothing and answers
+    // true. False, changing no setting and leaving modified as it was:
+    // silently when there is no file name; after one error line (with the
+    // advice) for a broken file, for something that is no regular file in
+    // its place (a folder, a pipe, a device: never opened, so never waited
+    // on) or a file that cannot be opened for any other cause (its
+    // permissions or its folder's, a link that loops, a file in the place of
+    // a folder), which from then on is never written over (see unreadable).
     [[nodiscard]] virtual bool load();
     // Writes the map to the file, adding an UPDATE key (type DATE, today with
     // the time) when there is none, and clears modified. With backup set the
@@ -126,9 +127,10 @@ public:
     // was; the new text is written beside it in a hidden part file and
     // replaces it only when complete and on the disk).
     [[nodiscard]] virtual bool save();
-    // Whether the last load found the file broken or could not open it, and
-    // it is not found missing since: save refuses to write over it and the
-    // destructors do not try, until a load reads it (or finds it gone). A store named to another file is
+    // Whether the last load found the file broken, could not open it or
+    // found no regular file in its place, and it is not found missing since:
+    // save refuses to write over it and the destructors do not try, until a
+    // load reads it (or finds it gone). A store named to another file is
     // not held back.
     bool unreadable() const;
     // Prints a table of descriptions and values to standard output.

@@ -12,7 +12,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -346,15 +348,28 @@ xml_file_status parseXmlFile(const std::string& fileName, XMLEvtHandler& handler
     const std::string then = advice.empty() ? std::string() : "; " + advice;
     xml_file_status status;
     // The file is opened first so that a missing file reaches the handler
-    // not even through OnPostCreate.
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName.c_str(), "r"));
-    if (!file)
-        return status;
-    // A folder opens like a file but reads as an error; it is no document at
-    // all, so it must not pass for a broken one (whose owner may replace it).
+    // not even through OnPostCreate. Only a regular file is read: a folder,
+    // a pipe or a device is no document at all and must not pass for a
+    // broken one (whose owner may replace it). Nothing else is opened, and
+    // the open never waits, so a pipe put in the file's place meanwhile
+    // cannot hold the reader until some writer comes.
     struct stat info {};
-    if (fstat(fileno(file.get()), &info) != 0 || S_ISDIR(info.st_mode))
+    if (::stat(fileName.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return status;
+    const int handle = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (handle < 0)
+        return status;
+    const int flags = ::fcntl(handle, F_GETFL);
+    if (::fstat(handle, &info) != 0 || !S_ISREG(info.st_mode) || flags == -1 ||
+        ::fcntl(handle, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(handle);
+        return status;
+    }
+    std::unique_ptr<std::FILE, FileCloser> file(::fdopen(handle, "r"));
+    if (!file) {
+        ::close(handle);
+        return status;
+    }
     XMLParser parser(&handler);
     // Every file is read as UTF-8, whatever its declaration names.
     if (!parser.Create("UTF-8", nullptr)) {

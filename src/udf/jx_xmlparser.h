@@ -136,7 +136,8 @@ struct xml_file_status {
 
 // Feeds the file through a fresh parser (encoding forced to UTF-8, only the
 // element and character-data callbacks on) into handler, in blocks of 8,192
-// bytes. Prints nothing when the file cannot be opened. A syntax error or a
+// bytes. Prints nothing when the file cannot be opened or is no regular
+// file (a folder, a pipe, a device; none is waited on). A syntax error or a
 // read error ends the reading after one error line naming the file (and the
 // line and column of a syntax error), then "; " and the advice when there is
 // one.
@@ -178,8 +179,9 @@ public:
 
     // Reads the file named by the FileName part (a leading "~" expanded)
     // into event; a second run adds to what the first one collected. False,
-    // without a message, only when the file cannot be opened; a broken
-    // document gives one error line and true (see parseFailed).
+    // without a message, only when the file cannot be opened or is no
+    // regular file (see parseXmlFile); a broken document gives one error
+    // line and true (see parseFailed).
     [[nodiscard]] virtual bool parseFile()
     {
         const xml_file_status status = parseXmlFile(getFileName(), *event, advice);

@@ -5,6 +5,7 @@
 
 #include "db_test_support.h"
 #include "support/console_checks.h"
+#include "support/ordinary_user.h"
 #include "support/test_home.h"
 #include "udf/jx_console.h"
 
@@ -123,20 +124,25 @@ TEST(FileTable, OpenFailures)
     }
 }
 
+// File permissions do not bind root, so the refusal is tried as an
+// ordinary user.
 TEST(FileTable, OpenRefusesAnUnreadableFile)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "file permissions do not bind the superuser";
     vek_test::TempDir dir;
+    vek_test::OpenToOthers reach(dir.path());
     vek_test::writeFile(dir.file("locked.txt"), "x\n");
     std::filesystem::permissions(dir.file("locked.txt"), std::filesystem::perms::none);
-    FileTable table;
-    table.DatabaseName = dir.path().string();
-    VerboseGuard verbose(true);
-    bool ok = true;
-    auto out = capture([&] { ok = table.open("locked"); });
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(out.err, "ERROR: No permission to read file\n");
+    const vek_test::UserCheck checked = vek_test::asOrdinaryUser([&] {
+        FileTable table;
+        table.DatabaseName = dir.path().string();
+        VerboseGuard verbose(true);
+        bool opened = true;
+        const vek_test::Captured got = capture([&] { opened = table.open("locked"); });
+        return std::string(opened || table.is_open() ? "opened\n" : "refused\n") + got.err;
+    });
+    if (!checked.ran)
+        GTEST_SKIP() << checked.why;
+    EXPECT_EQ(checked.answer, "refused\nERROR: No permission to read file\n");
 }
 
 TEST(FileTable, ClosedTableDoesNotMove)

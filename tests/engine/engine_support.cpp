@@ -2,6 +2,7 @@
 #include "engine/engine_support.h"
 
 #include "support/leopard_studbook.h"
+#include "support/ordinary_user.h"
 #include "support/test_home.h"
 
 #include <gtest/gtest.h>
@@ -94,8 +95,16 @@ int waitFor(int pid, std::chrono::seconds limit)
 
 } // namespace
 
-ProgramRun runProgram(const std::string& home, const std::vector<std::string>& args, const std::string& input,
-                      const EnvChanges& env, const std::string& workDir)
+namespace {
+
+// The status of a child that root could not make nobody; the program never
+// ends with it.
+constexpr int kNoOrdinaryUser = 125;
+
+// runProgram, the child becoming nobody before it starts the program when
+// ordinaryUser is set and it runs as root.
+ProgramRun runCaptured(const std::string& home, const std::vector<std::string>& args, const std::string& input,
+                       const EnvChanges& env, const std::string& workDir, bool ordinaryUser)
 {
     TempDir capture;
     const std::string outFile = capture.file("out");
@@ -110,12 +119,31 @@ ProgramRun runProgram(const std::string& home, const std::vector<std::string>& a
         const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
             _exit(126);
+        if (ordinaryUser && geteuid() == 0 && !becomeNobody().empty())
+            _exit(kNoOrdinaryUser);
         execProgram(args);
     }
     ProgramRun run;
     run.status = waitFor(pid, std::chrono::seconds(60));
     run.out = readFile(outFile);
     run.err = readFile(errFile);
+    return run;
+}
+
+} // namespace
+
+ProgramRun runProgram(const std::string& home, const std::vector<std::string>& args, const std::string& input,
+                      const EnvChanges& env, const std::string& workDir)
+{
+    return runCaptured(home, args, input, env, workDir, false);
+}
+
+std::optional<ProgramRun> runProgramAsOrdinaryUser(const std::string& home, const std::vector<std::string>& args,
+                                                   const std::string& input)
+{
+    ProgramRun run = runCaptured(home, args, input, {}, "", true);
+    if (run.status == kNoOrdinaryUser)
+        return std::nullopt;
     return run;
 }
 

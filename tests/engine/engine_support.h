@@ -33,6 +33,14 @@ ProgramRun runProgram(const std::string& home, const std::vector<std::string>& a
                       const std::string& input = "/dev/null", const EnvChanges& env = {},
                       const std::string& workDir = "");
 
+// Runs the program as runProgram does, as an ordinary user: as root the
+// child becomes nobody (support/ordinary_user.h) once its standard streams
+// are open, then starts the program. The home, and all the run must reach,
+// must be open to others (vek_test::OpenToOthers). nullopt when root cannot
+// become nobody here.
+std::optional<ProgramRun> runProgramAsOrdinaryUser(const std::string& home, const std::vector<std::string>& args,
+                                                   const std::string& input = "/dev/null");
+
 // Runs the program as runProgram does with standard input from /dev/null,
 // sends it the signal as soon as its standard output holds `text`, and
 // waits for it (at most 60 seconds). The status of a program that ended

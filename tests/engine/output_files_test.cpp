@@ -3,7 +3,8 @@
 // full disk answers ENOSPC): every file appears whole under its name or not
 // at all, an earlier complete file of the name stays, each lost file says
 // one line, and the report index lists none of the lost reports; a
-// bootstrap whose samples do not fit gives no result.
+// bootstrap whose samples do not fit gives no result, and one whose sample
+// file cannot be made gives its report without limits and fails.
 #include "engine/engine_support.h"
 
 #include "support/file_size_limit.h"
@@ -145,6 +146,56 @@ TEST(OutputFiles, ABootstrapWhoseSamplesDoNotFitGivesNoResult)
         EXPECT_EQ(allNames(reports), (std::vector<std::string>{"fecundity-female.xml", "mortality-female.xml"}));
         EXPECT_EQ(allNames(exports), (std::vector<std::string>{c.fecundityExport, "bootstrap-Qx-female.csv.gz",
                                                               "fecundity-female.csv", "mortality-female.csv"}));
+    }
+}
+
+// ~/tmp a file: no sample file can be made. The report is written without
+// its limits, no bootstrap export is made, and the command fails after the
+// one line that says why, as any command that could not write a file.
+TEST(OutputFiles, ABootstrapWithoutASampleFileWritesItsReportAndFails)
+{
+    vek_test::LeopardHome home;
+    ASSERT_TRUE(home.ready()) << home.why();
+    const std::string reports = home.file("vek/projects/leopard/reports");
+    const std::string exports = home.file("vek/projects/leopard/export");
+    const std::string tmp = home.file("tmp");
+    fs::remove_all(tmp);
+    writeFile(tmp, "mine");
+    const struct {
+        const char* command;
+        std::optional<std::string> bootBirth;  // MX_BOOT_BIRTH
+        const char* report;
+    } cases[] = {
+        {"compute fecundity", std::nullopt, "fecundity-female.xml"},
+        {"compute fecundity", std::string(""), "fecundity-female.xml"},
+        {"compute mortality", std::nullopt, "mortality-female.xml"},
+    };
+    for (const auto& c : cases) {
+        const std::string label = std::string(c.command) + (c.bootBirth ? " (births)" : "");
+        for (const std::string& folder : {reports, exports}) {
+            fs::remove_all(folder);
+            fs::create_directories(folder);
+        }
+        const vek_test::ProgramRun run =
+            home.run(home.outputFolders() + "set sex female\nset resamples 20\n" + c.command + "\n", "/dev/null",
+                     {{"MX_BOOT_BIRTH", c.bootBirth}});
+        EXPECT_EQ(run.status, 1) << label;
+        const std::string head = "ERROR: Could not create temporary file \"" + tmp + "/vekengine-results-";
+        const std::string tail = "-XXXXXX.resample\": Not a directory\n";
+        EXPECT_TRUE(run.err.rfind(head, 0) == 0 && run.err.ends_with(tail) && run.err.find('\n') == run.err.size() - 1)
+            << label << ": " << run.err;
+        EXPECT_EQ(allNames(reports), std::vector<std::string>{c.report}) << label;
+        std::size_t limits = 0;
+        for (const auto& element : vek_test::parseXml(readFile(reports + "/" + c.report)))
+            if (element.name == "LOWER_PERCENTILE" || element.name == "UPPER_PERCENTILE") {
+                ++limits;
+                EXPECT_EQ(element.text.find_first_of("0123456789"), std::string::npos)
+                    << label << ": a limit of nothing, " << element.text;
+            }
+        EXPECT_GT(limits, 0U) << label;
+        for (const std::string& name : allNames(exports))
+            EXPECT_NE(name.rfind("bootstrap-", 0), 0U) << label << ": " << name;
+        EXPECT_EQ(readFile(tmp), "mine") << label;
     }
 }
 

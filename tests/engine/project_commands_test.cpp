@@ -4,14 +4,18 @@
 // at exit for a named project.
 #include "engine/engine_support.h"
 
+#include "support/folder_state.h"
+#include "support/ordinary_user.h"
 #include "support/project_files.h"
 #include "support/test_home.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -191,8 +195,6 @@ TEST(ProjectCommands, AProjectOptionThatFailsFailsTheScriptRun)
     };
     for (const auto& c : cases) {
         const std::string name = c.project;
-        if (name == "locked" && geteuid() == 0)
-            continue;  // root searches every folder
         TempDir home;
         writeProject(home.path(), "tiger", key("STUDBOOK", "tiger.studbook"));
         fs::create_directories(home.file("vek/projects/damaged"));
@@ -203,8 +205,22 @@ TEST(ProjectCommands, AProjectOptionThatFailsFailsTheScriptRun)
         writeProject(home.path(), "locked", key("STUDBOOK", "tiger.studbook"));
         fs::permissions(home.file("vek/projects/locked"), fs::perms::owner_read | fs::perms::owner_write);
         const std::string projectFile = projects(home) + "/" + name + "/" + name + ".project";
-        const auto run = runScript(home.path(), "get project name\n", {"-p", c.project});
+        // Root searches every folder: the locked project is opened as an
+        // ordinary user, who may search the home and write the project index.
+        const vek_test::OpenToOthers reach(home.path());
+        std::optional<vek_test::ProgramRun> ran;
+        if (name == "locked") {
+            fs::create_directories(home.file("vek/scripts"));
+            vek_test::writeFile(home.file("vek/scripts/test.vek"), "get project name\n");
+            fs::permissions(projects(home), fs::perms::others_all, fs::perm_options::add);
+            ran = vek_test::runProgramAsOrdinaryUser(home.path(), {"-s", "test.vek", "-p", c.project});
+        } else {
+            ran = runScript(home.path(), "get project name\n", {"-p", c.project});
+        }
         fs::permissions(home.file("vek/projects/locked"), fs::perms::owner_all);
+        if (!ran)
+            continue;  // root cannot become an ordinary user here
+        const vek_test::ProgramRun& run = *ran;
         EXPECT_EQ(run.out, (name == "nosuch" ? projectFile + "\n" : "") + c.out) << c.project;
         std::string err = c.err;
         if (const auto at = err.find("%s"); at != std::string::npos)
@@ -431,6 +447,43 @@ TEST(ProjectCommands, ADamagedBiologyFileIsNotOpenedAndStaysAsItWas)
         EXPECT_TRUE(holds(home.file("vek/projects/a/a.project"), key("K", "x"))) << open;
         EXPECT_EQ(runScript(home.path(), "get project name\n").out, "a\n") << open;
         EXPECT_EQ(vek_test::readFile(file), damaged) << open;
+    }
+}
+
+// A project or biology file that is no regular file (a folder, a pipe)
+// refuses the project as a damaged file does, at once: one line names the
+// file, no project is open after it, the project open before stays the
+// last one, and nothing is written in the file's place or beside it.
+TEST(ProjectCommands, AProjectOrBiologyFileThatIsNoFileIsNotOpened)
+{
+    const struct {
+        const char* extension;
+        bool pipe;  // else a folder
+    } cases[] = {{"project", false}, {"project", true}, {"biology", false}, {"biology", true}};
+    for (const auto& c : cases) {
+        const std::string label = std::string(c.extension) + (c.pipe ? " a pipe" : " a folder");
+        TempDir home;
+        writeProject(home.path(), "a", key("STUDBOOK", "a.studbook"));
+        writeProject(home.path(), "tiger", key("STUDBOOK", "tiger.studbook"));
+        const std::string file = projects(home) + "/tiger/tiger." + c.extension;
+        fs::remove(file);
+        if (c.pipe) {
+            ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+        } else {
+            fs::create_directories(file);
+            vek_test::writeFile(file + "/keep.txt", "mine");
+        }
+        const std::string before = vek_test::folderState(home.file("vek/projects/tiger"));
+        const auto run = runScript(home.path(), "load project \"a\" set project \"K\" \"x\"\nload project \"tiger\"\n"
+                                                "get project name\nset gestation length 99.0 days\nquit\n");
+        EXPECT_EQ(run.out, "\n") << label;
+        EXPECT_EQ(run.err, "ERROR: cannot read \"" + file + "\": " +
+                               (c.pipe ? "it is not a regular file" : "it is a folder") + "\n")
+            << label;
+        EXPECT_EQ(run.status, 1) << label;
+        EXPECT_EQ(vek_test::folderState(home.file("vek/projects/tiger")), before) << label;
+        EXPECT_TRUE(holds(home.file("vek/projects/a/a.project"), key("K", "x"))) << label;
+        EXPECT_EQ(runScript(home.path(), "get project name\n").out, "a\n") << label;
     }
 }
 

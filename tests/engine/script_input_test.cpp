@@ -7,6 +7,7 @@
 // runs itself.
 #include "engine/engine_support.h"
 
+#include "support/ordinary_user.h"
 #include "support/test_home.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -310,10 +312,8 @@ TEST(ScriptInput, InputThatCannotBeReadIsSaid)
         {"a file without read permission", {"-s", "locked.vek"}, "", "", "", "@/locked.vek: Permission denied\n", 1},
     };
     for (const auto& c : cases) {
-        // File permissions do not bind the superuser.
-        if (c.args.size() > 1 && c.args[1] == "locked.vek" && geteuid() == 0)
-            continue;
         TempDir home;
+        const vek_test::OpenToOthers reach(home.path());
         const std::string scripts = home.file("vek/scripts");
         fs::create_directories(scripts + "/d.vek");
         vek_test::writeFile(scripts + "/main.vek", c.script);
@@ -322,7 +322,15 @@ TEST(ScriptInput, InputThatCannotBeReadIsSaid)
         // Reading a process's own memory at address 0 fails with EIO.
         fs::create_symlink("/proc/self/mem", scripts + "/mem.vek");
         const std::string input = *c.input ? scripts + "/" + c.input : "/dev/null";
-        const auto run = vek_test::runProgram(home.path().string(), c.args, input);
+        // File permissions do not bind root: the locked script is tried as
+        // an ordinary user, the home open to its search.
+        const bool locked = c.args.size() > 1 && c.args[1] == "locked.vek";
+        const std::optional<vek_test::ProgramRun> ran =
+            locked ? vek_test::runProgramAsOrdinaryUser(home.path().string(), c.args, input)
+                   : vek_test::runProgram(home.path().string(), c.args, input);
+        if (!ran)
+            continue;  // root cannot become an ordinary user here
+        const vek_test::ProgramRun& run = *ran;
         std::string err = c.err;
         if (err.find('@') != std::string::npos)
             err.replace(err.find('@'), 1, scripts);

@@ -5,6 +5,7 @@
 #include "engine/engine_support.h"
 
 #include "support/folder_state.h"
+#include "support/ordinary_user.h"
 #include "support/project_files.h"
 #include "support/test_home.h"
 #include "udf/jx_shell.h"
@@ -12,9 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -220,9 +223,8 @@ TEST(Startup, ASettingsFileThatCannotBeReachedStopsTheRun)
     };
     for (const auto& c : cases) {
         const std::string why = c.why;
-        if (why == "Permission denied" && geteuid() == 0)
-            continue;  // root searches every folder
         TempDir home;
+        const vek_test::OpenToOthers reach(home.path());
         for (const char* folder : {"vek/scripts", "vek/studbooks", "vek/projects", "vek/report"})
             fs::create_directories(home.file(folder));
         vek_test::writeFile(home.file("vek/scripts/change.vek"), "set sparks path \"/srv/other\"\n");
@@ -240,14 +242,65 @@ TEST(Startup, ASettingsFileThatCannotBeReachedStopsTheRun)
         if (why == "Permission denied")
             fs::permissions(settings, fs::perms::owner_read | fs::perms::owner_write);
         const std::string before = vek_test::folderState(home.path());
-        const auto run = runProgram(home.path(), {"-s", "change.vek"});
+        // Root searches every folder: the run without permission is made as
+        // an ordinary user, the home open to its search.
+        const std::vector<std::string> args = {"-s", "change.vek"};
+        const std::optional<vek_test::ProgramRun> ran = why == "Permission denied"
+                                                            ? vek_test::runProgramAsOrdinaryUser(home.path(), args)
+                                                            : runProgram(home.path(), args);
+        if (why == "Permission denied")
+            fs::permissions(settings, fs::perms::owner_all);
+        if (!ran)
+            continue;  // root cannot become an ordinary user here
+        const vek_test::ProgramRun& run = *ran;
         EXPECT_EQ(run.status, 1) << c.label;
         EXPECT_EQ(run.out, "") << c.label;
         EXPECT_EQ(run.err, "ERROR: cannot read \"" + settingsFile(home) + "\": " + why + "; repair or remove it\n")
             << c.label;
         EXPECT_EQ(vek_test::folderState(home.path()), before) << c.label;
-        if (why == "Permission denied")
-            fs::permissions(settings, fs::perms::owner_all);
+    }
+}
+
+// A config.xml that is no regular file (a folder, a pipe, a device) holds
+// no settings a run may write over, so it stops the run as a broken file
+// does: one line, status 1, nothing written. A pipe is never waited on: the
+// run ends at once, not when the harness gives up on it.
+TEST(Startup, ASettingsFileThatIsNoFileStopsTheRun)
+{
+    const struct {
+        const char* label;
+        const char* why;
+    } kinds[] = {
+        {"folder", "it is a folder"},
+        {"pipe", "it is not a regular file"},
+        {"device", "it is not a regular file"},
+    };
+    const std::vector<std::vector<std::string>> runs = {{"-s", "change.vek"}, {}};
+    for (const auto& c : kinds) {
+        for (const auto& args : runs) {
+            const std::string label = std::string(c.label) + (args.empty() ? ", interactive" : ", script");
+            const std::string kind = c.label;
+            TempDir home;
+            for (const char* folder : {"vek/scripts", "vek/studbooks", "vek/projects", "vek/report"})
+                fs::create_directories(home.file(folder));
+            vek_test::writeFile(home.file("vek/scripts/change.vek"), "set sparks path \"/srv/other\"\n");
+            const std::string file = settingsFile(home);
+            fs::create_directories(fs::path(file).parent_path());
+            if (kind == "folder") {
+                fs::create_directories(file);
+                vek_test::writeFile(file + "/keep.txt", "mine");
+            } else if (kind == "pipe") {
+                ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+            } else {
+                fs::create_symlink("/dev/null", file);
+            }
+            const std::string before = vek_test::folderState(home.path());
+            const auto run = runProgram(home.path(), args);
+            EXPECT_EQ(run.status, 1) << label;
+            EXPECT_EQ(run.out, "") << label;
+            EXPECT_EQ(run.err, "ERROR: cannot read \"" + file + "\": " + c.why + "; repair or remove it\n") << label;
+            EXPECT_EQ(vek_test::folderState(home.path()), before) << label;
+        }
     }
 }
 

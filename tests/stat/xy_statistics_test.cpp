@@ -4,6 +4,7 @@
 #include "stat/xy_statistics.h"
 
 #include "stat_test_support.h"
+#include "support/ordinary_user.h"
 #include "support/test_home.h"
 
 #include <gtest/gtest.h>
@@ -323,19 +324,26 @@ TEST(XyStatistics, UnreadableDataFileLeavesThePairs)
     }
 }
 
+// Root writes every file, so the refusal is tried as an ordinary user.
 TEST(XyStatistics, DataFileWithoutWritePermissionIsRefused)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "write permission is not enforced for root";
     vek_test::TempDir dir;
-    BasicXyStatistics s;
-    s.add(1, 2);
+    vek_test::OpenToOthers reach(dir.path());
     const std::string locked = dir.file("locked.dat");
     vek_test::writeFile(locked, "3:4\n");
     ASSERT_EQ(chmod(locked.c_str(), 0444), 0);
-    stat_test::expectRefusal([&] { return s.readDataFile(locked); },
-                             "ERROR: cannot open data file \"" + locked + "\": it cannot be written\n");
-    EXPECT_EQ(show(pairsOf(s)), show({{1, 2}}));
+    const vek_test::UserCheck checked = vek_test::asOrdinaryUser([&] {
+        BasicXyStatistics s;
+        s.add(1, 2);
+        VerboseGuard verbose(true);
+        bool read = true;
+        const vek_test::Captured got = capture([&] { read = s.readDataFile(locked); });
+        return std::string(read ? "read\n" : "refused\n") + got.out + got.err + show(pairsOf(s));
+    });
+    if (!checked.ran)
+        GTEST_SKIP() << checked.why;
+    EXPECT_EQ(checked.answer, "refused\nERROR: cannot open data file \"" + locked + "\": it cannot be written\n" +
+                                  show({{1, 2}}));
 }
 
 TEST(XyStatistics, ExportsPairsForR)

@@ -11,6 +11,7 @@
 #include "support/console_checks.h"
 #include "support/file_size_limit.h"
 #include "support/folder_state.h"
+#include "support/ordinary_user.h"
 #include "support/test_home.h"
 #include "udf_test_support.h"
 
@@ -22,8 +23,7 @@
 #include <string>
 #include <vector>
 
-#include <grp.h>
-#include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace jx_lib;
@@ -617,8 +617,7 @@ TEST(Configuration, ABrokenFileIsReportedNotMergedAndNeverWrittenOver)
 // A file that is there but may not be read is no missing file: it is said,
 // and the save that would replace it is refused. The same holds for a file
 // whose folder may not be searched: it may hold the user's settings as
-// well. Root reads every file, so the check runs in a child that has become
-// nobody.
+// well. Root reads every file, so the check runs as an ordinary user.
 TEST(Configuration, AFileThatMayNotBeReadIsNeverWrittenOver)
 {
     namespace fs = std::filesystem;
@@ -635,17 +634,12 @@ TEST(Configuration, AFileThatMayNotBeReadIsNeverWrittenOver)
         vek_test::TempDir dir;
         const std::string file = dir.file("locked.xml");
         writeFile(file, "<CONFIGURATION type=\"SYSTEM\"><FIRST type=\"TEXT\">kept</FIRST></CONFIGURATION>\n");
-        // The folders above open to anyone, so only the case's own
+        // The folders above open to anyone's search, so only the case's own
         // permission stops a reader and nothing stops a writer.
-        for (auto up = dir.path().parent_path(); up != up.root_path(); up = up.parent_path())
-            fs::permissions(up, fs::perms::others_exec, fs::perm_options::add);
+        vek_test::OpenToOthers reach(dir.path());
         fs::permissions(file, c.file);
         fs::permissions(dir.path(), c.folder);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
-                _exit(10);
+        const vek_test::UserCheck checked = vek_test::asOrdinaryUser([&] {
             VerboseGuard guard(true);
             Configuration config;
             config.path = dir.path().string();
@@ -658,20 +652,16 @@ TEST(Configuration, AFileThatMayNotBeReadIsNeverWrittenOver)
                 loaded = config.load();
                 saved = config.save();
             });
-            if (loaded)
-                _exit(11);
-            if (saved)
-                _exit(12);
-            const std::string named = "ERROR: cannot read \"" + file + "\": Permission denied\n";
-            _exit(said.err.rfind(named, 0) == 0 ? 0 : 13);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0)
-            << c.label << "; 11: read as a missing file, 12: written over, 13: not said in one line";
+            config.modified = false;
+            return std::string(loaded ? "read as a missing file\n" : "") + (saved ? "written over\n" : "") + said.err;
+        });
         fs::permissions(dir.path(), fs::perms::owner_all);
         fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+        if (!checked.ran)
+            GTEST_SKIP() << checked.why;
+        EXPECT_EQ(checked.answer, "ERROR: cannot read \"" + file + "\": Permission denied\nERROR: cannot save \"" + file +
+                                      "\": the file could not be read; repair or remove it\n")
+            << c.label;
         EXPECT_NE(readFile(file).find(">kept</FIRST>"), std::string::npos) << c.label;
         EXPECT_EQ(vek_test::folderNames(dir.path()), "locked.xml") << c.label << ": no backup, no part file";
     }
@@ -819,29 +809,60 @@ TEST(Configuration, AFullDiskLeavesTheOldFileWhole)
     }
 }
 
-TEST(Configuration, AFolderInThePlaceOfTheFileIsNeitherReadNorMovedAside)
+// Something other than a regular file in the place of the settings file (a
+// folder, a pipe, a device) holds no settings and cannot be replaced by a
+// save: the load says so in one line, without waiting for a writer to the
+// pipe, the settings in force stay, and nothing is written there or moved
+// aside. A store that never loaded still does not write into a folder.
+TEST(Configuration, NoRegularFileInThePlaceOfTheFileIsNeitherReadNorMovedAside)
 {
-    vek_test::TempDir dir;
-    VerboseGuard guard(true);
-    Configuration config;
-    placeIn(config, dir, "taken");
-    const std::string file = config.getConfigurationFile();
-    std::filesystem::create_directory(file);
-    writeFile(file + "/keep.txt", "mine");
+    const struct {
+        const char* label;
+        const char* why;
+    } cases[] = {
+        {"folder", "it is a folder"},
+        {"pipe", "it is not a regular file"},
+        {"device", "it is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        const std::string label = c.label;
+        vek_test::TempDir dir;
+        VerboseGuard guard(true);
+        Configuration config;
+        placeIn(config, dir, "taken");
+        const std::string file = config.getConfigurationFile();
+        if (label == "folder") {
+            std::filesystem::create_directory(file);
+            writeFile(file + "/keep.txt", "mine");
+        } else if (label == "pipe") {
+            ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+        } else {
+            std::filesystem::create_symlink("/dev/null", file);
+        }
+        EXPECT_TRUE(config.set("A", "in force"));
+        const std::string before = vek_test::folderState(dir.path());
+        // A reader that waits for a writer to the pipe would hold the suite:
+        // the alarm ends the test program instead.
+        alarm(20);
+        vek_test::expectRefusal([&] { return config.load(); }, "ERROR: cannot read \"" + file + "\": " + c.why + "\n");
+        alarm(0);
+        EXPECT_TRUE(config.unreadable()) << label;
+        EXPECT_EQ(config.get("A").value, "in force") << label;
+        vek_test::expectRefusal([&] { return config.save(); }, "ERROR: cannot save \"" + file +
+                                                                  "\": the file could not be read; repair or remove it\n");
+        EXPECT_EQ(vek_test::folderState(dir.path()), before) << label;
 
-    bool loaded = false;
-    const auto read = capture([&] { loaded = config.load(); });
-    EXPECT_TRUE(loaded);
-    EXPECT_EQ(read.err, "");
-
-    EXPECT_TRUE(config.set("A", "1"));
-    bool saved = true;
-    const auto written = capture([&] { saved = config.save(); });
-    EXPECT_FALSE(saved);
-    EXPECT_EQ(written.err, "ERROR: cannot write \"" + file + "\": it is a folder\n");
-    EXPECT_EQ(readFile(file + "/keep.txt"), "mine");
-    EXPECT_FALSE(std::filesystem::exists(file + "~"));
-    config.modified = false;
+        if (label == "folder") {
+            Configuration unloaded;
+            placeIn(unloaded, dir, "taken");
+            EXPECT_TRUE(unloaded.set("A", "1"));
+            vek_test::expectRefusal([&] { return unloaded.save(); },
+                                    "ERROR: cannot write \"" + file + "\": it is a folder\n");
+            unloaded.modified = false;
+            EXPECT_EQ(readFile(file + "/keep.txt"), "mine");
+            EXPECT_EQ(vek_test::folderState(dir.path()), before);
+        }
+    }
 }
 
 TEST(Configuration, ListConfigurationPrintsDescriptionsAndValues)

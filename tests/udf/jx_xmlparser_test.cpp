@@ -10,8 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace jx_lib;
 using udf_test::VerboseGuard;
@@ -143,6 +147,36 @@ TEST(ReadXml, MissingFileIsFalseSilentAndLeavesTheReaderAlone)
     EXPECT_EQ(out.out, "");
     EXPECT_EQ(out.err, "");
     EXPECT_EQ(reader.event->data, Events{"kept"});
+}
+
+// A folder, a pipe or a device is no document: the reading answers as for a
+// missing file, and a pipe without a writer does not hold it.
+TEST(ReadXml, NoRegularFileIsFalseSilentAndNeverWaitedOn)
+{
+    VerboseGuard verbose(true);
+    for (const std::string kind : {"folder", "pipe", "device"}) {
+        vek_test::TempDir dir;
+        const std::string file = dir.file("taken.xml");
+        if (kind == "folder")
+            std::filesystem::create_directory(file);
+        else if (kind == "pipe")
+            ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+        else
+            std::filesystem::create_symlink("/dev/null", file);
+        ReadXml<Recorder> reader;
+        reader.event->data.push_back("kept");
+        reader.setFileName(file);
+        bool result = true;
+        // A reader that waits for a writer would hold the suite: the alarm
+        // ends the test program instead.
+        alarm(20);
+        const auto out = capture([&] { result = reader.parseFile(); });
+        alarm(0);
+        EXPECT_FALSE(result) << kind;
+        EXPECT_FALSE(reader.parseFailed()) << kind;
+        EXPECT_EQ(out.out + out.err, "") << kind;
+        EXPECT_EQ(reader.event->data, Events{"kept"}) << kind;
+    }
 }
 
 TEST(ReadXml, BrokenDocumentsKeepEarlierEventsAndReportFileAndLine)

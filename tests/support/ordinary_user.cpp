@@ -1,0 +1,129 @@
+// The child that drops root's rights for a check, and the folders opened to
+// others' search on its way.
+#include "support/ordinary_user.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace vek_test {
+namespace {
+
+constexpr uid_t kNobody = 65534;
+// The child's status when it could not become nobody; its answer says why.
+constexpr int kCannotDrop = 77;
+
+// Writes the whole text; a reader that went away is no concern of the child.
+void writeAll(int fd, const std::string& text)
+{
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            return;
+        done += static_cast<std::size_t>(wrote);
+    }
+}
+
+std::string readAll(int fd)
+{
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return text;
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+} // namespace
+
+std::string becomeNobody()
+{
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+        return std::string("root cannot become nobody here: ") + std::strerror(errno);
+    if (::getuid() != kNobody || ::geteuid() != kNobody || ::setuid(0) == 0)
+        return "root keeps its rights after becoming nobody here";
+    return std::string();
+}
+
+UserCheck asOrdinaryUser(const std::function<std::string()>& check)
+{
+    UserCheck result;
+    if (::geteuid() != 0) {
+        result.ran = true;
+        result.answer = check();
+        return result;
+    }
+    int answer[2];
+    if (::pipe(answer) != 0) {
+        result.why = std::string("no pipe to the child: ") + std::strerror(errno);
+        return result;
+    }
+    const pid_t child = ::fork();
+    if (child < 0) {
+        result.why = std::string("no child: ") + std::strerror(errno);
+        ::close(answer[0]);
+        ::close(answer[1]);
+        return result;
+    }
+    if (child == 0) {
+        ::close(answer[0]);
+        if (const std::string why = becomeNobody(); !why.empty()) {
+            writeAll(answer[1], why);
+            ::_exit(kCannotDrop);
+        }
+        writeAll(answer[1], check());
+        ::_exit(0);
+    }
+    ::close(answer[1]);
+    const std::string said = readAll(answer[0]);
+    ::close(answer[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kCannotDrop) {
+        result.why = said;
+        return result;
+    }
+    result.ran = true;
+    result.answer = said;
+    if (WIFSIGNALED(status))
+        result.answer = "<ended by signal " + std::to_string(WTERMSIG(status)) + "> " + said;
+    else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        result.answer = "<ended with status " + std::to_string(WEXITSTATUS(status)) + "> " + said;
+    return result;
+}
+
+OpenToOthers::OpenToOthers(const std::filesystem::path& folder)
+{
+    namespace fs = std::filesystem;
+    for (fs::path up = fs::absolute(folder); !up.empty(); up = up.parent_path()) {
+        std::error_code error;
+        const fs::perms now = fs::status(up, error).permissions();
+        if (!error && (now & fs::perms::others_exec) == fs::perms::none) {
+            fs::permissions(up, fs::perms::others_exec, fs::perm_options::add, error);
+            if (!error)
+                changed_.emplace_back(up, now);
+        }
+        if (up == up.root_path())
+            break;
+    }
+}
+
+OpenToOthers::~OpenToOthers()
+{
+    std::error_code error;
+    for (const auto& [folder, perms] : changed_)
+        std::filesystem::permissions(folder, perms, std::filesystem::perm_options::replace, error);
+}
+
+} // namespace vek_test

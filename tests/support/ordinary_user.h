@@ -1,0 +1,54 @@
+// Checks that need an ordinary user: file permissions do not bind root, and
+// the test command runs as root on a fresh machine. As root such a check
+// runs in a forked child that has become nobody first; it is skipped only
+// where root cannot give up its rights.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace vek_test {
+
+// What a check run as an ordinary user saw.
+struct UserCheck {
+    bool ran = false;    // false when no ordinary user could be had; why tells
+    std::string answer;  // what the check answered
+    std::string why;     // why the check could not run; "" when it ran
+};
+
+// Runs check as an ordinary user and hands back its answer, a text that
+// says what it saw, for the test to compare with what it expects. Not
+// root: in this process. Root: in a forked child that leaves its
+// supplementary groups and becomes nobody (uid and gid 65534) before the
+// check and sends the answer back through a pipe; the child then ends at
+// once, running no other code of the test program. A check must not use the
+// test framework's assertions (their failure would stay in the child). A
+// child that ends without answering answers "<ended by ...>" and what it
+// sent.
+UserCheck asOrdinaryUser(const std::function<std::string()>& check);
+
+// Leaves root's supplementary groups and becomes nobody (uid and gid
+// 65534) for good: "" when done, else why not. Only for a child process
+// that root forked.
+std::string becomeNobody();
+
+// Lets others search (not read) the folder and every folder above it, so an
+// ordinary user reaches what lies below as far as its own permissions let
+// it; gives each folder its permissions back when the object goes.
+class OpenToOthers {
+public:
+    explicit OpenToOthers(const std::filesystem::path& folder);
+    ~OpenToOthers();
+    OpenToOthers(const OpenToOthers&) = delete;
+    OpenToOthers& operator=(const OpenToOthers&) = delete;
+
+private:
+    std::vector<std::pair<std::filesystem::path, std::filesystem::perms>> changed_;
+};
+
+} // namespace vek_test
