@@ -9,7 +9,10 @@
 // The run file. Each simulation writes its own file, created exclusively
 // under a fresh name in ~/tmp (made when missing), so two programs running
 // at once never read each other's records, and the file is removed by the
-// run that made it, at the latest when the simulation object goes.
+// run that made it, at the latest when the simulation object goes. Its name
+// carries the program's mark and the run's id and the run holds its lock
+// (jx_lib::makeRunFile), so the next simulation of its kind removes the
+// file of a run killed outright and never a running one's.
 #include "genetics/gene_sim.h"
 
 #include "base/vekanimals.h"
@@ -194,12 +197,13 @@ bool GeneSim::fileOpen()
     struct stat info {};
     if (::stat(folder.c_str(), &info) != 0)
         (void)jx_lib::createDir(folder);
-    const std::string pattern = folder + "/" + reportName + "-XXXXXX.runs";
-    std::string path = pattern;
-    const int fd = ::mkstemps(path.data(), 5);
-    if (fd < 0)
-        return !vekError("Could not create temporary file \"" + pattern + "\": " + std::strerror(errno));
-    ::close(fd);
+    const std::string head = std::string(kProgramName) + "-" + reportName;
+    const std::string tail = ".runs";
+    jx_lib::removeDeadRunFiles(folder, head, tail);
+    const std::string path = jx_lib::makeRunFile(folder, head, tail, runFileHeld_);
+    if (path.empty())
+        return !vekError("Could not create temporary file \"" + jx_lib::runTemplate(folder, head, tail) +
+                         "\": " + std::strerror(errno));
     jx_lib::registerTemporaryFile(path);
     runFileMade_ = true;
     runFileName.setFileName(path);
@@ -233,6 +237,7 @@ void GeneSim::removeRunFile()
         (void)std::remove(runFileName.getFileName().c_str());
         jx_lib::releaseTemporaryFile(runFileName.getFileName());
     }
+    runFileHeld_.release();
     runFileMade_ = false;
 }
 

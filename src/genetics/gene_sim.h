@@ -2,7 +2,8 @@
 // founders receive new homologues from the gene pool, descendants empty
 // slots, and homologues pass from parents to offspring by Mendelian draws
 // down the pedigree, run after run. Each run's measures go to a run file in
-// ~/tmp, from which the means and the R export are made.
+// ~/tmp, marked and held as this run's, from which the means and the R
+// export are made.
 #pragma once
 
 #include "genetics/gene_pool.h"
@@ -11,6 +12,7 @@
 #include "genetics/genome_map.h"
 
 #include "udf/file_name.h"
+#include "udf/leftovers.h"
 
 #include <cstdint>
 #include <fstream>
@@ -52,9 +54,11 @@ public:
     void countLiving();
 
     // Creates ~/tmp when missing and, in it, a run file of a name no other
-    // run holds ("<report name>-XXXXXX.runs"), opened for binary writing.
-    // False after "ERROR: Could not create temporary file "<name>":
-    // <reason>" on the error stream.
+    // run holds ("vekengine-<report name>-<pid>-XXXXXX.runs", made and held
+    // by jx_lib::makeRunFile), opened for binary writing; the run files
+    // there of this report name whose run is gone and that nobody holds (a
+    // killed run's) are removed first. False after "ERROR: Could not create
+    // temporary file "<name>": <reason>" on the error stream.
     [[nodiscard]] bool fileOpen();
     // Closes the run file; always true.
     bool fileClose();
@@ -109,6 +113,7 @@ protected:
 private:
     std::vector<char> unknownFlag_;  // by homologue id: in unknownHomologues
     bool runFileMade_ = false;       // fileOpen created runFileName's file
+    jx_lib::HeldEntry runFileHeld_;  // the run file's lock, marking it as this live run's
 };
 
 } // namespace vek

@@ -8,14 +8,20 @@
 // So a lock counts only when the locked file is still the one the name
 // leads to (same device and inode); otherwise the name is tried again.
 //
+// The lock file is opened without following a link: a link in its place
+// would make the import create or lock a file outside the studbooks folder.
+//
 // An import removes its lock file before it renames its part to the
 // studbook, so no kill can leave a lock file beside a finished studbook. In
 // that short time a second import of the name may take the lock; it finds
-// the first one's part held (jx_lib::HeldEntry) and leaves it alone. Only a
-// part that no process holds is a leftover: the system drops a dead
-// process's locks. The private script folders below ~/tmp carry the
-// program's name and the run's id and hold the run's lock file
-// (jx_lib::makeRunFolder), so a sweep there touches no one else's folder.
+// the first one's part held (held from its making, jx_lib::createPartName)
+// and leaves it alone. Only a part that no process holds is a leftover: the
+// system drops a dead process's locks. The sweep removes it while holding
+// its lock (jx_lib::removeHeld), so an import in another pid namespace,
+// whose id says nothing here, keeps its part all the same. The private
+// script folders below ~/tmp carry the program's name and the run's id and
+// hold the run's lock file (jx_lib::makeRunFolder), so a sweep there
+// touches no one else's folder.
 #include "studbook/vekimport_files.h"
 
 #include "base/vekerror.h"
@@ -56,7 +62,7 @@ bool stillNamed(int fd, const std::string& path)
 {
     struct stat held {};
     struct stat named {};
-    return ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+    return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
            held.st_ino == named.st_ino;
 }
 
@@ -70,12 +76,17 @@ std::string partOfEntry(const std::string& path)
 
 } // namespace
 
+std::string ImportLock::fileOf(const std::string& target) { return besideTarget(target, ".lock"); }
+
 ImportLock::Outcome ImportLock::take(const std::string& target)
 {
     release();
-    const std::string path = besideTarget(target, ".lock");
+    const std::string path = fileOf(target);
     for (int tries = 0; tries < kLockTries; ++tries) {
-        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+        struct stat named {};
+        if (fd < 0 && errno == ELOOP && ::lstat(path.c_str(), &named) == 0 && S_ISLNK(named.st_mode))
+            return Outcome::link;
         if (fd < 0)
             return Outcome::failed;
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -109,14 +120,15 @@ void ImportLock::release()
 
 void removeLeftoverParts(const std::string& target)
 {
-    // A journal goes with its part, or when its part is gone already.
+    // A journal goes with its part, held by the part's lock, or by its own
+    // when its part is gone already.
     const std::string fixedPart = besideTarget(target, ".part");
     jx_lib::removeLeftovers(fs::path(target).parent_path().string(), [&](const std::string& path) {
         const std::string part = partOfEntry(path);
         if (part != fixedPart && !jx_lib::isPartNameOf(part, target))
-            return false;
+            return std::string();
         std::error_code ec;
-        return jx_lib::unheld(part) || (part != path && !fs::exists(fs::symlink_status(part, ec)));
+        return part != path && !fs::exists(fs::symlink_status(part, ec)) ? path : part;
     });
 }
 

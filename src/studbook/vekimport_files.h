@@ -13,13 +13,17 @@ namespace vek {
 // The lock on one studbook name: an flock on ".<name>.lock" beside the
 // studbook, held for the whole import and released by the system when the
 // process ends, however it ends. The lock file is removed when released.
+// A symbolic link of that name is never followed.
 class ImportLock {
 public:
     enum class Outcome {
         held,    // this object holds the lock
         busy,    // another import holds it
+        link,    // the lock file's name is a symbolic link; nothing was made
         failed,  // the lock file cannot be made or locked; errno tells why
     };
+    // The lock file of the studbook `target`: ".<name>.lock" beside it.
+    [[nodiscard]] static std::string fileOf(const std::string& target);
     ImportLock() = default;
     ~ImportLock() { release(); }
     ImportLock(const ImportLock&) = delete;
@@ -38,7 +42,8 @@ private:
 // Removes every part file of the studbook `target` that no running import
 // holds (jx_lib::HeldEntry), with the journal SQLite keeps beside it, and
 // the part of the fixed name ".<name>.part" that an older import may have
-// left. Call it only while holding the name's ImportLock.
+// left, each while holding its lock (jx_lib::removeHeld). Call it only while
+// holding the name's ImportLock.
 void removeLeftoverParts(const std::string& target);
 
 // A new private folder ~/tmp/vekengine-<prefix>-<pid>-XXXXXX of this run

@@ -215,6 +215,9 @@ bool ImportSPARKS::convertSPARKS()
     const ImportLock::Outcome locked = lock.take(target);
     if (locked == ImportLock::Outcome::busy)
         return !vekError("an import of '" + studbookName + "' is running");
+    if (locked == ImportLock::Outcome::link)
+        return !vekError("cannot import SPARKS studbook \"" + studbookName + "\": \"" + ImportLock::fileOf(target) +
+                         "\" is a symbolic link");
     if (locked != ImportLock::Outcome::held) {
         return !vekError("Could not open " + file);
     }
@@ -230,21 +233,18 @@ bool ImportSPARKS::convertSPARKS()
         return false;
     ScriptFolder = scripts.path();
 
-    const std::string partPath = jx_lib::createPartName(target);
+    // Held from its making until it has the studbook's name or is gone.
+    jx_lib::HeldEntry heldPart;
+    const std::string partPath = jx_lib::createPartName(target, heldPart);
     if (partPath.empty())
         return !vekError("cannot create studbook \"" + target + "\": " + std::strerror(errno));
-    jx_lib::HeldEntry heldPart;
     // An overwrite works on a copy, so the old studbook stays whole until
-    // the new one replaces it.
+    // the new one replaces it. The copy is written into the part in place,
+    // so the part stays the file held.
     if (existed && !fs::copy_file(target, partPath, fs::copy_options::overwrite_existing, ec)) {
         (void)vekError("cannot copy studbook \"" + target + "\": " + ec.message());
         removePart(partPath);
         return false;
-    }
-    if (!heldPart.hold(partPath)) {
-        const int error = errno;
-        removePart(partPath);
-        return !vekError("cannot create studbook \"" + target + "\": " + std::strerror(error));
     }
     // The part's name as the connection finds it, in the studbook's folder.
     const std::string part = (fs::path(file).parent_path() / fs::path(partPath).filename()).string();

@@ -18,6 +18,13 @@
 // - Each writer has a part of its own, so concurrent writers of one target
 //   (two programs on one project) never mix their bytes; the one to commit
 //   last wins whole.
+// - A writer holds an flock on its part from its making until the part is
+//   renamed over the target or removed, and the sweep of dead writers'
+//   parts removes one only while holding that lock itself (removeHeld in
+//   leftovers.cpp, whose notes say why no moment is left open between the
+//   making and the lock). The id in the name alone cannot tell a dead
+//   writer: a writer in another pid namespace (a container, a second
+//   machine sharing the folder over NFS) has an id this process cannot see.
 #include "udf/jx_files.h"
 
 #include "udf/jx_console.h"
@@ -68,21 +75,20 @@ std::size_t failedWrites() { return failedWriteCount.load(); }
 
 void countFailedWrite() { ++failedWriteCount; }
 
-std::string createPartName(const std::string& target)
+std::string createPartName(const std::string& target, HeldEntry& held)
 {
     static std::atomic<unsigned long> counter{0};
     const std::filesystem::path path(target);
     const std::string stem = "." + path.filename().string() + "." + std::to_string(::getpid()) + ".";
-    // A name left by an earlier process of the same id is skipped, never reused.
+    // A name left by an earlier process of the same id is skipped, never
+    // reused; so is one a sweep took before its lock.
     for (int tries = 0; tries < 1000; ++tries) {
         const std::string name = (path.parent_path() / (stem + std::to_string(counter++) + ".part")).string();
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
-            return name;
-        }
-        if (errno != EEXIST)
+        const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
             return "";
+        if (fd >= 0 && holdMade(fd, name, held))
+            return name;
     }
     errno = EEXIST;
     return "";
@@ -198,19 +204,19 @@ pid_t writerOf(const std::string& name)
 }
 
 // Removes the part files in the folder of `target`, of any target, whose
-// writer is gone: a killed writer's bytes that nobody will commit, which
-// would otherwise stay as long as nothing writes their own target again. A
-// part of a running process (or of one we may not ask about) is its
-// writer's, however old; one of this process belongs to a writer still open
-// here. A cut import's studbook part goes the same way once its import is
+// writer is gone and whose lock nobody holds: a killed writer's bytes that
+// nobody will commit, which would otherwise stay as long as nothing writes
+// their own target again. A part of a running process (or of one we may not
+// ask about) is its writer's, however old; one of this process belongs to a
+// writer still open here; a held one is a live writer's whatever its id
+// says. A cut import's studbook part goes the same way once its import is
 // gone; its journal waits for the next import of the name. Only a regular
-// file is a part: a folder or link of such a name is nobody's bytes of ours.
+// file is a part (removeHeld): a folder or link of such a name is nobody's
+// bytes of ours.
 void removeDeadParts(const std::string& target)
 {
     removeLeftovers(std::filesystem::path(target).parent_path().string(), [](const std::string& part) {
-        std::error_code ec;
-        return processGone(writerOf(std::filesystem::path(part).filename().string())) &&
-               std::filesystem::is_regular_file(std::filesystem::symlink_status(part, ec));
+        return processGone(writerOf(std::filesystem::path(part).filename().string())) ? part : std::string();
     });
 }
 
@@ -219,13 +225,14 @@ void removeDeadParts(const std::string& target)
 PartFile::PartFile(const std::string& target) : target_(target)
 {
     removeDeadParts(target);
-    part_ = createPartName(target);
+    part_ = createPartName(target, held_);
     if (part_.empty())
         error_ = errno != 0 ? errno : EIO;
 }
 
 PartFile::~PartFile()
 {
+    // Removed while still held; the lock goes after, with held_.
     if (!done_ && !part_.empty())
         std::remove(part_.c_str());
 }
@@ -234,12 +241,15 @@ bool PartFile::commit()
 {
     done_ = true;
     std::string reason;
-    if (!part_.empty() && renameDurably(part_, target_, reason))
-        return true;
-    if (part_.empty())
+    const bool renamed = !part_.empty() && renameDurably(part_, target_, reason);
+    if (!renamed && part_.empty())
         reason = std::strerror(error_);
-    else
+    else if (!renamed)
         std::remove(part_.c_str());
+    // The part has its final name or is gone: nothing is left to hold.
+    held_.release();
+    if (renamed)
+        return true;
     reportFailedWrite(target_, reason);
     return false;
 }
@@ -249,6 +259,7 @@ void PartFile::discard(const std::string& reason)
     done_ = true;
     if (!part_.empty())
         std::remove(part_.c_str());
+    held_.release();
     reportFailedWrite(target_, reason);
 }
 

@@ -42,6 +42,7 @@
 #include <fstream>
 #include <iomanip>
 #include <iostream>
+#include <sstream>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -208,24 +209,40 @@ bool writeWholeFile(const std::string& file, const std::string& text, int& error
 // place, so the settings file exists at every moment of a save, for a
 // program started meanwhile as after a kill. The backup is linked (copied
 // where the file system has no links) under a part name of this save's own
-// and renamed over the older backup, so two saves never share it. False,
-// saying nothing, when there is no file or neither link nor copy can be
-// made.
+// and renamed over the older backup, so two saves never share it. The part
+// name stays held as every part is: a link carries the file's own lock,
+// taken before the link is made, and a copy is written into its held part in
+// place. False, saying nothing, when there is no file or neither link nor
+// copy can be made.
 bool keepAsBackup(const std::string& file)
 {
     if (!fileExists(file))
         return false;
-    PartFile spare(file + "~");
-    if (spare.name().empty())
+    const std::string backup = file + "~";
+    {
+        PartFile spare(backup);
+        if (spare.name().empty())
+            return false;
+        // A file that is a link cannot be held: its link goes unheld.
+        HeldEntry fileLock;
+        (void)fileLock.hold(file);
+        // A link needs its name free; the name stays this process's own.
+        if (std::remove(spare.name().c_str()) == 0 && ::link(file.c_str(), spare.name().c_str()) == 0) {
+            // Renaming one link of a file over another link of it changes
+            // nothing: the spare name may then still be there, and goes with
+            // the PartFile.
+            return std::rename(spare.name().c_str(), backup.c_str()) == 0;
+        }
+    }
+    PartFile copy(backup);
+    std::ifstream in(file, std::ios::in | std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    int error = 0;
+    if (copy.name().empty() || !in || !writeWholeFile(copy.name(), text.str(), error) ||
+        (!syncFile(copy.name()) && errno != EINVAL))
         return false;
-    // A link needs its name free; the name stays this process's own.
-    std::remove(spare.name().c_str());
-    if (::link(file.c_str(), spare.name().c_str()) != 0 &&
-        !(fileCopy(file, spare.name(), true) && (syncFile(spare.name()) || errno == EINVAL)))
-        return false;
-    // Renaming one link of a file over another link of it changes nothing:
-    // the spare name may then still be there, and goes with the PartFile.
-    return std::rename(spare.name().c_str(), (file + "~").c_str()) == 0;
+    return std::rename(copy.name().c_str(), backup.c_str()) == 0;
 }
 
 } // namespace

@@ -1,12 +1,32 @@
 // The marks of a live run's private entries, and the one sweep loop behind
 // every removal of what a run that is gone left: the part files of killed
 // writers, the studbook parts of cut imports, and the private folders and
-// sample files below ~/tmp.
+// sample and run files below ~/tmp.
 //
-// An entry is opened to be locked or probed without following a link and
-// without waiting (a pipe of that name must not hold the sweep up), and for
-// writing, which the lock needs on NFS; opening a file for writing changes
-// none of its bytes or times. A link is never a run's own.
+// Design notes:
+// - An entry is opened to be locked without following a link and without
+//   waiting (a pipe of that name must not hold the sweep up), and for
+//   writing, which the lock needs on NFS; opening a file for writing changes
+//   none of its bytes or times. A link is never a run's own.
+// - A maker and a sweeper meet at one entry with no timing between them.
+//   The maker makes the entry exclusively, takes its lock without waiting,
+//   then checks that the name still leads to the file it locked (same
+//   device and inode). The sweeper takes the lock without waiting, checks
+//   the name the same way, removes the entry and only then lets the lock
+//   go. The lock orders them: when the sweeper's comes first, the maker's is
+//   refused while the sweeper holds it, or finds the name gone once it has
+//   let go, and the maker makes a new entry; when the maker's comes first,
+//   the sweeper's is refused and the entry stays. A sweeper that probed the
+//   lock and removed after letting it go would remove an entry its maker
+//   locked in between.
+// - A folder is locked by its lock file, made exclusively inside it after
+//   mkdtemp. Before that file exists a sweeper removes a marked folder only
+//   by rmdir, which fails once the folder holds anything; a maker whose lock
+//   file cannot be made because its folder went meanwhile (ENOENT) makes a
+//   new folder.
+// - The id in a name counts only in the exact form the program writes
+//   (std::to_string: no sign, no leading zero): "000<pid>" is a user's name
+//   that happens to read as a number.
 #include "udf/leftovers.h"
 
 #include <cerrno>
@@ -31,6 +51,9 @@ namespace fs = std::filesystem;
 // The six characters mkdtemp and mkstemps put in place of "XXXXXX".
 constexpr std::size_t kRandomLength = 6;
 
+// A maker whose every new entry a sweep takes first gives up at last.
+constexpr int kMakeTries = 100;
+
 int openToLock(const std::string& path)
 {
     return ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -40,6 +63,16 @@ bool isRegularFile(int fd)
 {
     struct stat info {};
     return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Whether the descriptor is still the file the name leads to, the name
+// itself not followed.
+bool stillNamed(int fd, const std::string& path)
+{
+    struct stat held {};
+    struct stat named {};
+    return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+           held.st_ino == named.st_ino;
 }
 
 bool allDigits(std::string_view text)
@@ -65,7 +98,7 @@ bool processGone(pid_t pid)
 pid_t processIdOf(std::string_view digits)
 {
     long long pid = 0;
-    if (!allDigits(digits))
+    if (!allDigits(digits) || digits.front() == '0')
         return 0;
     const auto [stop, error] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
     if (error != std::errc() || stop != digits.data() + digits.size() || pid <= 0 ||
@@ -84,30 +117,20 @@ bool unheld(const std::string& path)
     return nobodyHolds;
 }
 
-void removeLeftovers(const std::string& folder, const std::function<bool(const std::string& path)>& isLeftover)
-{
-    const fs::path base(folder);
-    std::error_code error;
-    fs::directory_iterator entry(base.empty() ? fs::path(".") : base, error);
-    for (const fs::directory_iterator end; !error && entry != end; entry.increment(error)) {
-        const std::string path = (base / entry->path().filename()).string();
-        if (isLeftover(path)) {
-            std::error_code ignored;
-            fs::remove_all(path, ignored);
-        }
-    }
-}
-
 bool HeldEntry::hold(const std::string& path)
 {
     const int fd = openToLock(path);
-    return fd >= 0 && hold(fd);
+    return fd >= 0 && hold(fd, path);
 }
 
-bool HeldEntry::hold(int fd)
+bool HeldEntry::hold(int fd, const std::string& path)
 {
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
+    int error = 0;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        error = errno;
+    else if (!stillNamed(fd, path))
+        error = ENOENT;
+    if (error != 0) {
         ::close(fd);
         errno = error;
         return false;
@@ -122,6 +145,41 @@ void HeldEntry::release()
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
+}
+
+bool holdMade(int fd, const std::string& lockFile, HeldEntry& lock)
+{
+    if (lock.hold(fd, lockFile))
+        return true;
+    // Refused by a sweeper's lock, or the name gone with its removal.
+    return errno != EWOULDBLOCK && errno != ENOENT;
+}
+
+bool removeHeld(const std::string& entry, const std::string& lockFile)
+{
+    const int fd = openToLock(lockFile);
+    if (fd < 0)
+        return false;
+    bool removed = false;
+    if (isRegularFile(fd) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && stillNamed(fd, lockFile)) {
+        std::error_code ec;
+        removed = fs::remove_all(entry, ec) > 0 && !ec;
+    }
+    ::close(fd);
+    return removed;
+}
+
+void removeLeftovers(const std::string& folder, const std::function<std::string(const std::string& path)>& lockOf)
+{
+    const fs::path base(folder);
+    std::error_code error;
+    fs::directory_iterator entry(base.empty() ? fs::path(".") : base, error);
+    for (const fs::directory_iterator end; !error && entry != end; entry.increment(error)) {
+        const std::string path = (base / entry->path().filename()).string();
+        const std::string lockFile = lockOf(path);
+        if (!lockFile.empty())
+            (void)removeHeld(path, lockFile);
+    }
 }
 
 std::string runTemplate(const std::string& folder, const std::string& head, const std::string& tail)
@@ -147,47 +205,57 @@ pid_t runOfName(const std::string& name, const std::string& head, const std::str
 
 std::string makeRunFolder(const std::string& folder, const std::string& head, HeldEntry& lock)
 {
-    std::string path = runTemplate(folder, head);
-    if (::mkdtemp(path.data()) == nullptr)
-        return "";
-    const int fd = ::open((fs::path(path) / kRunLockName).c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          0600);
-    // The folder's name keeps it this process's while it lives.
-    if (fd >= 0)
-        (void)lock.hold(fd);
-    return path;
+    for (int tries = 0; tries < kMakeTries; ++tries) {
+        std::string path = runTemplate(folder, head);
+        if (::mkdtemp(path.data()) == nullptr)
+            return "";
+        const std::string lockFile = (fs::path(path) / kRunLockName).string();
+        const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == ENOENT)
+            continue;  // a sweep removed the folder while it was empty
+        // Without a lock file the folder's name keeps it this process's
+        // from a sweep that sees this process.
+        if (fd < 0 || holdMade(fd, lockFile, lock))
+            return path;
+    }
+    errno = EAGAIN;
+    return "";
 }
 
 std::string makeRunFile(const std::string& folder, const std::string& head, const std::string& tail, HeldEntry& lock)
 {
-    std::string path = runTemplate(folder, head, tail);
-    const int fd = ::mkostemps(path.data(), static_cast<int>(tail.size()), O_CLOEXEC);
-    if (fd < 0)
-        return "";
-    // The file's name keeps it this process's while it lives.
-    (void)lock.hold(fd);
-    return path;
+    for (int tries = 0; tries < kMakeTries; ++tries) {
+        std::string path = runTemplate(folder, head, tail);
+        const int fd = ::mkostemps(path.data(), static_cast<int>(tail.size()), O_CLOEXEC);
+        if (fd < 0)
+            return "";
+        if (holdMade(fd, path, lock))
+            return path;
+    }
+    errno = EAGAIN;
+    return "";
 }
 
 void removeDeadRunFolders(const std::string& folder, const std::string& head)
 {
-    removeLeftovers(folder, [&](const std::string& path) {
+    removeLeftovers(folder, [&](const std::string& path) -> std::string {
         std::error_code ec;
         if (!processGone(runOfName(nameOf(path), head)) || !fs::is_directory(fs::symlink_status(path, ec)))
-            return false;
+            return "";
         const std::string lockFile = (fs::path(path) / kRunLockName).string();
         if (fs::exists(fs::symlink_status(lockFile, ec)))
-            return unheld(lockFile);
-        // Killed before it made its lock file: only an empty folder goes.
-        (void)fs::remove(path, ec);
-        return false;
+            return lockFile;
+        // Killed before it made its lock file: only an empty folder goes,
+        // and rmdir fails once its maker has made the lock file.
+        (void)::rmdir(path.c_str());
+        return "";
     });
 }
 
 void removeDeadRunFiles(const std::string& folder, const std::string& head, const std::string& tail)
 {
     removeLeftovers(folder, [&](const std::string& path) {
-        return processGone(runOfName(nameOf(path), head, tail)) && unheld(path);
+        return processGone(runOfName(nameOf(path), head, tail)) ? path : std::string();
     });
 }
 

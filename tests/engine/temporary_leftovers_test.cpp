@@ -1,9 +1,10 @@
 // What a killed run leaves below ~/tmp, through the program: the import's
-// private folder and the bootstrap's sample file. The next import, or the
-// next bootstrap, removes those of a run that is gone and keeps those of a
-// run that goes on (held still with SIGSTOP while the next one works), with
-// its locks on descriptors that NFS would lock too. Nothing else in ~/tmp is
-// touched, however like the program's own it is named.
+// private folder, the bootstrap's sample file and the gene drop's run file.
+// The next import, the next bootstrap or the next gene drop removes those of
+// a run that is gone and keeps those of a run that goes on (held still with
+// SIGSTOP while the next one works), with its locks on descriptors that NFS
+// would lock too. Nothing else in ~/tmp is touched, however like the
+// program's own it is named.
 #include "engine/engine_support.h"
 
 #include "support/folder_state.h"
@@ -160,6 +161,38 @@ TEST(TemporaryLeftovers, ABootstrapRemovesTheSampleFileOfAKilledRunAndKeepsARunn
     EXPECT_EQ(next.err, "");
     EXPECT_EQ(vek_test::folderNames(tmp), kept.filename().string()) << "the killed run's file stays, or the "
                                                                         "running one's went";
+}
+
+// A gene drop killed outright leaves its run file; the next gene drop
+// removes it, so ~/tmp holds again what it held before the killed run, a
+// user's file named like the program's run files of old included.
+TEST(TemporaryLeftovers, AGeneDropRemovesTheRunFileOfAKilledOne)
+{
+    vek_test::LeopardHome home;
+    ASSERT_TRUE(home.ready()) << home.why();
+    const fs::path tmp = home.path() + "/tmp";
+    fs::create_directories(tmp);
+    vek_test::writeFile((tmp / "genedrop-a1B2c3.runs").string(), "a user's runs");
+    const auto entries = [&] {
+        const std::string state = vek_test::folderState(tmp);
+        return state.substr(state.find('\n') + 1);
+    };
+    const std::string before = entries();
+    // More runs than any gene drop finishes before it is killed.
+    vek_test::writeFile(home.file("vek/scripts/long.vek"),
+                        "load studbook\n" + home.outputFolders() + "gene drop 100000000\n");
+    const auto isRunFile = [&](const fs::path& entry) {
+        return entry.extension() == ".runs" && entry.filename() != "genedrop-a1B2c3.runs";
+    };
+
+    const fs::path killed = killedAtWork(home.path(), {"-s", "long.vek"}, tmp, isRunFile, "vekengine-genedrop-");
+    ASSERT_FALSE(killed.empty()) << "the gene drop ended before its run file was seen at work";
+    ASSERT_TRUE(fs::exists(killed));
+
+    const ProgramRun next = home.run(home.outputFolders() + "gene drop 10\n");
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_EQ(next.err, "");
+    EXPECT_EQ(entries(), before);
 }
 
 // A user's entries of ~/tmp named like the program's temporary ones, among

@@ -10,6 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -255,7 +258,8 @@ TEST_F(GeneSimTest, RunFileNotCreatable)
     const vek_test::Captured got = capture([&] { ok = sim.fileOpen(); });
     fs::remove(tmp);
     EXPECT_FALSE(ok);
-    EXPECT_EQ(got.err, "ERROR: Could not create temporary file \"" + (tmp / "genesim-XXXXXX.runs").string() +
+    const std::string wanted = "vekengine-genesim-" + std::to_string(getpid()) + "-XXXXXX.runs";
+    EXPECT_EQ(got.err, "ERROR: Could not create temporary file \"" + (tmp / wanted).string() +
                            "\": Not a directory\n");
     EXPECT_FALSE(sim.simulationResult());
 }

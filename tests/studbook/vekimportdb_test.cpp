@@ -517,10 +517,17 @@ TEST_F(ImportTest, ALeftoverOfACutImportIsReplaced)
     const fs::path part = studbookDir() / ".leopard.studbook.part";
     vek_test::writeFile(part.string(), "half a studbook");
     vek_test::writeFile(part.string() + "-journal", "half a journal");
-    const std::string cut = jx_lib::createPartName(target.string());
+    // Their makers gone: nobody holds them.
+    std::string cut;
+    std::string other;
+    {
+        jx_lib::HeldEntry cutHeld;
+        jx_lib::HeldEntry otherHeld;
+        cut = jx_lib::createPartName(target.string(), cutHeld);
+        other = jx_lib::createPartName((studbookDir() / "other.studbook").string(), otherHeld);
+    }
     ASSERT_NE(cut, "");
     vek_test::writeFile(cut + "-journal", "half a journal");
-    const std::string other = jx_lib::createPartName((studbookDir() / "other.studbook").string());
     ASSERT_NE(other, "");
     Captured got;
     ASSERT_TRUE(runImport(got)) << got.err;
@@ -742,7 +749,11 @@ TEST_F(ImportTest, ASecondImportOfANameBeingImportedIsRefused)
     const int lock = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     ASSERT_GE(lock, 0);
     ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
-    const std::string part = jx_lib::createPartName(target.string());
+    std::string part;
+    {
+        jx_lib::HeldEntry maker;
+        part = jx_lib::createPartName(target.string(), maker);
+    }
     ASSERT_NE(part, "");
     const int held = ::open(part.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(held, 0);
@@ -767,6 +778,30 @@ TEST_F(ImportTest, ASecondImportOfANameBeingImportedIsRefused)
     ::close(held);
     ASSERT_TRUE(runImport(got, true)) << got.err;
     EXPECT_EQ(studbookFiles(), file);
+}
+
+// A link in the place of the name's lock file is not followed: the import
+// fails in one line, and the file it leads to is neither made (a dangling
+// link) nor touched, nor anything else made.
+TEST_F(ImportTest, ALinkInThePlaceOfTheLockFileIsRefused)
+{
+    TempDir elsewhere;
+    const std::string lockFile = (studbookDir() / ".leopard.studbook.lock").string();
+    vek_test::writeFile(elsewhere.file("notes.txt"), "a user's notes");
+    for (const char* leadsTo : {"made-by-the-import", "notes.txt"}) {
+        SCOPED_TRACE(leadsTo);
+        fs::create_symlink(elsewhere.path() / leadsTo, lockFile);
+        const std::string before = vek_test::folderState(elsewhere.path());
+        Captured got;
+        EXPECT_FALSE(runImport(got));
+        EXPECT_EQ(got.err, "ERROR: cannot import SPARKS studbook \"LEOPARD\": \"" + lockFile +
+                               "\" is a symbolic link\n");
+        EXPECT_EQ(got.out, "");
+        EXPECT_EQ(vek_test::folderState(elsewhere.path()), before);
+        EXPECT_EQ(studbookFiles(), ".leopard.studbook.lock");
+        EXPECT_TRUE(temporaryFolders().empty()) << temporaryFolders();
+        fs::remove(lockFile);
+    }
 }
 
 // No private folder for the scripts, since ~/tmp is a file: the line says

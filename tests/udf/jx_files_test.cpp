@@ -4,9 +4,11 @@
 #include "udf/jx_files.h"
 
 #include "udf/jx_console.h"
+#include "udf/leftovers.h"
 
 #include "support/console_checks.h"
 #include "support/file_size_limit.h"
+#include "support/held_locks.h"
 #include "support/test_home.h"
 #include "udf_test_support.h"
 
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -592,13 +595,19 @@ TEST(PartFile, ALeftoverPartGoesOnlyWhenItsWriterIsGone)
         _exit(0);
     ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
     const auto pid = [](pid_t id) { return std::to_string(id); };
+    // A held part is held as a writer holds it that this process cannot see
+    // (another pid namespace): its id names no process here.
     struct {
         const char* label;
         std::string name;
         bool kept;
+        bool held = false;
     } cases[] = {
         {"a dead writer's part", ".kinship.csv." + pid(dead) + ".0.part", false},
         {"another dead writer's part", ".kinship.csv." + pid(dead) + ".12.part", false},
+        {"a held part of an id that names no process", ".kinship.csv." + pid(dead) + ".7.part", true, true},
+        {"a held part of another file", ".mating_table.csv." + pid(dead) + ".2.part", true, true},
+        {"a writer id with leading zeros, which no writer writes", ".kinship.csv.00" + pid(dead) + ".0.part", true},
         {"a running process's part", ".kinship.csv." + pid(getppid()) + ".0.part", true},
         {"a part of this process", ".kinship.csv." + pid(getpid()) + ".99.part", true},
         {"a dead writer's part of another file", ".kinship.csv~." + pid(dead) + ".0.part", false},
@@ -608,8 +617,14 @@ TEST(PartFile, ALeftoverPartGoesOnlyWhenItsWriterIsGone)
         {"no process id", ".kinship.csv.0.0.part", true},
         {"no part name", ".kinship.csv." + pid(dead) + ".part", true},
     };
-    for (const auto& c : cases)
+    std::vector<std::unique_ptr<HeldEntry>> holders;
+    for (const auto& c : cases) {
         writeFile(dir.file(c.name), c.label);
+        if (c.held) {
+            holders.push_back(std::make_unique<HeldEntry>());
+            ASSERT_TRUE(holders.back()->hold(dir.file(c.name))) << c.label;
+        }
+    }
     // A folder of a dead writer's part name is nobody's bytes of ours.
     const std::string folder = dir.file(".photos." + pid(dead) + ".1.part");
     std::filesystem::create_directories(folder);
@@ -620,6 +635,46 @@ TEST(PartFile, ALeftoverPartGoesOnlyWhenItsWriterIsGone)
         for (const auto& c : cases)
             EXPECT_EQ(std::filesystem::exists(dir.file(c.name)), c.kept) << c.label;
         EXPECT_EQ(readFile(folder + "/inside.jpg"), "a user's");
+    }
+    // Through a whole write: a held part stays whatever its id says, and
+    // goes once its holder lets go and its writer is gone.
+    WriteFile writer;
+    writer.setFileName(dir.file("mating_table.csv"));
+    ASSERT_TRUE(writer.fileOpen());
+    writer.writeLine("ID1,ID2");
+    EXPECT_TRUE(writer.fileClose());
+    EXPECT_EQ(readFile(dir.file(".mating_table.csv." + pid(dead) + ".2.part")), "a held part of another file");
+    holders.clear();
+    PartFile after(target);
+    for (const auto& c : cases)
+        EXPECT_EQ(std::filesystem::exists(dir.file(c.name)), c.kept && !c.held) << c.label << ", let go";
+}
+
+// A writer's part is held from its making until it is renamed over the
+// target or removed, on a descriptor open for writing as NFS needs.
+TEST(PartFile, AWriterHoldsItsPartWhileItHasIt)
+{
+    VerboseGuard guard(true);
+    TempDir dir;
+    const std::string target = dir.file("mean_kinship.csv");
+    for (const bool committed : {false, true}) {
+        std::string part;
+        {
+            PartFile file(target);
+            part = file.name();
+            ASSERT_FALSE(part.empty());
+            EXPECT_EQ(vek_test::exclusiveLocksOn(part), "writable");
+            writeFile(part, "ID,MK\n");
+            if (committed) {
+                EXPECT_TRUE(file.commit());
+            } else {
+                const auto out = capture([&] { file.discard("stopped"); });
+                EXPECT_EQ(out.err, "ERROR: cannot write \"" + target + "\": stopped\n");
+            }
+            EXPECT_EQ(vek_test::readOnlyExclusiveLocks() + vek_test::exclusiveLocksOn(target), "") << committed;
+        }
+        EXPECT_FALSE(std::filesystem::exists(part));
+        EXPECT_EQ(std::filesystem::exists(target), committed);
     }
 }
 

@@ -1,18 +1,25 @@
 // A run's private entries and the sweep of a shared folder: an entry goes
 // only when its name carries the run's mark and id, its run is gone and
 // nobody holds its lock; anything else, however like a run's it is named,
-// stays. The locks are held on descriptors open for writing, as NFS needs.
+// stays. The locks are held on descriptors open for writing, as NFS needs,
+// and from each entry's making on, so a sweeper that cannot see the run
+// takes nothing of it.
 #include "udf/leftovers.h"
 
+#include "udf/jx_files.h"
+
+#include "support/foreign_run.h"
 #include "support/held_locks.h"
 #include "support/test_home.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -70,6 +77,9 @@ TEST(Leftovers, ASweepRemovesOnlyTheEntriesOfRunsThatAreGone)
         {"a random character no template gives", "prog-run-" + dead + "-kk.kkk", runFolder, true},
         {"no process id", "prog-run--llllll", runFolder, true},
         {"no process id a process can have", "prog-run-0-mmmmmm", runFolder, true},
+        {"an id with leading zeros, which no run writes", "prog-run-000" + dead + "-nnnnnn", runFolder, true},
+        {"a file of an id with a leading zero", "prog-run-0" + dead + "-oooooo.resample", file, true},
+        {"an id with a sign", "prog-run-+" + dead + "-pppppp", runFolder, true},
     };
     jx_lib::HeldEntry held[2];
     int holders = 0;
@@ -168,6 +178,57 @@ TEST(Leftovers, ARunsEntriesCarryItsMarkAndALockNFSWouldGrant)
     EXPECT_EQ(errno, ENOTDIR);
     EXPECT_EQ(jx_lib::makeRunFile(dir.file("not-a-folder"), "prog-run", ".resample", none), "");
     EXPECT_EQ(errno, ENOTDIR);
+}
+
+// A run that cannot see this process (another pid namespace) sweeps the
+// folder all the time while this one makes its entries there: a run folder,
+// a run file and a part file, each kept and held from its making on, the
+// moment before its lock included, and until it is removed. Given up, an
+// entry goes: the sweeper takes this process for gone.
+TEST(Leftovers, ASweeperThatCannotSeeARunTakesNoneOfItsEntries)
+{
+    constexpr int kRounds = 3000;
+    TempDir dir;
+    const std::string folder = dir.path().string();
+    vek_test::ForeignRun sweeper([&] {
+        jx_lib::removeDeadRunFolders(folder, "prog-run");
+        jx_lib::removeDeadRunFiles(folder, "prog-run", ".runs");
+        const jx_lib::PartFile sweep(folder + "/sweep.csv");  // its making sweeps the dead writers' parts
+    });
+    if (!sweeper.ready())
+        GTEST_SKIP() << "no pid namespace can be made here";
+    {
+        jx_lib::HeldEntry lock;
+        const std::string given = jx_lib::makeRunFile(folder, "prog-run", ".runs", lock);
+        ASSERT_FALSE(given.empty()) << std::strerror(errno);
+        lock.release();
+        for (int wait = 0; wait < 60000 && fs::exists(given); ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_FALSE(fs::exists(given)) << "the sweeper sees this process";
+    }
+
+    int folders = 0;  // rounds whose entry of that kind went or was not held
+    int files = 0;
+    int parts = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        jx_lib::HeldEntry folderLock;
+        jx_lib::HeldEntry fileLock;
+        const std::string made = jx_lib::makeRunFolder(folder, "prog-run", folderLock);
+        const std::string file = jx_lib::makeRunFile(folder, "prog-run", ".runs", fileLock);
+        jx_lib::PartFile part(folder + "/table.csv");
+        ASSERT_FALSE(made.empty() || file.empty() || part.name().empty()) << std::strerror(errno);
+        const std::string lockFile = made + "/" + jx_lib::kRunLockName;
+        folders += fs::exists(lockFile) && !jx_lib::unheld(lockFile) ? 0 : 1;
+        files += fs::exists(file) && !jx_lib::unheld(file) ? 0 : 1;
+        parts += fs::exists(part.name()) && !jx_lib::unheld(part.name()) ? 0 : 1;
+        std::error_code ec;
+        fs::remove_all(made, ec);
+        fs::remove(file, ec);
+    }
+    EXPECT_EQ(folders, 0) << "run folders lost or unheld in " << kRounds << " rounds";
+    EXPECT_EQ(files, 0) << "run files lost or unheld in " << kRounds << " rounds";
+    EXPECT_EQ(parts, 0) << "part files lost or unheld in " << kRounds << " rounds";
+    EXPECT_TRUE(sweeper.finish());
 }
 
 } // namespace
