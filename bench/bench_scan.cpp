@@ -1,0 +1,126 @@
+// Times how the program reads command text whose shape once made the
+// scanner go back over the same characters again and again: a last line
+// without a line end made of "#" or "/" characters, and a long "#" comment
+// with a NUL byte every 256 bytes. Each shape is read at three sizes, each
+// twice the one before; a reader that reads in linear time takes about
+// twice as long at each step, one that reads in the square of the length
+// four times as long. Every figure is the median of its runs.
+//
+// Usage:
+//   bench_scan <folder> [runs [program]]
+//       writes the inputs as scripts into <folder>/vek/scripts and runs
+//       `HOME=<folder> <program> -s <script>` (the vekengine beside this
+//       program unless named) `runs` times each (default 3), output
+//       discarded.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// One whole run of the program on the script, output discarded; negative
+// when it could not run. The status is not looked at: a last line of
+// characters that form no command is a syntax error.
+double runProgram(const std::string& program, const std::string& home, const std::string& script)
+{
+    const auto start = Clock::now();
+    const pid_t child = ::fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, 0);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        ::setenv("HOME", home.c_str(), 1);
+        ::execl(program.c_str(), program.c_str(), "-s", script.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 127)
+        return -1;
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+struct Shape {
+    const char* name;
+    std::size_t firstSize;          // bytes of the smallest input
+    std::string (*make)(std::size_t size);
+};
+
+std::string lastLineOf(char c, std::size_t size) { return std::string(size, c); }
+
+std::string commentWithNuls(std::size_t size)
+{
+    std::string text(size, '#');
+    for (std::size_t at = 255; at + 1 < size; at += 256)
+        text[at] = '\0';
+    text.back() = '\n';
+    return text;
+}
+
+const Shape kShapes[] = {
+    {"last line of '#'", 64 << 10, [](std::size_t size) { return lastLineOf('#', size); }},
+    {"last line of '/'", 64 << 10, [](std::size_t size) { return lastLineOf('/', size); }},
+    {"'#' comment, NUL every 256 bytes", 1 << 20, commentWithNuls},
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fputs("usage: bench_scan <folder> [runs [program]]\n", stderr);
+        return 2;
+    }
+    const std::string home = fs::absolute(argv[1]).string();
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    const std::string program =
+        argc > 3 ? argv[3] : (fs::canonical("/proc/self/exe").parent_path() / "vekengine").string();
+    const fs::path scripts = fs::path(home) / "vek/scripts";
+    std::error_code error;
+    fs::create_directories(scripts, error);
+    for (const Shape& shape : kShapes) {
+        double before = 0;
+        for (int step = 0; step < 3; ++step) {
+            const std::size_t size = shape.firstSize << step;
+            const std::string script = "scan-" + std::to_string(size) + ".vek";
+            std::ofstream(scripts / script, std::ios::binary) << shape.make(size);
+            std::vector<double> times;
+            for (int run = 0; run < runs; ++run) {
+                const double t = runProgram(program, home, script);
+                if (t < 0) {
+                    std::fprintf(stderr, "%s -s %s could not run\n", program.c_str(), script.c_str());
+                    return 1;
+                }
+                times.push_back(t);
+            }
+            const double t = median(times);
+            std::printf("%-34s %8zu KB  %8.3f s", shape.name, size >> 10, t);
+            if (before > 0)
+                std::printf("  x%.2f of the half size", t / before);
+            std::printf("\n");
+            before = t;
+        }
+    }
+    return 0;
+}
