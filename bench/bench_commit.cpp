@@ -18,6 +18,8 @@
 //       the commit (fileClose: sync, rename, folder sync) apart, `runs` times
 //       (default 5); the file is removed after each run. Give it a folder
 //       on the disk under test, not a memory-backed one.
+#include "program_run.h"
+
 #include "report/csv_report.h"
 #include "udf/jx_console.h"
 
@@ -29,48 +31,24 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using bench_support::median;
 
 double seconds(Clock::time_point from, Clock::time_point to)
 {
     return std::chrono::duration<double>(to - from).count();
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 // One whole run of the program on the kinship script, output discarded;
 // negative when it could not run or did not succeed.
 double runProgram(const std::string& program, const std::string& home, const char* script)
 {
-    const auto start = Clock::now();
-    const pid_t child = ::fork();
-    if (child < 0)
-        return -1;
-    if (child == 0) {
-        const int null = ::open("/dev/null", O_RDWR);
-        ::dup2(null, 0);
-        ::dup2(null, 1);
-        ::dup2(null, 2);
-        ::setenv("HOME", home.c_str(), 1);
-        ::execl(program.c_str(), program.c_str(), "-s", script, static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return seconds(start, Clock::now());
+    int status = -1;
+    const double t = bench_support::runProgram(program, home, script, status);
+    return status == 0 ? t : -1;
 }
 
 // The kinship script without its compute kinship, beside it.

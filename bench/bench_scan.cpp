@@ -12,8 +12,9 @@
 //       `HOME=<folder> <program> -s <script>` (the vekengine beside this
 //       program unless named) `runs` times each (default 3), output
 //       discarded.
+#include "program_run.h"
+
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,44 +22,18 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 // One whole run of the program on the script, output discarded; negative
-// when it could not run. The status is not looked at: a last line of
-// characters that form no command is a syntax error.
+// when it could not run. The status is not looked at otherwise: a last line
+// of characters that form no command is a syntax error.
 double runProgram(const std::string& program, const std::string& home, const std::string& script)
 {
-    const auto start = Clock::now();
-    const pid_t child = ::fork();
-    if (child < 0)
-        return -1;
-    if (child == 0) {
-        const int null = ::open("/dev/null", O_RDWR);
-        ::dup2(null, 0);
-        ::dup2(null, 1);
-        ::dup2(null, 2);
-        ::setenv("HOME", home.c_str(), 1);
-        ::execl(program.c_str(), program.c_str(), "-s", script.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 127)
-        return -1;
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    int status = -1;
+    const double t = bench_support::runProgram(program, home, script, status);
+    return status == 127 ? -1 : t;
 }
 
 struct Shape {
@@ -114,7 +89,7 @@ int main(int argc, char** argv)
                 }
                 times.push_back(t);
             }
-            const double t = median(times);
+            const double t = bench_support::median(times);
             std::printf("%-34s %8zu KB  %8.3f s", shape.name, size >> 10, t);
             if (before > 0)
                 std::printf("  x%.2f of the half size", t / before);

@@ -29,6 +29,7 @@
 #include "udf/file_name.h"
 #include "udf/interrupt.h"
 #include "udf/jx_files.h"
+#include "udf/leftovers.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -55,15 +56,6 @@ std::string besideTarget(const std::string& target, const std::string& ending)
 {
     const fs::path path(target);
     return (path.parent_path() / ("." + path.filename().string() + ending)).string();
-}
-
-// Whether the descriptor is still the file the path names.
-bool stillNamed(int fd, const std::string& path)
-{
-    struct stat held {};
-    struct stat named {};
-    return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-           held.st_ino == named.st_ino;
 }
 
 // The part a name stands for: the name itself, or the part whose journal
@@ -95,7 +87,7 @@ ImportLock::Outcome ImportLock::take(const std::string& target)
             errno = error;
             return error == EWOULDBLOCK ? Outcome::busy : Outcome::failed;
         }
-        if (stillNamed(fd, path)) {
+        if (jx_lib::stillNamed(fd, path)) {
             path_ = path;
             fd_ = fd;
             return Outcome::held;

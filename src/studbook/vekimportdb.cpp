@@ -160,9 +160,8 @@ bool ImportSPARKS::convertTable(const std::string& file, const std::string& foun
             return makeEmptyUserFields(database);
         return true;
     }
-    if (!open(name)) {
+    if (!open(name))
         return !vekError("Could not open table " + file);
-    }
     TableName = tableName;
     std::cout << "Converting xBase table " << TableName << std::endl;
     jx_lib::SqlKeyword keywords;
@@ -184,9 +183,8 @@ bool ImportSPARKS::convertTable(const std::string& file, const std::string& foun
 
 bool ImportSPARKS::convertSPARKS()
 {
-    if (studbookName.empty()) {
+    if (studbookName.empty())
         return !vekError("cannot import SPARKS studbook \"\": no studbook name");
-    }
     tables.assign(std::begin(sparksTables), std::end(sparksTables));
     std::string folder = path;
     jx_lib::addEndSlash(folder);
@@ -194,9 +192,8 @@ bool ImportSPARKS::convertSPARKS()
     std::string tablesFolder = DatabaseName;
     jx_lib::checkHomePath(tablesFolder);
     std::error_code folderError;
-    if (!fs::is_directory(tablesFolder, folderError)) {
+    if (!fs::is_directory(tablesFolder, folderError))
         return !vekError("cannot import SPARKS studbook \"" + studbookName + "\": no folder \"" + tablesFolder + "\"");
-    }
     const std::vector<std::string> found = findTables(tablesFolder, tables);
     for (const char* required : requiredTables) {
         const auto at = std::find(tables.begin(), tables.end(), required) - tables.begin();
@@ -218,14 +215,12 @@ bool ImportSPARKS::convertSPARKS()
     if (locked == ImportLock::Outcome::link)
         return !vekError("cannot import SPARKS studbook \"" + studbookName + "\": \"" + ImportLock::fileOf(target) +
                          "\" is a symbolic link");
-    if (locked != ImportLock::Outcome::held) {
+    if (locked != ImportLock::Outcome::held)
         return !vekError("Could not open " + file);
-    }
     std::error_code ec;
     const bool existed = fs::exists(target, ec);
-    if (existed && !overwrite) {
+    if (existed && !overwrite)
         return !vekError("Database " + target + " already exists.");
-    }
     // Whatever an earlier import left when it was cut short is no studbook.
     removeLeftoverParts(target);
     TemporaryFolder scripts;

@@ -65,16 +65,6 @@ bool isRegularFile(int fd)
     return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// Whether the descriptor is still the file the name leads to, the name
-// itself not followed.
-bool stillNamed(int fd, const std::string& path)
-{
-    struct stat held {};
-    struct stat named {};
-    return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-           held.st_ino == named.st_ino;
-}
-
 bool allDigits(std::string_view text)
 {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
@@ -105,6 +95,14 @@ pid_t processIdOf(std::string_view digits)
         pid > std::numeric_limits<pid_t>::max())
         return 0;
     return static_cast<pid_t>(pid);
+}
+
+bool stillNamed(int fd, const std::string& path)
+{
+    struct stat held {};
+    struct stat named {};
+    return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+           held.st_ino == named.st_ino;
 }
 
 bool unheld(const std::string& path)

@@ -35,6 +35,11 @@ namespace jx_lib {
 // and a process could have that id; 0 otherwise.
 [[nodiscard]] pid_t processIdOf(std::string_view digits);
 
+// Whether the open descriptor `fd` is still the file that `path` leads to
+// (same device and inode), the name itself not followed: a lock taken on a
+// file whose name was removed or replaced meanwhile marks nothing.
+[[nodiscard]] bool stillNamed(int fd, const std::string& path);
+
 // Whether no process holds an flock on the regular file at `path`. False
 // when it cannot be opened for writing or is a symbolic link, a folder or
 // anything but a regular file: no run of ours holds such an entry. Only a
