@@ -40,6 +40,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace jx_lib {
@@ -70,6 +71,40 @@ bool opened(const WriteStream& stream)
 }
 
 } // namespace
+
+int openInput(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat info {};
+    int error = 0;
+    if (::fstat(fd, &info) != 0)
+        error = errno;
+    else if (S_ISDIR(info.st_mode))
+        error = EISDIR;
+    else if (!S_ISREG(info.st_mode))
+        error = ENODEV;
+    else {
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+            error = errno;
+    }
+    if (error == 0)
+        return fd;
+    ::close(fd);
+    errno = error;
+    return -1;
+}
+
+std::string inputFault(int error)
+{
+    if (error == EISDIR)
+        return "it is a folder";
+    if (error == ENODEV)
+        return "it is not a regular file";
+    return std::strerror(error);
+}
 
 std::size_t failedWrites() { return failedWriteCount.load(); }
 
@@ -272,16 +307,24 @@ bool ReadFile::fileOpen()
     if (fileStream.is_open())
         (void)fileClose();
     fileStream.clear();
-    const std::string fileName = getFileName();
-    // A folder opens like a file on this platform, then yields no bytes: a
-    // reader would take it for an empty file.
-    std::error_code ec;
-    if (std::filesystem::is_directory(std::filesystem::path(fileName), ec))
+    const int fd = openInput(getFileName());
+    if (fd < 0)
         return false;
+    // The stream reopens the file already checked through its descriptor's
+    // own name, so a pipe put in the file's place meanwhile is never opened.
+    // Without /proc the name is opened again: the check was as good as it
+    // can be there.
     std::ios::openmode mode = std::ios::in;
     if (binary)
         mode |= std::ios::binary;
-    fileStream.open(fileName, mode);
+    fileStream.open("/proc/self/fd/" + std::to_string(fd), mode);
+    if (!fileStream.is_open()) {
+        fileStream.clear();
+        fileStream.open(getFileName(), mode);
+    }
+    const int error = errno;
+    ::close(fd);
+    errno = error;
     return fileStream.is_open();
 }
 

@@ -107,6 +107,19 @@ void startWriteback(int fd, std::uint64_t start, std::uint64_t length);
 // could not make.
 void countFailedWrite();
 
+// Opens `path` for reading as one of the program's own inputs (every file
+// it reads but the script it is told to run and standard input): without
+// waiting, so a pipe in its place never holds the run up until some writer
+// comes, and only when it is a regular file, so a pipe, a device or a folder
+// is never read (nor acted on: no terminal becomes the controlling one). The
+// descriptor, blocking again for its reads, closed on exec; -1 with errno
+// set when it cannot be opened: EISDIR for a folder, ENODEV for anything
+// else that is no regular file, the system's number otherwise.
+[[nodiscard]] int openInput(const std::string& path);
+// What stands in the way of an input that openInput refused, from its
+// errno: "it is a folder", "it is not a regular file", or the system's text.
+[[nodiscard]] std::string inputFault(int error);
+
 class ReadFile : public FileName {
 public:
     ReadFile() = default;
@@ -114,9 +127,11 @@ public:
     ReadFile& operator=(const ReadFile&) = delete;
     ~ReadFile() override;  // closes an open file
 
-    // Opens getFileName() for reading, binary when `binary` is set. True when
-    // the stream is open; false for a folder. Prints nothing. An open file is
-    // closed first.
+    // Opens getFileName() for reading, binary when `binary` is set, through
+    // openInput: true when the stream is open; false, with errno set, for a
+    // file that is not there or cannot be opened and for anything but a
+    // regular file (a folder, a pipe, a device). Prints nothing. An open
+    // file is closed first.
     [[nodiscard]] bool fileOpen();
     // Closes the stream when it is open. Prints nothing.
     void fileClose();

@@ -44,7 +44,6 @@
 #include <iostream>
 #include <sstream>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -172,16 +171,9 @@ bool isMissing(const std::string& file)
 // the user must clear the place before one is written there.
 std::string readFault(const std::string& file)
 {
-    struct stat info {};
-    if (::stat(file.c_str(), &info) != 0)
-        return errno == ENOENT ? std::string() : std::strerror(errno);
-    if (S_ISDIR(info.st_mode))
-        return "it is a folder";
-    if (!S_ISREG(info.st_mode))
-        return "it is not a regular file";
-    const int handle = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int handle = openInput(file);
     if (handle < 0)
-        return errno == ENOENT ? std::string() : std::strerror(errno);
+        return errno == ENOENT ? std::string() : inputFault(errno);
     ::close(handle);
     return std::string();
 }

@@ -12,8 +12,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -353,18 +351,9 @@ xml_file_status parseXmlFile(const std::string& fileName, XMLEvtHandler& handler
     // broken one (whose owner may replace it). Nothing else is opened, and
     // the open never waits, so a pipe put in the file's place meanwhile
     // cannot hold the reader until some writer comes.
-    struct stat info {};
-    if (::stat(fileName.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-        return status;
-    const int handle = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int handle = openInput(fileName);
     if (handle < 0)
         return status;
-    const int flags = ::fcntl(handle, F_GETFL);
-    if (::fstat(handle, &info) != 0 || !S_ISREG(info.st_mode) || flags == -1 ||
-        ::fcntl(handle, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        ::close(handle);
-        return status;
-    }
     std::unique_ptr<std::FILE, FileCloser> file(::fdopen(handle, "r"));
     if (!file) {
         ::close(handle);

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -142,6 +143,55 @@ TEST(ReadFile, AFolderIsNoFileToRead)
     ASSERT_TRUE(f.fileStream.is_open());
     vek_test::expectRefusal([&] { return f.cat(); }, "ERROR: cannot read \"" + dir.path().string() +
                                                          "\": reading stopped before the end of the file\n");
+}
+
+// Every input of the program's own opens at once and only as a regular
+// file: a pipe in its place would hold the run until some writer came. Run
+// in a child with an alarm, so a blocking open fails the test instead of
+// hanging it.
+TEST(ReadFile, NoInputButARegularFileIsOpenedAndNoneIsWaitedOn)
+{
+    TempDir dir;
+    writeFile(dir.file("plain.txt"), "a line\n");
+    ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir.file("folder"));
+    struct Case {
+        std::string path;
+        int error;  // 0: opens
+        const char* fault;
+    };
+    const std::vector<Case> cases = {
+        {dir.file("plain.txt"), 0, ""},
+        {dir.file("pipe"), ENODEV, "it is not a regular file"},
+        {"/dev/null", ENODEV, "it is not a regular file"},
+        {"/dev/tty", -1, ""},  // no terminal here, or not a regular file: never opened as one
+        {dir.file("folder"), EISDIR, "it is a folder"},
+        {dir.file("missing"), ENOENT, "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::alarm(10);
+            const int fd = openInput(c.path);
+            const int error = fd < 0 ? errno : 0;
+            ReadFile f;
+            f.setFileName(c.path);
+            const bool opened = f.fileOpen();
+            std::string line;
+            const bool read = opened && std::getline(f.fileStream, line) && line == "a line";
+            if (c.error == -1)
+                ::_exit(fd < 0 && !opened ? 0 : 1);
+            if (c.error == 0)
+                ::_exit(fd >= 0 && read ? 0 : 2);
+            ::_exit(fd < 0 && error == c.error && !opened && inputFault(error) == c.fault ? 0 : 3);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "the open waited (killed by signal " << WTERMSIG(status) << ")";
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
 }
 
 TEST(WriteFile, AppendAndTruncate)
