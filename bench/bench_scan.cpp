@@ -2,9 +2,11 @@
 // scanner go back over the same characters again and again: a last line
 // without a line end made of "#" or "/" characters, and a long "#" comment
 // with a NUL byte every 256 bytes. Each shape is read at three sizes, each
-// twice the one before; a reader that reads in linear time takes about
-// twice as long at each step, one that reads in the square of the length
-// four times as long. Every figure is the median of its runs.
+// twice the one before. The program's start-up takes most of each figure at
+// these sizes, so a reader that reads in linear time grows by well under
+// twice at each step; one that reads in the square of the length takes
+// seconds at the smallest size and four times as long at each step. Every
+// figure is the median of its runs.
 //
 // Usage:
 //   bench_scan <folder> [runs [program]]
