@@ -7,19 +7,18 @@
 #include "report/help_viewer.h"
 #include "support/child_process.h"
 #include "support/leopard_studbook.h"
+#include "support/page_links.h"
 #include "support/project_files.h"
 #include "support/test_home.h"
 #include "support/xml_elements.h"
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -28,6 +27,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using vek_test::linkedFile;
+using vek_test::pageLinks;
 using vek_test::readFile;
 using vek_test::runScript;
 using vek_test::TempDir;
@@ -187,40 +188,6 @@ TEST(ReportCommands, ReportsRenderFromAHomeWithUriAndXmlCharacters)
         EXPECT_FALSE(vek_test::parseXml(readFile(page + ".xml")).empty());
         EXPECT_TRUE(fs::exists(page + ".html")) << "not rendered";
     }
-}
-
-// The links (href and src values) of a page, as written.
-std::vector<std::string> pageLinks(const std::string& page)
-{
-    static const std::regex link(R"re(\s(?:href|src)="([^"]*)")re");
-    const std::string text = readFile(page);
-    std::vector<std::string> links;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), link); it != std::sregex_iterator(); ++it)
-        links.push_back((*it)[1].str());
-    return links;
-}
-
-// The file a link names, read as a URI reference (the parse of RFC 3986,
-// appendix B) relative to the page holding it: its path, percent-decoded,
-// against the page's folder. "" for a link with a scheme (about:blank).
-std::string linkedFile(const std::string& page, const std::string& link)
-{
-    static const std::regex reference(R"(^(([^:/?#]+):)?(//([^/?#]*))?([^?#]*)(\?([^#]*))?(#(.*))?)");
-    std::smatch parts;
-    if (!std::regex_match(link, parts, reference) || parts[2].matched)
-        return "";
-    const std::string path = parts[5].str();
-    std::string file;
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        if (path[i] == '%' && i + 2 < path.size() && std::isxdigit(static_cast<unsigned char>(path[i + 1])) &&
-            std::isxdigit(static_cast<unsigned char>(path[i + 2]))) {
-            file += static_cast<char>(std::stoi(path.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            file += path[i];
-        }
-    }
-    return (fs::path(page).parent_path() / file).lexically_normal().string();
 }
 
 // The files below the folder with their contents.
