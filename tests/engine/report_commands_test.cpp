@@ -203,6 +203,10 @@ std::map<std::string, std::string> filesBelow(const std::string& folder)
 // The reports command with projects of every kind below the project index:
 // one with no report yet, ones whose names hold what a URI must escape, and
 // one whose report index was written without the names as URI references.
+// Some names read as others when percent-decoded: "c%25d" as the project
+// "c%d", and the last one as a path through the project "x" to a folder of
+// the user's outside the work folder. Every page is written at its literal
+// name, in its own project's folder, and the user's file stays as it was.
 // Every link of every page the default browser renders, read as a URI
 // reference, leads to a file that exists, and so does every link of the
 // indexes as a browser that applies the stylesheets itself makes them. Of
@@ -212,16 +216,32 @@ TEST(ReportCommands, EveryLinkOfTheReportPagesLeadsToAFile)
     TempDir home;
     std::string why;
     ASSERT_TRUE(vek_test::importLeopard(home.path(), why)) << why;
-    const std::vector<std::string> reporting = {"a#b", "c%25d", "e?f", "g:h"};
+    const struct {
+        std::string name;
+        std::string command;
+        std::string report;  // the file the command writes into the project's reports folder
+    } reporting[] = {
+        {"a#b", "compute census", "census-all.xml"},
+        {"c%d", "compute census", "census-all.xml"},
+        {"c%25d", "compute births", "birth-all.xml"},
+        {"e?f", "compute census", "census-all.xml"},
+        {"g:h", "compute census", "census-all.xml"},
+        {"x", "compute census", "census-all.xml"},
+        {"x%2F..%2F..%2F..%2Foutside", "compute deaths", "death-all.xml"},
+    };
     std::string script = "create project 'empty'\n";
-    for (const std::string& name : reporting)
-        script += "create project '" + name + "'\nset studbook database 'leopard.studbook'\nload studbook\n"
-                  "compute census\n";
+    for (const auto& project : reporting)
+        // Double quotes: a single character in single quotes is a character, not a name.
+        script += "create project \"" + project.name + "\"\nset studbook database 'leopard.studbook'\nload studbook\n" +
+                  project.command + "\n";
     const auto made = runScript(home.path(), script);
     ASSERT_EQ(made.status, 0) << made.err;
     const std::string projects = home.file("vek/projects");
-    for (const std::string& name : reporting)
-        ASSERT_TRUE(fs::exists(projects + "/" + name + "/reports/census-all.xml")) << name;
+    for (const auto& project : reporting)
+        ASSERT_TRUE(fs::exists(projects + "/" + project.name + "/reports/" + project.report)) << project.name;
+    const std::string usersFile = home.file("outside/reports.html");
+    fs::create_directories(home.file("outside"));
+    vek_test::writeFile(usersFile, "<html><body>the user's own page</body></html>\n");
     // A report index as the program wrote it before it wrote the references.
     fs::create_directories(projects + "/old/reports");
     fs::copy_file(projects + "/a#b/reports/census-all.xml", projects + "/old/reports/census-all.xml");
@@ -259,14 +279,16 @@ TEST(ReportCommands, EveryLinkOfTheReportPagesLeadsToAFile)
     }
     std::set<std::string> expected = {index, projects + "/projects.html", projects + "/empty/reports.html",
                                       projects + "/old/reports.html", projects + "/old/reports/census-all.html"};
-    for (const std::string& name : reporting) {
-        expected.insert(projects + "/" + name + "/reports.html");
-        expected.insert(projects + "/" + name + "/reports/census-all.html");
+    for (const auto& project : reporting) {
+        expected.insert(projects + "/" + project.name + "/reports.html");
+        expected.insert(jx_lib::renderedPath(projects + "/" + project.name + "/reports/" + project.report));
     }
     EXPECT_EQ(visited, expected);
     const std::string projectPage = readFile(projects + "/projects.html");
-    for (const std::string& name : reporting)
-        EXPECT_NE(projectPage.find(">" + name + "</a>"), std::string::npos) << "shown as it is: " << name;
+    for (const auto& project : reporting)
+        EXPECT_NE(projectPage.find(">" + project.name + "</a>"), std::string::npos)
+            << "shown as it is: " << project.name;
+    EXPECT_EQ(readFile(usersFile), "<html><body>the user's own page</body></html>\n");
     EXPECT_TRUE(readFile(projects + "/empty/reports.xml").ends_with("\n<REPORTS>\n</REPORTS>\n")) << "an empty index";
 
     // The links of the indexes as a browser that applies the stylesheets
@@ -274,9 +296,9 @@ TEST(ReportCommands, EveryLinkOfTheReportPagesLeadsToAFile)
     if (std::system("command -v xsltproc > /dev/null") != 0)
         GTEST_FAIL() << "xsltproc is not installed (scripts/setup-debian.sh --tests installs it)";
     std::map<std::string, std::size_t> indexes = {
-        {projects + "/projects.xml", 6}, {projects + "/empty/reports.xml", 0}, {projects + "/old/reports.xml", 1}};
-    for (const std::string& name : reporting)
-        indexes[projects + "/" + name + "/reports.xml"] = 1;
+        {projects + "/projects.xml", 9}, {projects + "/empty/reports.xml", 0}, {projects + "/old/reports.xml", 1}};
+    for (const auto& project : reporting)
+        indexes[projects + "/" + project.name + "/reports.xml"] = 1;
     for (const auto& [xml, count] : indexes) {
         SCOPED_TRACE(xml);
         const std::string page = fs::path(xml).replace_extension(".browser.html").string();

@@ -1,6 +1,7 @@
 // The report renderer: every shipped stylesheet turns a report into a page
-// without a message from libxslt, and a page folder with its indexes renders
-// into pages whose links lead to the rendered copies.
+// without a message from libxslt, a page folder with its indexes renders
+// into pages whose links lead to the rendered copies, and every page is
+// read and written at its literal name.
 #include "platform/render/page_render.h"
 
 #include "platform/report_pages_support.h"
@@ -95,6 +96,45 @@ TEST(PageRender, FailuresAreSaid)
     std::vector<std::string> problems;
     std::string rendered;
     EXPECT_FALSE(jx_lib::renderPage(dir.file("absent.html"), rendered, problems));
+}
+
+// A folder whose name reads as another when percent-decoded: its pages are
+// read and written at their literal names, and the folder the decoded name
+// leads to (there too, so a reader that decodes finds it) stays empty.
+TEST(PageRender, PagesAreReadAndWrittenAtTheirLiteralNames)
+{
+    const struct {
+        const char* folder;     // the pages' folder, as named
+        const char* reference;  // its name as a URI reference
+        const char* decoded;    // where the name leads when percent-decoded
+    } cases[] = {
+        {"c%25d", "c%2525d", "c%d"},
+        {"a%20b", "a%2520b", "a b"},
+        {"x%2F..%2Fy", "x%252F..%252Fy", "y"},  // through the folder x
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        TempDir dir;
+        fs::create_directories(dir.file("x"));
+        fs::create_directories(dir.file(c.decoded));
+        const std::string folder = dir.file(c.folder);
+        fs::create_directories(folder + "/xsl");
+        for (const char* sheet : {"census.xsl", "frame.xsl"})
+            fs::copy_file(kTemplate + "/xsl/" + sheet, folder + "/xsl/" + sheet);
+        writePage(folder + "/census.xml", report(dir.file(c.reference) + "/xsl/census.xsl", "Census"));
+        writePage(folder + "/index.html",
+                  "<!DOCTYPE html>\n<html><body><a href=\"census.xml\">census</a></body></html>\n");
+
+        std::vector<std::string> problems;
+        std::string rendered;
+        ASSERT_TRUE(jx_lib::renderPage(folder + "/index.html", rendered, problems));
+        for (const std::string& problem : problems)
+            ADD_FAILURE() << problem;
+        EXPECT_EQ(rendered, folder + "/index.rendered.html");
+        EXPECT_NE(readFile(rendered).find("href=\"census.html\""), std::string::npos) << readFile(rendered);
+        EXPECT_NE(readFile(folder + "/census.html").find("<h1>Census</h1>"), std::string::npos);
+        EXPECT_TRUE(fs::is_empty(dir.file(c.decoded))) << "a page was written where the decoded name leads";
+    }
 }
 
 // A page that links no XML page opens as it is, and nothing is written
