@@ -1,6 +1,7 @@
 // vekopen, the program's default browser, run as the reports command runs
-// it: every page it reads or writes is the file of its literal name, and it
-// never waits on a pipe.
+// it: every page it reads or writes is the file of its literal name, it
+// never waits on a pipe, and a page it is handed but cannot render ends it
+// with status 1 after one line naming the file.
 #include "platform/opener_support.h"
 #include "platform/report_pages_support.h"
 #include "support/page_links.h"
@@ -157,6 +158,90 @@ TEST(Vekopen, EveryPageIsReadAndWrittenAtItsLiteralName)
         }
     }
     EXPECT_EQ(visited, expected);
+}
+
+// The page vekopen is handed cannot be rendered: it says one line naming
+// the file and why, opens nothing and ends at once with status 1. A pipe is
+// never waited on, as the page or as its stylesheet.
+TEST(Vekopen, APageThatCannotBeRenderedEndsTheRunWithStatusOne)
+{
+    TempDir home;
+    (void)pageFolder(home);
+    const std::string page = home.file("vek/projects/p/reports/census-all.xml");
+    const std::string pipe = home.file("vek/report/xsl/pipe.xsl");
+    const struct {
+        const char* name;
+        void (*make)(const std::string& page, const std::string& pipe);
+        std::string line;
+    } cases[] = {
+        {"a pipe as the page", [](const std::string& p, const std::string&) { makePipe(p); },
+         "cannot render \"" + page + "\": it is not a regular file"},
+        {"a folder as the page",
+         [](const std::string& p, const std::string&) { fs::create_directories(p); },
+         "cannot render \"" + page + "\": it is a folder"},
+        {"no page", [](const std::string& p, const std::string&) {
+             fs::create_directories(fs::path(p).parent_path());
+         },
+         "cannot render \"" + page + "\": no such file"},
+        {"a pipe as its stylesheet",
+         [](const std::string& p, const std::string& s) {
+             makePipe(s);
+             writePage(p, report(s, "Census"));
+         },
+         "cannot render \"" + page + "\": it names no stylesheet that can be read (\"" + pipe +
+             "\": it is not a regular file)"},
+        {"a folder as its stylesheet",
+         [](const std::string& p, const std::string& s) {
+             fs::create_directories(s);
+             writePage(p, report(s, "Census"));
+         },
+         "cannot render \"" + page + "\": it names no stylesheet that can be read (\"" + pipe +
+             "\": it is a folder)"},
+        {"no stylesheet",
+         [](const std::string& p, const std::string& s) { writePage(p, report(s, "Census")); },
+         "cannot render \"" + page + "\": it names no stylesheet that can be read (\"" + pipe +
+             "\": No such file or directory)"},
+        {"no stylesheet instruction",
+         [](const std::string& p, const std::string&) {
+             const std::string bare = report("", "Census");
+             writePage(p, bare.substr(bare.find("<ANALYSIS>")));
+         },
+         "cannot render \"" + page + "\": it names no stylesheet that can be read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(home.file("vek/projects"));
+        fs::remove_all(pipe);
+        c.make(page, pipe);
+        const auto run = runOpener(home.path().string(), "file:" + page);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.line + "\n");
+        EXPECT_EQ(run.opened, "") << "nothing to open";
+    }
+}
+
+// A stylesheet the page's stylesheet imports is a pipe: never waited on.
+// Each line the run says names its file, the last the page that could not
+// be rendered.
+TEST(Vekopen, AnImportedStylesheetThatIsAPipeEndsTheRunWithStatusOne)
+{
+    TempDir home;
+    const std::string xsl = pageFolder(home);
+    fs::remove(xsl + "/frame.xsl");
+    makePipe(xsl + "/frame.xsl");
+    const std::string page = home.file("vek/projects/p/reports/census-all.xml");
+    writePage(page, report(xsl + "/census.xsl", "Census"));
+    const auto run = runOpener(home.path().string(), "file:" + page);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.opened, "");
+    const std::vector<std::string> lines = linesOf(run.err);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "cannot read \"" + xsl + "/frame.xsl\": it is not a regular file");
+    EXPECT_EQ(lines.back(), "cannot render \"" + page + "\": it names no stylesheet that can be read (\"" + xsl +
+                                "/census.xsl\": it does not compile)");
+    for (const std::string& line : lines)
+        EXPECT_NE(line.find(xsl + "/"), std::string::npos) << "names no file: " << line;
 }
 
 // A page linked from the one vekopen is handed cannot be rendered, as its
