@@ -7,19 +7,18 @@
 #include "report/help_viewer.h"
 #include "support/child_process.h"
 #include "support/leopard_studbook.h"
+#include "support/page_links.h"
 #include "support/project_files.h"
 #include "support/test_home.h"
 #include "support/xml_elements.h"
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -28,6 +27,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using vek_test::linkedFile;
+using vek_test::pageLinks;
 using vek_test::readFile;
 using vek_test::runScript;
 using vek_test::TempDir;
@@ -189,40 +190,6 @@ TEST(ReportCommands, ReportsRenderFromAHomeWithUriAndXmlCharacters)
     }
 }
 
-// The links (href and src values) of a page, as written.
-std::vector<std::string> pageLinks(const std::string& page)
-{
-    static const std::regex link(R"re(\s(?:href|src)="([^"]*)")re");
-    const std::string text = readFile(page);
-    std::vector<std::string> links;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), link); it != std::sregex_iterator(); ++it)
-        links.push_back((*it)[1].str());
-    return links;
-}
-
-// The file a link names, read as a URI reference (the parse of RFC 3986,
-// appendix B) relative to the page holding it: its path, percent-decoded,
-// against the page's folder. "" for a link with a scheme (about:blank).
-std::string linkedFile(const std::string& page, const std::string& link)
-{
-    static const std::regex reference(R"(^(([^:/?#]+):)?(//([^/?#]*))?([^?#]*)(\?([^#]*))?(#(.*))?)");
-    std::smatch parts;
-    if (!std::regex_match(link, parts, reference) || parts[2].matched)
-        return "";
-    const std::string path = parts[5].str();
-    std::string file;
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        if (path[i] == '%' && i + 2 < path.size() && std::isxdigit(static_cast<unsigned char>(path[i + 1])) &&
-            std::isxdigit(static_cast<unsigned char>(path[i + 2]))) {
-            file += static_cast<char>(std::stoi(path.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            file += path[i];
-        }
-    }
-    return (fs::path(page).parent_path() / file).lexically_normal().string();
-}
-
 // The files below the folder with their contents.
 std::map<std::string, std::string> filesBelow(const std::string& folder)
 {
@@ -236,6 +203,10 @@ std::map<std::string, std::string> filesBelow(const std::string& folder)
 // The reports command with projects of every kind below the project index:
 // one with no report yet, ones whose names hold what a URI must escape, and
 // one whose report index was written without the names as URI references.
+// Some names read as others when percent-decoded: "c%25d" as the project
+// "c%d", and the last one as a path through the project "x" to a folder of
+// the user's outside the work folder. Every page is written at its literal
+// name, in its own project's folder, and the user's file stays as it was.
 // Every link of every page the default browser renders, read as a URI
 // reference, leads to a file that exists, and so does every link of the
 // indexes as a browser that applies the stylesheets itself makes them. Of
@@ -245,16 +216,32 @@ TEST(ReportCommands, EveryLinkOfTheReportPagesLeadsToAFile)
     TempDir home;
     std::string why;
     ASSERT_TRUE(vek_test::importLeopard(home.path(), why)) << why;
-    const std::vector<std::string> reporting = {"a#b", "c%25d", "e?f", "g:h"};
+    const struct {
+        std::string name;
+        std::string command;
+        std::string report;  // the file the command writes into the project's reports folder
+    } reporting[] = {
+        {"a#b", "compute census", "census-all.xml"},
+        {"c%d", "compute census", "census-all.xml"},
+        {"c%25d", "compute births", "birth-all.xml"},
+        {"e?f", "compute census", "census-all.xml"},
+        {"g:h", "compute census", "census-all.xml"},
+        {"x", "compute census", "census-all.xml"},
+        {"x%2F..%2F..%2F..%2Foutside", "compute deaths", "death-all.xml"},
+    };
     std::string script = "create project 'empty'\n";
-    for (const std::string& name : reporting)
-        script += "create project '" + name + "'\nset studbook database 'leopard.studbook'\nload studbook\n"
-                  "compute census\n";
+    for (const auto& project : reporting)
+        // Double quotes: a single character in single quotes is a character, not a name.
+        script += "create project \"" + project.name + "\"\nset studbook database 'leopard.studbook'\nload studbook\n" +
+                  project.command + "\n";
     const auto made = runScript(home.path(), script);
     ASSERT_EQ(made.status, 0) << made.err;
     const std::string projects = home.file("vek/projects");
-    for (const std::string& name : reporting)
-        ASSERT_TRUE(fs::exists(projects + "/" + name + "/reports/census-all.xml")) << name;
+    for (const auto& project : reporting)
+        ASSERT_TRUE(fs::exists(projects + "/" + project.name + "/reports/" + project.report)) << project.name;
+    const std::string usersFile = home.file("outside/reports.html");
+    fs::create_directories(home.file("outside"));
+    vek_test::writeFile(usersFile, "<html><body>the user's own page</body></html>\n");
     // A report index as the program wrote it before it wrote the references.
     fs::create_directories(projects + "/old/reports");
     fs::copy_file(projects + "/a#b/reports/census-all.xml", projects + "/old/reports/census-all.xml");
@@ -292,14 +279,16 @@ TEST(ReportCommands, EveryLinkOfTheReportPagesLeadsToAFile)
     }
     std::set<std::string> expected = {index, projects + "/projects.html", projects + "/empty/reports.html",
                                       projects + "/old/reports.html", projects + "/old/reports/census-all.html"};
-    for (const std::string& name : reporting) {
-        expected.insert(projects + "/" + name + "/reports.html");
-        expected.insert(projects + "/" + name + "/reports/census-all.html");
+    for (const auto& project : reporting) {
+        expected.insert(projects + "/" + project.name + "/reports.html");
+        expected.insert(jx_lib::renderedPath(projects + "/" + project.name + "/reports/" + project.report));
     }
     EXPECT_EQ(visited, expected);
     const std::string projectPage = readFile(projects + "/projects.html");
-    for (const std::string& name : reporting)
-        EXPECT_NE(projectPage.find(">" + name + "</a>"), std::string::npos) << "shown as it is: " << name;
+    for (const auto& project : reporting)
+        EXPECT_NE(projectPage.find(">" + project.name + "</a>"), std::string::npos)
+            << "shown as it is: " << project.name;
+    EXPECT_EQ(readFile(usersFile), "<html><body>the user's own page</body></html>\n");
     EXPECT_TRUE(readFile(projects + "/empty/reports.xml").ends_with("\n<REPORTS>\n</REPORTS>\n")) << "an empty index";
 
     // The links of the indexes as a browser that applies the stylesheets
@@ -307,9 +296,9 @@ TEST(ReportCommands, EveryLinkOfTheReportPagesLeadsToAFile)
     if (std::system("command -v xsltproc > /dev/null") != 0)
         GTEST_FAIL() << "xsltproc is not installed (scripts/setup-debian.sh --tests installs it)";
     std::map<std::string, std::size_t> indexes = {
-        {projects + "/projects.xml", 6}, {projects + "/empty/reports.xml", 0}, {projects + "/old/reports.xml", 1}};
-    for (const std::string& name : reporting)
-        indexes[projects + "/" + name + "/reports.xml"] = 1;
+        {projects + "/projects.xml", 9}, {projects + "/empty/reports.xml", 0}, {projects + "/old/reports.xml", 1}};
+    for (const auto& project : reporting)
+        indexes[projects + "/" + project.name + "/reports.xml"] = 1;
     for (const auto& [xml, count] : indexes) {
         SCOPED_TRACE(xml);
         const std::string page = fs::path(xml).replace_extension(".browser.html").string();

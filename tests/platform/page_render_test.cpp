@@ -1,8 +1,10 @@
 // The report renderer: every shipped stylesheet turns a report into a page
-// without a message from libxslt, and a page folder with its indexes renders
-// into pages whose links lead to the rendered copies.
+// without a message from libxslt, a page folder with its indexes renders
+// into pages whose links lead to the rendered copies, and every page is
+// read and written at its literal name.
 #include "platform/render/page_render.h"
 
+#include "platform/report_pages_support.h"
 #include "support/test_home.h"
 
 #include <gtest/gtest.h>
@@ -15,37 +17,12 @@
 namespace {
 
 namespace fs = std::filesystem;
+using vek_test::kTemplate;
 using vek_test::readFile;
+using vek_test::report;
+using vek_test::stylesheetInstruction;
 using vek_test::TempDir;
-
-// Writes the file, making its folders first.
-void writeFile(const std::string& path, const std::string& text)
-{
-    fs::create_directories(fs::path(path).parent_path());
-    vek_test::writeFile(path, text);
-}
-
-const std::string kTemplate = std::string(VEK_BINARY_DIR) + "/Resources/report";
-
-std::string stylesheetInstruction(const std::string& sheet)
-{
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
-           "<?xml-stylesheet type=\"text/xsl\" href=\"" + sheet + "\"?>\n";
-}
-
-// A report in the frame every analysis writes, one result row.
-std::string report(const std::string& sheet, const std::string& title)
-{
-    return stylesheetInstruction(sheet) + "<ANALYSIS>\n<TITLE describe=\"Report title\">" + title +
-           "</TITLE>\n<PROJECT>\n<STUDBOOK describe=\"Studbook\">LEOPARD</STUDBOOK>\n</PROJECT>\n"
-           "<VIEW system=\"system\">\n<SEX describe=\"Sex\">all</SEX>\n</VIEW>\n<RECORDS>12</RECORDS>\n"
-           "<RESULTS group_name=\"result\">\n<GROUP>\n<ID describe=\"Age class\">0</ID>\n"
-           "<OBSERVED describe=\"Animals\">41</OBSERVED>\n<RATE describe=\"Rate\">0.125</RATE>\n</GROUP>\n"
-           "<GROUP>\n<ID describe=\"Age class\">1</ID>\n<OBSERVED describe=\"Animals\">7</OBSERVED>\n"
-           "<RATE describe=\"Rate\">0.5</RATE>\n</GROUP>\n</RESULTS>\n"
-           "<STATISTICS>\n<TEST>Chi-square</TEST>\n<VALUE describe=\"Statistic\">3.25</VALUE>\n</STATISTICS>\n"
-           "<FOOTER>\n<TIMEUSED describe=\"Time used\">0.0100</TIMEUSED>\n</FOOTER>\n</ANALYSIS>\n";
-}
+using vek_test::writePage;
 
 TEST(PageRender, EveryReportStylesheetRendersTheFrameCleanly)
 {
@@ -54,7 +31,7 @@ TEST(PageRender, EveryReportStylesheetRendersTheFrameCleanly)
                              "leslie", "littersize", "lineages", "lethaleqv"}) {
         SCOPED_TRACE(kind);
         const std::string xml = dir.file(std::string(kind) + ".xml");
-        writeFile(xml, report(kTemplate + "/xsl/" + kind + ".xsl", std::string("Title of ") + kind));
+        writePage(xml, report(kTemplate + "/xsl/" + kind + ".xsl", std::string("Title of ") + kind));
         std::vector<std::string> problems;
         ASSERT_TRUE(jx_lib::renderXml(xml, dir.file("out.html"), problems));
         EXPECT_TRUE(problems.empty()) << problems.front();
@@ -73,7 +50,7 @@ TEST(PageRender, RepeatedElementsFormOneTable)
 {
     TempDir dir;
     const std::string xml = dir.file("lineages.xml");
-    writeFile(xml, stylesheetInstruction(kTemplate + "/xsl/lineages.xsl") +
+    writePage(xml, stylesheetInstruction(kTemplate + "/xsl/lineages.xsl") +
                        "<ANALYSIS>\n<TITLE>Blood lineages</TITLE>\n<VIEW system=\"system\">\n"
                        "<FILTER set=\"Sex\">all</FILTER>\n</VIEW>\n<VIEW user-fields=\"system\">\n</VIEW>\n"
                        "<ANIMAL>\n<ID describe=\"Studbook ID\">142</ID>\n<LINEAGE describe=\"Blood lineages\">A0</LINEAGE>\n"
@@ -110,7 +87,7 @@ TEST(PageRender, FailuresAreSaid)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        writeFile(dir.file("bad.xml"), c.text);
+        writePage(dir.file("bad.xml"), c.text);
         std::vector<std::string> problems;
         EXPECT_FALSE(jx_lib::renderXml(dir.file("bad.xml"), dir.file("bad.html"), problems));
         ASSERT_FALSE(problems.empty());
@@ -121,13 +98,52 @@ TEST(PageRender, FailuresAreSaid)
     EXPECT_FALSE(jx_lib::renderPage(dir.file("absent.html"), rendered, problems));
 }
 
+// A folder whose name reads as another when percent-decoded: its pages are
+// read and written at their literal names, and the folder the decoded name
+// leads to (there too, so a reader that decodes finds it) stays empty.
+TEST(PageRender, PagesAreReadAndWrittenAtTheirLiteralNames)
+{
+    const struct {
+        const char* folder;     // the pages' folder, as named
+        const char* reference;  // its name as a URI reference
+        const char* decoded;    // where the name leads when percent-decoded
+    } cases[] = {
+        {"c%25d", "c%2525d", "c%d"},
+        {"a%20b", "a%2520b", "a b"},
+        {"x%2F..%2Fy", "x%252F..%252Fy", "y"},  // through the folder x
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        TempDir dir;
+        fs::create_directories(dir.file("x"));
+        fs::create_directories(dir.file(c.decoded));
+        const std::string folder = dir.file(c.folder);
+        fs::create_directories(folder + "/xsl");
+        for (const char* sheet : {"census.xsl", "frame.xsl"})
+            fs::copy_file(kTemplate + "/xsl/" + sheet, folder + "/xsl/" + sheet);
+        writePage(folder + "/census.xml", report(dir.file(c.reference) + "/xsl/census.xsl", "Census"));
+        writePage(folder + "/index.html",
+                  "<!DOCTYPE html>\n<html><body><a href=\"census.xml\">census</a></body></html>\n");
+
+        std::vector<std::string> problems;
+        std::string rendered;
+        ASSERT_TRUE(jx_lib::renderPage(folder + "/index.html", rendered, problems));
+        for (const std::string& problem : problems)
+            ADD_FAILURE() << problem;
+        EXPECT_EQ(rendered, folder + "/index.rendered.html");
+        EXPECT_NE(readFile(rendered).find("href=\"census.html\""), std::string::npos) << readFile(rendered);
+        EXPECT_NE(readFile(folder + "/census.html").find("<h1>Census</h1>"), std::string::npos);
+        EXPECT_TRUE(fs::is_empty(dir.file(c.decoded))) << "a page was written where the decoded name leads";
+    }
+}
+
 // A page that links no XML page opens as it is, and nothing is written
 // beside it: the shipped help pages sit in a folder the user cannot write.
 TEST(PageRender, PlainHtmlPageOpensAsItIs)
 {
     TempDir dir;
-    writeFile(dir.file("index.html"), "<!DOCTYPE html>\n<html><body><a href=\"syntax.html\">syntax</a></body></html>\n");
-    writeFile(dir.file("syntax.html"), "<!DOCTYPE html>\n<html><body><p>set</p></body></html>\n");
+    writePage(dir.file("index.html"), "<!DOCTYPE html>\n<html><body><a href=\"syntax.html\">syntax</a></body></html>\n");
+    writePage(dir.file("syntax.html"), "<!DOCTYPE html>\n<html><body><p>set</p></body></html>\n");
     std::vector<std::string> problems;
     std::string rendered;
     ASSERT_TRUE(jx_lib::renderPage(dir.file("index.html"), rendered, problems));
@@ -161,16 +177,16 @@ TEST(PageRender, IndexPageRendersDownToTheReports)
     fs::create_directories(page);
     fs::copy(kTemplate, page, fs::copy_options::recursive);
     const std::string projects = home.file("vek/projects");
-    writeFile(projects + "/projects.xml", stylesheetInstruction(page + "/xsl/projects.xsl") +
+    writePage(projects + "/projects.xml", stylesheetInstruction(page + "/xsl/projects.xsl") +
                                               "<PROJECTS>\n  <PROJECT>r&amp;d</PROJECT>\n  <PROJECT>lion</PROJECT>\n"
                                               "</PROJECTS>\n");
-    writeFile(projects + "/r&d/reports.xml", stylesheetInstruction(page + "/xsl/reports.xsl") +
+    writePage(projects + "/r&d/reports.xml", stylesheetInstruction(page + "/xsl/reports.xsl") +
                                                  "<REPORTS>\n  <REPORT>census all.xml</REPORT>\n  <REPORT>parents.xml</REPORT>\n"
                                                  "</REPORTS>\n");
-    writeFile(projects + "/r&d/reports/census all.xml", report(page + "/xsl/census.xsl", "Census"));
+    writePage(projects + "/r&d/reports/census all.xml", report(page + "/xsl/census.xsl", "Census"));
     // A report kept without a stylesheet is still linked from the index.
     const std::string bare = report("", "Possible parents");
-    writeFile(projects + "/r&d/reports/parents.xml", bare.substr(bare.find("<ANALYSIS>")));
+    writePage(projects + "/r&d/reports/parents.xml", bare.substr(bare.find("<ANALYSIS>")));
     fs::create_directories(projects + "/lion");
 
     std::vector<std::string> problems;

@@ -1,8 +1,11 @@
 // vekopen: the program's default browser. Browsers no longer apply XSLT to
 // local files, so this renders the page it is handed (and the indexes and
 // reports below it) into HTML beside the sources and hands the rendered page
-// to the desktop's own opener. A URL it cannot render goes to the opener as
-// it came; what failed is said on standard error.
+// to the desktop's own opener. A URL that names no file of this machine
+// goes to the opener as it came. A page it cannot render (it or its
+// stylesheet cannot be read, or is no regular file) opens nothing: the run
+// ends with status 1. What failed is said on standard error, one line each,
+// naming its file.
 #include "platform/render/page_render.h"
 #include "report/help_viewer.h"
 #include "udf/jx_shell.h"
@@ -23,12 +26,13 @@ int main(int argc, char** argv)
     if (!page.empty()) {
         std::vector<std::string> problems;
         std::string rendered;
-        if (jx_lib::renderPage(page, rendered, problems)) {
-            const std::size_t anchor = url.find('#');
-            target = jx_lib::fileUrl(rendered, "") + (anchor == std::string::npos ? "" : url.substr(anchor));
-        }
+        const bool ok = jx_lib::renderPage(page, rendered, problems);
         for (const std::string& problem : problems)
             std::cerr << problem << '\n';
+        if (!ok)
+            return 1;
+        const std::size_t anchor = url.find('#');
+        target = jx_lib::fileUrl(rendered, "") + (anchor == std::string::npos ? "" : url.substr(anchor));
     }
     return jx_lib::childProcess(jx_lib::defaultDocumentOpener(), target, true) == 0 ? 0 : 1;
 }

@@ -1,23 +1,35 @@
-// Rendering through libxslt and libxml2. Their messages go to a collector
-// while a page is worked on, never to the terminal, so the caller decides
-// what a user sees; the collector is per thread because libxml2 keeps its
-// error handlers per thread.
+// Rendering through libxslt and libxml2. Every file is opened here at its
+// literal path and handed to the libraries as a descriptor or as memory,
+// and every page is written through the file layer's part file
+// (render_files_internal.h); the libraries' messages become lines that name
+// their files (render_library_internal.h), so the caller decides what a
+// user sees. The stylesheet a page's instruction names is found here, the
+// instruction read as libxslt reads it and its href as a URI reference
+// against the page, since libxslt would open it by name; only a stylesheet
+// the page holds itself, which is no file, is left to libxslt to find.
 #include "platform/render/page_render.h"
+
+#include "platform/render/render_files_internal.h"
+#include "platform/render/render_library_internal.h"
+#include "udf/jx_files.h"
 
 #include <libxml/HTMLparser.h>
 #include <libxml/HTMLtree.h>
 #include <libxml/parser.h>
-#include <libxml/xmlerror.h>
+#include <libxml/xmlIO.h>
 #include <libxslt/transform.h>
 #include <libxslt/xslt.h>
 #include <libxslt/xsltInternals.h>
 #include <libxslt/xsltutils.h>
 
-#include <cstdarg>
-#include <cstdio>
+#include <cctype>
+#include <cerrno>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <system_error>
+
+#include <unistd.h>
 
 namespace jx_lib {
 namespace {
@@ -28,85 +40,7 @@ namespace fs = std::filesystem;
 // the analysis frame whole.
 constexpr const char* kFrame = "frame.xsl";
 
-thread_local std::vector<std::string>* collector = nullptr;
-thread_local std::string pending;
-
-// libxml2 and libxslt hand a message over in pieces; a line is complete at
-// its line end.
-void collect(void*, const char* format, ...)
-{
-    char buffer[1024];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(buffer, sizeof buffer, format, arguments);
-    va_end(arguments);
-    pending += buffer;
-    std::size_t end;
-    while ((end = pending.find('\n')) != std::string::npos) {
-        if (collector && end > 0)
-            collector->push_back(pending.substr(0, end));
-        pending.erase(0, end + 1);
-    }
-}
-
-// Routes the libraries' messages into problems for as long as it lives.
-class Collecting {
-public:
-    explicit Collecting(std::vector<std::string>& problems)
-    {
-        collector = &problems;
-        pending.clear();
-        xmlSetGenericErrorFunc(nullptr, collect);
-        xsltSetGenericErrorFunc(nullptr, collect);
-    }
-    ~Collecting()
-    {
-        if (collector && !pending.empty())
-            collector->push_back(pending);
-        pending.clear();
-        collector = nullptr;
-        xmlSetGenericErrorFunc(nullptr, nullptr);
-        xsltSetGenericErrorFunc(nullptr, nullptr);
-    }
-    Collecting(const Collecting&) = delete;
-    Collecting& operator=(const Collecting&) = delete;
-};
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-std::string percentDecode(const std::string& text)
-{
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            const int high = hexValue(text[i + 1]);
-            const int low = hexValue(text[i + 2]);
-            if (high >= 0 && low >= 0) {
-                out += static_cast<char>(high * 16 + low);
-                i += 2;
-                continue;
-            }
-        }
-        out += text[i];
-    }
-    return out;
-}
-
-// The file a loaded document's URL names: libxml2 keeps the URI it was
-// loaded by, percent-encoded as the instruction that named it.
-std::string uriFile(const std::string& url)
-{
-    return url.rfind("file:", 0) == 0 ? urlPath(url) : percentDecode(url);
-}
+constexpr int kHtmlOptions = HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET;
 
 bool endsWith(const std::string& text, const std::string& end)
 {
@@ -156,41 +90,187 @@ std::string attributeValue(xmlNodePtr node, xmlAttrPtr attribute)
     return text;
 }
 
-// Renders xml through the stylesheet its instruction names or, when it
-// names none and frame is given, through frame. frame := the shared frame
-// beside the stylesheet used, so pages linked from this one can fall back
-// on it.
-bool renderWith(const std::string& xml, const std::string& html, const std::string& fallback,
-                std::vector<std::string>& problems, std::string* frame = nullptr)
+// The links (href and src values) of an HTML page held in memory; `page`
+// is where it goes.
+std::vector<std::string> pageLinks(const char* bytes, int size, const std::string& page)
 {
-    Collecting collecting(problems);
-    xmlDocPtr doc = xmlReadFile(xml.c_str(), nullptr, XML_PARSE_NONET);
+    std::vector<std::string> links;
+    htmlDocPtr doc = htmlReadMemory(bytes, size, documentUri(page).c_str(), "UTF-8", kHtmlOptions);
+    if (!doc)
+        return links;
+    eachLink(xmlDocGetRootElement(doc),
+             [&](xmlNodePtr node, xmlAttrPtr attribute) { links.push_back(attributeValue(node, attribute)); });
+    xmlFreeDoc(doc);
+    return links;
+}
+
+// The pseudo-attributes of a processing instruction's text (name="value"
+// or name='value', blank-separated), up to the first that does not parse.
+std::map<std::string, std::string> pseudoAttributes(const std::string& text)
+{
+    std::map<std::string, std::string> attributes;
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    std::size_t at = 0;
+    for (;;) {
+        while (at < text.size() && blank(text[at]))
+            ++at;
+        const std::size_t start = at;
+        while (at < text.size() && text[at] != '=' && !blank(text[at]))
+            ++at;
+        const std::string name = text.substr(start, at - start);
+        while (at < text.size() && blank(text[at]))
+            ++at;
+        if (name.empty() || at >= text.size() || text[at] != '=')
+            return attributes;
+        ++at;
+        while (at < text.size() && blank(text[at]))
+            ++at;
+        if (at >= text.size() || (text[at] != '"' && text[at] != '\''))
+            return attributes;
+        const std::size_t close = text.find(text[at], at + 1);
+        if (close == std::string::npos)
+            return attributes;
+        attributes.emplace(name, text.substr(at + 1, close - at - 1));
+        at = close + 1;
+    }
+}
+
+std::string lowerCase(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The href of the page's stylesheet instruction, as libxslt picks it: the
+// first xml-stylesheet instruction at the document's top level of type
+// text/xsl or text/xml that has one; "" when there is none.
+std::string stylesheetReference(xmlDocPtr doc)
+{
+    for (xmlNodePtr node = doc->children; node; node = node->next) {
+        if (node->type != XML_PI_NODE || !node->name || !node->content ||
+            std::string(reinterpret_cast<const char*>(node->name)) != "xml-stylesheet")
+            continue;
+        const auto attributes = pseudoAttributes(reinterpret_cast<const char*>(node->content));
+        const auto type = attributes.find("type");
+        const auto href = attributes.find("href");
+        if (type != attributes.end() && href != attributes.end() && !href->second.empty() &&
+            (lowerCase(type->second) == "text/xsl" || lowerCase(type->second) == "text/xml"))
+            return href->second;
+    }
+    return "";
+}
+
+// The file a stylesheet reference names, read as a URI reference relative
+// to the page; "" for one that names no file of this machine.
+std::string stylesheetFile(const std::string& href, const std::string& page)
+{
+    const std::string file = fileOfUri(href);
+    if (file.empty() || file[0] == '/')
+        return file;
+    return (fs::path(page).parent_path() / file).lexically_normal().string();
+}
+
+// The stylesheet at the literal path, compiled; null with why := the reason
+// when it cannot be read or does not compile (the libraries' lines then
+// say more).
+xsltStylesheetPtr loadStylesheet(const std::string& path, std::string& why)
+{
+    FileAtWork at(path);
+    const int fd = openInput(path);
+    if (fd < 0) {
+        why = inputFault(errno);
+        return nullptr;
+    }
+    xmlDocPtr doc = xmlReadFd(fd, documentUri(path).c_str(), nullptr, XSLT_PARSE_OPTIONS);
+    ::close(fd);
+    if (!doc) {
+        why = "not well-formed XML";
+        return nullptr;
+    }
+    // The document belongs to the compiled stylesheet once it compiles.
+    xsltStylesheetPtr sheet = xsltParseStylesheetDoc(doc);
+    if (!sheet) {
+        xmlFreeDoc(doc);
+        why = "it does not compile";
+    }
+    return sheet;
+}
+
+// What rendering a page leaves for following its links.
+struct rendering {
+    std::string frame;               // the shared frame beside the stylesheet used; "" when none is there
+    std::vector<std::string> links;  // the href and src values of the page written
+};
+
+// Renders xml through the stylesheet its instruction names or, when it
+// names none that can be read and fallback is given, through fallback;
+// out (when given) := what following the page's links needs.
+bool renderWith(const std::string& xml, const std::string& html, const std::string& fallback,
+                std::vector<std::string>& problems, rendering* out = nullptr)
+{
+    FileAtWork at(xml);
+    const int fd = openPage(xml, problems);
+    if (fd < 0)
+        return false;
+    xmlDocPtr doc = xmlReadFd(fd, documentUri(xml).c_str(), nullptr, XML_PARSE_NONET);
+    ::close(fd);
     if (!doc) {
         problems.push_back("cannot read \"" + xml + "\": not well-formed XML");
         return false;
     }
-    // The stylesheet document belongs to the compiled stylesheet once loaded.
-    xsltStylesheetPtr sheet = xsltLoadStylesheetPI(doc);
-    if (!sheet && !fallback.empty())
-        sheet = xsltParseStylesheetFile(reinterpret_cast<const xmlChar*>(fallback.c_str()));
+    const std::string href = stylesheetReference(doc);
+    std::string named;  // the file the instruction names; "" for none
+    std::string why;    // why it cannot be used; "" when it can or there is none
+    std::string used;   // the file of the stylesheet used
+    xsltStylesheetPtr sheet = nullptr;
+    if (!href.empty() && href[0] == '#') {
+        // A stylesheet the page holds itself: libxslt finds it in the page.
+        sheet = xsltLoadStylesheetPI(doc);
+    } else if (!href.empty()) {
+        named = stylesheetFile(href, xml);
+        if (named.empty()) {
+            named = href;
+            why = "it is no file of this machine";
+        } else if ((sheet = loadStylesheet(named, why))) {
+            used = named;
+        }
+    }
+    if (!sheet && !fallback.empty()) {
+        if (!why.empty())
+            problems.push_back("cannot read \"" + named + "\": " + why);
+        std::string ignored;
+        if ((sheet = loadStylesheet(fallback, ignored)))
+            used = fallback;
+    }
     if (!sheet) {
         xmlFreeDoc(doc);
-        problems.push_back("cannot render \"" + xml + "\": it names no stylesheet that can be read");
+        problems.push_back("cannot render \"" + xml + "\": it names no stylesheet that can be read" +
+                           (why.empty() ? "" : " (\"" + named + "\": " + why + ")"));
         return false;
     }
-    if (frame && sheet->doc && sheet->doc->URL) {
-        const std::string used = uriFile(reinterpret_cast<const char*>(sheet->doc->URL));
+    if (out && !used.empty()) {
         const fs::path beside = fs::path(used).parent_path() / kFrame;
-        *frame = isFile(beside) ? beside.string() : "";
+        out->frame = isFile(beside) ? beside.string() : "";
     }
     const char* parameters[] = {"ext", "'html'", nullptr};
     xmlDocPtr result = xsltApplyStylesheet(sheet, doc, parameters);
     bool ok = result != nullptr;
-    if (!ok)
+    if (!ok) {
         problems.push_back("cannot render \"" + xml + "\": the stylesheet failed");
-    else if (xsltSaveResultToFilename(html.c_str(), result, sheet, 0) < 0) {
-        problems.push_back("cannot write \"" + html + "\": the file cannot be created");
-        ok = false;
+    } else {
+        xmlChar* bytes = nullptr;
+        int size = 0;
+        if (xsltSaveResultToString(&bytes, &size, result, sheet) != 0) {
+            problems.push_back("cannot write \"" + html + "\": the file cannot be created");
+            ok = false;
+        } else {
+            const char* text = bytes ? reinterpret_cast<const char*>(bytes) : "";
+            ok = writePage(html, text, static_cast<std::size_t>(size), problems);
+            if (ok && out)
+                out->links = pageLinks(text, size, html);
+        }
+        xmlFree(bytes);
     }
     xmlFreeDoc(result);
     xsltFreeStylesheet(sheet);
@@ -211,36 +291,32 @@ public:
             rendered = target.string();
             return true;
         }
-        std::string frame;
+        rendering made;
         bool written = true;
         const bool ok = endsWith(source.string(), ".xml")
-                            ? renderWith(source.string(), target.string(), fallback, problems_, &frame)
-                            : htmlPage(source, target, written);
+                            ? renderWith(source.string(), target.string(), fallback, problems_, &made)
+                            : htmlPage(source, target, written, made.links);
         if (!ok)
             return false;
         rendered = written ? target.string() : source.string();
-        follow(fs::path(rendered), frame.empty() ? fallback : frame);
+        follow(source.parent_path(), made.links, made.frame.empty() ? fallback : made.frame);
         return true;
     }
 
 private:
-    // The rendered page's links to ".html" pages whose ".xml" exists.
-    void follow(const fs::path& rendered, const std::string& fallback)
+    // The links of a rendered page in `folder` to ".html" pages whose
+    // ".xml" exists.
+    void follow(const fs::path& folder, const std::vector<std::string>& links, const std::string& fallback)
     {
-        htmlDocPtr doc = htmlReadFile(rendered.c_str(), "UTF-8", HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
-                                                                   HTML_PARSE_NONET);
-        if (!doc)
-            return;
         std::vector<fs::path> linked;
-        eachLink(xmlDocGetRootElement(doc), [&](xmlNodePtr node, xmlAttrPtr attribute) {
-            const std::string file = percentDecode(relativePath(attributeValue(node, attribute)));
+        for (const std::string& link : links) {
+            const std::string file = percentDecode(relativePath(link));
             if (!endsWith(file, ".html"))
-                return;
-            const fs::path xml = rendered.parent_path() / (file.substr(0, file.size() - 5) + ".xml");
+                continue;
+            const fs::path xml = folder / (file.substr(0, file.size() - 5) + ".xml");
             if (isFile(xml))
                 linked.push_back(xml);
-        });
-        xmlFreeDoc(doc);
+        }
         for (const fs::path& xml : linked) {
             std::string ignored;
             (void)page(xml, ignored, fallback);
@@ -250,11 +326,16 @@ private:
     // An HTML page: its links to XML pages that exist now name their
     // rendered copies. A page with no such link opens as it is, and nothing
     // is written beside it (written := false), so a page in a folder the
-    // user cannot write to, like the shipped manual, still opens.
-    bool htmlPage(const fs::path& source, const fs::path& target, bool& written)
+    // user cannot write to, like the shipped manual, still opens. links :=
+    // the page's links as they now are.
+    bool htmlPage(const fs::path& source, const fs::path& target, bool& written, std::vector<std::string>& links)
     {
-        htmlDocPtr doc = htmlReadFile(source.c_str(), "UTF-8", HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
-                                                                 HTML_PARSE_NONET);
+        FileAtWork at(source.string());
+        const int fd = openPage(source.string(), problems_);
+        if (fd < 0)
+            return false;
+        htmlDocPtr doc = htmlReadFd(fd, documentUri(source.string()).c_str(), "UTF-8", kHtmlOptions);
+        ::close(fd);
         if (!doc) {
             problems_.push_back("cannot read \"" + source.string() + "\": not an HTML page");
             return false;
@@ -266,17 +347,30 @@ private:
             if (endsWith(path, ".xml") && isFile(source.parent_path() / percentDecode(path))) {
                 const std::string html = path.substr(0, path.size() - 4) + ".html" + link.substr(path.size());
                 xmlSetProp(node, attribute->name, reinterpret_cast<const xmlChar*>(html.c_str()));
+                links.push_back(html);
                 written = true;
+            } else {
+                links.push_back(link);
             }
         });
         if (!written) {
             xmlFreeDoc(doc);
             return true;
         }
-        const bool saved = htmlSaveFileEnc(target.c_str(), doc, "UTF-8") >= 0;
-        xmlFreeDoc(doc);
-        if (!saved)
+        // As htmlSaveFileEnc would write it to a file: the meta element
+        // naming UTF-8, the page indented.
+        htmlSetMetaEncoding(doc, reinterpret_cast<const xmlChar*>("UTF-8"));
+        xmlOutputBufferPtr buffer = xmlAllocOutputBuffer(nullptr);
+        bool saved = buffer != nullptr;
+        if (saved) {
+            htmlDocContentDumpFormatOutput(buffer, doc, "UTF-8", 1);
+            saved = writePage(target.string(), reinterpret_cast<const char*>(xmlOutputBufferGetContent(buffer)),
+                              xmlOutputBufferGetSize(buffer), problems_);
+            (void)xmlOutputBufferClose(buffer);
+        } else {
             problems_.push_back("cannot write \"" + target.string() + "\": the file cannot be created");
+        }
+        xmlFreeDoc(doc);
         return saved;
     }
 
@@ -317,15 +411,13 @@ std::string renderedPath(const std::string& page)
 
 bool renderXml(const std::string& xml, const std::string& html, std::vector<std::string>& problems)
 {
+    LibraryGuard guard(problems);
     return renderWith(xml, html, "", problems);
 }
 
 bool renderPage(const std::string& page, std::string& rendered, std::vector<std::string>& problems)
 {
-    if (!isFile(page)) {
-        problems.push_back("cannot render \"" + page + "\": no such file");
-        return false;
-    }
+    LibraryGuard guard(problems);
     Renderer renderer(problems);
     return renderer.page(fs::path(page), rendered);
 }

@@ -6,7 +6,12 @@
 // that names no stylesheet goes through the shared frame beside its index's
 // stylesheet, so no link of an index leads nowhere. The rendered copies sit
 // beside their sources, so relative links keep working; an HTML page that
-// links no XML page needs no copy and opens as it is.
+// links no XML page needs no copy and opens as it is. Every file, the
+// pages, the stylesheets and what they import, is opened by the renderer at
+// its literal path, only when it is a regular file and without waiting (a
+// pipe is never read), and every page is written whole or not at all
+// through the file layer's part file; no name reaches libxml2 or libxslt,
+// which would read it as a URI.
 #pragma once
 
 #include <string>
@@ -24,16 +29,23 @@ std::string renderedPath(const std::string& page);
 
 // Renders one XML page through the stylesheet its instruction names, with
 // the stylesheet parameter ext set to "html", into html. Every message of
-// the parser or the transformation is appended to problems; false, after a
-// line in problems, when the page, its stylesheet or the output fails.
+// the parser or the transformation is appended to problems as a line that
+// names its file; false, after a line in problems, when the page or its
+// stylesheet cannot be read (`cannot render "<xml>": no such file`, "it is
+// not a regular file", "it is a folder"; `cannot render "<xml>": it names
+// no stylesheet that can be read`, followed by the stylesheet and why in
+// parentheses when it names one) or the output fails (`cannot write
+// "<html>": ...`; a failed commit is said by the file layer on standard
+// error instead).
 [[nodiscard]] bool renderXml(const std::string& xml, const std::string& html, std::vector<std::string>& problems);
 
 // Renders the page (XML or HTML) and, following their links, every page
 // below it whose XML source exists; rendered := the copy to open, the page
 // itself for an HTML page that links no XML page (nothing is written for
-// it). False when
-// the page itself could not be rendered; a linked page that fails only adds
-// its lines to problems.
+// it). False when the page itself could not be rendered (its lines as
+// renderXml says them); a linked page that fails only adds its lines to
+// problems, and one whose stylesheet cannot be read is rendered through
+// the shared frame after the line `cannot read "<stylesheet>": <why>`.
 [[nodiscard]] bool renderPage(const std::string& page, std::string& rendered, std::vector<std::string>& problems);
 
 } // namespace jx_lib

@@ -1,0 +1,122 @@
+// The renderer's files: pages opened at their literal paths through the file
+// layer's openInput, base URIs made from paths and read back, and pages
+// written through the file layer's part file like every other output.
+#include "platform/render/render_files_internal.h"
+
+#include "platform/render/page_render.h"
+#include "udf/jx_files.h"
+#include "udf/uri_text.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace jx_lib {
+namespace {
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Whether the reference starts with a scheme ("name:" before any "/", "?"
+// or "#", the name a letter followed by letters, digits, "+", "-" or ".").
+bool hasScheme(const std::string& uri)
+{
+    const std::size_t colon = uri.find(':');
+    if (colon == std::string::npos || colon == 0 || colon > uri.find_first_of("/?#"))
+        return false;
+    if (!std::isalpha(static_cast<unsigned char>(uri[0])))
+        return false;
+    for (std::size_t i = 1; i < colon; ++i)
+        if (!std::isalnum(static_cast<unsigned char>(uri[i])) && std::strchr("+-.", uri[i]) == nullptr)
+            return false;
+    return true;
+}
+
+// Writes every byte to the descriptor; false with errno set.
+bool writeAll(int fd, const char* bytes, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t done = ::write(fd, bytes, size);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            return false;
+        bytes += done;
+        size -= static_cast<std::size_t>(done);
+    }
+    return true;
+}
+
+} // namespace
+
+std::string percentDecode(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            const int high = hexValue(text[i + 1]);
+            const int low = hexValue(text[i + 2]);
+            if (high >= 0 && low >= 0) {
+                out += static_cast<char>(high * 16 + low);
+                i += 2;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+std::string documentUri(const std::string& path) { return pathReference(path); }
+
+std::string fileOfUri(const std::string& uri)
+{
+    if (uri.rfind("file:", 0) == 0)
+        return urlPath(uri);
+    if (hasScheme(uri))
+        return "";
+    return percentDecode(uri.substr(0, uri.find_first_of("?#")));
+}
+
+int openPage(const std::string& page, std::vector<std::string>& problems)
+{
+    const int fd = openInput(page);
+    if (fd < 0)
+        problems.push_back("cannot render \"" + page + "\": " + (errno == ENOENT ? "no such file" : inputFault(errno)));
+    return fd;
+}
+
+bool writePage(const std::string& target, const char* bytes, std::size_t size, std::vector<std::string>& problems)
+{
+    PartFile part(target);
+    if (part.name().empty()) {
+        problems.push_back("cannot write \"" + target + "\": the file cannot be created");
+        return false;
+    }
+    const int fd = ::open(part.name().c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    bool written = fd >= 0 && writeAll(fd, bytes, size);
+    int error = errno;
+    if (fd >= 0 && ::close(fd) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
+        // The part goes with `part`, quietly: this line says why.
+        problems.push_back("cannot write \"" + target + "\": " + std::strerror(error));
+        return false;
+    }
+    return part.commit();
+}
+
+} // namespace jx_lib

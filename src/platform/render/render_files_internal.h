@@ -1,0 +1,47 @@
+// The renderer's own way to its files, used only inside platform/render.
+// libxml2 and libxslt open a file by a name they read as a URI (percent-
+// decoded, the decoded name tried first, on output too) and open a pipe as
+// readily as a file; so the renderer opens every file itself at its literal
+// path and hands the libraries a descriptor or memory, never a name. A
+// document handed over carries the base URI documentUri makes, which the
+// libraries resolve relative references against and fileOfUri reads back.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace jx_lib {
+
+// The text with every %XX of two hex digits as its byte; a "%" without
+// them stays as it is.
+std::string percentDecode(const std::string& text);
+
+// The URI reference a document read from the literal `path` carries as its
+// base: the path as pathReference writes it (an ordinary path stays as it
+// is), so a reference resolved against it and read by fileOfUri names the
+// file beside the document that the reference means.
+std::string documentUri(const std::string& path);
+
+// The literal file a URI or URI reference names: a "file:" URL's path
+// (urlPath), else the path of a reference without a scheme, up to its query
+// or fragment, percent-decoded; "" for any other scheme (nothing is loaded
+// from the network) and for a "file:" URL of another host.
+std::string fileOfUri(const std::string& uri);
+
+// Opens the page at its literal path for reading through openInput: the
+// descriptor, which the caller closes; -1 after the line
+// `cannot render "<page>": <why>` in problems ("no such file" for a file
+// that is not there, else inputFault's text), so a pipe, a device or a
+// folder is never read nor waited on.
+[[nodiscard]] int openPage(const std::string& page, std::vector<std::string>& problems);
+
+// Writes the bytes as the file `target` through the file layer's part file
+// (PartFile): the whole page under the name or the earlier file kept. False
+// after one line: `cannot write "<target>": the file cannot be created` or
+// the system's reason in problems when the part cannot be made or written;
+// the file layer's own line on standard error when the commit fails.
+[[nodiscard]] bool writePage(const std::string& target, const char* bytes, std::size_t size,
+                             std::vector<std::string>& problems);
+
+} // namespace jx_lib

@@ -1,0 +1,189 @@
+// The renderer's hold on libxml2 and libxslt while a page is worked on.
+//
+// Design notes:
+// - libxml2 keeps its error handlers per thread, so the collector is per
+//   thread too; the external entity loader is one for the process, which is
+//   why one guard lives at a time.
+// - libxml2 tells a parser error in three lines (the message, the source
+//   line, a caret) of which only the first names the file. Its errors are
+//   therefore taken whole through the structured handler and made one line
+//   each, in libxml2's own form "<file>:<line>: <domain> <level> : <text>",
+//   the file read back from the URI the document carries (an ordinary path
+//   reads as it is). libxslt tells its messages through the generic handler
+//   in pieces; a line is complete at its line end and is prefixed with the
+//   file at work, so no line goes out without one.
+// - HTML pages are read leniently (HTML_PARSE_NOERROR). That option only
+//   silences the parser's own handlers; a structured handler would hear the
+//   HTML parser all the same, so its complaints are dropped here.
+// - Both libraries load a file by name through the external entity loader
+//   (libxslt's document loader, behind xsl:import, xsl:include and
+//   document(), goes through it too). Replaced for the guard's life, it
+//   opens the literal file the URI names through openInput and hands
+//   libxml2 the descriptor, so no name is decoded by the library, no pipe
+//   is waited on, and nothing is fetched from the network.
+#include "platform/render/render_library_internal.h"
+
+#include "platform/render/render_files_internal.h"
+#include "udf/jx_files.h"
+
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/xmlIO.h>
+#include <libxml/xmlerror.h>
+#include <libxslt/xsltutils.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+
+#include <unistd.h>
+
+namespace jx_lib {
+namespace {
+
+thread_local std::vector<std::string>* collector = nullptr;
+thread_local std::string pending;  // a message's pieces until its line end
+thread_local std::string atWork;   // the file named in messages that name none; "" for none
+
+xmlExternalEntityLoader previousLoader = nullptr;
+
+void say(const std::string& line)
+{
+    if (collector)
+        collector->push_back(line);
+}
+
+std::string named(const std::string& text) { return atWork.empty() ? text : atWork + ": " + text; }
+
+void collect(void*, const char* format, ...)
+{
+    char buffer[1024];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(buffer, sizeof buffer, format, arguments);
+    va_end(arguments);
+    pending += buffer;
+    std::size_t end;
+    while ((end = pending.find('\n')) != std::string::npos) {
+        if (end > 0)
+            say(named(pending.substr(0, end)));
+        pending.erase(0, end + 1);
+    }
+}
+
+// libxml2's name of the part that found the error, as its own report has it.
+const char* domainName(int domain)
+{
+    switch (domain) {
+    case XML_FROM_PARSER:
+    case XML_FROM_XPOINTER:
+        return "parser ";
+    case XML_FROM_NAMESPACE:
+        return "namespace ";
+    case XML_FROM_DTD:
+    case XML_FROM_VALID:
+        return "validity ";
+    case XML_FROM_MEMORY:
+        return "memory ";
+    case XML_FROM_OUTPUT:
+        return "output ";
+    case XML_FROM_IO:
+        return "I/O ";
+    case XML_FROM_XINCLUDE:
+        return "XInclude ";
+    case XML_FROM_XPATH:
+        return "XPath ";
+    case XML_FROM_REGEXP:
+        return "regexp ";
+    case XML_FROM_XSLT:
+        return "XSLT ";
+    case XML_FROM_I18N:
+        return "encoding ";
+    default:
+        return "";
+    }
+}
+
+void structured(void*, xmlErrorPtr error)
+{
+    if (!error || error->domain == XML_FROM_HTML)
+        return;
+    std::string text = error->message ? error->message : "";
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    for (char& c : text)
+        if (c == '\n')
+            c = ' ';
+    const char* level = error->level == XML_ERR_WARNING ? "warning : " : "error : ";
+    text = std::string(domainName(error->domain)) + level + text;
+    if (!error->file) {
+        say(named(text));
+        return;
+    }
+    const std::string file = fileOfUri(error->file);
+    say((file.empty() ? std::string(error->file) : file) + ":" + std::to_string(error->line) + ": " + text);
+}
+
+xmlParserInputPtr loadLiteral(const char* url, const char*, xmlParserCtxtPtr context)
+{
+    const std::string uri = url ? url : "";
+    if (uri.empty())
+        return nullptr;  // only a public identifier: nothing this renderer reads
+    const std::string file = fileOfUri(uri);
+    if (file.empty()) {
+        say("cannot read \"" + uri + "\": it is no file of this machine");
+        return nullptr;
+    }
+    const int fd = openInput(file);
+    if (fd < 0) {
+        say("cannot read \"" + file + "\": " + inputFault(errno));
+        return nullptr;
+    }
+    // The buffer closes the descriptor when libxml2 is done with it.
+    xmlParserInputBufferPtr buffer = xmlParserInputBufferCreateFd(fd, XML_CHAR_ENCODING_NONE);
+    if (!buffer) {
+        ::close(fd);
+        return nullptr;
+    }
+    xmlParserInputPtr input = xmlNewIOInputStream(context, buffer, XML_CHAR_ENCODING_NONE);
+    if (!input) {
+        xmlFreeParserInputBuffer(buffer);
+        return nullptr;
+    }
+    // The URI as given is the document's base, for the references in it.
+    input->filename = reinterpret_cast<const char*>(xmlStrdup(reinterpret_cast<const xmlChar*>(uri.c_str())));
+    return input;
+}
+
+} // namespace
+
+LibraryGuard::LibraryGuard(std::vector<std::string>& problems)
+{
+    collector = &problems;
+    pending.clear();
+    atWork.clear();
+    xmlSetGenericErrorFunc(nullptr, collect);
+    xsltSetGenericErrorFunc(nullptr, collect);
+    xmlSetStructuredErrorFunc(nullptr, structured);
+    previousLoader = xmlGetExternalEntityLoader();
+    xmlSetExternalEntityLoader(loadLiteral);
+}
+
+LibraryGuard::~LibraryGuard()
+{
+    if (!pending.empty())
+        say(named(pending));
+    pending.clear();
+    atWork.clear();
+    collector = nullptr;
+    xmlSetExternalEntityLoader(previousLoader);
+    xmlSetStructuredErrorFunc(nullptr, nullptr);
+    xmlSetGenericErrorFunc(nullptr, nullptr);
+    xsltSetGenericErrorFunc(nullptr, nullptr);
+}
+
+FileAtWork::FileAtWork(const std::string& file) : before_(atWork) { atWork = file; }
+
+FileAtWork::~FileAtWork() { atWork = before_; }
+
+} // namespace jx_lib

@@ -1,0 +1,280 @@
+// vekopen, the program's default browser, run as the reports command runs
+// it: every page it reads or writes is the file of its literal name, it
+// never waits on a pipe, and a page it is handed but cannot render ends it
+// with status 1 after one line naming the file.
+#include "platform/opener_support.h"
+#include "platform/report_pages_support.h"
+#include "support/page_links.h"
+#include "support/test_home.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using vek_test::kTemplate;
+using vek_test::readFile;
+using vek_test::report;
+using vek_test::runOpener;
+using vek_test::stylesheetInstruction;
+using vek_test::TempDir;
+using vek_test::writePage;
+
+void makePipe(const std::string& path)
+{
+    fs::create_directories(fs::path(path).parent_path());
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << path;
+}
+
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// The page folder of a home as the reports command leaves it: the shipped
+// template in ~/vek/report; its stylesheets folder.
+std::string pageFolder(const TempDir& home)
+{
+    fs::create_directories(home.file("vek"));
+    fs::copy(kTemplate, home.file("vek/report"), fs::copy_options::recursive);
+    return home.file("vek/report/xsl");
+}
+
+// What the index writer writes: the names with their URI references.
+std::string projectIndex(const std::string& xsl, const std::vector<std::pair<std::string, std::string>>& projects)
+{
+    std::string text = stylesheetInstruction(xsl + "/projects.xsl") + "<PROJECTS>\n";
+    for (const auto& [name, href] : projects)
+        text += "  <PROJECT href=\"" + href + "\">" + name + "</PROJECT>\n";
+    return text + "</PROJECTS>\n";
+}
+
+std::string reportIndex(const std::string& xsl, const std::vector<std::pair<std::string, std::string>>& reports)
+{
+    std::string text = stylesheetInstruction(xsl + "/reports.xsl") + "<REPORTS>\n";
+    for (const auto& [name, href] : reports)
+        text += "  <REPORT href=\"" + href + "\">" + name + "</REPORT>\n";
+    return text + "</REPORTS>\n";
+}
+
+// The files below the folder whose names end in ".html".
+std::set<std::string> pagesBelow(const std::string& folder)
+{
+    std::set<std::string> pages;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.path().extension() == ".html")
+            pages.insert(entry.path().string());
+    return pages;
+}
+
+// Names that read as others when percent-decoded, as a user's projects
+// and reports may be called: "c%25d" as the project "c%d", the last
+// project as a path through the project "x" to a folder of the user's
+// outside the work folder, "a%20b.xml" as the report "a b.xml" beside it.
+// Every page is written at its literal name in its own folder, the user's
+// file stays as it was, every link of every page leads to a file, and
+// nothing goes wrong, so nothing is said.
+TEST(Vekopen, EveryPageIsReadAndWrittenAtItsLiteralName)
+{
+    TempDir home;
+    const std::string xsl = pageFolder(home);
+    const std::string projects = home.file("vek/projects");
+    const std::string outside = "x%2F..%2F..%2F..%2Foutside";
+    writePage(projects + "/projects.xml", projectIndex(xsl, {{"c%d", "c%25d"},
+                                                             {"c%25d", "c%2525d"},
+                                                             {"x", "x"},
+                                                             {outside, "x%252F..%252F..%252F..%252Foutside"}}));
+    const struct {
+        std::string project;
+        std::string report;  // the XML report's name
+        std::string href;    // its name as a URI reference
+        std::string title;
+    } reports[] = {
+        {"c%d", "census-all.xml", "census-all.xml", "Census of c%d"},
+        {"c%d", "a b.xml", "a%20b.xml", "Report a b"},
+        {"c%d", "a%20b.xml", "a%2520b.xml", "Report a%20b"},
+        {"c%25d", "birth-all.xml", "birth-all.xml", "Births of c%25d"},
+        {outside, "death-all.xml", "death-all.xml", "Deaths of the outside name"},
+    };
+    std::map<std::string, std::vector<std::pair<std::string, std::string>>> indexes = {{"x", {}}};
+    for (const auto& r : reports) {
+        indexes[r.project].emplace_back(r.report, r.href);
+        writePage(projects + "/" + r.project + "/reports/" + r.report, report(xsl + "/census.xsl", r.title));
+    }
+    for (const auto& [project, listed] : indexes)
+        writePage(projects + "/" + project + "/reports.xml", reportIndex(xsl, listed));
+    const std::string usersFile = home.file("outside/reports.html");
+    writePage(usersFile, "<html><body>the user's own page</body></html>\n");
+
+    const std::string index = home.file("vek/report/index.rendered.html");
+    const auto run = runOpener(home.path().string(), "file:" + home.file("vek/report/index.html"));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.opened, "1\nfile:" + index + "\n");
+
+    EXPECT_EQ(readFile(usersFile), "<html><body>the user's own page</body></html>\n");
+    std::set<std::string> expected = {index, projects + "/projects.html"};
+    for (const auto& [project, listed] : indexes)
+        expected.insert(projects + "/" + project + "/reports.html");
+    for (const auto& r : reports) {
+        SCOPED_TRACE(r.project + "/" + r.report);
+        const std::string page =
+            projects + "/" + r.project + "/reports/" + r.report.substr(0, r.report.size() - 4) + ".html";
+        expected.insert(page);
+        EXPECT_NE(readFile(page).find("<h1>" + r.title + "</h1>"), std::string::npos) << "another report's page";
+    }
+    std::set<std::string> written = pagesBelow(projects);
+    written.insert(index);
+    EXPECT_EQ(written, expected);
+
+    std::set<std::string> visited;
+    std::vector<std::string> pages = {index};
+    while (!pages.empty()) {
+        const std::string page = pages.back();
+        pages.pop_back();
+        if (!visited.insert(page).second)
+            continue;
+        for (const std::string& link : vek_test::pageLinks(page)) {
+            const std::string file = vek_test::linkedFile(page, link);
+            if (file.empty())
+                continue;
+            EXPECT_TRUE(fs::is_regular_file(file)) << page << " links \"" << link << "\"";
+            if (fs::path(file).extension() == ".html" && fs::is_regular_file(file))
+                pages.push_back(file);
+        }
+    }
+    EXPECT_EQ(visited, expected);
+}
+
+// The page vekopen is handed cannot be rendered: it says one line naming
+// the file and why, opens nothing and ends at once with status 1. A pipe is
+// never waited on, as the page or as its stylesheet.
+TEST(Vekopen, APageThatCannotBeRenderedEndsTheRunWithStatusOne)
+{
+    TempDir home;
+    (void)pageFolder(home);
+    const std::string page = home.file("vek/projects/p/reports/census-all.xml");
+    const std::string pipe = home.file("vek/report/xsl/pipe.xsl");
+    const struct {
+        const char* name;
+        void (*make)(const std::string& page, const std::string& pipe);
+        std::string line;
+    } cases[] = {
+        {"a pipe as the page", [](const std::string& p, const std::string&) { makePipe(p); },
+         "cannot render \"" + page + "\": it is not a regular file"},
+        {"a folder as the page",
+         [](const std::string& p, const std::string&) { fs::create_directories(p); },
+         "cannot render \"" + page + "\": it is a folder"},
+        {"no page", [](const std::string& p, const std::string&) {
+             fs::create_directories(fs::path(p).parent_path());
+         },
+         "cannot render \"" + page + "\": no such file"},
+        {"a pipe as its stylesheet",
+         [](const std::string& p, const std::string& s) {
+             makePipe(s);
+             writePage(p, report(s, "Census"));
+         },
+         "cannot render \"" + page + "\": it names no stylesheet that can be read (\"" + pipe +
+             "\": it is not a regular file)"},
+        {"a folder as its stylesheet",
+         [](const std::string& p, const std::string& s) {
+             fs::create_directories(s);
+             writePage(p, report(s, "Census"));
+         },
+         "cannot render \"" + page + "\": it names no stylesheet that can be read (\"" + pipe +
+             "\": it is a folder)"},
+        {"no stylesheet",
+         [](const std::string& p, const std::string& s) { writePage(p, report(s, "Census")); },
+         "cannot render \"" + page + "\": it names no stylesheet that can be read (\"" + pipe +
+             "\": No such file or directory)"},
+        {"no stylesheet instruction",
+         [](const std::string& p, const std::string&) {
+             const std::string bare = report("", "Census");
+             writePage(p, bare.substr(bare.find("<ANALYSIS>")));
+         },
+         "cannot render \"" + page + "\": it names no stylesheet that can be read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(home.file("vek/projects"));
+        fs::remove_all(pipe);
+        c.make(page, pipe);
+        const auto run = runOpener(home.path().string(), "file:" + page);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.line + "\n");
+        EXPECT_EQ(run.opened, "") << "nothing to open";
+    }
+}
+
+// A stylesheet the page's stylesheet imports is a pipe: never waited on.
+// Each line the run says names its file, the last the page that could not
+// be rendered.
+TEST(Vekopen, AnImportedStylesheetThatIsAPipeEndsTheRunWithStatusOne)
+{
+    TempDir home;
+    const std::string xsl = pageFolder(home);
+    fs::remove(xsl + "/frame.xsl");
+    makePipe(xsl + "/frame.xsl");
+    const std::string page = home.file("vek/projects/p/reports/census-all.xml");
+    writePage(page, report(xsl + "/census.xsl", "Census"));
+    const auto run = runOpener(home.path().string(), "file:" + page);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.opened, "");
+    const std::vector<std::string> lines = linesOf(run.err);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "cannot read \"" + xsl + "/frame.xsl\": it is not a regular file");
+    EXPECT_EQ(lines.back(), "cannot render \"" + page + "\": it names no stylesheet that can be read (\"" + xsl +
+                                "/census.xsl\": it does not compile)");
+    for (const std::string& line : lines)
+        EXPECT_NE(line.find(xsl + "/"), std::string::npos) << "names no file: " << line;
+}
+
+// A page linked from the one vekopen is handed cannot be rendered, as its
+// stylesheet (or one that stylesheet imports) is a pipe: the run says its
+// lines, each naming its file, and still opens the page it was handed.
+TEST(Vekopen, ALinkedPageThatCannotBeRenderedOnlyAddsItsLines)
+{
+    const struct {
+        const char* pipe;         // the stylesheet made a pipe
+        const char* firstLine;    // after the stylesheets folder
+    } cases[] = {
+        {"reports.xsl", "/reports.xsl\": it is not a regular file"},
+        {"frame.xsl", "/frame.xsl\": it is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pipe);
+        TempDir home;
+        const std::string xsl = pageFolder(home);
+        const std::string projects = home.file("vek/projects");
+        writePage(projects + "/projects.xml", projectIndex(xsl, {{"p", "p"}}));
+        writePage(projects + "/p/reports.xml", reportIndex(xsl, {{"census-all.xml", "census-all.xml"}}));
+        writePage(projects + "/p/reports/census-all.xml", report(xsl + "/census.xsl", "Census"));
+        fs::remove(xsl + "/" + c.pipe);
+        makePipe(xsl + "/" + c.pipe);
+        const auto run = runOpener(home.path().string(), "file:" + home.file("vek/report/index.html"));
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.opened, "1\nfile:" + home.file("vek/report/index.rendered.html") + "\n");
+        const std::vector<std::string> lines = linesOf(run.err);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.front(), "cannot read \"" + xsl + c.firstLine);
+        for (const std::string& line : lines)
+            EXPECT_NE(line.find(home.path().string() + "/"), std::string::npos) << "names no file: " << line;
+    }
+}
+
+} // namespace
