@@ -145,6 +145,11 @@ int main(int argc, char* argv[])
             break;
         }
     }
+    // Without a script option the commands come from standard input. The
+    // start-up question reads its first line before the scanner reads any;
+    // after that the scanner reads ahead, so a pause must leave it alone
+    // where it is no terminal.
+    jx_lib::setCommandsOnStandardInput(interactive);
     if (interactive)
         welcome(projectGiven);
     startParseTrace();

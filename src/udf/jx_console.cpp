@@ -11,11 +11,18 @@
 #include <iostream>
 
 #include <editline/readline.h>
+#include <unistd.h>
 
 namespace jx_lib {
 namespace {
 
 bool verbose_flag = false;
+bool commands_on_stdin = false;  // standard input carries the commands (setCommandsOnStandardInput)
+
+// A pause may read standard input unless the command reader holds it ahead
+// of this line: at a terminal that reader takes a line at a time, so the
+// next line typed is the answer; from a file or pipe it has read a block.
+bool pauseMayRead() { return !commands_on_stdin || isatty(STDIN_FILENO) != 0; }
 
 void endLine(std::ostream& out)
 {
@@ -31,6 +38,8 @@ char firstUpper(const std::string& answer)
 } // namespace
 
 void setVerbose(bool on) { verbose_flag = on; }
+
+void setCommandsOnStandardInput(bool on) { commands_on_stdin = on; }
 
 bool isVerbose() { return verbose_flag; }
 
@@ -103,6 +112,8 @@ bool readLine(const std::string& prompt, std::string& line)
 
 void pauseKey()
 {
+    if (!pauseMayRead())
+        return;
     std::string answer;
     // At the end of the input there is nothing to wait for.
     (void)readLine("Press <Enter> to continue ", answer);
@@ -110,6 +121,8 @@ void pauseKey()
 
 bool more()
 {
+    if (!pauseMayRead())
+        return true;
     std::string answer;
     // At the end of the input the answer stays empty: go on.
     (void)readLine("Press Q to quit, any other key to continue ", answer);

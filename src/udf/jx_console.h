@@ -30,10 +30,20 @@ void debugMessage(const std::string& text);
 // Standard output: "[" title "]", only when verbose and the title is not empty.
 void processTitle(const std::string& title);
 
-// Shows "Press <Enter> to continue " and waits for one line.
+// Whether standard input carries the program's commands; off until set.
+// While it does and is no terminal, the command reader has read it ahead in
+// blocks, so a line read there by a pause would come from beyond that block
+// and be lost to the commands: pauseKey and more then take the empty answer
+// at once, reading and showing nothing. At a terminal they wait as ever,
+// and yesOrNo and readLine always read.
+void setCommandsOnStandardInput(bool on);
+
+// Shows "Press <Enter> to continue " and waits for one line, unless
+// standard input carries the commands and is no terminal.
 void pauseKey();
 // Shows "Press Q to quit, any other key to continue "; false for an answer
-// starting with q or Q, true otherwise (end of input included).
+// starting with q or Q, true otherwise (end of input, and the empty answer
+// taken without reading as pauseKey takes it, included).
 bool more();
 // Shows the prompt unchanged; true for an answer starting with y or Y.
 bool yesOrNo(const std::string& prompt);

@@ -1,13 +1,15 @@
 // The console commands: messages and the edit placeholder with verbose
 // output on and off, shell commands, clearing the screen, the two pauses
-// reading one line each from a file and at the terminal, and exit and quit,
-// which end the run at once but still let the exit handlers save.
+// reading one line each from a file and at the terminal, every pause taking
+// no line of commands read from a file, and exit and quit, which end the
+// run at once but still let the exit handlers save.
 #include "engine/engine_support.h"
 
 #include "support/test_home.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -84,6 +86,85 @@ TEST(ConsoleCommands, PausesReadOneLineFromAFile)
         const auto run = runScript(home.path(), std::string(c.script) + " shell \"cat\"\n", {}, {}, input);
         EXPECT_EQ(run.out, c.rest) << c.script;
         EXPECT_EQ(run.err, "") << c.script;
+    }
+}
+
+// Commands read from a file as standard input, after the answer to the
+// start-up question: `count` lines `message "<tag>nnnn"`, and what the run
+// prints from the first of them to its end, a prompt after each.
+struct Markers {
+    std::string lines;
+    std::string printed;
+};
+
+Markers markers(const std::string& tag, int count)
+{
+    Markers m;
+    for (int i = 1; i <= count; ++i) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%04d", i);
+        m.lines += "message \"" + tag + number + "\"\n";
+        m.printed += tag + number + "\nvek # ";
+    }
+    m.printed += "Bye\n";
+    return m;
+}
+
+// When the commands come from standard input and it is no terminal, the
+// scanner has read a block ahead: a pause that read its answer there would
+// take it from beyond that block, a line the commands never see. So a
+// pause takes the empty answer without reading, and every line after it
+// runs once, in order: after `wait` and `more` at the console and in a
+// script run from it, and with the 2 of "set census day 12" the first
+// byte past the block read after the answer "no".
+TEST(ConsoleCommands, PausesInCommandsFromAFileTakeNoLine)
+{
+    const Markers after = markers("L", 2000);
+    const std::string padding = "#" + std::string(8195 - 8 - 16 - 2, '-') + "\n";
+    const struct {
+        const char* label;
+        std::string input;  // after the answer "no"
+        std::string out;    // from the first prompt on
+    } cases[] = {
+        {"wait", "wait\n" + after.lines, "vek # vek # " + after.printed},
+        {"more", "more\n" + after.lines, "vek # vek # " + after.printed},
+        {"both pauses in a script run from the console", "run \"pause.vek\"\n" + after.lines,
+         "vek # in script\nvek # " + after.printed},
+        {"a digit just past the block read", "wait\n" + padding + "set census day 12\nget census day\n",
+         "vek # vek # vek # 12\nvek # Bye\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir home;
+        fs::create_directories(home.file("vek/scripts"));
+        vek_test::writeFile(home.file("vek/scripts/pause.vek"), "wait\nmore\nmessage \"in script\"\n");
+        vek_test::writeFile(home.file("input"), "no\n" + c.input);
+        const auto run = vek_test::runProgram(home.path().string(), {}, home.file("input"));
+        const std::size_t prompt = run.out.find("vek # ");
+        ASSERT_NE(prompt, std::string::npos) << run.out;
+        EXPECT_TRUE(run.out.substr(prompt) == c.out) << run.out.substr(prompt, 300);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.status, 0);
+    }
+}
+
+// The page pauses of the listings take no line of such input either: on
+// the loaded LEOPARD studbook (the answer "yes" loads it), every marker
+// after the listing runs once, in order, and only after it.
+TEST(ConsoleCommands, ListingPausesInCommandsFromAFileTakeNoLine)
+{
+    vek_test::LeopardHome home;
+    ASSERT_TRUE(home.ready()) << home.why();
+    const Markers after = markers("marker", 1200);
+    for (const char* listing : {"list living", "list studbook all", "list animal \"5\""}) {
+        SCOPED_TRACE(listing);
+        vek_test::writeFile(home.file("input"), "yes\n" + std::string(listing) + "\n" + after.lines);
+        const auto run = vek_test::runProgram(home.path(), {}, home.file("input"));
+        const std::size_t first = run.out.find("marker");
+        ASSERT_NE(first, std::string::npos) << run.out.substr(0, 300);
+        EXPECT_TRUE(run.out.substr(first) == after.printed) << run.out.substr(first, 300);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.status, 0);
     }
 }
 

@@ -72,6 +72,9 @@ TEST(Interactive, RunLineReadsAScriptThenReturnsToThePrompt)
     session.sendLine("run \"missing.vek\"");
     ASSERT_TRUE(session.expect(home.file("vek/scripts") + "/missing.vek: No such file or directory\r\nvek # "))
         << session.output();
+    // A run line naming no script is said; the next line is a command.
+    session.sendLine("run \"\"");
+    ASSERT_TRUE(session.expect("ERROR: the run line names no script\r\nvek # ")) << session.output();
     session.sendLine("get resamples");
     ASSERT_TRUE(session.expect("42\r\nvek # ")) << session.output();
     session.sendEnd();

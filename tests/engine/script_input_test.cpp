@@ -1,10 +1,10 @@
 // The scanner and the parser frame seen through scripts run with the script
 // option: tokens and skipped characters, numbers and where they end,
 // comments, strings, line numbers in syntax errors, recovery after an
-// error, run lines (also from commands read from a file as standard input),
-// input that cannot be read, lines far longer than the scanner's buffer,
-// last lines and NUL bytes that once made reading slow, and a script that
-// runs itself.
+// error, run lines (also from commands read from a file as standard input)
+// and run lines that name no script, input that cannot be read, lines far
+// longer than the scanner's buffer, last lines and NUL bytes that once made
+// reading slow, and a script that runs itself.
 #include "engine/engine_support.h"
 
 #include "support/ordinary_user.h"
@@ -202,6 +202,38 @@ TEST(ScriptInput, RunLineNamingAMissingFileEndsAScriptRun)
     EXPECT_EQ(run.err, home.file("vek/scripts") + "/gone.vek: No such file or directory\n");
 }
 
+// A run line whose quotes hold no name before the line's end names no
+// script: it fails in one line, and the next line is read as commands, not
+// taken as the name (a script named "message" stands ready to be run by
+// mistake). Also at the very end of the script, with no line end.
+TEST(ScriptInput, RunLineNamingNoScriptFailsAndTheNextLineRuns)
+{
+    const struct {
+        const char* label;
+        const char* script;
+        const char* out;
+    } cases[] = {
+        {"empty double quotes", "run \"\"\nmessage \"after\"\n", "after\nBye\n"},
+        {"empty single quotes", "run ''\nmessage \"after\"\n", "after\nBye\n"},
+        {"a lone quote", "run \"\nmessage \"after\"\n", "after\nBye\n"},
+        {"quotes around blanks and a tab", "  run \"  \t\"  \nmessage \"after\"\n", "after\nBye\n"},
+        {"the next line counted", "run ''\nverbose\nmessage \"after\"\n",
+         "Line #2: syntax error at verbose\nafter\nBye\n"},
+        {"a lone quote at the end", "message \"before\"\nrun \"", "before\nBye\n"},
+        {"empty quotes at the end", "message \"before\"\nrun ''", "before\nBye\n"},
+        {"blanks at the end", "message \"before\"\nrun \"  ", "before\nBye\n"},
+    };
+    for (const auto& c : cases) {
+        TempDir home;
+        fs::create_directories(home.file("vek/scripts"));
+        vek_test::writeFile(home.file("vek/scripts/message"), "message \"wrong script\"\n");
+        const auto run = runScript(home.path(), c.script, {"-v"});
+        EXPECT_EQ(run.out, c.out) << c.label;
+        EXPECT_EQ(run.err, "ERROR: the run line names no script\n") << c.label;
+        EXPECT_EQ(run.status, 1) << c.label;
+    }
+}
+
 TEST(ScriptInput, RunOnlyAtTheStartOfALine)
 {
     // Elsewhere "run" is three skipped letters and the quoted name a string.
@@ -282,6 +314,43 @@ TEST(ScriptInput, ConsoleInputFromAFileGoesOnAfterEveryEndOfAScript)
         if (const auto at = err.find('@'); at != std::string::npos)
             err.replace(at, 1, scripts);
         EXPECT_EQ(run.err, err);
+        EXPECT_EQ(run.status, 0);
+    }
+}
+
+// At the console (commands from a file as standard input) a run line
+// naming no script is said and the console goes on with the next line,
+// also inside a script run from the console; the run ends with 0. What
+// the run prints from its first prompt on is compared whole.
+TEST(ScriptInput, ConsoleRunLineNamingNoScriptIsSaidAndTheNextLineRuns)
+{
+    const struct {
+        const char* label;
+        const char* input;  // after the answer to the start-up question
+        const char* out;    // from the first prompt on
+    } cases[] = {
+        {"empty double quotes", "run \"\"\nmessage \"after\"\n", "vek # vek # after\nvek # Bye\n"},
+        {"empty single quotes", "run ''\nmessage \"after\"\n", "vek # vek # after\nvek # Bye\n"},
+        {"a lone quote", "run \"\nmessage \"after\"\n", "vek # vek # after\nvek # Bye\n"},
+        {"quotes around blanks", "run \" \t \"\nmessage \"after\"\n", "vek # vek # after\nvek # Bye\n"},
+        {"in a script run from the console", "run \"main.vek\"\nmessage \"after\"\n",
+         "vek # main\non\nvek # after\nvek # Bye\n"},
+        {"a lone quote at the end", "message \"before\"\nrun \"", "vek # before\nvek # Bye\n"},
+        {"blanks at the end", "message \"before\"\nrun '  ", "vek # before\nvek # Bye\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir home;
+        const std::string scripts = home.file("vek/scripts");
+        fs::create_directories(scripts);
+        vek_test::writeFile(scripts + "/main.vek", "message \"main\"\nrun \"\"\nmessage \"on\"\n");
+        vek_test::writeFile(scripts + "/message", "message \"wrong script\"\n");
+        vek_test::writeFile(home.file("input"), std::string("no\n") + c.input);
+        const auto run = vek_test::runProgram(home.path().string(), {}, home.file("input"));
+        const std::size_t prompt = run.out.find("vek # ");
+        ASSERT_NE(prompt, std::string::npos) << run.out;
+        EXPECT_EQ(run.out.substr(prompt), c.out);
+        EXPECT_EQ(run.err, "ERROR: the run line names no script\n");
         EXPECT_EQ(run.status, 0);
     }
 }

@@ -1,8 +1,9 @@
 // Tests of the console functions: what each writes, where, and when under
 // the verbose flag, how the prompts read only the first character of an
-// answer (standard input fed from a file), and the prompt texts a user sees
-// on a terminal (a pseudo-terminal, since the line reader shows no prompt
-// when its input is not a terminal).
+// answer (standard input fed from a file), the pauses that read nothing of a
+// file carrying the commands, and the prompt texts a user sees on a terminal
+// (a pseudo-terminal, since the line reader shows no prompt when its input
+// is not a terminal).
 #include "udf/jx_console.h"
 
 #include "support/test_home.h"
@@ -18,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include <editline/readline.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -73,6 +75,9 @@ std::string onTerminal(void (*fn)(), const std::vector<std::pair<std::string, st
         return "<no terminal>";
     if (child == 0) {
         setenv("TERM", "dumb", 1);
+        // The line reader set itself up for the input it met first, maybe a
+        // file in an earlier test of this process: here it is the terminal.
+        (void)rl_initialize();
         fn();
         std::cout.flush();
         _exit(0);
@@ -171,4 +176,48 @@ TEST(Console, PromptsReadOnlyTheFirstCharacter)
         EXPECT_EQ(withInput(c.input, [] { return more(); }), c.more) << c.input;
     }
     EXPECT_TRUE(withInput("", [] { pauseKey(); return true; }));
+}
+
+namespace {
+
+// Standard input is the command input for the scope.
+struct CommandsOnStandardInput {
+    CommandsOnStandardInput() { setCommandsOnStandardInput(true); }
+    ~CommandsOnStandardInput() { setCommandsOnStandardInput(false); }
+};
+
+void pauseOnCommandTerminal()
+{
+    setCommandsOnStandardInput(true);
+    askAllThree();
+}
+
+} // namespace
+
+// While standard input carries the commands, a pause reads nothing of it
+// from a file (the reader of the commands has read ahead: a line read
+// there would be lost to them) and takes the empty answer; the start-up
+// question still reads its line. Lines read are counted by the file's
+// offset.
+TEST(Console, PausesReadNoCommandsFromAFile)
+{
+    const CommandsOnStandardInput commands;
+    const auto read = [](auto prompt) {
+        return withInput("q\nyes\n", [&] {
+            const bool answer = prompt();
+            return std::pair{answer, lseek(STDIN_FILENO, 0, SEEK_CUR)};
+        });
+    };
+    EXPECT_EQ(read([] { pauseKey(); return true; }), std::pair(true, off_t{0})) << "pauseKey";
+    EXPECT_EQ(read([] { return more(); }), std::pair(true, off_t{0})) << "more";
+    EXPECT_EQ(read([] { return yesOrNo("Go? "); }), std::pair(false, off_t{2})) << "yesOrNo";
+}
+
+// At a terminal the same pauses wait for their answers.
+TEST(Console, PausesOnACommandTerminalWait)
+{
+    const std::string shown = onTerminal(pauseOnCommandTerminal, {{"Press <Enter> to continue ", "\n"},
+                                                                  {"Press Q to quit, any other key to continue ", "q\n"},
+                                                                  {"Delete the view? ", "yes\n"}});
+    EXPECT_NE(shown.find("more=0 yes=1"), std::string::npos) << shown;
 }
