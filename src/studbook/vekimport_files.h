@@ -11,9 +11,10 @@
 namespace vek {
 
 // The lock on one studbook name: an flock on ".<name>.lock" beside the
-// studbook, held for the whole import and released by the system when the
-// process ends, however it ends. The lock file is removed when released.
-// A symbolic link of that name is never followed.
+// studbook, held for the whole import, until its studbook is in place, and
+// released by the system when the process ends, however it ends. The lock
+// file is removed when released. A symbolic link of that name is never
+// followed.
 class ImportLock {
 public:
     enum class Outcome {
