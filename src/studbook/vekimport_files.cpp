@@ -88,7 +88,7 @@ ImportLock::Outcome ImportLock::take(const std::string& target)
             const int error = errno;
             ::close(fd);
             errno = error;
-            return error == EWOULDBLOCK ? Outcome::busy : Outcome::failed;
+            return error == EWOULDBLOCK ? Outcome::busy : Outcome::refused;
         }
         if (jx_lib::stillNamed(fd, path)) {
             path_ = path;
@@ -98,7 +98,7 @@ ImportLock::Outcome ImportLock::take(const std::string& target)
         ::close(fd);  // its holder removed it meanwhile; the name leads to a newer one
     }
     errno = EAGAIN;
-    return Outcome::failed;
+    return Outcome::refused;
 }
 
 void ImportLock::release()

@@ -216,6 +216,9 @@ bool ImportSPARKS::convertSPARKS()
     if (locked == ImportLock::Outcome::link)
         return !vekError("cannot import SPARKS studbook \"" + studbookName + "\": \"" + ImportLock::fileOf(target) +
                          "\" is a symbolic link");
+    if (locked == ImportLock::Outcome::refused)
+        return !vekError("cannot import SPARKS studbook \"" + studbookName + "\": cannot lock \"" +
+                         ImportLock::fileOf(target) + "\": " + std::strerror(errno));
     if (locked != ImportLock::Outcome::held)
         return !vekError("Could not open " + file);
     std::error_code ec;

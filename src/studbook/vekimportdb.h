@@ -42,7 +42,8 @@ public:
     // with the failure said on the error stream, when the studbook has no
     // name, MASTER or MOVES is missing (said before anything is converted),
     // another import of the name is running ("an import of '<name>' is
-    // running"), the database exists and overwrite is off (also when it
+    // running"), the lock cannot be taken ("cannot lock "<lock file>":
+    // <reason>"), the database exists and overwrite is off (also when it
     // appeared while this import ran: "Database <path> already exists."),
     // it or the temporary folder cannot be made, METAFILE.DBF cannot be opened
     // (UDF.DBF missing gives an empty table udf; another missing table is

@@ -3,7 +3,9 @@
 // folder as it was; a second import of a name whose import is running is
 // refused in one line, and the first goes on to a whole studbook, also when
 // the first is held at the very moment it puts its studbook in place; a
-// studbook that comes into the place meanwhile by another way is kept.
+// studbook that comes into the place meanwhile by another way is kept. Where
+// the file system keeps no locks, an import fails in one line naming the
+// lock file.
 #include "engine/engine_support.h"
 
 #include "db/sqlite3.h"
@@ -294,6 +296,25 @@ TEST(ImportTogether, AStudbookComingIntoThePlaceMeanwhileIsNeverReplaced)
         EXPECT_EQ(vek_test::folderNames(studbooks), "leopard.studbook");
         EXPECT_TRUE(emptyOrMissing(home.path() / "tmp")) << vek_test::folderNames(home.path() / "tmp");
     }
+}
+
+// On a file system that keeps no locks (every flock refused with ENOLCK,
+// tests/support/preload/no_locks.cpp) no import can hold its name: it fails
+// in one line naming the lock file and the system's reason, before it makes
+// anything but that file.
+TEST(ImportTogether, WithoutLocksTheImportNamesTheLockFileAndTheReason)
+{
+    TempDir home;
+    leopardHome(home);
+    const fs::path studbooks = home.path() / "vek/studbooks";
+    const ProgramRun run = vek_test::runScript(home.path().string(), "import sparks 'LEOPARD'\n", {},
+                                               vek_test::preloading(VEK_PRELOAD_NO_LOCKS));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "ERROR: cannot import SPARKS studbook \"LEOPARD\": cannot lock \"" +
+                           (studbooks / ".leopard.studbook.lock").string() + "\": No locks available\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(vek_test::folderNames(studbooks), ".leopard.studbook.lock");
+    EXPECT_TRUE(emptyOrMissing(home.path() / "tmp")) << vek_test::folderNames(home.path() / "tmp");
 }
 
 } // namespace
