@@ -223,7 +223,9 @@ bool ImportSPARKS::convertSPARKS()
         return !vekError("Could not open " + file);
     std::error_code ec;
     const bool existed = fs::exists(target, ec);
-    if (existed && !overwrite)
+    // A link leading nowhere has the name too, and would refuse the studbook
+    // only once it is built.
+    if (!overwrite && fs::exists(fs::symlink_status(target, ec)))
         return !vekError("Database " + target + " already exists.");
     // Whatever an earlier import left when it was cut short is no studbook.
     removeLeftoverParts(target);
