@@ -11,14 +11,17 @@
 // The lock file is opened without following a link: a link in its place
 // would make the import create or lock a file outside the studbooks folder.
 //
-// An import removes its lock file before it renames its part to the
-// studbook, so no kill can leave a lock file beside a finished studbook. In
-// that short time a second import of the name may take the lock; it finds
-// the first one's part held (held from its making, jx_lib::createPartName)
-// and leaves it alone. Only a part that no process holds is a leftover: the
-// system drops a dead process's locks. The sweep removes it while holding
-// its lock (jx_lib::removeHeld), so an import in another pid namespace,
-// whose id says nothing here, keeps its part all the same. The private
+// An import holds its lock until its studbook is in place, and puts it
+// there only where nothing has the name (jx_lib::placeDurably): a second
+// import of the name is refused all that time, so it can never say done
+// over a studbook that the first then replaces. A kill between the two
+// steps leaves the lock file beside a finished studbook; nobody holds it,
+// so the next import of the name takes it as it would a new one. A part is
+// held from its making (jx_lib::createPartName), and only a part that no
+// process holds is a leftover: the system drops a dead process's locks. The
+// sweep removes it while holding its lock (jx_lib::removeHeld), so an
+// import that lost its name to a second one (its lock file removed by hand)
+// keeps its part all the same, in this pid namespace or another. The private
 // script folders below ~/tmp carry the program's name and the run's id and
 // hold the run's lock file (jx_lib::makeRunFolder), so a sweep there
 // touches no one else's folder.
@@ -85,7 +88,7 @@ ImportLock::Outcome ImportLock::take(const std::string& target)
             const int error = errno;
             ::close(fd);
             errno = error;
-            return error == EWOULDBLOCK ? Outcome::busy : Outcome::failed;
+            return error == EWOULDBLOCK ? Outcome::busy : Outcome::refused;
         }
         if (jx_lib::stillNamed(fd, path)) {
             path_ = path;
@@ -95,7 +98,7 @@ ImportLock::Outcome ImportLock::take(const std::string& target)
         ::close(fd);  // its holder removed it meanwhile; the name leads to a newer one
     }
     errno = EAGAIN;
-    return Outcome::failed;
+    return Outcome::refused;
 }
 
 void ImportLock::release()

@@ -11,16 +11,20 @@
 namespace vek {
 
 // The lock on one studbook name: an flock on ".<name>.lock" beside the
-// studbook, held for the whole import and released by the system when the
-// process ends, however it ends. The lock file is removed when released.
-// A symbolic link of that name is never followed.
+// studbook, held for the whole import, until its studbook is in place, and
+// released by the system when the process ends, however it ends. The lock
+// file is removed when released. A symbolic link of that name is never
+// followed.
 class ImportLock {
 public:
     enum class Outcome {
-        held,    // this object holds the lock
-        busy,    // another import holds it
-        link,    // the lock file's name is a symbolic link; nothing was made
-        failed,  // the lock file cannot be made or locked; errno tells why
+        held,     // this object holds the lock
+        busy,     // another import holds it
+        link,     // the lock file's name is a symbolic link; nothing was made
+        refused,  // the lock file is there but no lock on it can be had: the
+                  // system grants none (ENOLCK where the file system keeps
+                  // none), or the name kept being replaced (EAGAIN); errno tells why
+        failed,   // the lock file cannot be made or opened; errno tells why
     };
     // The lock file of the studbook `target`: ".<name>.lock" beside it.
     [[nodiscard]] static std::string fileOf(const std::string& target);

@@ -13,11 +13,12 @@
 // until the rename replaces it.
 //
 // An import keeps to itself: it holds the lock on the studbook's name from
-// before it looks at the studbook until the rename, writes its table
-// scripts into a private folder of its own (the SPARKS folder is only read,
-// and may be read by several imports at once), and, once the process is
-// interrupted, stops within a few thousand records or SQL steps, leaving no
-// studbook.
+// before it looks at the studbook until the studbook is in place, writes its
+// table scripts into a private folder of its own (the SPARKS folder is only
+// read, and may be read by several imports at once), and, once the process
+// is interrupted, stops within a few thousand records or SQL steps, leaving
+// no studbook. Without overwrite the studbook takes its name only where
+// nothing has it, so a studbook once said done is never replaced.
 #include "studbook/vekimportdb.h"
 
 #include "base/vekerror.h"
@@ -215,11 +216,16 @@ bool ImportSPARKS::convertSPARKS()
     if (locked == ImportLock::Outcome::link)
         return !vekError("cannot import SPARKS studbook \"" + studbookName + "\": \"" + ImportLock::fileOf(target) +
                          "\" is a symbolic link");
+    if (locked == ImportLock::Outcome::refused)
+        return !vekError("cannot import SPARKS studbook \"" + studbookName + "\": cannot lock \"" +
+                         ImportLock::fileOf(target) + "\": " + std::strerror(errno));
     if (locked != ImportLock::Outcome::held)
         return !vekError("Could not open " + file);
     std::error_code ec;
     const bool existed = fs::exists(target, ec);
-    if (existed && !overwrite)
+    // A link leading nowhere has the name too, and would refuse the studbook
+    // only once it is built.
+    if (!overwrite && fs::exists(fs::symlink_status(target, ec)))
         return !vekError("Database " + target + " already exists.");
     // Whatever an earlier import left when it was cut short is no studbook.
     removeLeftoverParts(target);
@@ -293,18 +299,20 @@ bool ImportSPARKS::convertSPARKS()
     }
     if (jx_lib::interrupted())
         return fail();
-    if (!overwrite && fs::exists(target, ec)) {
-        (void)vekError("Database " + target + " already exists.");
-        return fail();
-    }
-    // The lock file goes before the rename, so no kill leaves it beside a
-    // finished studbook; the held part keeps a next import's hands off.
-    lock.release();
+    // Under the lock still, so no import of the name can say done meanwhile;
+    // and without replacing, so neither can a studbook that came by another
+    // way since the check above be lost.
     std::string reason;
-    if (!jx_lib::renameDurably(partPath, target, reason)) {
-        (void)vekError("cannot rename \"" + partPath + "\" to \"" + target + "\": " + reason);
+    const bool placed = overwrite ? jx_lib::renameDurably(partPath, target, reason)
+                                  : jx_lib::placeDurably(partPath, target, reason);
+    if (!placed) {
+        if (!overwrite && errno == EEXIST)
+            (void)vekError("Database " + target + " already exists.");
+        else
+            (void)vekError("cannot rename \"" + partPath + "\" to \"" + target + "\": " + reason);
         return fail();
     }
+    lock.release();
     std::cout << "done" << std::endl << std::endl;
     return true;
 }

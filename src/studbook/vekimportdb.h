@@ -34,15 +34,18 @@ public:
     // referenceDatabase attached as "sparks". The dBase folder is only read.
     // The database is built under a part name of this run
     // (jx_lib::createPartName) in the same folder and renamed to its name only
-    // when complete and closed; the lock ".<name>.lock" beside it is held
-    // meanwhile, and under it the leftovers of cut imports of the name (parts
+    // when complete and closed, without overwrite only where nothing has that
+    // name (jx_lib::placeDurably); the lock ".<name>.lock" beside it is held
+    // until then, and under it the leftovers of cut imports of the name (parts
     // no process holds, and their journals) are removed first. True when
     // every step ran, after "done"; the connection is closed then. False,
     // with the failure said on the error stream, when the studbook has no
     // name, MASTER or MOVES is missing (said before anything is converted),
     // another import of the name is running ("an import of '<name>' is
-    // running"), the database exists and overwrite is off, it or the
-    // temporary folder cannot be made, METAFILE.DBF cannot be opened
+    // running"), the lock cannot be taken ("cannot lock "<lock file>":
+    // <reason>"), the database exists and overwrite is off (also when it
+    // appeared while this import ran: "Database <path> already exists."),
+    // it or the temporary folder cannot be made, METAFILE.DBF cannot be opened
     // (UDF.DBF missing gives an empty table udf; another missing table is
     // only said and skipped), a table cannot be read or its script written,
     // a table or setup script fails (the line names the script), the

@@ -9,6 +9,9 @@
 // - A commit flushes, syncs the part, renames it over the target and syncs
 //   the folder, in that order: after a power cut the name holds the earlier
 //   file or the whole new one, never a name pointing at unwritten blocks.
+// - placeDurably is the same commit for a name that must not be replaced:
+//   the system refuses a taken name in the one step that gives the name, so
+//   a file that appears under it after any check of ours is still kept.
 // - A part file has its writing started a step at a time while it is
 //   written (WriteStream), so the sync at the commit of a large file waits
 //   for its last step rather than for the whole file.
@@ -41,6 +44,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace jx_lib {
@@ -200,6 +204,45 @@ bool renameDurably(const std::string& part, const std::string& target, std::stri
     }
     // The target is in place and whole; a folder that cannot be synced only
     // leaves the rename to the system's own schedule.
+    (void)syncFolderOf(target);
+    return true;
+}
+
+namespace {
+
+// renameat2 with RENAME_NOREPLACE, through the system call itself where the
+// C library has no wrapper.
+int renameNoReplace(const char* from, const char* to)
+{
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 28))
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+#elif defined(SYS_renameat2)
+    return static_cast<int>(::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 1U));  // RENAME_NOREPLACE
+#else
+    errno = EINVAL;
+    return -1;
+#endif
+}
+
+} // namespace
+
+bool placeDurably(const std::string& part, const std::string& target, std::string& reason)
+{
+    // A file system that cannot sync (EINVAL) keeps the bytes as well as it can.
+    bool placed = syncFile(part) || errno == EINVAL;
+    if (placed && renameNoReplace(part.c_str(), target.c_str()) != 0) {
+        // NFS and older kernels know no flags (EINVAL, ENOSYS); a link
+        // refuses a taken name as well, and only then does the part's name go.
+        placed = (errno == EINVAL || errno == ENOSYS) && ::link(part.c_str(), target.c_str()) == 0;
+        if (placed)
+            (void)::unlink(part.c_str());
+    }
+    if (!placed) {
+        const int error = errno;
+        reason = lastError(error);
+        errno = error;
+        return false;
+    }
     (void)syncFolderOf(target);
     return true;
 }

@@ -84,6 +84,17 @@ private:
 // synced or renamed; the part is then left where it is for the caller to
 // remove.
 [[nodiscard]] bool renameDurably(const std::string& part, const std::string& target, std::string& reason);
+// The durable place for a new name: syncs `part`, gives it the name
+// `target` only when nothing has that name (renameat2 with
+// RENAME_NOREPLACE, or, where the file system refuses that flag, a hard
+// link and the part's name removed) and syncs the folder. Whatever is at
+// `target`, a file, a folder or a dangling link, is never replaced. False,
+// with errno set and the system's reason in `reason`, when the part cannot
+// be synced or placed: errno EEXIST when the name is taken. The part is then
+// left where it is for the caller to remove. A part name that cannot be
+// removed after its link leaves both names on the one file: true all the
+// same, the target being in place.
+[[nodiscard]] bool placeDurably(const std::string& part, const std::string& target, std::string& reason);
 // How many syncs (file or folder) this process asked for; lets a test see
 // that commits sync without a power cut.
 [[nodiscard]] std::size_t syncCount();

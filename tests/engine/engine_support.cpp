@@ -132,6 +132,13 @@ ProgramRun runCaptured(const std::string& home, const std::vector<std::string>& 
 
 } // namespace
 
+EnvChanges preloading(const std::string& library)
+{
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    return {{"LD_PRELOAD", library},
+            {"ASAN_OPTIONS", (sanitizer ? std::string(sanitizer) + ":" : "") + "verify_asan_link_order=0"}};
+}
+
 ProgramRun runProgram(const std::string& home, const std::vector<std::string>& args, const std::string& input,
                       const EnvChanges& env, const std::string& workDir)
 {

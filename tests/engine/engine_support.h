@@ -27,6 +27,12 @@ struct ProgramRun {
 // removes it. HOME is always set from `home` unless `env` removes it.
 using EnvChanges = std::map<std::string, std::optional<std::string>>;
 
+// The environment changes that load `library` (one of the test's
+// libraries of tests/support/preload) into the program ahead of the system's
+// own: LD_PRELOAD, and AddressSanitizer's check that its runtime comes first
+// turned off, keeping the options the test was given.
+EnvChanges preloading(const std::string& library);
+
 // Runs the program with the arguments, in the folder `workDir` (the home
 // when empty), and waits for it (at most 60 seconds, then it is killed).
 ProgramRun runProgram(const std::string& home, const std::vector<std::string>& args,

@@ -1,11 +1,16 @@
 // Imports that run at the same time, through the program: two imports of
 // one SPARKS folder under two names give two whole studbooks and leave the
 // folder as it was; a second import of a name whose import is running is
-// refused in one line, and the first goes on to a whole studbook.
+// refused in one line, and the first goes on to a whole studbook, also when
+// the first is held at the very moment it puts its studbook in place; a
+// studbook that comes into the place meanwhile by another way is kept. Where
+// the file system keeps no locks, an import fails in one line naming the
+// lock file.
 #include "engine/engine_support.h"
 
 #include "db/sqlite3.h"
 #include "support/folder_state.h"
+#include "support/foreign_run.h"
 #include "support/test_home.h"
 #include "udf/jx_files.h"
 
@@ -86,8 +91,49 @@ long rowCount(const fs::path& studbook, const std::string& table)
     return db.ErrorText.empty() ? count : -1;
 }
 
-
 bool emptyOrMissing(const fs::path& folder) { return !fs::exists(folder) || fs::is_empty(folder); }
+
+// Adds the table "kept" of one row to the studbook, made anew when `make`
+// is set: what a user keeps there; false when it cannot be written.
+bool addKeptTable(const fs::path& studbook, bool make)
+{
+    jx_lib::SQLite3 db;
+    db.Host = studbook.parent_path().string();
+    const std::string name = studbook.filename().string();
+    return (make ? db.createDatabase(name) : db.useDatabase(name)) &&
+           db.execute("CREATE TABLE kept (note TEXT);") && db.execute("INSERT INTO kept VALUES ('a user''s own');") &&
+           db.disconnect();
+}
+
+// The run of `script` in a pid namespace of its own (and so in another
+// process world, as from a container sharing the home), or, where no such
+// namespace can be made, in this one.
+ProgramRun runFromAnotherNamespace(const TempDir& home, const std::string& script)
+{
+    const fs::path record = home.path() / "foreign-run";
+    fs::create_directories(record);
+    bool ran = false;  // the child's own copy: it runs the script in its first round only
+    vek_test::ForeignRun foreign([&] {
+        if (ran)
+            return;
+        ran = true;
+        const ProgramRun run = vek_test::runScript(home.path().string(), script);
+        vek_test::writeFile((record / "status").string(), std::to_string(run.status));
+        vek_test::writeFile((record / "out").string(), run.out);
+        vek_test::writeFile((record / "err").string(), run.err);
+    });
+    if (!foreign.ready()) {
+        fs::remove_all(record);
+        return vek_test::runScript(home.path().string(), script);
+    }
+    EXPECT_TRUE(foreign.finish());
+    ProgramRun run;
+    run.status = std::stoi(vek_test::readFile((record / "status").string()));
+    run.out = vek_test::readFile((record / "out").string());
+    run.err = vek_test::readFile((record / "err").string());
+    fs::remove_all(record);
+    return run;
+}
 
 // Two names of one folder (a link, as one folder shared under two names)
 // imported at once: each studbook whole, the two alike, and the folder only
@@ -145,8 +191,8 @@ TEST(ImportTogether, ASecondImportOfANameWhoseImportRunsIsRefused)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     };
-    // A stop can land after the import gave up its name, just before the
-    // rename; then the import is let go and started again.
+    // A stop can land after the import put its studbook in place, its part
+    // gone; then the import is let go and started again.
     for (int attempt = 0; attempt < 5; ++attempt) {
         StartedRun first(home.path().string(), {"-s", "import.vek"});
         const fs::path part = partOf(first);
@@ -177,6 +223,98 @@ TEST(ImportTogether, ASecondImportOfANameWhoseImportRunsIsRefused)
         return;
     }
     FAIL() << "the import was never caught while it held its name";
+}
+
+// The first import is held in the call that puts its studbook in place
+// (tests/support/preload/hold_placing.cpp), its studbook whole; meanwhile
+// either a second import of the name runs, from another pid namespace, or
+// a user puts a studbook of that name there. Whatever studbook is there is
+// given a table of the user's before the first goes on. No studbook said
+// done, nor one of the user's, is ever replaced: the second import is
+// refused while the first holds the name, and the first fails on a studbook
+// it finds in its place, removing only its own part. Each case also where
+// the file system refuses renameat2's flags and a link takes the name.
+TEST(ImportTogether, AStudbookComingIntoThePlaceMeanwhileIsNeverReplaced)
+{
+    struct PlacingCase {
+        const char* label;
+        bool userStudbook;  // the user's studbook comes; else a second import tries
+        bool refuseFlags;   // renameat2 refuses RENAME_NOREPLACE (EINVAL)
+    };
+    const PlacingCase cases[] = {
+        {"a second import", false, false},
+        {"a second import, renameat2 without flags", false, true},
+        {"a user's studbook", true, false},
+        {"a user's studbook, renameat2 without flags", true, true},
+    };
+    for (const PlacingCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir home;
+        TempDir signals;
+        leopardHome(home);
+        const fs::path studbooks = home.path() / "vek/studbooks";
+        const fs::path studbook = studbooks / "leopard.studbook";
+        vek_test::writeFile(home.file("vek/scripts/import.vek"), "import sparks 'LEOPARD'\n");
+        vek_test::EnvChanges env = vek_test::preloading(VEK_PRELOAD_HOLD_PLACING);
+        env["VEK_HOLD_PLACING"] = "leopard.studbook";
+        env["VEK_HOLD_SIGNALS"] = signals.path().string();
+        if (c.refuseFlags)
+            env["VEK_REFUSE_RENAME_FLAGS"] = "1";
+
+        StartedRun first(home.path().string(), {"-s", "import.vek"}, env);
+        while (!fs::exists(signals.path() / "held") && !first.ended())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(fs::exists(signals.path() / "held")) << "the import ended unheld: " << first.finish().err;
+
+        ProgramRun second;
+        if (c.userStudbook) {
+            ASSERT_TRUE(addKeptTable(studbook, true));
+        } else {
+            second = runFromAnotherNamespace(home, "import sparks 'LEOPARD'\n");
+        }
+        const bool kept = fs::exists(studbook) && (c.userStudbook || addKeptTable(studbook, false));
+        vek_test::writeFile((signals.path() / "go").string(), "");
+        const ProgramRun run = first.finish();
+
+        if (c.userStudbook) {
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.err, "ERROR: Database " + studbook.string() + " already exists.\n");
+            EXPECT_EQ(run.out.find("done"), std::string::npos) << run.out;
+        } else {
+            EXPECT_EQ(second.status, 1) << second.out;
+            EXPECT_EQ(second.err, "ERROR: an import of 'LEOPARD' is running\n");
+            EXPECT_EQ(second.out, "");
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(run.err, "");
+            EXPECT_NE(run.out.find("done\n\n"), std::string::npos) << run.out;
+            EXPECT_EQ(rowCount(studbook, "master"), static_cast<long>(truthCount("animal")));
+        }
+        EXPECT_EQ(kept, c.userStudbook) << "a studbook was there before the first import placed its own";
+        if (kept) {
+            EXPECT_EQ(rowCount(studbook, "kept"), 1) << "the studbook in place was replaced";
+        }
+        EXPECT_EQ(vek_test::folderNames(studbooks), "leopard.studbook");
+        EXPECT_TRUE(emptyOrMissing(home.path() / "tmp")) << vek_test::folderNames(home.path() / "tmp");
+    }
+}
+
+// On a file system that keeps no locks (every flock refused with ENOLCK,
+// tests/support/preload/no_locks.cpp) no import can hold its name: it fails
+// in one line naming the lock file and the system's reason, before it makes
+// anything but that file.
+TEST(ImportTogether, WithoutLocksTheImportNamesTheLockFileAndTheReason)
+{
+    TempDir home;
+    leopardHome(home);
+    const fs::path studbooks = home.path() / "vek/studbooks";
+    const ProgramRun run = vek_test::runScript(home.path().string(), "import sparks 'LEOPARD'\n", {},
+                                               vek_test::preloading(VEK_PRELOAD_NO_LOCKS));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "ERROR: cannot import SPARKS studbook \"LEOPARD\": cannot lock \"" +
+                           (studbooks / ".leopard.studbook.lock").string() + "\": No locks available\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(vek_test::folderNames(studbooks), ".leopard.studbook.lock");
+    EXPECT_TRUE(emptyOrMissing(home.path() / "tmp")) << vek_test::folderNames(home.path() / "tmp");
 }
 
 } // namespace

@@ -392,6 +392,22 @@ TEST_F(ImportTest, SecondImportWithoutOverwriteIsRefused)
     EXPECT_EQ(vek_test::readFile(target.string()), before);
 }
 
+// Whatever has the studbook's name is no place for a new one, a link that
+// leads nowhere included: the import is refused before it converts
+// anything, and the name is left as it was.
+TEST_F(ImportTest, ALinkLeadingNowhereAtTheNameIsRefusedBeforeAnyConversion)
+{
+    fs::create_symlink("nowhere.studbook", target);
+    Captured got;
+    EXPECT_FALSE(runImport(got));
+    EXPECT_EQ(got.err, "ERROR: Database " + target.string() + " already exists.\n");
+    EXPECT_EQ(got.out, "");
+    EXPECT_TRUE(fs::is_symlink(target));
+    EXPECT_EQ(fs::read_symlink(target), "nowhere.studbook");
+    EXPECT_EQ(studbookFiles(), file);
+    EXPECT_TRUE(temporaryFolders().empty()) << temporaryFolders();
+}
+
 // With overwrite each converted table is made anew, and a table no script
 // touches stays.
 TEST_F(ImportTest, OverwriteReplacesTheImportedTablesOnly)

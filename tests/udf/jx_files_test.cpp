@@ -8,6 +8,7 @@
 
 #include "support/console_checks.h"
 #include "support/file_size_limit.h"
+#include "support/folder_state.h"
 #include "support/held_locks.h"
 #include "support/test_home.h"
 #include "udf_test_support.h"
@@ -15,8 +16,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -771,4 +775,48 @@ TEST(PartFile, CommitDiscardAndAbandon)
     }
     EXPECT_EQ(readFile(target), "whole");
     EXPECT_EQ(allNames(dir), std::vector<std::string>{"lineages.xml"});
+}
+
+// A part given a name only where nothing has it: whatever holds the name (a
+// file, a folder, a link leading nowhere) stays as it was, the answer is
+// EEXIST and the part is left for its writer; a free name gets the part's
+// bytes, synced, and the part's name goes.
+TEST(PlaceDurably, GivesTheNameOnlyWhereNothingHasIt)
+{
+    struct TakenCase {
+        const char* label;
+        std::function<void(const std::string& target)> take;  // puts something at the name; nothing for a free name
+    };
+    const TakenCase cases[] = {
+        {"a free name", [](const std::string&) {}},
+        {"a file", [](const std::string& target) { writeFile(target, "the studbook in place"); }},
+        {"a folder", [](const std::string& target) { std::filesystem::create_directory(target); }},
+        {"a link leading nowhere",
+         [](const std::string& target) { std::filesystem::create_symlink("nowhere", target); }},
+    };
+    for (const TakenCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        const std::string target = dir.file("leopard.studbook");
+        const std::string part = dir.file(".leopard.studbook.1.0.part");
+        writeFile(part, "the new studbook");
+        c.take(target);
+        const bool taken = std::filesystem::exists(std::filesystem::symlink_status(target));
+        const std::string before = vek_test::folderState(dir.path());
+        const std::size_t syncs = syncCount();
+        std::string reason;
+        errno = 0;
+        const bool placed = placeDurably(part, target, reason);
+        const int error = errno;
+        EXPECT_EQ(placed, !taken) << reason;
+        if (taken) {
+            EXPECT_EQ(error, EEXIST);
+            EXPECT_EQ(reason, std::strerror(EEXIST));
+            EXPECT_EQ(vek_test::folderState(dir.path()), before);
+        } else {
+            EXPECT_EQ(readFile(target), "the new studbook");
+            EXPECT_EQ(allNames(dir), std::vector<std::string>{"leopard.studbook"});
+            EXPECT_EQ(syncCount(), syncs + 2) << "one sync of the part, one of the folder";
+        }
+    }
 }
