@@ -3,7 +3,8 @@
 // gives them; the XML writer escapes them, so any file or folder name keeps
 // the index well-formed, and each entry carries its name as a URI reference
 // for the links, so a name holding "#", "?" or "%" still leads to its page.
-// The report index lists only reports that are whole XML documents.
+// The report index lists only reports that are whole XML documents, and
+// says what the folder holds now: a folder without one gets the empty index.
 #include "app/vek_engine.h"
 
 #include "report/xml_report.h"
@@ -99,18 +100,35 @@ bool projectFolders(std::vector<std::string>& projects)
     return !missingFolder(kProjects) && jx_lib::listDir(kProjects, "<dir>", true, projects);
 }
 
+// The folder of the project index that is the project's own folder, where
+// the report page looks for its report index; "" for a project kept
+// elsewhere, which the page does not reach. A folder named after the project
+// is not enough: "tiger.old" holds a project tiger, and "tiger" another.
+std::string indexedFolder(const std::string& ownFolder)
+{
+    const std::string name = std::filesystem::path(ownFolder).filename().string();
+    std::string folder = kProjects;
+    jx_lib::checkHomePath(folder);
+    folder += "/" + name;
+    std::error_code error;
+    return !name.empty() && std::filesystem::equivalent(folder, ownFolder, error) ? folder : std::string();
+}
+
 } // namespace
 
 bool VekEngine::reportList()
 {
+    if (projectName().empty())
+        return true;
+    const std::string folder = indexedFolder(projectFolder());
+    if (folder.empty())
+        return true;
+    // A project without a report folder holds no report.
     const std::string reportFolder = project.get("REPORT_PATH").value;
     std::vector<std::string> reports;
-    if (missingFolder(reportFolder) || !wholeReports(reportFolder, reports))
+    if (!reportFolder.empty() && !missingFolder(reportFolder) && !wholeReports(reportFolder, reports))
         return true;
-    if (reports.empty())
-        return false;
-    return writeIndex(std::string(kProjects) + "/" + projectName(), "reports", kReportSheet, "REPORTS", "REPORT",
-                      reports);
+    return writeIndex(folder, "reports", kReportSheet, "REPORTS", "REPORT", reports);
 }
 
 bool VekEngine::projectList()

@@ -34,10 +34,14 @@ public:
     // Enters the program's defaults (APP first, then the keys). True.
     bool defaultSettings() override;
 
-    // Rewrites ~/vek/projects/<project>/reports.xml from the XML reports of
-    // the project's REPORT_PATH. True when written or when the report folder
-    // cannot be listed; false when it holds no report or the index cannot be
-    // written (an existing index then stays).
+    // Rewrites reports.xml in the open project's own folder
+    // (projectFolder) from the whole XML reports of the project's
+    // REPORT_PATH, empty when it holds none, has none or the key is empty.
+    // Only a folder of ~/vek/projects gets one: a project kept elsewhere is
+    // not on the report page. True when written, when no project is named,
+    // for a project kept elsewhere and when the report folder cannot be
+    // listed (the listing's line; the index then stays); false when the
+    // index cannot be written (the earlier one then stays).
     bool reportList();
     // Rewrites ~/vek/projects/projects.xml from the folders there. True when
     // written or when the folder cannot be listed; false when it holds no

@@ -564,6 +564,31 @@ TEST(ProjectCommands, StartUpNamesTheLastProjectOnlyWhenItOpens)
     EXPECT_EQ(filesWithExtension(gone, ".project"), 0u) << "no stray settings file holding just the name";
 }
 
+// A renamed copy of a project (the folder tiger.old holding tiger.project)
+// keeps its report index in its own folder; the project tiger's folder,
+// named as the copy's project is, keeps its own index as it was.
+TEST(ProjectCommands, ARenamedCopyWritesItsReportIndexIntoItsOwnFolder)
+{
+    TempDir home;
+    const std::string copy = home.file("vek/projects/tiger.old");
+    writeProject(home.path(), "tiger", key("REPORT_PATH", home.file("vek/projects/tiger/reports")));
+    writeProject(home.path(), "tiger.old", key("REPORT_PATH", copy + "/reports"));
+    fs::create_directories(copy + "/reports");
+    vek_test::writeFile(copy + "/reports/census-all.xml", "<x/>");
+    vek_test::writeFile(home.file("vek/projects/tiger/reports.xml"), "tiger's own index");
+    for (const std::string open : {"-p", "load project"}) {
+        SCOPED_TRACE(open);
+        fs::remove(copy + "/reports.xml");
+        const auto run = open == "-p" ? runScript(home.path(), "get project name\n", {"-p", "tiger.old"})
+                                      : runScript(home.path(), "load project \"tiger.old\"\nget project name\n");
+        EXPECT_EQ(run.out, "tiger\n");
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.status, 0);
+        EXPECT_TRUE(holds(copy + "/reports.xml", "  <REPORT href=\"census-all.xml\">census-all.xml</REPORT>\n"));
+        EXPECT_EQ(vek_test::readFile(home.file("vek/projects/tiger/reports.xml")), "tiger's own index");
+    }
+}
+
 TEST(ProjectCommands, TheReportIndexIsWrittenAtExitForANamedProject)
 {
     TempDir home;
