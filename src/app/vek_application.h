@@ -78,8 +78,9 @@ public:
     // The open project's own folder, the one its settings file is in, "~"
     // expanded and without doubled or trailing slashes: where its files
     // without a key of their own belong (the report index, the stage file).
-    // The project path while no project is named. Neither the name nor the
-    // PROJECT key leads there: a folder "tiger.old" holds the project tiger.
+    // Neither the name nor the PROJECT key leads there: a folder "tiger.old"
+    // holds the project tiger. Names no project's folder while no project
+    // is named.
     [[nodiscard]] std::string projectFolder() const;
 
     jx_lib::ViewHelp help;   // help pages; the manual command opens its page "index"

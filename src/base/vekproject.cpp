@@ -4,11 +4,11 @@
 // were, so the project open before is still the one saved at exit.
 //
 // A folder without the project's file is no project: it is what a creation
-// killed before the file was written leaves. The project's file is any the
-// opening of the name would find: <name>.project, or <stem>.project where
-// the name has an extension. Creating the project there
+// killed before the file was written leaves. Creating the project there
 // completes it and removes nothing the folder holds; otherwise that folder
-// could neither be loaded nor created by the program.
+// could neither be loaded nor created by the program. The project's file is
+// any that opening the name would find: <name>.project, or <stem>.project
+// where the name has an extension.
 #include "base/vekproject.h"
 
 #include "base/vekerror.h"
