@@ -52,8 +52,9 @@ template <typename Analysis>
 }
 
 // The model of the project and the classes of the view: AGE_BASED (missing
-// means the stage model), the stage file in the project's own folder under
-// the home folder, whatever PROJECT_PATH says, and the class width and count.
+// means the stage model), the stage file <name>.stages in the project's own
+// folder (VekApplication::projectFolder, never a folder named after the
+// project), and the class width and count.
 void takeAgeModel(const VekEngine& engine, AgeGroup& analysis);
 
 } // namespace vek

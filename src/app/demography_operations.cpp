@@ -39,7 +39,7 @@ void takeAgeModel(const VekEngine& engine, AgeGroup& analysis)
 {
     const std::string& name = engine.projectName();
     analysis.ageBased = jx_lib::stringToBool(engine.project.get("AGE_BASED").value);
-    analysis.setStageModelFile("~/vek/projects/" + name + "/" + name + ".stages");
+    analysis.setStageModelFile(engine.projectFolder() + "/" + name + ".stages");
     analysis.classWidth = View.classWidth;
     analysis.classCount = View.classCount;
 }

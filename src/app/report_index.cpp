@@ -3,21 +3,33 @@
 // gives them; the XML writer escapes them, so any file or folder name keeps
 // the index well-formed, and each entry carries its name as a URI reference
 // for the links, so a name holding "#", "?" or "%" still leads to its page.
-// The report index lists only reports that are whole XML documents.
+// The report index lists only reports that are whole XML documents, and
+// says what the folder holds now: a folder without one gets the empty index.
+//
+// Nothing here waits. A report is read only when it is a regular file, so a
+// pipe in the reports folder is left out rather than waited on; an index is
+// never written into a folder, pipe or device standing in its place (writing
+// into a pipe waits for a reader, and none of them is the program's to
+// replace): one line names it and it stays as it is.
 #include "app/vek_engine.h"
 
+#include "base/vekerror.h"
 #include "report/xml_report.h"
 #include "udf/file_name.h"
+#include "udf/jx_files.h"
 #include "udf/jx_xmlparser.h"
 #include "udf/uri_text.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vek {
 namespace {
@@ -34,6 +46,16 @@ bool writeIndex(const std::string& folder, const std::string& file, const std::s
 {
     jx_lib::XmlReport index;
     index.setFileName(folder, file, "xml");
+    // Only a regular file, or nothing, is replaced; through a link, the file
+    // it leads to. What cannot be looked at is left to the writer to find.
+    const std::string target = index.getFileName();
+    struct stat info {};
+    if (::stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        const int fault = S_ISDIR(info.st_mode) ? EISDIR : ENODEV;
+        (void)vekError("cannot write \"" + target + "\": " + jx_lib::inputFault(fault));
+        jx_lib::countFailedWrite();
+        return false;
+    }
     if (!index.fileOpen())
         return false;
     std::string sheet = stylesheet;
@@ -51,23 +73,39 @@ bool writeIndex(const std::string& folder, const std::string& file, const std::s
 // without an error matters.
 class AnyXml : public XMLEvtHandler {};
 
+// A descriptor closed on every way out.
+struct Input {
+    explicit Input(int descriptor) : fd(descriptor) {}
+    ~Input()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+    int fd;
+};
+
 // Whether the file is one well-formed XML document. A report cut short by a
 // full disk or an earlier program's crash is not, and has no place in the
-// index. Prints nothing.
+// index; nor has anything that is no regular file. Prints nothing.
 bool isWholeXml(const std::string& file)
 {
-    std::ifstream in(file, std::ios::binary);
+    const Input in(jx_lib::openInput(file));
     AnyXml handler;
     XMLParser parser(&handler);
-    if (!in || !parser.Create("UTF-8"))
+    if (in.fd < 0 || !parser.Create("UTF-8"))
         return false;
     std::array<char, 8192> block;
-    while (in) {
-        in.read(block.data(), static_cast<std::streamsize>(block.size()));
-        if (in.bad() || !parser.Parse(block.data(), static_cast<std::uint64_t>(in.gcount()), !in))
+    for (;;) {
+        const ssize_t count = ::read(in.fd, block.data(), block.size());
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0 || !parser.Parse(block.data(), static_cast<std::uint64_t>(count), count == 0))
             return false;
+        if (count == 0)
+            return true;
     }
-    return true;
 }
 
 // A folder that is not there holds nothing to index, which is no failure;
@@ -99,18 +137,35 @@ bool projectFolders(std::vector<std::string>& projects)
     return !missingFolder(kProjects) && jx_lib::listDir(kProjects, "<dir>", true, projects);
 }
 
+// The folder of the project index that is the project's own folder, where
+// the report page looks for its report index; "" for a project kept
+// elsewhere, which the page does not reach. A folder named after the project
+// is not enough: "tiger.old" holds a project tiger, and "tiger" another.
+std::string indexedFolder(const std::string& ownFolder)
+{
+    const std::string name = std::filesystem::path(ownFolder).filename().string();
+    std::string folder = kProjects;
+    jx_lib::checkHomePath(folder);
+    folder += "/" + name;
+    std::error_code error;
+    return !name.empty() && std::filesystem::equivalent(folder, ownFolder, error) ? folder : std::string();
+}
+
 } // namespace
 
 bool VekEngine::reportList()
 {
+    if (projectName().empty())
+        return true;
+    const std::string folder = indexedFolder(projectFolder());
+    if (folder.empty())
+        return true;
+    // A project without a report folder holds no report.
     const std::string reportFolder = project.get("REPORT_PATH").value;
     std::vector<std::string> reports;
-    if (missingFolder(reportFolder) || !wholeReports(reportFolder, reports))
+    if (!reportFolder.empty() && !missingFolder(reportFolder) && !wholeReports(reportFolder, reports))
         return true;
-    if (reports.empty())
-        return false;
-    return writeIndex(std::string(kProjects) + "/" + projectName(), "reports", kReportSheet, "REPORTS", "REPORT",
-                      reports);
+    return writeIndex(folder, "reports", kReportSheet, "REPORTS", "REPORT", reports);
 }
 
 bool VekEngine::projectList()

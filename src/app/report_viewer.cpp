@@ -3,15 +3,16 @@
 // are missing, so a user's edited copy is never replaced; the indexes are
 // rewritten, every project the project index links gets a report index, and
 // the index page goes to the browser. The syntax help searches the bundle's
-// syntax file line by line.
+// syntax file line by line; anything but a regular file in its place reads
+// as no file, never waited on.
 #include "app/vek_engine.h"
 
 #include "report/help_viewer.h"
 #include "udf/file_name.h"
 #include "udf/jx_console.h"
+#include "udf/jx_files.h"
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <system_error>
 
@@ -64,11 +65,13 @@ bool VekEngine::doTest()
 
 void VekEngine::syntax(const std::string& word)
 {
-    std::ifstream file(paths["APP"] + "Resources/veksyntax.txt");
+    jx_lib::ReadFile file;
+    file.setFileName(paths["APP"] + "Resources", "veksyntax", "txt");
+    const bool opened = file.fileOpen();
     jx_lib::message("Syntax:");
     bool found = false;
     std::string line;
-    while (file && std::getline(file, line) && line.size() <= kSyntaxLineLimit) {
+    while (opened && std::getline(file.fileStream, line) && line.size() <= kSyntaxLineLimit) {
         if (!line.empty() && line.find(word) != std::string::npos) {
             jx_lib::message(line);
             found = true;

@@ -75,6 +75,13 @@ public:
 
     // The open project's name; "" while no project is named.
     const std::string& projectName() const { return project.projectName; }
+    // The open project's own folder, the one its settings file is in, "~"
+    // expanded and without doubled or trailing slashes: where its files
+    // without a key of their own belong (the report index, the stage file).
+    // Neither the name nor the PROJECT key leads there: a folder "tiger.old"
+    // holds the project tiger. Names no project's folder while no project
+    // is named.
+    [[nodiscard]] std::string projectFolder() const;
 
     jx_lib::ViewHelp help;   // help pages; the manual command opens its page "index"
     Project project;         // the open project's settings; unnamed until a project is opened or created

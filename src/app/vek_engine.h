@@ -34,14 +34,22 @@ public:
     // Enters the program's defaults (APP first, then the keys). True.
     bool defaultSettings() override;
 
-    // Rewrites ~/vek/projects/<project>/reports.xml from the XML reports of
-    // the project's REPORT_PATH. True when written or when the report folder
-    // cannot be listed; false when it holds no report or the index cannot be
-    // written (an existing index then stays).
+    // Rewrites reports.xml in the open project's own folder
+    // (projectFolder) from the whole XML reports of the project's
+    // REPORT_PATH, empty when it holds none, has none or the key is empty.
+    // Only a folder of ~/vek/projects gets one: a project kept elsewhere is
+    // not on the report page. True when written, when no project is named,
+    // for a project kept elsewhere and when the report folder cannot be
+    // listed (the listing's line; the index then stays); false when the
+    // index cannot be written, the earlier one kept: after
+    // `cannot write "<file>": it is a folder` or `...: it is not a regular
+    // file` when such a thing stands in its place (left as it is, never
+    // waited on), or after the writer's line.
     bool reportList();
     // Rewrites ~/vek/projects/projects.xml from the folders there. True when
     // written or when the folder cannot be listed; false when it holds no
-    // folder or the index cannot be written.
+    // folder or the index cannot be written (a folder, pipe or device in its
+    // place is left as it is after the line reportList says).
     bool projectList();
     // Writes reports.xml into every folder of ~/vek/projects that holds
     // none, from the XML reports of its folder "reports" (an empty index
@@ -60,7 +68,8 @@ public:
     bool doTest();
     // Prints "Syntax:" and every line of Resources/veksyntax.txt holding the
     // word (case-sensitive), or "Did not find syntax information"; verbose
-    // only. A line over 254 characters ends the search.
+    // only. A line over 254 characters ends the search. A syntax file that
+    // is no regular file (a folder, a pipe) is read as a missing one.
     void syntax(const std::string& word);
 
     // resamples := count. False, after one error line, for a negative count;

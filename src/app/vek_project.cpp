@@ -22,6 +22,7 @@
 #include "udf/jx_strings.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <iostream>
 
 #include <unistd.h>
@@ -133,6 +134,18 @@ bool VekApplication::createProject(const std::string& name)
         return false;
     }
     return true;
+}
+
+std::string VekApplication::projectFolder() const
+{
+    std::string folder = project.path;
+    jx_lib::checkHomePath(folder);
+    if (folder.empty())
+        return folder;
+    folder = std::filesystem::path(folder).lexically_normal().string();
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
 }
 
 bool VekApplication::closeProject()

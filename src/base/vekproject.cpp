@@ -6,7 +6,9 @@
 // A folder without the project's file is no project: it is what a creation
 // killed before the file was written leaves. Creating the project there
 // completes it and removes nothing the folder holds; otherwise that folder
-// could neither be loaded nor created by the program.
+// could neither be loaded nor created by the program. The project's file is
+// any that opening the name would find: <name>.project, or <stem>.project
+// where the name has an extension.
 #include "base/vekproject.h"
 
 #include "base/vekerror.h"
@@ -90,9 +92,16 @@ bool Project::create(const std::string& newName, const std::string& projectPath)
     std::error_code error;
     const auto status = std::filesystem::symlink_status(folder, error);
     const bool folderThere = std::filesystem::exists(status);
-    if (folderThere && (!std::filesystem::is_directory(status) ||
-                        std::filesystem::exists(std::filesystem::symlink_status(
-                            jx_lib::createFileName(folder, adjusted, extension), error))))
+    // Opening the name looks for the settings file named without the
+    // folder's extension first ("tiger.old" opens tiger.project): a folder
+    // holding that one is a project, and a file made beside it would never
+    // be opened.
+    const auto holds = [&](const std::string& stem) {
+        return !stem.empty() && std::filesystem::exists(std::filesystem::symlink_status(
+                                    jx_lib::createFileName(folder, stem, extension), error));
+    };
+    if (folderThere &&
+        (!std::filesystem::is_directory(status) || holds(adjusted) || holds(jx_lib::FileName(adjusted).name)))
         return !vekError("Project already exists");
 
     const std::string projectFolder = projectPath + "/" + adjusted;

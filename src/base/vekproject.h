@@ -38,8 +38,10 @@ public:
     // folder ends in the folder this configuration named before (the
     // project path when that cannot be entered).
     // False, leaving this object as it was: after "Project already exists"
-    // when the folder holds the project file or the name is taken by no
-    // folder (the working folder is then the project path); after one error
+    // when the folder holds the project file, or the settings file that
+    // opening the name would find instead (<name without its extension>
+    // .project: "tiger.old" holding tiger.project), or the name is taken by
+    // no folder (the working folder is then the project path); after one error
     // line when the name is empty or blank or no single folder name
     // (jx_lib::oneNameFault), the project path cannot be entered, a folder
     // cannot be made or the settings cannot be saved (the folders made here

@@ -16,6 +16,7 @@
 #include "udf/file_name.h"
 #include "udf/interrupt.h"
 #include "udf/jx_console.h"
+#include "udf/jx_files.h"
 #include "udf/jx_strings.h"
 #include "udf/number_reader.h"
 
@@ -92,9 +93,15 @@ bool startsWithSelect(const std::string& statement)
     return statement.size() >= 6 && stringToUpper(statement.substr(0, 6)) == "SELECT";
 }
 
-// The C stream of a script file, closed on every way out.
+// The C stream of a script file, closed on every way out; none for anything
+// but a regular file, which is opened without waiting (see openInput).
 struct ScriptFile {
-    explicit ScriptFile(const std::string& path) : file(std::fopen(path.c_str(), "rb")) {}
+    explicit ScriptFile(const std::string& path)
+    {
+        const int fd = openInput(path);
+        if (fd >= 0 && (file = ::fdopen(fd, "rb")) == nullptr)
+            ::close(fd);
+    }
     ~ScriptFile()
     {
         if (file)
@@ -102,7 +109,7 @@ struct ScriptFile {
     }
     ScriptFile(const ScriptFile&) = delete;
     ScriptFile& operator=(const ScriptFile&) = delete;
-    std::FILE* file;
+    std::FILE* file = nullptr;
 };
 
 } // namespace

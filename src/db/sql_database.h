@@ -178,7 +178,9 @@ public:
     // statement with "Error executing query" or "Error executing statement"
     // on standard error and a rollback of the open transaction, ErrorText
     // keeping that statement's error; a missing
-    // file gives "SQL file <path> does not exist" on standard error. With
+    // file gives "SQL file <path> does not exist" on standard error; one
+    // that cannot be opened, or is no regular file (a folder, a pipe: never
+    // waited on), gives false and nothing more, ErrorText as it was. With
     // StopOnInterrupt, an interrupt of the process stops the script before
     // its next statement, quietly: false, rolled back, ErrorText
     // "interrupted". True when every statement ran.

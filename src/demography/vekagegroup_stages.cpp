@@ -1,14 +1,17 @@
 // The stage file of a project: an XML file whose CLASS elements name the
 // stages of the stage model with their lower and upper ages in class widths,
-// read in file order into the class list.
+// read in file order into the class list. Only a regular file is one: a
+// pipe or a folder in its place is a stage file that cannot be opened, never
+// waited on.
 #include "demography/vekagegroup.h"
 
 #include "udf/file_name.h"
 #include "udf/jx_console.h"
+#include "udf/jx_files.h"
 #include "udf/jx_strings.h"
 #include "udf/number_reader.h"
 
-#include <fstream>
+#include <unistd.h>
 
 namespace vek {
 namespace {
@@ -24,7 +27,13 @@ double stageAge(const std::string& text)
 
 bool readable(const std::string& path)
 {
-    return !path.empty() && std::ifstream(path).is_open();
+    if (path.empty())
+        return false;
+    const int fd = jx_lib::openInput(path);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
 }
 
 } // namespace

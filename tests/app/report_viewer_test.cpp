@@ -52,6 +52,8 @@ struct Viewer {
         (void)engine.config.set("BROWSER", tools.file("browser"));
         engine.config.modified = false;
         if (!project.empty()) {
+            // The folder opening the project would give it.
+            engine.project.path += "/" + project;
             engine.project.setName(project);
             (void)engine.project.set("REPORT_PATH", reportPath);
             engine.project.modified = false;
@@ -102,14 +104,15 @@ TEST(ReportViewer, IndexCases)
              EXPECT_NE(index.find("  <REPORT href=\"census-all.xml\">census-all.xml</REPORT>\n"), std::string::npos)
                  << index;
          }},
-        {"without XML reports the index stays", "tiger",
+        {"without XML reports the index is empty", "tiger",
          [](const EngineHome& home) {
              writeFile(home.file("vek/projects/tiger/reports/notes.txt"), "x");
-             writeFile(home.file("vek/projects/tiger/reports.xml"), "<REPORTS/>\n");
+             writeFile(home.file("vek/projects/tiger/reports.xml"),
+                       "<REPORTS><REPORT>census-all.xml</REPORT></REPORTS>\n");
              return home.file("vek/projects/tiger/reports");
          },
          [](const EngineHome& home) {
-             EXPECT_EQ(readFile(home.file("vek/projects/tiger/reports.xml")), "<REPORTS/>\n");
+             EXPECT_TRUE(readFile(home.file("vek/projects/tiger/reports.xml")).ends_with("\n<REPORTS>\n</REPORTS>\n"));
          }},
         {"a plain file among the projects is not listed", "",
          [](const EngineHome& home) {

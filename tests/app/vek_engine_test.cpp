@@ -78,6 +78,7 @@ TEST(VekEngine, ReportIndexListsTheVisibleXmlReports)
     {
         vek::VekEngine engine;
         engine.project.setName("tiger");
+        engine.project.path = home.file("vek/projects/tiger");
         (void)engine.project.set("REPORT_PATH", "~/reports");
         engine.project.modified = false;
         EXPECT_TRUE(engine.reportList());
@@ -98,22 +99,31 @@ TEST(VekEngine, ReportIndexListsTheVisibleXmlReports)
         EXPECT_EQ(entry.path().filename(), "reports.xml") << "nothing left beside the index";
 }
 
-TEST(VekEngine, ReportIndexWithoutReportsIsLeftAlone)
+// An index says what the report folder holds now: one that holds no whole
+// report, is not there or is named by no key gives the empty index in place
+// of one that lists reports deleted since.
+TEST(VekEngine, ReportIndexWithoutReportsIsEmpty)
 {
     EngineHome home;
     fs::create_directories(home.file("vek/projects/tiger"));
     fs::create_directories(home.file("reports"));
-    vek_test::writeFile(home.file("vek/projects/tiger/reports.xml"), "old index");
+    vek_test::writeFile(home.file("reports/notes.txt"), "x");
+    vek_test::writeFile(home.file("reports/cut.xml"), "<ANALYSIS>");
+    const std::string index = home.file("vek/projects/tiger/reports.xml");
+    const std::string empty = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
+                              "<?xml-stylesheet type=\"text/xsl\" href=\"" + home.path() +
+                              "/vek/report/xsl/reports.xsl\"?>\n<REPORTS>\n</REPORTS>\n";
     vek::VekEngine engine;
     engine.project.setName("tiger");
-    (void)engine.project.set("REPORT_PATH", home.file("reports"));
-    engine.project.modified = false;
-    EXPECT_FALSE(engine.reportList());
-    EXPECT_EQ(vek_test::readFile(home.file("vek/projects/tiger/reports.xml")), "old index");
-    (void)engine.project.set("REPORT_PATH", home.file("no-such-folder"));
-    engine.project.modified = false;
-    EXPECT_TRUE(engine.reportList()) << "a folder that cannot be listed writes nothing but counts as done";
-    EXPECT_EQ(vek_test::readFile(home.file("vek/projects/tiger/reports.xml")), "old index");
+    engine.project.path = home.file("vek/projects/tiger");
+    for (const std::string& folder : {home.file("reports"), home.file("no-such-folder"), std::string()}) {
+        SCOPED_TRACE(folder);
+        vek_test::writeFile(index, "<REPORTS><REPORT>census-all.xml</REPORT></REPORTS>\n");
+        (void)engine.project.set("REPORT_PATH", folder);
+        engine.project.modified = false;
+        EXPECT_TRUE(engine.reportList());
+        EXPECT_EQ(vek_test::readFile(index), empty);
+    }
     engine.project.projectName.clear();
 }
 

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -481,6 +483,64 @@ TEST_F(DemographyCommands, TheAgeDistributionTakesTheProjectsModelAndTheViewsCla
     EXPECT_NE(refused.out.find("365.25 days\n"), std::string::npos);
     EXPECT_TRUE(folderEmpty("reports"));
     EXPECT_TRUE(folderEmpty("export"));
+}
+
+// The stage file is the project's own: a pipe in its place is a stage file
+// that cannot be opened, never waited on, and a renamed copy of the project
+// (the folder leopard.old holding leopard.project) reads its stage file from
+// its own folder, never from the folder leopard named after its project.
+TEST_F(DemographyCommands, TheStageFileIsARegularFileInTheProjectsOwnFolder)
+{
+    const auto lowered = [](std::string path) {
+        for (char& c : path)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return path;
+    };
+    const std::string stages = "<STAGES>\n<CLASS><NAME>cub</NAME><LOWER_AGE>0</LOWER_AGE><UPPER_AGE>2</UPPER_AGE>"
+                               "</CLASS>\n<CLASS><NAME>adult</NAME><LOWER_AGE>2</LOWER_AGE><UPPER_AGE>40</UPPER_AGE>"
+                               "</CLASS>\n</STAGES>\n";
+    writeProject("FALSE");
+    ASSERT_EQ(mkfifo(project("leopard.stages").c_str(), 0600), 0);
+    const ProgramRun piped = run("set verbose on compute age distribution");
+    EXPECT_EQ(piped.status, 0) << "-1: it waited until it was killed";
+    EXPECT_EQ(piped.err, "");
+    EXPECT_NE(piped.out.find("Cannot open " + lowered(project("leopard.stages")) + "\nSwitch to fixed model\n"),
+              std::string::npos)
+        << piped.out;
+    EXPECT_EQ(texts(report("age-20190101-all.xml"), "ID").size(), 25u);
+    fs::remove(project("leopard.stages"));
+
+    // The copy, its reports in its own folder; the stages in leopard's.
+    const std::string copy = home_->file("vek/projects/leopard.old");
+    fs::create_directories(copy + "/reports");
+    fs::create_directories(copy + "/export");
+    std::string keys = vek_test::readFile(project("leopard.project"));
+    for (const char* folder : {"/reports<", "/export<"}) {
+        const std::size_t at = keys.find("/vek/projects/leopard" + std::string(folder));
+        ASSERT_NE(at, std::string::npos) << keys;
+        keys.replace(at, std::string("/vek/projects/leopard").size(), "/vek/projects/leopard.old");
+    }
+    vek_test::writeFile(copy + "/leopard.project", keys);
+    vek_test::writeFile(project("leopard.stages"), stages);
+    const std::string settings = home_->file("Library/Application Support/vek/config.xml");
+    const std::string lastProject = vek_test::readFile(settings);
+    const ProgramRun elsewhere = run("set verbose on compute age distribution", {"-p", "leopard.old"});
+    EXPECT_EQ(elsewhere.status, 0);
+    EXPECT_EQ(elsewhere.err, "");
+    EXPECT_NE(elsewhere.out.find("Cannot open " + lowered(copy + "/leopard.stages") + "\nSwitch to fixed model\n"),
+              std::string::npos)
+        << elsewhere.out;
+    const auto fallBack = vek_test::parseXml(vek_test::readFile(copy + "/reports/age-20190101-all.xml"));
+    EXPECT_EQ(texts(fallBack, "ID").size(), 25u) << "not leopard's stages";
+
+    vek_test::writeFile(copy + "/leopard.stages", stages);
+    const ProgramRun own = run("compute age distribution", {"-p", "leopard.old"});
+    EXPECT_EQ(own.err, "");
+    const auto staged = vek_test::parseXml(vek_test::readFile(copy + "/reports/age-20190101-all.xml"));
+    EXPECT_EQ(texts(staged, "STAGE_FILE"), std::vector<std::string>{copy + "/leopard.stages"});
+    EXPECT_EQ(texts(staged, "ID"), (std::vector<std::string>{"cub", "adult"}));
+    vek_test::writeFile(settings, lastProject);
+    fs::remove_all(copy);
 }
 
 TEST_F(DemographyCommands, TheBootstrapFollowsTheEngineAndMxBootBirth)

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -163,10 +164,12 @@ ProgramRun runProgramSignalled(const std::string& home, const std::vector<std::s
 namespace {
 
 // Starts the program in the home with standard input from /dev/null,
-// standard output and error into the two files, the stop signals as
-// setStopSignals leaves them and the environment changes made; the child's id.
+// standard output and error into the two files (error into `errFd` instead
+// where that is open), the stop signals as setStopSignals leaves them and
+// the environment changes made; the child's id.
 pid_t startCaptured(const std::string& home, const std::vector<std::string>& args, const std::string& outFile,
-                    const std::string& errFile, const std::vector<int>& ignored = {}, const EnvChanges& env = {})
+                    const std::string& errFile, const std::vector<int>& ignored = {}, const EnvChanges& env = {},
+                    int errFd = -1)
 {
     const pid_t pid = fork();
     if (pid == 0) {
@@ -176,7 +179,7 @@ pid_t startCaptured(const std::string& home, const std::vector<std::string>& arg
             _exit(126);
         const int in = open("/dev/null", O_RDONLY);
         const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = errFd >= 0 ? errFd : open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
             _exit(126);
         execProgram(args);
@@ -184,16 +187,76 @@ pid_t startCaptured(const std::string& home, const std::vector<std::string>& arg
     return pid;
 }
 
+// A pipe for standard error that is full before the program starts, so
+// its first write there waits until the run ends: the read end stays here
+// and is read only then.
+class FullPipe {
+public:
+    FullPipe()
+    {
+        int ends[2];
+        if (pipe2(ends, O_CLOEXEC) != 0)
+            return;
+        read_ = ends[0];
+        write_ = ends[1];
+        (void)fcntl(write_, F_SETPIPE_SZ, 4096);
+        // Filled without waiting, then blocking again for the program's writes.
+        const int flags = fcntl(write_, F_GETFL);
+        (void)fcntl(write_, F_SETFL, flags | O_NONBLOCK);
+        const std::string block(4096, '#');
+        for (std::size_t size = block.size(); size > 0; size /= 2)
+            for (ssize_t put; (put = write(write_, block.data(), size)) > 0;)
+                filled_ += static_cast<std::size_t>(put);
+        (void)fcntl(write_, F_SETFL, flags);
+    }
+    ~FullPipe()
+    {
+        closeWriteEnd();
+        if (read_ >= 0)
+            close(read_);
+    }
+    FullPipe(const FullPipe&) = delete;
+    FullPipe& operator=(const FullPipe&) = delete;
+
+    int writeEnd() const { return write_; }
+    void closeWriteEnd()
+    {
+        if (write_ >= 0)
+            close(write_);
+        write_ = -1;
+    }
+    // What the program wrote, once it has ended.
+    std::string written()
+    {
+        std::string all;
+        (void)fcntl(read_, F_SETFL, fcntl(read_, F_GETFL) | O_NONBLOCK);
+        char buffer[4096];
+        for (ssize_t got; (got = read(read_, buffer, sizeof buffer)) > 0;)
+            all.append(buffer, static_cast<std::size_t>(got));
+        return all.size() > filled_ ? all.substr(filled_) : std::string();
+    }
+
+private:
+    int read_ = -1;
+    int write_ = -1;
+    std::size_t filled_ = 0;  // the bytes put in before the program started
+};
+
 } // namespace
 
 TimedRun runProgramSignalled(const std::string& home, const std::vector<std::string>& args,
                              const std::vector<SignalStep>& steps, std::chrono::seconds limit,
-                             const std::vector<int>& ignored)
+                             const std::vector<int>& ignored, bool errorsHeld)
 {
     TempDir capture;
     const std::string outFile = capture.file("out");
     const std::string errFile = capture.file("err");
-    const pid_t pid = startCaptured(home, args, outFile, errFile, ignored);
+    std::optional<FullPipe> held;
+    if (errorsHeld)
+        held.emplace();
+    const pid_t pid = startCaptured(home, args, outFile, errFile, ignored, {}, held ? held->writeEnd() : -1);
+    if (held)
+        held->closeWriteEnd();
     // Each signal goes as soon as its text is there; a program that ended
     // first keeps its own status (then it shows the signal never went).
     using Clock = std::chrono::steady_clock;
@@ -229,7 +292,7 @@ TimedRun runProgramSignalled(const std::string& home, const std::vector<std::str
     if (seen)
         timed.secondsAfterText = std::chrono::duration<double>(Clock::now() - firstSeen).count();
     timed.run.out = readFile(outFile);
-    timed.run.err = readFile(errFile);
+    timed.run.err = held ? held->written() : readFile(errFile);
     return timed;
 }
 

@@ -105,11 +105,13 @@ struct TimedRun {
 // that never became ready is not taken, nor any after it. The program
 // starts with the signals in `ignored` ignored (SIG_IGN), as nohup starts
 // it, and the other stop signals at their default, however the test was
-// started.
+// started. With `errorsHeld`, standard error is a pipe that is full from
+// the start and read only after the end, so the program's first write there
+// waits until the run ends; `err` holds what got through.
 TimedRun runProgramSignalled(const std::string& home, const std::vector<std::string>& args,
                              const std::vector<SignalStep>& steps,
                              std::chrono::seconds limit = std::chrono::seconds(60),
-                             const std::vector<int>& ignored = {});
+                             const std::vector<int>& ignored = {}, bool errorsHeld = false);
 
 // Writes the script into HOME/vek/scripts (creating the folders) and runs
 // the program on it with the script option and the extra arguments,

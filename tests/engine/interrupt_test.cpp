@@ -165,11 +165,12 @@ TEST(Interrupt, AHangUpIgnoredAtTheStartChangesNothing)
     expectEndedAsQuit(home, "SIGHUP ignored");
 }
 
-// The way out hangs where it writes the project index, a pipe nobody reads;
-// a SIGINT a second after the first signal (Ctrl-C pressed again) ends the
-// program at once, with the status of the first, and nothing of the way out
-// after the hang runs: the project's settings, saved after the indexes, stay
-// unsaved.
+// The way out waits where it says that the project index cannot be written
+// (a pipe stands in its place, which is never written), on a standard error
+// that is full and nobody reads; a SIGINT a second after the first signal
+// (Ctrl-C pressed again) ends the program at once, with the status of the
+// first, and nothing of the way out after the wait runs: the project's
+// settings, saved after the indexes, stay unsaved.
 TEST(Interrupt, ASecondSignalWhileStoppingEndsTheProgramAtOnce)
 {
     vek_test::LeopardHome home;
@@ -179,14 +180,18 @@ TEST(Interrupt, ASecondSignalWhileStoppingEndsTheProgramAtOnce)
     fs::remove(index);
     ASSERT_EQ(mkfifo(index.c_str(), 0600), 0);
     // "Bye" is the last line before the way out; the first signal has been
-    // taken by then.
+    // taken by then. The run writes nothing to standard error before the
+    // way out.
     const vek_test::TimedRun timed =
         vek_test::runProgramSignalled(home.path(), {"-v", "-s", "interrupt.vek"},
-                                      {{kGeneDropTitle, SIGTERM, ""}, {"Bye\n", SIGINT, "", std::chrono::seconds(1)}});
+                                      {{kGeneDropTitle, SIGTERM, ""}, {"Bye\n", SIGINT, "", std::chrono::seconds(1)}},
+                                      std::chrono::seconds(60), {}, true);
     EXPECT_NE(timed.run.out.find("Bye\n"), std::string::npos) << timed.run.out;
     EXPECT_EQ(timed.run.status, 143) << timed.run.err;
+    EXPECT_EQ(timed.run.err, "") << "the line it waited to write never went";
     EXPECT_EQ(readFile(home.file("vek/projects/leopard/leopard.project")).find(">kept</INTERRUPTED>"),
               std::string::npos);
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(index)));
 }
 
 // --- Long jobs ---------------------------------------------------------------

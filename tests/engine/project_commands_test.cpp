@@ -322,6 +322,39 @@ TEST(ProjectCommands, CreateSavesTheOpenProjectFirstAndRefusesAnExistingOne)
     EXPECT_TRUE(holds(home.file("vek/projects/a/a.project"), key("K", "x")));
 }
 
+// A folder that holds a settings file opening its name would find is a
+// project, whichever of the two names the file has: create refuses it and
+// writes nothing, so no second file is made beside it that opening the name
+// would never read.
+TEST(ProjectCommands, CreateRefusesAFolderHoldingTheFileThatOpeningItFinds)
+{
+    const struct {
+        const char* name;  // the folder, given to create project
+        const char* file;  // the settings file in it
+    } cases[] = {
+        {"tiger.old", "tiger.project"},
+        {"tiger.old", "tiger.old.project"},
+        {"v1.2", "v1.project"},
+        {"tiger", "tiger.project"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " holding " + c.file);
+        TempDir home;
+        ASSERT_EQ(vek_test::runProgram(home.path(), {"-h"}).status, 0);
+        const std::string folder = home.file("vek/projects/" + std::string(c.name));
+        fs::create_directories(folder + "/views");
+        vek_test::writeFile(folder + "/" + c.file, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                                   "<CONFIGURATION type='PROJECT'>\n" +
+                                                       key("STUDBOOK", "s") + "</CONFIGURATION>\n");
+        const std::string before = vek_test::folderState(folder);
+        const auto run = runScript(home.path(), "create project \"" + std::string(c.name) + "\"\nget project name\n");
+        EXPECT_EQ(run.err, "ERROR: Project already exists\n");
+        EXPECT_EQ(run.out, "\n") << "no project is open";
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(vek_test::folderState(folder), before);
+    }
+}
+
 // What a kill during create project leaves: the folder with some of its
 // folders, the user's files and the part of the settings file, but no
 // settings file. create project completes it and keeps every file the
@@ -529,6 +562,31 @@ TEST(ProjectCommands, StartUpNamesTheLastProjectOnlyWhenItOpens)
     const auto run = runScript(gone.path(), "set project \"K\" \"v\" get project name\n");
     EXPECT_EQ(run.out, projects(gone) + "/gone/gone.project\n\n");
     EXPECT_EQ(filesWithExtension(gone, ".project"), 0u) << "no stray settings file holding just the name";
+}
+
+// A renamed copy of a project (the folder tiger.old holding tiger.project)
+// keeps its report index in its own folder; the project tiger's folder,
+// named as the copy's project is, keeps its own index as it was.
+TEST(ProjectCommands, ARenamedCopyWritesItsReportIndexIntoItsOwnFolder)
+{
+    TempDir home;
+    const std::string copy = home.file("vek/projects/tiger.old");
+    writeProject(home.path(), "tiger", key("REPORT_PATH", home.file("vek/projects/tiger/reports")));
+    writeProject(home.path(), "tiger.old", key("REPORT_PATH", copy + "/reports"));
+    fs::create_directories(copy + "/reports");
+    vek_test::writeFile(copy + "/reports/census-all.xml", "<x/>");
+    vek_test::writeFile(home.file("vek/projects/tiger/reports.xml"), "tiger's own index");
+    for (const std::string open : {"-p", "load project"}) {
+        SCOPED_TRACE(open);
+        fs::remove(copy + "/reports.xml");
+        const auto run = open == "-p" ? runScript(home.path(), "get project name\n", {"-p", "tiger.old"})
+                                      : runScript(home.path(), "load project \"tiger.old\"\nget project name\n");
+        EXPECT_EQ(run.out, "tiger\n");
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.status, 0);
+        EXPECT_TRUE(holds(copy + "/reports.xml", "  <REPORT href=\"census-all.xml\">census-all.xml</REPORT>\n"));
+        EXPECT_EQ(vek_test::readFile(home.file("vek/projects/tiger/reports.xml")), "tiger's own index");
+    }
 }
 
 TEST(ProjectCommands, TheReportIndexIsWrittenAtExitForANamedProject)

@@ -74,6 +74,52 @@ TEST(ReportCommands, BrowserGetsTheReportIndexOrTheShippedManual)
         << "the manual leads to the syntax page";
 }
 
+// Reports deleted by hand leave the index of the project: reports and the
+// end of the run write it as the folder now holds them, empty when it holds
+// none.
+TEST(ReportCommands, TheReportIndexListsOnlyTheReportsThatAreThere)
+{
+    TempDir home;
+    TempDir tools;
+    const std::string record = recordingBrowser(home, tools);
+    const std::string tiger = home.file("vek/projects/tiger");
+    vek_test::writeProject(home.path(), "tiger",
+                           "<REPORT_PATH data_type='TEXT' describe='Report path'>" + tiger +
+                               "/reports</REPORT_PATH>\n");
+    fs::create_directories(tiger + "/reports");
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
+                             "<?xml-stylesheet type=\"text/xsl\" href=\"" +
+                             home.file("vek/report/xsl/reports.xsl") + "\"?>\n<REPORTS>\n";
+    const struct {
+        const char* name;
+        std::vector<std::string> reports;  // the whole reports in the folder
+        const char* script;
+        std::string index;  // what follows the index's head
+    } steps[] = {
+        {"a report, by reports", {"census-all.xml"}, "reports\n",
+         "  <REPORT href=\"census-all.xml\">census-all.xml</REPORT>\n</REPORTS>\n"},
+        {"it and its page deleted, by reports", {}, "reports\n", "</REPORTS>\n"},
+        {"a report again, at the end of a run", {"census-all.xml"}, "",
+         "  <REPORT href=\"census-all.xml\">census-all.xml</REPORT>\n</REPORTS>\n"},
+        {"it and its page deleted, at the end of a run", {}, "", "</REPORTS>\n"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        for (const auto& entry : fs::directory_iterator(tiger + "/reports"))
+            fs::remove(entry.path());
+        for (const std::string& report : step.reports) {
+            writeFile(tiger + "/reports/" + report, "<x/>");
+            writeFile(tiger + "/reports/" + fs::path(report).replace_extension(".html").string(), "<p/>");
+        }
+        fs::remove(record);
+        const auto run = runScript(home.path(), step.script, {"-p", "tiger"});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(readFile(tiger + "/reports.xml"), head + step.index);
+    }
+}
+
 TEST(ReportCommands, HelpPrintsOnlyWhenVerbose)
 {
     TempDir home;
