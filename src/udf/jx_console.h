@@ -34,8 +34,8 @@ void processTitle(const std::string& title);
 // While it does and is no terminal, the command reader has read it ahead in
 // blocks, so a line read there by a pause would come from beyond that block
 // and be lost to the commands: pauseKey and more then take the empty answer
-// at once, reading and showing nothing. At a terminal they wait as ever,
-// and yesOrNo and readLine always read.
+// at once, reading and showing nothing. At a terminal they wait for one;
+// yesOrNo and readLine read in every case.
 void setCommandsOnStandardInput(bool on);
 
 // Shows "Press <Enter> to continue " and waits for one line, unless
