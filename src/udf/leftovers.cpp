@@ -4,10 +4,13 @@
 // sample and run files below ~/tmp.
 //
 // Design notes:
-// - An entry is opened to be locked without following a link and without
-//   waiting (a pipe of that name must not hold the sweep up), and for
-//   writing, which the lock needs on NFS; opening a file for writing changes
-//   none of its bytes or times. A link is never a run's own.
+// - An entry is looked at before it is opened, without following a link,
+//   and only a regular file is opened: opening a device can act on it, and
+//   a pipe or a device of a run's name is never a run's own, nor is a link.
+//   The open follows no link, waits for nothing and takes no terminal (the
+//   name may have been replaced in between), and the file opened must be
+//   the one looked at (same device and inode). It is opened for writing,
+//   which the lock needs on NFS; that changes none of its bytes or times.
 // - A maker and a sweeper meet at one entry with no timing between them.
 //   The maker makes the entry exclusively, takes its lock without waiting,
 //   then checks that the name still leads to the file it locked (same
@@ -54,15 +57,30 @@ constexpr std::size_t kRandomLength = 6;
 // A maker whose every new entry a sweep takes first gives up at last.
 constexpr int kMakeTries = 100;
 
+// The regular file at `path`, opened for writing to be locked; -1 with
+// errno set when it cannot be, and without an open when it is no regular
+// file: ELOOP for a link, EISDIR for a folder, ENODEV for anything else,
+// ENOENT when the name led to another file by the time it was opened.
 int openToLock(const std::string& path)
 {
-    return ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-}
-
-bool isRegularFile(int fd)
-{
-    struct stat info {};
-    return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    struct stat named {};
+    if (::lstat(path.c_str(), &named) != 0)
+        return -1;
+    if (!S_ISREG(named.st_mode)) {
+        errno = S_ISLNK(named.st_mode) ? ELOOP : S_ISDIR(named.st_mode) ? EISDIR : ENODEV;
+        return -1;
+    }
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != named.st_dev ||
+        opened.st_ino != named.st_ino) {
+        ::close(fd);
+        errno = ENOENT;
+        return -1;
+    }
+    return fd;
 }
 
 bool allDigits(std::string_view text)
@@ -110,7 +128,7 @@ bool unheld(const std::string& path)
     const int fd = openToLock(path);
     if (fd < 0)
         return false;
-    const bool nobodyHolds = isRegularFile(fd) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    const bool nobodyHolds = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     ::close(fd);
     return nobodyHolds;
 }
@@ -159,7 +177,7 @@ bool removeHeld(const std::string& entry, const std::string& lockFile)
     if (fd < 0)
         return false;
     bool removed = false;
-    if (isRegularFile(fd) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && stillNamed(fd, lockFile)) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && stillNamed(fd, lockFile)) {
         std::error_code ec;
         removed = fs::remove_all(entry, ec) > 0 && !ec;
     }

@@ -41,9 +41,10 @@ namespace jx_lib {
 [[nodiscard]] bool stillNamed(int fd, const std::string& path);
 
 // Whether no process holds an flock on the regular file at `path`. False
-// when it cannot be opened for writing or is a symbolic link, a folder or
-// anything but a regular file: no run of ours holds such an entry. Only a
-// probe: a sweep removes nothing on its answer (see removeHeld).
+// when it cannot be opened for writing, and, without opening it, when it is
+// a symbolic link, a folder or anything but a regular file: no run of ours
+// holds such an entry. Only a probe: a sweep removes nothing on its answer
+// (see removeHeld).
 [[nodiscard]] bool unheld(const std::string& path);
 
 // An flock held on one file while this object lives: the mark by which a
@@ -57,9 +58,10 @@ public:
 
     // Opens the file for writing (without following a link, without
     // changing a byte) and locks it without waiting, giving up an entry held
-    // before. False with errno set when it cannot be opened, when another
-    // holds it (EWOULDBLOCK), or when the name no longer leads to the file
-    // locked once the lock is taken (ENOENT).
+    // before. False with errno set when it cannot be opened or is no
+    // regular file (a link ELOOP, a folder EISDIR, anything else ENODEV:
+    // never opened), when another holds it (EWOULDBLOCK), or when the name
+    // no longer leads to the file locked once the lock is taken (ENOENT).
     [[nodiscard]] bool hold(const std::string& path);
     // The same for a file this object takes over open: `fd`, open for
     // writing on the file `path` names. It is closed when refused.
@@ -87,7 +89,9 @@ private:
 // holds that lock and the name `lockFile` still leads to the file locked
 // once the lock is taken, so an entry that its maker locked first, or that
 // has been renamed or replaced meanwhile, is never touched. The lock goes
-// with the removal. Whether the entry was removed; prints nothing.
+// with the removal. A lock file that is no regular file (a link, a pipe, a
+// device) is never opened, and the entry stays. Whether the entry was
+// removed; prints nothing.
 bool removeHeld(const std::string& entry, const std::string& lockFile);
 
 // Removes, with all it holds (removeHeld), every entry of `folder` for which
