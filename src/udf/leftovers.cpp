@@ -11,6 +11,18 @@
 //   name may have been replaced in between), and the file opened must be
 //   the one looked at (same device and inode). It is opened for writing,
 //   which the lock needs on NFS; that changes none of its bytes or times.
+// - The id in a name tells a sweep which entries may be a gone run's, and
+//   the lock decides. An id that names no process may; so does the
+//   sweeper's own: its own live entries are held on descriptors of their
+//   own, and an flock belongs to the open file description, so the
+//   sweep's lock on them is refused like anyone's. An unheld entry of its
+//   own id was left by an earlier run that had the same id, as every run in
+//   a container may have. Where the file system grants no lock (ENOLCK) an
+//   entry is marked by its name alone and no sweep removes it. An empty
+//   folder without its lock file carries no lock either: one of a process
+//   that runs, this one included, may be one being made (or kept by its
+//   name alone where no lock file could be made), so only one whose id
+//   names no process goes.
 // - A maker and a sweeper meet at one entry with no timing between them.
 //   The maker makes the entry exclusively, takes its lock without waiting,
 //   then checks that the name still leads to the file it locked (same
@@ -102,6 +114,8 @@ bool processGone(pid_t pid)
 {
     return pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH;
 }
+
+bool runMayBeGone(pid_t pid) { return pid > 0 && (pid == ::getpid() || processGone(pid)); }
 
 pid_t processIdOf(std::string_view digits)
 {
@@ -256,14 +270,17 @@ void removeDeadRunFolders(const std::string& folder, const std::string& head)
 {
     removeLeftovers(folder, [&](const std::string& path) -> std::string {
         std::error_code ec;
-        if (!processGone(runOfName(nameOf(path), head)) || !fs::is_directory(fs::symlink_status(path, ec)))
+        const pid_t run = runOfName(nameOf(path), head);
+        if (!runMayBeGone(run) || !fs::is_directory(fs::symlink_status(path, ec)))
             return "";
         const std::string lockFile = (fs::path(path) / kRunLockName).string();
         if (fs::exists(fs::symlink_status(lockFile, ec)))
             return lockFile;
         // Killed before it made its lock file: only an empty folder goes,
-        // and rmdir fails once its maker has made the lock file.
-        (void)::rmdir(path.c_str());
+        // and rmdir fails once its maker has made the lock file. Without a
+        // lock the id alone speaks, and this process's own may be making it.
+        if (processGone(run))
+            (void)::rmdir(path.c_str());
         return "";
     });
 }
@@ -271,7 +288,7 @@ void removeDeadRunFolders(const std::string& folder, const std::string& head)
 void removeDeadRunFiles(const std::string& folder, const std::string& head, const std::string& tail)
 {
     removeLeftovers(folder, [&](const std::string& path) {
-        return processGone(runOfName(nameOf(path), head, tail)) ? path : std::string();
+        return runMayBeGone(runOfName(nameOf(path), head, tail)) ? path : std::string();
     });
 }
 

@@ -1,9 +1,10 @@
 // A run's private entries and the sweep of a shared folder: an entry goes
-// only when its name carries the run's mark and id, its run is gone and
-// nobody holds its lock; anything else, however like a run's it is named,
-// stays, and only a regular file is ever opened. The locks are held on
-// descriptors open for writing, as NFS needs, and from each entry's making
-// on, so a sweeper that cannot see the run takes nothing of it.
+// only when its name carries the run's mark and id, its run is gone (or had
+// the sweeper's own id) and nobody holds its lock; anything else, however
+// like a run's it is named, stays, and only a regular file is ever opened.
+// The locks are held on descriptors open for writing, as NFS needs, and
+// from each entry's making on, so a sweeper that cannot see the run takes
+// nothing of it, nor a sweep of the run's own.
 #include "udf/leftovers.h"
 
 #include "udf/jx_files.h"
@@ -32,6 +33,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using vek_test::readFile;
 using vek_test::TempDir;
 using vek_test::writeFile;
 
@@ -87,7 +89,12 @@ TEST(Leftovers, ASweepRemovesOnlyTheEntriesOfRunsThatAreGone)
         {"a file held by a run the sweep cannot see", "prog-run-" + dead + "-held02.resample", heldFile, true},
         {"a running process's folder before its lock", "prog-run-" + live + "-aaaaaa", runFolder, true},
         {"a running process's file before its lock", "prog-run-" + live + "-aaaaaa.resample", file, true},
-        {"this process's folder", "prog-run-" + self + "-bbbbbb", runFolder, true},
+        {"an earlier run's folder of this process's id", "prog-run-" + self + "-bbbbbb", runFolder, false},
+        {"an earlier run's file of this process's id", "prog-run-" + self + "-bbbbbb.resample", file, false},
+        {"a folder this process holds", "prog-run-" + self + "-held03", heldFolder, true},
+        {"a file this process holds", "prog-run-" + self + "-held04.resample", heldFile, true},
+        {"an empty folder of this process's id without its lock file", "prog-run-" + self + "-cccccc", emptyFolder,
+         true},
         {"a folder with a file and no lock file", "prog-run-" + dead + "-dddddd", folderWithoutLock, true},
         {"a link named like a run's folder", "prog-run-" + dead + "-eeeeee", link, true},
         {"a file named like a run's folder", "prog-run-" + dead + "-ffffff", file, true},
@@ -104,7 +111,7 @@ TEST(Leftovers, ASweepRemovesOnlyTheEntriesOfRunsThatAreGone)
         {"a file of an id with a leading zero", "prog-run-0" + dead + "-oooooo.resample", file, true},
         {"an id with a sign", "prog-run-+" + dead + "-pppppp", runFolder, true},
     };
-    jx_lib::HeldEntry held[2];
+    jx_lib::HeldEntry held[4];
     int holders = 0;
     fs::create_directory(dir.file("elsewhere"));
     writeFile(dir.file("elsewhere/.lock"), "");
@@ -151,6 +158,54 @@ TEST(Leftovers, ASweepRemovesOnlyTheEntriesOfRunsThatAreGone)
     jx_lib::removeDeadRunFolders(dir.path().string(), "prog-run");
     EXPECT_FALSE(fs::exists(dir.file("prog-run-" + dead + "-held01")));
     EXPECT_TRUE(fs::exists(dir.file("prog-run-" + dead + "-held02.resample")));
+}
+
+// A program in a container runs with the same id each time, so what a
+// killed run left carries the id of the run that sweeps. The sweeps of a
+// run keep every entry it holds itself, made by its own makers, and take
+// those of its id that nobody holds.
+TEST(Leftovers, ARunsOwnSweepsKeepItsLiveEntriesAndTakeAnEarlierRunsOfItsId)
+{
+    TempDir dir;
+    const std::string folder = dir.path().string();
+    const auto sweep = [&] {
+        jx_lib::removeDeadRunFolders(folder, "prog-run");
+        jx_lib::removeDeadRunFiles(folder, "prog-run", ".runs");
+        const jx_lib::PartFile next(folder + "/next.csv");  // its making sweeps the dead writers' parts
+    };
+    jx_lib::HeldEntry folderLock;
+    jx_lib::HeldEntry fileLock;
+    jx_lib::HeldEntry partLock;
+    const std::string made = jx_lib::makeRunFolder(folder, "prog-run", folderLock);
+    const std::string file = jx_lib::makeRunFile(folder, "prog-run", ".runs", fileLock);
+    const std::string part = jx_lib::createPartName(folder + "/table.csv", partLock);
+    ASSERT_FALSE(made.empty() || file.empty() || part.empty()) << std::strerror(errno);
+    writeFile(made + "/script.sql", "work");
+    const std::string lockFile = made + "/" + jx_lib::kRunLockName;
+    const struct {
+        const char* label;
+        std::string path;  // the entry
+        std::string held;  // the file its lock is on
+        jx_lib::HeldEntry& lock;
+    } entries[] = {
+        {"run folder", made, lockFile, folderLock},
+        {"run file", file, file, fileLock},
+        {"part file", part, part, partLock},
+    };
+
+    sweep();
+    for (const auto& e : entries) {
+        EXPECT_TRUE(fs::exists(e.path)) << "this run's own " << e.label << " went";
+        EXPECT_EQ(vek_test::exclusiveLocksOn(e.held), "writable") << e.label;
+    }
+    EXPECT_EQ(readFile(made + "/script.sql"), "work");
+
+    // Let go, as a killed run's are: each is an earlier run's of this id.
+    for (const auto& e : entries)
+        e.lock.release();
+    sweep();
+    for (const auto& e : entries)
+        EXPECT_FALSE(fs::exists(e.path)) << "an unheld " << e.label << " of this process's id stays";
 }
 
 // The sweeps look at an entry before they open it: only a regular file is
