@@ -284,9 +284,10 @@ pid_t writerOf(const std::string& name)
 // Removes the part files in the folder of `target`, of any target, whose
 // writer is gone and whose lock nobody holds: a killed writer's bytes that
 // nobody will commit, which would otherwise stay as long as nothing writes
-// their own target again. A part of a running process (or of one we may not
-// ask about) is its writer's, however old; one of this process belongs to a
-// writer still open here; a held one is a live writer's whatever its id
+// their own target again. A part of another running process (or of one we
+// may not ask about) is its writer's, however old; one of this process's id
+// is held by its writer while open here, so an unheld one is an earlier
+// writer's of the same id; a held one is a live writer's whatever its id
 // says. A cut import's studbook part goes the same way once its import is
 // gone; its journal waits for the next import of the name. Only a regular
 // file is a part (removeHeld): a folder or link of such a name is nobody's
@@ -294,7 +295,7 @@ pid_t writerOf(const std::string& name)
 void removeDeadParts(const std::string& target)
 {
     removeLeftovers(std::filesystem::path(target).parent_path().string(), [](const std::string& part) {
-        return processGone(writerOf(std::filesystem::path(part).filename().string())) ? part : std::string();
+        return runMayBeGone(writerOf(std::filesystem::path(part).filename().string())) ? part : std::string();
     });
 }
 

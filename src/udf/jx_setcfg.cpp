@@ -25,6 +25,14 @@
 //   link to (or a copy of) the file, and the new text is renamed straight
 //   over it. A program killed between the two steps, or one started while
 //   another saves, finds the old file or the new one, never none.
+// - A settings file may be a symbolic link, into a folder of the user's
+//   dotfiles, say. A save writes through it: the links are followed one by
+//   one to the file at their end, the new text is made beside that file
+//   and renamed over it, so the link stays and what it leads to holds the
+//   new settings. The backup stays beside the name the program knows, as a
+//   file of its own holding the old settings (a link to the link would show
+//   the new ones). A link that leads nowhere a file can be made, or to
+//   something that is no regular file, is said and not replaced.
 #include "udf/jx_setcfg.h"
 
 #include "udf/file_name.h"
@@ -43,6 +51,7 @@
 #include <iomanip>
 #include <iostream>
 #include <sstream>
+#include <system_error>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -197,29 +206,82 @@ bool writeWholeFile(const std::string& file, const std::string& text, int& error
     return true;
 }
 
-// Makes `file` + "~" hold what `file` holds while `file` itself stays in
-// place, so the settings file exists at every moment of a save, for a
-// program started meanwhile as after a kill. The backup is linked (copied
-// where the file system has no links) under a part name of this save's own
-// and renamed over the older backup, so two saves never share it. The part
-// name stays held as every part is: a link carries the file's own lock,
-// taken before the link is made, and a copy is written into its held part in
-// place. False, saying nothing, when there is no file or neither link nor
-// copy can be made.
-bool keepAsBackup(const std::string& file)
+// The start of the line that says why a save cannot write through `file`,
+// a link leading to `target`.
+std::string linkLine(const std::string& file, const std::string& target)
 {
-    if (!fileExists(file))
+    return "cannot write \"" + file + "\": it is a link to \"" + target + "\"";
+}
+
+// Where a save of `file` writes: `file` itself, or, when it is a symbolic
+// link, the file at the end of its links, each followed in turn (a relative
+// one from its own folder), that file there or not. False after one line
+// naming `file` when the links loop, lead into a folder that is not there
+// or cannot be searched, or end at something that is no regular file.
+bool saveTarget(const std::string& file, std::string& target)
+{
+    namespace fs = std::filesystem;
+    // The system's own limit on the links of one path.
+    constexpr int kMostLinks = 40;
+    target = file;
+    for (int links = 0;; ++links) {
+        struct stat info {};
+        if (::lstat(target.c_str(), &info) != 0) {
+            const int error = errno;
+            // No file yet: the part file beside it says what stands in the way.
+            if (links == 0)
+                return true;
+            struct stat folder {};
+            const std::string parent = fs::path(target).parent_path().string();
+            if (error == ENOENT && ::stat(parent.empty() ? "." : parent.c_str(), &folder) == 0 &&
+                S_ISDIR(folder.st_mode))
+                return true;
+            errorMessage(linkLine(file, target) + (error == ENOENT ? ", whose folder does not exist"
+                                                                   : ": " + std::string(std::strerror(error))));
+            return false;
+        }
+        if (!S_ISLNK(info.st_mode)) {
+            // Something else in the place of the file itself is replaced,
+            // as a file would be; one a link leads to is the user's.
+            if (links == 0 || S_ISREG(info.st_mode))
+                return true;
+            errorMessage(linkLine(file, target) + ", which is not a regular file");
+            return false;
+        }
+        std::error_code error;
+        const fs::path next = fs::read_symlink(target, error);
+        if (links == kMostLinks || error) {
+            errorMessage("cannot write \"" + file + "\": " +
+                         (error ? error.message() : std::string(std::strerror(ELOOP))));
+            return false;
+        }
+        target = next.is_absolute() ? next.string() : (fs::path(target).parent_path() / next).string();
+    }
+}
+
+// Makes `file` + "~" hold what `source` holds (`file` itself, or the file
+// its links lead to) while `source` stays in place, so the settings file
+// exists at every moment of a save, for a program started meanwhile as
+// after a kill. The backup is linked to `source` (copied where the file
+// system has no links, or none between the two folders) under a part name
+// of this save's own and renamed over the older backup, so two saves never
+// share it. The part name stays held as every part is: a link carries the
+// file's own lock, taken before the link is made, and a copy is written into
+// its held part in place. False, saying nothing, when there is no file or
+// neither link nor copy can be made.
+bool keepAsBackup(const std::string& file, const std::string& source)
+{
+    if (!fileExists(source))
         return false;
     const std::string backup = file + "~";
     {
         PartFile spare(backup);
         if (spare.name().empty())
             return false;
-        // A file that is a link cannot be held: its link goes unheld.
         HeldEntry fileLock;
-        (void)fileLock.hold(file);
+        (void)fileLock.hold(source);
         // A link needs its name free; the name stays this process's own.
-        if (std::remove(spare.name().c_str()) == 0 && ::link(file.c_str(), spare.name().c_str()) == 0) {
+        if (std::remove(spare.name().c_str()) == 0 && ::link(source.c_str(), spare.name().c_str()) == 0) {
             // Renaming one link of a file over another link of it changes
             // nothing: the spare name may then still be there, and goes with
             // the PartFile.
@@ -227,7 +289,7 @@ bool keepAsBackup(const std::string& file)
         }
     }
     PartFile copy(backup);
-    std::ifstream in(file, std::ios::in | std::ios::binary);
+    std::ifstream in(source, std::ios::in | std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     int error = 0;
@@ -455,10 +517,18 @@ bool Configuration::save()
         return false;
     }
 
+    // A link stays: what it leads to is written.
+    std::string target;
+    if (!saveTarget(file, target)) {
+        if (addUpdate)
+            elements.erase(updateKey);
+        return false;
+    }
+
     // The new text goes into a part file first and replaces the old file
     // only when complete, so a full disk never leaves the settings
     // half-written, with or without a backup.
-    PartFile part(file);
+    PartFile part(target);
     int error = part.error();
     if (error != 0 || !writeWholeFile(part.name(), text, error)) {
         if (addUpdate)
@@ -468,7 +538,7 @@ bool Configuration::save()
     }
 
     if (backup)
-        (void)keepAsBackup(file);  // no file yet is no failure
+        (void)keepAsBackup(file, target);  // no file yet is no failure
 
     // The file itself stayed in place: a failed commit leaves it as it was.
     if (!part.commit()) {

@@ -120,12 +120,17 @@ public:
     // Writes the map to the file, adding an UPDATE key (type DATE, today with
     // the time) when there is none, and clears modified. With backup set the
     // old file is first kept as its name + "~" (the file itself stays in
-    // place). False when there is no file name (silently) or, after one
-    // error line, when the file is unreadable (nothing is written, no backup
-    // made), when a text holds bytes a settings file cannot carry (nothing
-    // is written) or the file cannot be written (the old file stays as it
-    // was; the new text is written beside it in a hidden part file and
-    // replaces it only when complete and on the disk).
+    // place). A file that is a symbolic link stays one: the file its links
+    // lead to is written (made, when missing, in its folder there), and the
+    // backup beside the link is a file of its own with the old settings.
+    // False when there is no file name (silently) or, after one error line,
+    // when the file is unreadable (nothing is written, no backup made), when
+    // a text holds bytes a settings file cannot carry (nothing is written),
+    // when its links loop, lead into a folder that is not there or end at
+    // something that is no regular file (nothing is written), or the file
+    // cannot be written (the old file stays as it was; the new text is
+    // written beside it in a hidden part file and replaces it only when
+    // complete and on the disk).
     [[nodiscard]] virtual bool save();
     // Whether the last load found the file broken, could not open it or
     // found no regular file in its place, and it is not found missing since:

@@ -4,10 +4,25 @@
 // sample and run files below ~/tmp.
 //
 // Design notes:
-// - An entry is opened to be locked without following a link and without
-//   waiting (a pipe of that name must not hold the sweep up), and for
-//   writing, which the lock needs on NFS; opening a file for writing changes
-//   none of its bytes or times. A link is never a run's own.
+// - An entry is looked at before it is opened, without following a link,
+//   and only a regular file is opened: opening a device can act on it, and
+//   a pipe or a device of a run's name is never a run's own, nor is a link.
+//   The open follows no link, waits for nothing and takes no terminal (the
+//   name may have been replaced in between), and the file opened must be
+//   the one looked at (same device and inode). It is opened for writing,
+//   which the lock needs on NFS; that changes none of its bytes or times.
+// - The id in a name tells a sweep which entries may be a gone run's, and
+//   the lock decides. An id that names no process may; so does the
+//   sweeper's own: its own live entries are held on descriptors of their
+//   own, and an flock belongs to the open file description, so the
+//   sweep's lock on them is refused like anyone's. An unheld entry of its
+//   own id was left by an earlier run that had the same id, as every run in
+//   a container may have. Where the file system grants no lock (ENOLCK) an
+//   entry is marked by its name alone and no sweep removes it. An empty
+//   folder without its lock file carries no lock either: one of a process
+//   that runs, this one included, may be one being made (or kept by its
+//   name alone where no lock file could be made), so only one whose id
+//   names no process goes.
 // - A maker and a sweeper meet at one entry with no timing between them.
 //   The maker makes the entry exclusively, takes its lock without waiting,
 //   then checks that the name still leads to the file it locked (same
@@ -54,15 +69,30 @@ constexpr std::size_t kRandomLength = 6;
 // A maker whose every new entry a sweep takes first gives up at last.
 constexpr int kMakeTries = 100;
 
+// The regular file at `path`, opened for writing to be locked; -1 with
+// errno set when it cannot be, and without an open when it is no regular
+// file: ELOOP for a link, EISDIR for a folder, ENODEV for anything else,
+// ENOENT when the name led to another file by the time it was opened.
 int openToLock(const std::string& path)
 {
-    return ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-}
-
-bool isRegularFile(int fd)
-{
-    struct stat info {};
-    return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    struct stat named {};
+    if (::lstat(path.c_str(), &named) != 0)
+        return -1;
+    if (!S_ISREG(named.st_mode)) {
+        errno = S_ISLNK(named.st_mode) ? ELOOP : S_ISDIR(named.st_mode) ? EISDIR : ENODEV;
+        return -1;
+    }
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != named.st_dev ||
+        opened.st_ino != named.st_ino) {
+        ::close(fd);
+        errno = ENOENT;
+        return -1;
+    }
+    return fd;
 }
 
 bool allDigits(std::string_view text)
@@ -84,6 +114,8 @@ bool processGone(pid_t pid)
 {
     return pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH;
 }
+
+bool runMayBeGone(pid_t pid) { return pid > 0 && (pid == ::getpid() || processGone(pid)); }
 
 pid_t processIdOf(std::string_view digits)
 {
@@ -110,7 +142,7 @@ bool unheld(const std::string& path)
     const int fd = openToLock(path);
     if (fd < 0)
         return false;
-    const bool nobodyHolds = isRegularFile(fd) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    const bool nobodyHolds = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     ::close(fd);
     return nobodyHolds;
 }
@@ -159,7 +191,7 @@ bool removeHeld(const std::string& entry, const std::string& lockFile)
     if (fd < 0)
         return false;
     bool removed = false;
-    if (isRegularFile(fd) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && stillNamed(fd, lockFile)) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && stillNamed(fd, lockFile)) {
         std::error_code ec;
         removed = fs::remove_all(entry, ec) > 0 && !ec;
     }
@@ -238,14 +270,17 @@ void removeDeadRunFolders(const std::string& folder, const std::string& head)
 {
     removeLeftovers(folder, [&](const std::string& path) -> std::string {
         std::error_code ec;
-        if (!processGone(runOfName(nameOf(path), head)) || !fs::is_directory(fs::symlink_status(path, ec)))
+        const pid_t run = runOfName(nameOf(path), head);
+        if (!runMayBeGone(run) || !fs::is_directory(fs::symlink_status(path, ec)))
             return "";
         const std::string lockFile = (fs::path(path) / kRunLockName).string();
         if (fs::exists(fs::symlink_status(lockFile, ec)))
             return lockFile;
         // Killed before it made its lock file: only an empty folder goes,
-        // and rmdir fails once its maker has made the lock file.
-        (void)::rmdir(path.c_str());
+        // and rmdir fails once its maker has made the lock file. Without a
+        // lock the id alone speaks, and this process's own may be making it.
+        if (processGone(run))
+            (void)::rmdir(path.c_str());
         return "";
     });
 }
@@ -253,7 +288,7 @@ void removeDeadRunFolders(const std::string& folder, const std::string& head)
 void removeDeadRunFiles(const std::string& folder, const std::string& head, const std::string& tail)
 {
     removeLeftovers(folder, [&](const std::string& path) {
-        return processGone(runOfName(nameOf(path), head, tail)) ? path : std::string();
+        return runMayBeGone(runOfName(nameOf(path), head, tail)) ? path : std::string();
     });
 }
 

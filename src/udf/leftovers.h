@@ -6,11 +6,14 @@
 // and the run holds an flock on it from its making to its removal, on the
 // file itself or, for a folder, on the run's lock file inside it. A sweep
 // removes only an entry that carries both marks, whose named process is
-// gone and whose lock it takes itself; an entry without the marks is never
-// touched, whatever its name. The lock alone decides against a sweeper that
-// cannot see the run's process (another pid namespace on the same disk); the
-// system drops a process's locks however it ends, so a killed run's entries
-// go at the next sweep.
+// gone or is the sweeping process itself, and whose lock it takes itself;
+// an entry without the marks is never touched, whatever its name. The lock
+// alone decides against a sweeper that cannot see the run's process (another
+// pid namespace on the same disk), and against the sweeper's own live
+// entries, held on descriptors of their own; the system drops a process's
+// locks however it ends, so a killed run's entries go at the next sweep,
+// also when that sweep runs with the killed run's id (a container starts
+// its program with the same id each time).
 //
 // Every exclusive flock here is taken on a descriptor open for writing: on
 // NFS Linux takes flock as a byte-range lock, and an exclusive one on a
@@ -30,6 +33,15 @@ namespace jx_lib {
 // we may not ask about.
 [[nodiscard]] bool processGone(pid_t pid);
 
+// Whether the entries whose names carry `pid` may be a gone run's: no
+// process has that id (processGone), or it is this process's own, whose
+// live entries are held here on descriptors of their own, so that an
+// unheld one was left by an earlier run of the same id. Only a sweep that
+// takes an entry's lock itself acts on this answer (removeHeld); where the
+// file system grants no lock, nothing is removed. False for an id no
+// process can have.
+[[nodiscard]] bool runMayBeGone(pid_t pid);
+
 // The process id a run wrote into a name: `digits` read as a number, when
 // they are written as a run writes its id (digits only, no leading zero)
 // and a process could have that id; 0 otherwise.
@@ -41,9 +53,10 @@ namespace jx_lib {
 [[nodiscard]] bool stillNamed(int fd, const std::string& path);
 
 // Whether no process holds an flock on the regular file at `path`. False
-// when it cannot be opened for writing or is a symbolic link, a folder or
-// anything but a regular file: no run of ours holds such an entry. Only a
-// probe: a sweep removes nothing on its answer (see removeHeld).
+// when it cannot be opened for writing, and, without opening it, when it is
+// a symbolic link, a folder or anything but a regular file: no run of ours
+// holds such an entry. Only a probe: a sweep removes nothing on its answer
+// (see removeHeld).
 [[nodiscard]] bool unheld(const std::string& path);
 
 // An flock held on one file while this object lives: the mark by which a
@@ -57,9 +70,10 @@ public:
 
     // Opens the file for writing (without following a link, without
     // changing a byte) and locks it without waiting, giving up an entry held
-    // before. False with errno set when it cannot be opened, when another
-    // holds it (EWOULDBLOCK), or when the name no longer leads to the file
-    // locked once the lock is taken (ENOENT).
+    // before. False with errno set when it cannot be opened or is no
+    // regular file (a link ELOOP, a folder EISDIR, anything else ENODEV:
+    // never opened), when another holds it (EWOULDBLOCK), or when the name
+    // no longer leads to the file locked once the lock is taken (ENOENT).
     [[nodiscard]] bool hold(const std::string& path);
     // The same for a file this object takes over open: `fd`, open for
     // writing on the file `path` names. It is closed when refused.
@@ -87,7 +101,9 @@ private:
 // holds that lock and the name `lockFile` still leads to the file locked
 // once the lock is taken, so an entry that its maker locked first, or that
 // has been renamed or replaced meanwhile, is never touched. The lock goes
-// with the removal. Whether the entry was removed; prints nothing.
+// with the removal. A lock file that is no regular file (a link, a pipe, a
+// device) is never opened, and the entry stays. Whether the entry was
+// removed; prints nothing.
 bool removeHeld(const std::string& entry, const std::string& lockFile);
 
 // Removes, with all it holds (removeHeld), every entry of `folder` for which
@@ -127,16 +143,18 @@ inline constexpr const char* kRunLockName = ".lock";
                                       HeldEntry& lock);
 
 // Removes, with all they hold, the folders of `folder` that makeRunFolder
-// made with `head` for runs that are gone, each while holding its lock
-// file. A folder whose run was killed before it made its lock file is
-// empty; it goes too (a folder is removed only when empty, so one whose
-// maker has made its lock file meanwhile stays), but a folder of such a
-// name that holds anything and no lock file is left alone. Prints nothing.
+// made with `head` for runs that are gone (runMayBeGone), each while
+// holding its lock file. A folder whose run was killed before it made its
+// lock file is empty; it goes too when no process has its id (a folder is
+// removed only when empty, so one whose maker has made its lock file
+// meanwhile stays), but one of this process's id stays, and so does a
+// folder of such a name that holds anything and no lock file. Prints
+// nothing.
 void removeDeadRunFolders(const std::string& folder, const std::string& head);
 
 // Removes the files of `folder` that makeRunFile made with `head` and
-// `tail` for runs that are gone, each while holding its lock. Prints
-// nothing.
+// `tail` for runs that are gone (runMayBeGone), each while holding its
+// lock. Prints nothing.
 void removeDeadRunFiles(const std::string& folder, const std::string& head, const std::string& tail);
 
 } // namespace jx_lib

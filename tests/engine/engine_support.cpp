@@ -1,6 +1,7 @@
 // Child processes and pseudo-terminals for the tests of the program.
 #include "engine/engine_support.h"
 
+#include "support/foreign_run.h"
 #include "support/leopard_studbook.h"
 #include "support/ordinary_user.h"
 #include "support/test_home.h"
@@ -166,13 +167,14 @@ namespace {
 // Starts the program in the home with standard input from /dev/null,
 // standard output and error into the two files (error into `errFd` instead
 // where that is open), the stop signals as setStopSignals leaves them and
-// the environment changes made; the child's id.
+// the environment changes made; the child's id. With `ownPidNamespace` the
+// child is the first process of a pid namespace of its own; -1 where none
+// can be made.
 pid_t startCaptured(const std::string& home, const std::vector<std::string>& args, const std::string& outFile,
                     const std::string& errFile, const std::vector<int>& ignored = {}, const EnvChanges& env = {},
-                    int errFd = -1)
+                    int errFd = -1, bool ownPidNamespace = false)
 {
-    const pid_t pid = fork();
-    if (pid == 0) {
+    const auto becomeProgram = [&] {
         applyEnvironment(home, env);
         setStopSignals(ignored);
         if (chdir(home.c_str()) != 0)
@@ -183,7 +185,12 @@ pid_t startCaptured(const std::string& home, const std::vector<std::string>& arg
         if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
             _exit(126);
         execProgram(args);
-    }
+    };
+    if (ownPidNamespace)
+        return startAsFirstOfPidNamespace(becomeProgram);
+    const pid_t pid = fork();
+    if (pid == 0)
+        becomeProgram();
     return pid;
 }
 
@@ -303,6 +310,13 @@ StartedRun::StartedRun(const std::string& home, const std::vector<std::string>& 
     pid_ = startCaptured(home, args, outFile, errFile, {}, env);
 }
 
+StartedRun::StartedRun(InOwnPidNamespace, const std::string& home, const std::vector<std::string>& args)
+{
+    const std::string outFile = capture_.file("out");
+    const std::string errFile = capture_.file("err");
+    pid_ = startCaptured(home, args, outFile, errFile, {}, {}, -1, true);
+}
+
 StartedRun::~StartedRun()
 {
     if (pid_ > 0 && !ended_) {
@@ -316,6 +330,8 @@ std::string StartedRun::out() const { return readFile(capture_.file("out")); }
 bool StartedRun::ended()
 {
     int status = 0;
+    if (!ended_ && pid_ <= 0)
+        ended_ = true;  // never started: nothing to wait for
     if (!ended_ && waitpid(pid_, &status, WNOHANG) == pid_) {
         ended_ = true;
         status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -325,6 +341,8 @@ bool StartedRun::ended()
 
 ProgramRun StartedRun::finish()
 {
+    if (!ended_ && pid_ <= 0)
+        ended_ = true;  // never started: status -1
     if (!ended_) {
         status_ = waitFor(pid_, std::chrono::seconds(60));
         ended_ = true;

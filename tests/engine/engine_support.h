@@ -61,12 +61,20 @@ ProgramRun runProgramSignalled(const std::string& home, const std::vector<std::s
 class StartedRun {
 public:
     StartedRun(const std::string& home, const std::vector<std::string>& args, const EnvChanges& env = {});
+    // Started the same way as the first process of a pid namespace of its
+    // own (support/foreign_run.h), so its process id is 1 each time, as a
+    // program in a container has; pid() is its id on the test's side.
+    // started() is false where no pid namespace can be made: skip then.
+    struct InOwnPidNamespace {};
+    StartedRun(InOwnPidNamespace, const std::string& home, const std::vector<std::string>& args);
     // A program still running is killed and waited for.
     ~StartedRun();
     StartedRun(const StartedRun&) = delete;
     StartedRun& operator=(const StartedRun&) = delete;
 
     int pid() const { return pid_; }
+    // Whether the program was started.
+    bool started() const { return pid_ > 0; }
     // Standard output so far.
     std::string out() const;
     // Whether the program has ended; it is waited for then.

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -517,6 +518,48 @@ TEST(ProjectCommands, AProjectOrBiologyFileThatIsNoFileIsNotOpened)
         EXPECT_EQ(vek_test::folderState(home.file("vek/projects/tiger")), before) << label;
         EXPECT_TRUE(holds(home.file("vek/projects/a/a.project"), key("K", "x"))) << label;
         EXPECT_EQ(runScript(home.path(), "get project name\n").out, "a\n") << label;
+    }
+}
+
+// The program settings, a project and its biology kept as links into a
+// folder of dotfiles stay links through the saves of a run: the files in
+// the dotfiles folder get the settings, and each backup beside its link is
+// a file of its own with the settings as they were.
+TEST(ProjectCommands, SettingsFilesThatAreLinksAreWrittenThroughThem)
+{
+    const struct {
+        const char* file;    // below the home
+        const char* script;  // sets and saves a setting of that file
+        const char* saved;   // what the file holds after
+    } cases[] = {
+        {"Library/Application Support/vek/config.xml", "set sparks path '/data/SPARKS'\n",
+         ">/data/SPARKS</SPARKS_PATH>"},
+        {"vek/projects/demo/demo.project", "set project \"K\" \"now\" save project\n", ">now</K>"},
+        {"vek/projects/demo/demo.biology", "set common name \"Now\" save biology\n", ">Now</COMMON_NAME>"},
+    };
+    for (const auto& c : cases) {
+        TempDir home;
+        writeProject(home.path(), "demo", key("STUDBOOK", "demo.studbook"));
+        writeBiology(home, "demo", "Then");
+        vek_test::writeLastProject(home.path(), "demo");
+        const fs::path file = home.file(c.file);
+        const fs::path kept = home.path() / "dotfiles" / file.filename();
+        fs::create_directories(kept.parent_path());
+        fs::rename(file, kept);
+        fs::create_symlink(kept, file);
+        const std::string before = vek_test::readFile(kept.string());
+
+        const auto run = runScript(home.path(), c.script);
+        EXPECT_EQ(run.status, 0) << c.file << "\n" << run.err;
+        EXPECT_EQ(run.err, "") << c.file;
+        EXPECT_TRUE(fs::is_symlink(file)) << c.file;
+        std::error_code notLink;
+        EXPECT_EQ(fs::read_symlink(file, notLink), kept) << c.file;
+        EXPECT_TRUE(holds(kept.string(), c.saved)) << c.file << "\n" << vek_test::readFile(kept.string());
+        const fs::path backup = file.string() + "~";
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(backup))) << c.file;
+        EXPECT_EQ(vek_test::readFile(backup.string()), before) << c.file;
+        EXPECT_EQ(vek_test::folderNames(kept.parent_path()), file.filename().string()) << c.file;
     }
 }
 

@@ -650,7 +650,10 @@ TEST(PartFile, ALeftoverPartGoesOnlyWhenItsWriterIsGone)
     ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
     const auto pid = [](pid_t id) { return std::to_string(id); };
     // A held part is held as a writer holds it that this process cannot see
-    // (another pid namespace): its id names no process here.
+    // (another pid namespace), its id naming no process here, or, of this
+    // process's id, as a writer still open here holds it. An unheld part of
+    // this process's id is an earlier writer's that had the same id (a
+    // container's program has the same id each time).
     struct {
         const char* label;
         std::string name;
@@ -663,7 +666,8 @@ TEST(PartFile, ALeftoverPartGoesOnlyWhenItsWriterIsGone)
         {"a held part of another file", ".mating_table.csv." + pid(dead) + ".2.part", true, true},
         {"a writer id with leading zeros, which no writer writes", ".kinship.csv.00" + pid(dead) + ".0.part", true},
         {"a running process's part", ".kinship.csv." + pid(getppid()) + ".0.part", true},
-        {"a part of this process", ".kinship.csv." + pid(getpid()) + ".99.part", true},
+        {"an earlier writer's part of this process's id", ".kinship.csv." + pid(getpid()) + ".99.part", false},
+        {"a part this process holds", ".kinship.csv." + pid(getpid()) + ".98.part", true, true},
         {"a dead writer's part of another file", ".kinship.csv~." + pid(dead) + ".0.part", false},
         {"a dead writer's part of a dotted name", ".mating.table.1." + pid(dead) + ".3.part", false},
         {"a running process's part of another file", ".mating_table.csv." + pid(getppid()) + ".0.part", true},

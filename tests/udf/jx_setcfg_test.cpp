@@ -21,6 +21,7 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <sys/stat.h>
@@ -862,6 +863,84 @@ TEST(Configuration, NoRegularFileInThePlaceOfTheFileIsNeitherReadNorMovedAside)
             EXPECT_EQ(readFile(file + "/keep.txt"), "mine");
             EXPECT_EQ(vek_test::folderState(dir.path()), before);
         }
+    }
+}
+
+// A settings file kept as a symbolic link (into a folder of dotfiles, as a
+// user keeps them) stays a link through a save: the file its links lead to,
+// followed one by one, gets the new settings, made there when missing, and
+// the backup beside the link is a file of its own with the old ones. A link
+// that leads nowhere a file can be made, or to no regular file, is said in
+// one line, and nothing is written anywhere.
+TEST(Configuration, ASaveWritesThroughALinkAndKeepsIt)
+{
+    const std::string oldText = declaration + "<CONFIGURATION type='SYSTEM'>\n"
+                                              "<KEY data_type='TEXT' describe='k'>old</KEY>\n"
+                                              "</CONFIGURATION>\n";
+    // The store's file is app/settings.xml; "@" in a text stands for the
+    // test's folder.
+    const struct {
+        const char* label;
+        std::string link;     // what app/settings.xml holds
+        std::string between;  // dotfiles/link.xml, a further link, when not ""
+        std::string end;      // the file the links lead to; "" when refused
+        bool there;           // the end holds the old settings before the save
+        std::string refusal;  // the line of a refused save, "" when saved
+    } cases[] = {
+        {"an absolute link", "@/dotfiles/settings.xml", "", "@/dotfiles/settings.xml", true, ""},
+        {"a relative link", "../dotfiles/settings.xml", "", "@/dotfiles/settings.xml", true, ""},
+        {"a link to a link", "../dotfiles/link.xml", "settings.xml", "@/dotfiles/settings.xml", true, ""},
+        {"a dangling link into a folder that is there", "../dotfiles/new.xml", "", "@/dotfiles/new.xml", false, ""},
+        {"a dangling link into a folder that is not", "../gone/settings.xml", "", "", false,
+         "it is a link to \"@/app/../gone/settings.xml\", whose folder does not exist"},
+        {"a link to a device", "/dev/null", "", "", false,
+         "it is a link to \"/dev/null\", which is not a regular file"},
+        {"a link to a link that leads back", "../dotfiles/link.xml", "../app/settings.xml", "", false,
+         "Too many levels of symbolic links"},
+    };
+    const auto at = [](const std::string& text, const vek_test::TempDir& dir) {
+        return std::regex_replace(text, std::regex("@"), dir.path().string());
+    };
+    for (const auto& c : cases) {
+        vek_test::TempDir dir;
+        VerboseGuard guard(true);
+        std::filesystem::create_directories(dir.file("app"));
+        std::filesystem::create_directories(dir.file("dotfiles"));
+        std::filesystem::create_symlink(at(c.link, dir), dir.file("app/settings.xml"));
+        if (!c.between.empty())
+            std::filesystem::create_symlink(c.between, dir.file("dotfiles/link.xml"));
+        if (c.there)
+            writeFile(at(c.end, dir), oldText);
+        Configuration config;
+        placeIn(config, dir, "app/settings");
+        const std::string file = config.getConfigurationFile();
+        pinUpdate(config);
+        EXPECT_TRUE(config.set("KEY", "TEXT", "new", "k"));
+        const std::string before = vek_test::folderState(dir.path());
+
+        if (!c.refusal.empty()) {
+            vek_test::expectRefusal([&] { return config.save(); },
+                                    "ERROR: cannot write \"" + file + "\": " + at(c.refusal, dir) + "\n");
+            EXPECT_TRUE(config.modified) << c.label;
+            EXPECT_EQ(vek_test::folderState(dir.path()), before) << c.label << ": nothing written";
+            config.modified = false;
+            continue;
+        }
+        ASSERT_TRUE(config.save()) << c.label;
+        EXPECT_TRUE(std::filesystem::is_symlink(file)) << c.label;
+        std::error_code notLink;
+        EXPECT_EQ(std::filesystem::read_symlink(file, notLink).string(), at(c.link, dir)) << c.label;
+        EXPECT_NE(readFile(at(c.end, dir)).find(">new</KEY>"), std::string::npos) << c.label;
+        EXPECT_EQ(readFile(file), readFile(at(c.end, dir))) << c.label;
+        const auto backup = std::filesystem::symlink_status(file + "~");
+        EXPECT_EQ(std::filesystem::is_regular_file(backup), c.there) << c.label;
+        EXPECT_EQ(std::filesystem::exists(backup), c.there) << c.label;
+        if (c.there) {
+            EXPECT_EQ(readFile(file + "~"), oldText) << c.label;
+        }
+        for (const char* folder : {"app", "dotfiles"})
+            for (const auto& entry : std::filesystem::directory_iterator(dir.file(folder)))
+                EXPECT_NE(entry.path().extension(), ".part") << c.label << ": " << entry.path();
     }
 }
 

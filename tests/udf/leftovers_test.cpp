@@ -1,9 +1,10 @@
 // A run's private entries and the sweep of a shared folder: an entry goes
-// only when its name carries the run's mark and id, its run is gone and
-// nobody holds its lock; anything else, however like a run's it is named,
-// stays. The locks are held on descriptors open for writing, as NFS needs,
-// and from each entry's making on, so a sweeper that cannot see the run
-// takes nothing of it.
+// only when its name carries the run's mark and id, its run is gone (or had
+// the sweeper's own id) and nobody holds its lock; anything else, however
+// like a run's it is named, stays, and only a regular file is ever opened.
+// The locks are held on descriptors open for writing, as NFS needs, and
+// from each entry's making on, so a sweeper that cannot see the run takes
+// nothing of it, nor a sweep of the run's own.
 #include "udf/leftovers.h"
 
 #include "udf/jx_files.h"
@@ -18,15 +19,21 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <thread>
 
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
+using vek_test::readFile;
 using vek_test::TempDir;
 using vek_test::writeFile;
 
@@ -39,6 +46,24 @@ pid_t goneProcess()
     if (pid > 0)
         waitpid(pid, nullptr, 0);
     return pid;
+}
+
+// The labels of the watched entries that were opened since the watch began,
+// as the inotify descriptor `watcher` (non-blocking) has queued the opens.
+std::set<std::string> openedSoFar(int watcher, const std::map<int, std::string>& labels)
+{
+    std::set<std::string> opened;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t got; (got = read(watcher, events, sizeof events)) > 0;) {
+        for (ssize_t at = 0; at < got;) {
+            inotify_event event {};
+            std::memcpy(&event, events + at, sizeof event);
+            if ((event.mask & IN_OPEN) != 0 && labels.contains(event.wd))
+                opened.insert(labels.at(event.wd));
+            at += static_cast<ssize_t>(sizeof event + event.len);
+        }
+    }
+    return opened;
 }
 
 TEST(Leftovers, ASweepRemovesOnlyTheEntriesOfRunsThatAreGone)
@@ -64,7 +89,12 @@ TEST(Leftovers, ASweepRemovesOnlyTheEntriesOfRunsThatAreGone)
         {"a file held by a run the sweep cannot see", "prog-run-" + dead + "-held02.resample", heldFile, true},
         {"a running process's folder before its lock", "prog-run-" + live + "-aaaaaa", runFolder, true},
         {"a running process's file before its lock", "prog-run-" + live + "-aaaaaa.resample", file, true},
-        {"this process's folder", "prog-run-" + self + "-bbbbbb", runFolder, true},
+        {"an earlier run's folder of this process's id", "prog-run-" + self + "-bbbbbb", runFolder, false},
+        {"an earlier run's file of this process's id", "prog-run-" + self + "-bbbbbb.resample", file, false},
+        {"a folder this process holds", "prog-run-" + self + "-held03", heldFolder, true},
+        {"a file this process holds", "prog-run-" + self + "-held04.resample", heldFile, true},
+        {"an empty folder of this process's id without its lock file", "prog-run-" + self + "-cccccc", emptyFolder,
+         true},
         {"a folder with a file and no lock file", "prog-run-" + dead + "-dddddd", folderWithoutLock, true},
         {"a link named like a run's folder", "prog-run-" + dead + "-eeeeee", link, true},
         {"a file named like a run's folder", "prog-run-" + dead + "-ffffff", file, true},
@@ -81,7 +111,7 @@ TEST(Leftovers, ASweepRemovesOnlyTheEntriesOfRunsThatAreGone)
         {"a file of an id with a leading zero", "prog-run-0" + dead + "-oooooo.resample", file, true},
         {"an id with a sign", "prog-run-+" + dead + "-pppppp", runFolder, true},
     };
-    jx_lib::HeldEntry held[2];
+    jx_lib::HeldEntry held[4];
     int holders = 0;
     fs::create_directory(dir.file("elsewhere"));
     writeFile(dir.file("elsewhere/.lock"), "");
@@ -128,6 +158,116 @@ TEST(Leftovers, ASweepRemovesOnlyTheEntriesOfRunsThatAreGone)
     jx_lib::removeDeadRunFolders(dir.path().string(), "prog-run");
     EXPECT_FALSE(fs::exists(dir.file("prog-run-" + dead + "-held01")));
     EXPECT_TRUE(fs::exists(dir.file("prog-run-" + dead + "-held02.resample")));
+}
+
+// A program in a container runs with the same id each time, so what a
+// killed run left carries the id of the run that sweeps. The sweeps of a
+// run keep every entry it holds itself, made by its own makers, and take
+// those of its id that nobody holds.
+TEST(Leftovers, ARunsOwnSweepsKeepItsLiveEntriesAndTakeAnEarlierRunsOfItsId)
+{
+    TempDir dir;
+    const std::string folder = dir.path().string();
+    const auto sweep = [&] {
+        jx_lib::removeDeadRunFolders(folder, "prog-run");
+        jx_lib::removeDeadRunFiles(folder, "prog-run", ".runs");
+        const jx_lib::PartFile next(folder + "/next.csv");  // its making sweeps the dead writers' parts
+    };
+    jx_lib::HeldEntry folderLock;
+    jx_lib::HeldEntry fileLock;
+    jx_lib::HeldEntry partLock;
+    const std::string made = jx_lib::makeRunFolder(folder, "prog-run", folderLock);
+    const std::string file = jx_lib::makeRunFile(folder, "prog-run", ".runs", fileLock);
+    const std::string part = jx_lib::createPartName(folder + "/table.csv", partLock);
+    ASSERT_FALSE(made.empty() || file.empty() || part.empty()) << std::strerror(errno);
+    writeFile(made + "/script.sql", "work");
+    const std::string lockFile = made + "/" + jx_lib::kRunLockName;
+    const struct {
+        const char* label;
+        std::string path;  // the entry
+        std::string held;  // the file its lock is on
+        jx_lib::HeldEntry& lock;
+    } entries[] = {
+        {"run folder", made, lockFile, folderLock},
+        {"run file", file, file, fileLock},
+        {"part file", part, part, partLock},
+    };
+
+    sweep();
+    for (const auto& e : entries) {
+        EXPECT_TRUE(fs::exists(e.path)) << "this run's own " << e.label << " went";
+        EXPECT_EQ(vek_test::exclusiveLocksOn(e.held), "writable") << e.label;
+    }
+    EXPECT_EQ(readFile(made + "/script.sql"), "work");
+
+    // Let go, as a killed run's are: each is an earlier run's of this id.
+    for (const auto& e : entries)
+        e.lock.release();
+    sweep();
+    for (const auto& e : entries)
+        EXPECT_FALSE(fs::exists(e.path)) << "an unheld " << e.label << " of this process's id stays";
+}
+
+// The sweeps look at an entry before they open it: only a regular file is
+// opened (and so locked and removed). A pipe or a device named like a dead
+// run's entry, or in the place of a dead run's lock file, is never opened,
+// since an open can act on a device; it stays. The opens are seen as the
+// system reports them (inotify), and a dead run's regular file beside them
+// shows that an open would be seen.
+TEST(Leftovers, ASweepOpensOnlyRegularFiles)
+{
+    TempDir dir;
+    const std::string folder = dir.path().string();
+    const std::string dead = std::to_string(goneProcess());
+    fs::create_directory(dir.file("prog-run-" + dead + "-aaaaaa"));
+    fs::create_directory(dir.file("prog-run-" + dead + "-bbbbbb"));
+    enum Kind { pipe, device, regular };
+    const struct {
+        const char* label;
+        std::string name;
+        Kind kind;
+    } cases[] = {
+        {"a pipe named like a dead writer's part", ".x.csv." + dead + ".0.part", pipe},
+        {"a device named like a dead writer's part", ".y.csv." + dead + ".0.part", device},
+        {"a pipe named like a dead run's file", "prog-run-" + dead + "-cccccc.runs", pipe},
+        {"a pipe as a dead run folder's lock file", "prog-run-" + dead + "-aaaaaa/.lock", pipe},
+        {"a device as a dead run folder's lock file", "prog-run-" + dead + "-bbbbbb/.lock", device},
+        {"a dead writer's part", ".z.csv." + dead + ".0.part", regular},
+    };
+    const int watcher = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watcher, 0) << std::strerror(errno);
+    std::map<int, std::string> watched;  // watch descriptor → label
+    for (const auto& c : cases) {
+        const std::string path = dir.file(c.name);
+        if (c.kind == regular)
+            writeFile(path, c.label);
+        else if (c.kind == pipe)
+            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << c.label;
+        else if (mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+            continue;  // no device can be made here (an ordinary user)
+        const int watch = inotify_add_watch(watcher, path.c_str(), IN_OPEN);
+        ASSERT_GE(watch, 0) << c.label << ": " << std::strerror(errno);
+        watched[watch] = c.label;
+    }
+
+    // A pipe opened without waiting, a device, anything opened for writing
+    // would be: none may hang the test.
+    alarm(20);
+    jx_lib::removeDeadRunFolders(folder, "prog-run");
+    jx_lib::removeDeadRunFiles(folder, "prog-run", ".runs");
+    { const jx_lib::PartFile next(folder + "/next.csv"); }
+    for (const auto& c : cases)
+        EXPECT_FALSE(jx_lib::unheld(dir.file(c.name))) << c.label;
+    alarm(0);
+
+    const std::set<std::string> opened = openedSoFar(watcher, watched);
+    close(watcher);
+    for (const auto& c : cases) {
+        if (c.kind == device && !fs::exists(fs::symlink_status(dir.file(c.name))))
+            continue;  // not made
+        EXPECT_EQ(opened.count(c.label), c.kind == regular ? 1u : 0u) << c.label;
+        EXPECT_EQ(fs::exists(fs::symlink_status(dir.file(c.name))), c.kind != regular) << c.label;
+    }
 }
 
 // Each entry a run makes carries its id in its name and is held, by its lock
