@@ -160,10 +160,11 @@ bool VekEngine::reportList()
     const std::string folder = indexedFolder(projectFolder());
     if (folder.empty())
         return true;
-    // A project without a report folder holds no report.
+    // Without the key no report of the program's was ever made there, and
+    // an index made before stays; a folder that is gone holds no report.
     const std::string reportFolder = project.get("REPORT_PATH").value;
     std::vector<std::string> reports;
-    if (!reportFolder.empty() && !missingFolder(reportFolder) && !wholeReports(reportFolder, reports))
+    if (reportFolder.empty() || (!missingFolder(reportFolder) && !wholeReports(reportFolder, reports)))
         return true;
     return writeIndex(folder, "reports", kReportSheet, "REPORTS", "REPORT", reports);
 }

@@ -36,11 +36,12 @@ public:
 
     // Rewrites reports.xml in the open project's own folder
     // (projectFolder) from the whole XML reports of the project's
-    // REPORT_PATH, empty when it holds none, has none or the key is empty.
-    // Only a folder of ~/vek/projects gets one: a project kept elsewhere is
-    // not on the report page. True when written, when no project is named,
-    // for a project kept elsewhere and when the report folder cannot be
-    // listed (the listing's line; the index then stays); false when the
+    // REPORT_PATH, empty when the folder holds none or is not there. Only a
+    // folder of ~/vek/projects gets one: a project kept elsewhere is not on
+    // the report page. True when written, when no project is named, for a
+    // project kept elsewhere, and, the index left as it is, when REPORT_PATH
+    // is empty or the report folder cannot be listed (after the listing's
+    // line); false when the
     // index cannot be written, the earlier one kept: after
     // `cannot write "<file>": it is a folder` or `...: it is not a regular
     // file` when such a thing stands in its place (left as it is, never

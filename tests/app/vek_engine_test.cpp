@@ -100,8 +100,8 @@ TEST(VekEngine, ReportIndexListsTheVisibleXmlReports)
 }
 
 // An index says what the report folder holds now: one that holds no whole
-// report, is not there or is named by no key gives the empty index in place
-// of one that lists reports deleted since.
+// report or is not there gives the empty index in place of one that lists
+// reports deleted since. Without the key the index is left as it is.
 TEST(VekEngine, ReportIndexWithoutReportsIsEmpty)
 {
     EngineHome home;
@@ -110,19 +110,24 @@ TEST(VekEngine, ReportIndexWithoutReportsIsEmpty)
     vek_test::writeFile(home.file("reports/notes.txt"), "x");
     vek_test::writeFile(home.file("reports/cut.xml"), "<ANALYSIS>");
     const std::string index = home.file("vek/projects/tiger/reports.xml");
+    const std::string old = "<REPORTS><REPORT>census-all.xml</REPORT></REPORTS>\n";
     const std::string empty = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
                               "<?xml-stylesheet type=\"text/xsl\" href=\"" + home.path() +
                               "/vek/report/xsl/reports.xsl\"?>\n<REPORTS>\n</REPORTS>\n";
+    const struct {
+        std::string folder;    // REPORT_PATH
+        std::string expected;  // the index afterwards
+    } cases[] = {{home.file("reports"), empty}, {home.file("no-such-folder"), empty}, {"", old}};
     vek::VekEngine engine;
     engine.project.setName("tiger");
     engine.project.path = home.file("vek/projects/tiger");
-    for (const std::string& folder : {home.file("reports"), home.file("no-such-folder"), std::string()}) {
-        SCOPED_TRACE(folder);
-        vek_test::writeFile(index, "<REPORTS><REPORT>census-all.xml</REPORT></REPORTS>\n");
-        (void)engine.project.set("REPORT_PATH", folder);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        vek_test::writeFile(index, old);
+        (void)engine.project.set("REPORT_PATH", c.folder);
         engine.project.modified = false;
         EXPECT_TRUE(engine.reportList());
-        EXPECT_EQ(vek_test::readFile(index), empty);
+        EXPECT_EQ(vek_test::readFile(index), c.expected);
     }
     engine.project.projectName.clear();
 }
