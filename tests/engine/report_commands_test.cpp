@@ -307,22 +307,7 @@ TEST(ReportCommands, EveryLinkOfTheReportPagesLeadsToAFile)
     ASSERT_EQ(vek_test::waitForRecord(tools.file("record"), std::chrono::seconds(30)),
               "1\n" + jx_lib::fileUrl(index, "") + "\n");
 
-    std::set<std::string> visited;
-    std::vector<std::string> pages = {index};
-    while (!pages.empty()) {
-        const std::string page = pages.back();
-        pages.pop_back();
-        if (!visited.insert(page).second)
-            continue;
-        for (const std::string& link : pageLinks(page)) {
-            const std::string file = linkedFile(page, link);
-            if (file.empty())
-                continue;
-            EXPECT_TRUE(fs::is_regular_file(file)) << page << " links \"" << link << "\"";
-            if (fs::path(file).extension() == ".html" && fs::is_regular_file(file))
-                pages.push_back(file);
-        }
-    }
+    const std::set<std::string> visited = vek_test::visitLinkedPages(index);
     std::set<std::string> expected = {index, projects + "/projects.html", projects + "/empty/reports.html",
                                       projects + "/old/reports.html", projects + "/old/reports/census-all.html"};
     for (const auto& project : reporting) {

@@ -141,22 +141,7 @@ TEST(Vekopen, EveryPageIsReadAndWrittenAtItsLiteralName)
     written.insert(index);
     EXPECT_EQ(written, expected);
 
-    std::set<std::string> visited;
-    std::vector<std::string> pages = {index};
-    while (!pages.empty()) {
-        const std::string page = pages.back();
-        pages.pop_back();
-        if (!visited.insert(page).second)
-            continue;
-        for (const std::string& link : vek_test::pageLinks(page)) {
-            const std::string file = vek_test::linkedFile(page, link);
-            if (file.empty())
-                continue;
-            EXPECT_TRUE(fs::is_regular_file(file)) << page << " links \"" << link << "\"";
-            if (fs::path(file).extension() == ".html" && fs::is_regular_file(file))
-                pages.push_back(file);
-        }
-    }
+    const std::set<std::string> visited = vek_test::visitLinkedPages(index);
     EXPECT_EQ(visited, expected);
 }
 

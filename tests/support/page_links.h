@@ -4,9 +4,12 @@
 
 #include "support/test_home.h"
 
+#include <gtest/gtest.h>
+
 #include <cctype>
 #include <filesystem>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,6 +47,30 @@ inline std::string linkedFile(const std::string& page, const std::string& link)
         }
     }
     return (std::filesystem::path(page).parent_path() / file).lexically_normal().string();
+}
+
+// Every rendered page reached from `index` by following links, as a browser
+// would; each link that names a file must lead to a regular file (a failed
+// expectation otherwise, naming the page and the link).
+inline std::set<std::string> visitLinkedPages(const std::string& index)
+{
+    std::set<std::string> visited;
+    std::vector<std::string> pages = {index};
+    while (!pages.empty()) {
+        const std::string page = pages.back();
+        pages.pop_back();
+        if (!visited.insert(page).second)
+            continue;
+        for (const std::string& link : pageLinks(page)) {
+            const std::string file = linkedFile(page, link);
+            if (file.empty())
+                continue;
+            EXPECT_TRUE(std::filesystem::is_regular_file(file)) << page << " links \"" << link << "\"";
+            if (std::filesystem::path(file).extension() == ".html" && std::filesystem::is_regular_file(file))
+                pages.push_back(file);
+        }
+    }
+    return visited;
 }
 
 } // namespace vek_test
