@@ -234,9 +234,10 @@ bool ImportSPARKS::convertSPARKS()
         return false;
     ScriptFolder = scripts.path();
 
-    // Held from its making until it has the studbook's name or is gone.
+    // Held from its making until it has the studbook's name or is gone. Its
+    // name leaves room for the journal SQLite keeps beside it.
     jx_lib::HeldEntry heldPart;
-    const std::string partPath = jx_lib::createPartName(target, heldPart);
+    const std::string partPath = jx_lib::createPartName(target, heldPart, std::strlen("-journal"));
     if (partPath.empty())
         return !vekError("cannot create studbook \"" + target + "\": " + std::strerror(errno));
     // An overwrite works on a copy, so the old studbook stays whole until

@@ -21,21 +21,31 @@
 // - Each writer has a part of its own, so concurrent writers of one target
 //   (two programs on one project) never mix their bytes; the one to commit
 //   last wins whole.
-// - A writer holds an flock on its part from its making until the part is
-//   renamed over the target or removed, and the sweep of dead writers'
-//   parts removes one only while holding that lock itself (removeHeld in
-//   leftovers.cpp, whose notes say why no moment is left open between the
-//   making and the lock). The id in the name alone cannot tell a dead
-//   writer: a writer in another pid namespace (a container, a second
-//   machine sharing the folder over NFS) has an id this process cannot see.
+// - A writer holds an flock on its part from before the part has its name
+//   until it is renamed over the target or removed, and the sweep of dead
+//   writers' parts removes one only while holding that lock itself
+//   (makeHeldFile and removeHeld in leftovers.cpp, whose notes say why no
+//   moment is left open between the making and the lock). So the lock
+//   alone tells a dead writer, and the id in the name tells nothing: a
+//   writer in another pid namespace (a container, a second machine sharing
+//   the folder over NFS) has an id this process cannot see, and one that
+//   this process sees running may be another process of the same id.
+// - A part's name is some 15 bytes longer than its target's, so a target
+//   whose name the folder takes may have a part whose name it refuses
+//   (ENAMETOOLONG). Such a part carries a prefix of the target's name and a
+//   hash of the whole name instead: its writer and the sweeps know it as
+//   the target's all the same, and short names keep their parts as they
+//   were.
 #include "udf/jx_files.h"
 
 #include "udf/jx_console.h"
 #include "udf/jx_strings.h"
 #include "udf/leftovers.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -114,29 +124,72 @@ std::size_t failedWrites() { return failedWriteCount.load(); }
 
 void countFailedWrite() { ++failedWriteCount; }
 
-std::string createPartName(const std::string& target, HeldEntry& held)
+namespace {
+
+// The longest name the folder of `target` takes; 255 where it does not say.
+std::size_t nameLimitOf(const std::string& target)
+{
+    const std::string folder = std::filesystem::path(target).parent_path().string();
+    const long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<std::size_t>(limit) : 255;
+}
+
+// Eight hex digits of a stable hash of `name` (32-bit FNV-1a), the same in
+// every process, so a shortened part names its target for any reader.
+std::string nameHash(const std::string& name)
+{
+    std::uint32_t hash = 2166136261U;
+    for (const unsigned char byte : name) {
+        hash ^= byte;
+        hash *= 16777619U;
+    }
+    char text[9];
+    std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(hash));
+    return text;
+}
+
+constexpr char kShortMark = '~';     // between a shortened name's prefix and its hash
+constexpr std::size_t kHashLength = 8;
+
+// What stands for the target's name `name` in a part name whose other
+// bytes take `others`: the name itself where all fits in `limit`, else its
+// longest prefix (cut between UTF-8 characters) that fits with "~<hash>".
+std::string partNameOf(const std::string& name, std::size_t others, std::size_t limit)
+{
+    if (others + name.size() <= limit)
+        return name;
+    const std::size_t room = others + 1 + kHashLength < limit ? limit - others - 1 - kHashLength : 0;
+    std::size_t cut = std::min(room, name.size());
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0U) == 0x80U)
+        --cut;
+    return name.substr(0, cut) + kShortMark + nameHash(name);
+}
+
+} // namespace
+
+std::string createPartName(const std::string& target, HeldEntry& held, std::size_t room)
 {
     static std::atomic<unsigned long> counter{0};
     const std::filesystem::path path(target);
-    const std::string stem = "." + path.filename().string() + "." + std::to_string(::getpid()) + ".";
+    const std::string name = path.filename().string();
+    const std::string writer = std::to_string(::getpid());
+    const std::size_t limit = nameLimitOf(target);
+    const std::string end = ".part";
     // A name left by an earlier process of the same id is skipped, never
-    // reused; so is one a sweep took before its lock.
-    for (int tries = 0; tries < 1000; ++tries) {
-        const std::string name = (path.parent_path() / (stem + std::to_string(counter++) + ".part")).string();
-        const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return "";
-        if (fd >= 0 && holdMade(fd, name, held))
-            return name;
-    }
-    errno = EEXIST;
-    return "";
+    // reused.
+    const auto nextName = [&] {
+        const std::string n = std::to_string(counter++);
+        const std::size_t others = 1 + 1 + writer.size() + 1 + n.size() + end.size() + room;
+        return (path.parent_path() / ("." + partNameOf(name, others, limit) + "." + writer + "." + n + end)).string();
+    };
+    return makeHeldFile(path.parent_path().string(), nextName, 0666, held);
 }
 
 namespace {
 
 // Splits a part file's name, ".<target>.<pid>.<n>.part", into the target's
-// name and the writer's id as written; false when `name` has not that shape.
+// name (or what stands for it) and the writer's id as written; false when
+// `name` has not that shape.
 bool splitPartName(const std::string& name, std::string& target, std::string& writer)
 {
     const std::string end = ".part";
@@ -156,6 +209,17 @@ bool splitPartName(const std::string& name, std::string& target, std::string& wr
     return digits(writer) && digits(rest.substr(counterDot + 1));
 }
 
+// Whether `named`, taken from a part name, stands for the target's name
+// `name`: is it, or is a shortened form of it (partNameOf).
+bool standsFor(const std::string& named, const std::string& name)
+{
+    if (named == name)
+        return true;
+    const std::size_t hashAt = named.size() >= 1 + kHashLength ? named.size() - kHashLength : 0;
+    return hashAt > 0 && named[hashAt - 1] == kShortMark && hashAt - 1 < name.size() &&
+           named.compare(hashAt, kHashLength, nameHash(name)) == 0 && name.starts_with(named.substr(0, hashAt - 1));
+}
+
 } // namespace
 
 bool isPartNameOf(const std::string& part, const std::string& target)
@@ -165,7 +229,7 @@ bool isPartNameOf(const std::string& part, const std::string& target)
     std::string named;
     std::string writer;
     return candidate.parent_path() == path.parent_path() &&
-           splitPartName(candidate.filename().string(), named, writer) && named == path.filename().string();
+           splitPartName(candidate.filename().string(), named, writer) && standsFor(named, path.filename().string());
 }
 
 namespace {
@@ -272,30 +336,25 @@ std::size_t writebackCount() { return writebacks.load(); }
 
 namespace {
 
-// The process id of the writer whose part file `name` is (any target); 0
-// when it is no part name or holds no id a process could have.
-pid_t writerOf(const std::string& name)
-{
-    std::string target;
-    std::string writer;
-    return splitPartName(name, target, writer) ? processIdOf(writer) : 0;
-}
-
 // Removes the part files in the folder of `target`, of any target, whose
-// writer is gone and whose lock nobody holds: a killed writer's bytes that
-// nobody will commit, which would otherwise stay as long as nothing writes
-// their own target again. A part of another running process (or of one we
-// may not ask about) is its writer's, however old; one of this process's id
-// is held by its writer while open here, so an unheld one is an earlier
-// writer's of the same id; a held one is a live writer's whatever its id
-// says. A cut import's studbook part goes the same way once its import is
-// gone; its journal waits for the next import of the name. Only a regular
-// file is a part (removeHeld): a folder or link of such a name is nobody's
-// bytes of ours.
+// lock nobody holds: a killed writer's bytes that nobody will commit, which
+// would otherwise stay as long as nothing writes their own target again. A
+// part has its name only once its writer holds it (createPartName), so one
+// nobody holds is a gone writer's, whatever the id in its name: the id's
+// process may run on, or be this one. A cut import's studbook part goes the
+// same way once its import is gone; its journal waits for the next import
+// of the name. Only a regular file of the exact part form, the writer's id
+// written as a writer writes it, is a part (removeHeld): a folder or link
+// of such a name is nobody's bytes of ours.
 void removeDeadParts(const std::string& target)
 {
     removeLeftovers(std::filesystem::path(target).parent_path().string(), [](const std::string& part) {
-        return runMayBeGone(writerOf(std::filesystem::path(part).filename().string())) ? part : std::string();
+        std::string named;
+        std::string writer;
+        return splitPartName(std::filesystem::path(part).filename().string(), named, writer) &&
+                       processIdOf(writer) != 0
+                   ? part
+                   : std::string();
     });
 }
 

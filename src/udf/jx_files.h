@@ -25,17 +25,18 @@ namespace jx_lib {
 // the folder on the disk; until then an earlier file of the target's name
 // stays as it was. Two writers of one target never share a part: the last
 // to commit wins with its whole file. The writer holds a lock on its part
-// until the part is renamed or removed. A process killed on the way leaves
-// only its hidden part, which no listing of visible files shows and the
-// next writer into the same folder, of any target, removes once that
-// process is gone and its lock with it; a held part is never touched. A
-// part file neither committed nor discarded is removed by the destructor,
-// quietly: whoever gave up on it has said why.
+// from before the part has its name until it is renamed or removed. A
+// process killed on the way leaves only its hidden part, which no listing
+// of visible files shows and the next writer into the same folder, of any
+// target, removes, the system having dropped the dead process's lock; a
+// held part is never touched. A part file neither committed nor discarded
+// is removed by the destructor, quietly: whoever gave up on it has said
+// why.
 class PartFile {
 public:
     // Makes the part file of `target` (a full name), empty and held, after
-    // removing the parts in its folder, of any target, that writers no
-    // longer running left behind and nobody holds.
+    // removing the parts in its folder, of any target, that nobody holds:
+    // those writers no longer running left behind.
     // name() is "" when the folder refuses a new file; error() then holds
     // the system's reason. Prints nothing.
     explicit PartFile(const std::string& target);
@@ -58,21 +59,26 @@ public:
 
 private:
     std::string target_;  // the final name, as given
-    std::string part_;    // ".<name>.<pid>.<n>.part" in the target's folder; "" when none could be made
+    std::string part_;    // ".<name>.<pid>.<n>.part" (createPartName) in the target's folder; "" when none could be made
     int error_ = 0;       // errno of the failed making; 0 when made
     bool done_ = false;   // committed or discarded; false until then
     HeldEntry held_;      // the lock on the part while it has its part name
 };
 
 // A new hidden file beside `target` that belongs to this writer alone:
-// ".<name>.<pid>.<n>.part", created exclusively and empty, so two writers of
-// one target (two programs, or two writers in one) never share their bytes,
-// and held by `held` from its making (holdMade), so no sweep takes it while
-// the writer lives: keep `held` until the part is renamed or removed. Empty,
-// with errno set, when the folder refuses it.
-[[nodiscard]] std::string createPartName(const std::string& target, HeldEntry& held);
+// ".<name>.<pid>.<n>.part", made empty, so two writers of one target (two
+// programs, or two writers in one) never share their bytes, and held by
+// `held` from before it has that name (makeHeldFile), so no sweep takes it
+// while the writer lives: keep `held` until the part is renamed or removed.
+// Where that name, with `room` bytes more (for files a caller keeps beside
+// the part under its name and an ending, as SQLite its journal), would be
+// longer than the folder takes, <name> is shortened to its longest prefix
+// that fits followed by "~" and eight hex digits of a hash of the whole
+// name: still a part of `target` to isPartNameOf, and of the form the
+// sweeps take. Empty, with errno set, when the folder refuses it.
+[[nodiscard]] std::string createPartName(const std::string& target, HeldEntry& held, std::size_t room = 0);
 // Whether `part` is a part name createPartName made for `target` (in any
-// process); a leftover of a killed writer is such a name.
+// process), shortened or not; a leftover of a killed writer is such a name.
 [[nodiscard]] bool isPartNameOf(const std::string& part, const std::string& target);
 // Puts the file's bytes on the disk (fsync). False with errno set.
 [[nodiscard]] bool syncFile(const std::string& path);

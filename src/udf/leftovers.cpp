@@ -11,41 +11,52 @@
 //   name may have been replaced in between), and the file opened must be
 //   the one looked at (same device and inode). It is opened for writing,
 //   which the lock needs on NFS; that changes none of its bytes or times.
-// - The id in a name tells a sweep which entries may be a gone run's, and
-//   the lock decides. An id that names no process may; so does the
-//   sweeper's own: its own live entries are held on descriptors of their
-//   own, and an flock belongs to the open file description, so the
-//   sweep's lock on them is refused like anyone's. An unheld entry of its
-//   own id was left by an earlier run that had the same id, as every run in
-//   a container may have. Where the file system grants no lock (ENOLCK) an
-//   entry is marked by its name alone and no sweep removes it. An empty
-//   folder without its lock file carries no lock either: one of a process
-//   that runs, this one included, may be one being made (or kept by its
-//   name alone where no lock file could be made), so only one whose id
-//   names no process goes.
-// - A maker and a sweeper meet at one entry with no timing between them.
-//   The maker makes the entry exclusively, takes its lock without waiting,
-//   then checks that the name still leads to the file it locked (same
-//   device and inode). The sweeper takes the lock without waiting, checks
-//   the name the same way, removes the entry and only then lets the lock
-//   go. The lock orders them: when the sweeper's comes first, the maker's is
-//   refused while the sweeper holds it, or finds the name gone once it has
-//   let go, and the maker makes a new entry; when the maker's comes first,
-//   the sweeper's is refused and the entry stays. A sweeper that probed the
-//   lock and removed after letting it go would remove an entry its maker
-//   locked in between.
-// - A folder is locked by its lock file, made exclusively inside it after
-//   mkdtemp. Before that file exists a sweeper removes a marked folder only
-//   by rmdir, which fails once the folder holds anything; a maker whose lock
-//   file cannot be made because its folder went meanwhile (ENOENT) makes a
-//   new folder.
+// - An entry shows under its marked name only once its lock is held: a file
+//   is made without a name (O_TMPFILE), locked, then linked under its name
+//   (through /proc/self/fd, which refuses a taken name); a folder is made
+//   under a staging name, its lock file made and locked inside, then
+//   renamed to its name with RENAME_NOREPLACE. So a sweep that takes an
+//   entry's lock has found a gone run's entry, whatever the id in its name
+//   says: the id's process may run on (pid 1 of a container seen from its
+//   host, or an id given again), and the sweeper's own live entries are held
+//   on descriptors of their own, an flock belonging to the open file
+//   description, so its own lock on them is refused like anyone's. The id
+//   stays in the name as part of the mark: nothing without it is touched.
+//   Where the file system grants no lock (ENOLCK) an entry is marked by its
+//   name alone and no sweep removes it.
+// - A staging folder is seen before its lock file is made, and so is a file
+//   where its folder makes no file without a name (EOPNOTSUPP, EISDIR,
+//   EINVAL: NFS, some older file systems) or /proc is missing for the link:
+//   it is then made exclusively under its marked name and locked there. For
+//   that moment a sweep may take the entry, which takes nothing live: its
+//   maker checks after locking that the name still leads to its entry
+//   (below) and makes another when it does not. An empty staging folder is
+//   removed by rmdir alone, which fails once its lock file is made, and a
+//   maker whose lock file cannot be made because its folder went (ENOENT)
+//   makes a new folder; so a staging folder of a maker killed in that
+//   moment goes too.
+// - A maker and a sweeper meet at an entry seen before its lock with no
+//   timing between them. The maker makes the entry exclusively, takes its
+//   lock without waiting, then checks that the name still leads to the file
+//   it locked (same device and inode). The sweeper takes the lock without
+//   waiting, checks the name the same way, removes the entry and only then
+//   lets the lock go. The lock orders them: when the sweeper's comes first,
+//   the maker's is refused while the sweeper holds it, or finds the name
+//   gone once it has let go, and the maker makes a new entry; when the
+//   maker's comes first, the sweeper's is refused and the entry stays. A
+//   sweeper that probed the lock and removed after letting it go would
+//   remove an entry its maker locked in between.
 // - The id in a name counts only in the exact form the program writes
 //   (std::to_string: no sign, no leading zero): "000<pid>" is a user's name
 //   that happens to read as a number.
 #include "udf/leftovers.h"
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -53,9 +64,10 @@
 #include <system_error>
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace jx_lib {
@@ -108,14 +120,93 @@ bool allLettersAndDigits(std::string_view text)
 
 std::string nameOf(const std::string& path) { return fs::path(path).filename().string(); }
 
-} // namespace
-
-bool processGone(pid_t pid)
+// Six letters and digits for a new name, as mkdtemp puts them.
+std::string randomCharacters()
 {
-    return pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH;
+    static constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::atomic<std::uint64_t> counter{0};
+    std::uint64_t bits = 0;
+    if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits)) {
+        // No entropy yet: the names need only differ, and a taken one is
+        // tried again.
+        const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+        bits = static_cast<std::uint64_t>(now) * 0x9E3779B97F4A7C15ULL + counter++ * 0xBF58476D1CE4E5B9ULL +
+               static_cast<std::uint64_t>(::getpid());
+    }
+    std::string text(kRandomLength, 'X');
+    for (char& c : text) {
+        c = kAlphabet[bits % kAlphabet.size()];
+        bits /= kAlphabet.size();
+    }
+    return text;
 }
 
-bool runMayBeGone(pid_t pid) { return pid > 0 && (pid == ::getpid() || processGone(pid)); }
+// This run's name of one kind in `folder`: runTemplate with its "XXXXXX"
+// put in.
+std::string runName(const std::string& folder, const std::string& head, const std::string& tail)
+{
+    const std::string name = head + "-" + std::to_string(::getpid()) + "-" + randomCharacters() + tail;
+    return (fs::path(folder) / name).string();
+}
+
+// renameat2 with RENAME_NOREPLACE, through the system call itself where the
+// C library has no wrapper; EINVAL where there is neither.
+int renameNoReplace(const char* from, const char* to)
+{
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 28))
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+#elif defined(SYS_renameat2)
+    return static_cast<int>(::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 1U));  // RENAME_NOREPLACE
+#else
+    errno = EINVAL;
+    return -1;
+#endif
+}
+
+// Renames the folder `from` to `to` only where nothing has that name. Where
+// the file system knows no such rename (NFS, older kernels: EINVAL, ENOSYS),
+// a plain one after a look: a rename replaces an empty folder, but a name
+// with six random characters that nothing had a moment before is this
+// run's. False with errno set; EEXIST when the name is taken.
+bool renameFolderToFreeName(const std::string& from, const std::string& to)
+{
+    if (renameNoReplace(from.c_str(), to.c_str()) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    struct stat taken {};
+    if (::lstat(to.c_str(), &taken) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+// Makes the file `path` without a name in `folder`, held, then gives it
+// the name: the file's path, held by `lock`. "" with errno EEXIST when the
+// name is taken (try another), or with another errno when no file can be
+// made so here (make it under its name instead).
+std::string makeAnonymous(const std::string& folder, const std::string& path, mode_t mode, HeldEntry& lock)
+{
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+    if (fd < 0)
+        return "";
+    int error = 0;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        error = errno;
+    else if (::linkat(AT_FDCWD, ("/proc/self/fd/" + std::to_string(fd)).c_str(), AT_FDCWD, path.c_str(),
+                      AT_SYMLINK_FOLLOW) != 0)
+        error = errno;
+    else if (!lock.hold(fd, path))
+        return "";  // cannot be: it was held before it had its name
+    if (error == 0)
+        return path;
+    ::close(fd);
+    errno = error;
+    return "";
+}
+
+} // namespace
 
 pid_t processIdOf(std::string_view digits)
 {
@@ -233,20 +324,63 @@ pid_t runOfName(const std::string& name, const std::string& head, const std::str
     return processIdOf(id);
 }
 
+std::string makeHeldFile(const std::string& folder, const std::function<std::string()>& nextName, mode_t mode,
+                         HeldEntry& lock)
+{
+    bool anonymous = true;  // until the folder refuses a file without a name
+    for (int tries = 0; tries < kMakeTries; ++tries) {
+        const std::string path = nextName();
+        if (anonymous) {
+            const std::string made = makeAnonymous(folder, path, mode, lock);
+            if (!made.empty())
+                return made;
+            if (errno == EEXIST)
+                continue;
+            anonymous = false;
+        }
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd < 0 && errno != EEXIST)
+            return "";
+        if (fd >= 0 && holdMade(fd, path, lock))
+            return path;
+    }
+    errno = EEXIST;
+    return "";
+}
+
 std::string makeRunFolder(const std::string& folder, const std::string& head, HeldEntry& lock)
 {
     for (int tries = 0; tries < kMakeTries; ++tries) {
-        std::string path = runTemplate(folder, head);
-        if (::mkdtemp(path.data()) == nullptr)
+        const std::string staging = runName(folder, head, kStagingTail);
+        if (::mkdir(staging.c_str(), 0700) != 0) {
+            if (errno == EEXIST)
+                continue;
             return "";
-        const std::string lockFile = (fs::path(path) / kRunLockName).string();
-        const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        }
+        const std::string stagedLock = (fs::path(staging) / kRunLockName).string();
+        const int fd = ::open(stagedLock.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0 && errno == ENOENT)
             continue;  // a sweep removed the folder while it was empty
-        // Without a lock file the folder's name keeps it this process's
-        // from a sweep that sees this process.
-        if (fd < 0 || holdMade(fd, lockFile, lock))
-            return path;
+        // Without a lock file, or a lock, the folder's name alone marks it.
+        if (fd >= 0 && !holdMade(fd, stagedLock, lock))
+            continue;  // a sweep took it first, and removes it
+        const bool locked = fd >= 0;
+        for (int names = 0; names < kMakeTries; ++names) {
+            const std::string path = runName(folder, head, "");
+            if (renameFolderToFreeName(staging, path))
+                return path;
+            if (errno != EEXIST)
+                break;
+        }
+        const int error = errno;
+        std::error_code ec;
+        fs::remove_all(staging, ec);
+        if (locked)
+            lock.release();
+        if (error == ENOENT)
+            continue;  // a sweep removed the folder while it had no lock
+        errno = error;
+        return "";
     }
     errno = EAGAIN;
     return "";
@@ -254,32 +388,23 @@ std::string makeRunFolder(const std::string& folder, const std::string& head, He
 
 std::string makeRunFile(const std::string& folder, const std::string& head, const std::string& tail, HeldEntry& lock)
 {
-    for (int tries = 0; tries < kMakeTries; ++tries) {
-        std::string path = runTemplate(folder, head, tail);
-        const int fd = ::mkostemps(path.data(), static_cast<int>(tail.size()), O_CLOEXEC);
-        if (fd < 0)
-            return "";
-        if (holdMade(fd, path, lock))
-            return path;
-    }
-    errno = EAGAIN;
-    return "";
+    return makeHeldFile(folder, [&] { return runName(folder, head, tail); }, 0600, lock);
 }
 
 void removeDeadRunFolders(const std::string& folder, const std::string& head)
 {
     removeLeftovers(folder, [&](const std::string& path) -> std::string {
         std::error_code ec;
-        const pid_t run = runOfName(nameOf(path), head);
-        if (!runMayBeGone(run) || !fs::is_directory(fs::symlink_status(path, ec)))
+        const std::string name = nameOf(path);
+        const bool staging = runOfName(name, head, kStagingTail) != 0;
+        if ((!staging && runOfName(name, head) == 0) || !fs::is_directory(fs::symlink_status(path, ec)))
             return "";
         const std::string lockFile = (fs::path(path) / kRunLockName).string();
         if (fs::exists(fs::symlink_status(lockFile, ec)))
             return lockFile;
-        // Killed before it made its lock file: only an empty folder goes,
-        // and rmdir fails once its maker has made the lock file. Without a
-        // lock the id alone speaks, and this process's own may be making it.
-        if (processGone(run))
+        // A staging folder before its lock file: only an empty one goes,
+        // and rmdir fails once its maker has made the lock file.
+        if (staging)
             (void)::rmdir(path.c_str());
         return "";
     });
@@ -288,7 +413,7 @@ void removeDeadRunFolders(const std::string& folder, const std::string& head)
 void removeDeadRunFiles(const std::string& folder, const std::string& head, const std::string& tail)
 {
     removeLeftovers(folder, [&](const std::string& path) {
-        return runMayBeGone(runOfName(nameOf(path), head, tail)) ? path : std::string();
+        return runOfName(nameOf(path), head, tail) != 0 ? path : std::string();
     });
 }
 

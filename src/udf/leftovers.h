@@ -1,19 +1,19 @@
 // What a run leaves beside its work, and the sweeps that remove what runs
 // that are gone left. A run marks each private entry it makes in a shared
 // folder (~/tmp, or the folder of a file it writes) as its own twice: its
-// name carries the run's process id exactly as the run writes it
+// name has the exact form the program writes, the run's process id in it
 // (<head>-<pid>-XXXXXX<tail> here, the part files' own form in jx_files),
-// and the run holds an flock on it from its making to its removal, on the
-// file itself or, for a folder, on the run's lock file inside it. A sweep
-// removes only an entry that carries both marks, whose named process is
-// gone or is the sweeping process itself, and whose lock it takes itself;
-// an entry without the marks is never touched, whatever its name. The lock
-// alone decides against a sweeper that cannot see the run's process (another
-// pid namespace on the same disk), and against the sweeper's own live
-// entries, held on descriptors of their own; the system drops a process's
-// locks however it ends, so a killed run's entries go at the next sweep,
-// also when that sweep runs with the killed run's id (a container starts
-// its program with the same id each time).
+// and the run holds an flock on it from before the entry shows under that
+// name to its removal, on the file itself or, for a folder, on the run's
+// lock file inside it. So a marked entry whose lock a sweep can take
+// belongs to a run that is gone, whatever its id says: a sweep removes an
+// entry that carries the name's mark and whose lock it takes itself, and
+// never one without the mark, whatever its name. The id decides nothing:
+// a killed run's entries go at the next sweep also when the process of
+// that id runs on (the first process of a container, seen from its host),
+// and a run's own live entries are held on descriptors of their own, so
+// even its own sweeps leave them. Where the file system grants no lock,
+// nothing is removed.
 //
 // Every exclusive flock here is taken on a descriptor open for writing: on
 // NFS Linux takes flock as a byte-range lock, and an exclusive one on a
@@ -27,20 +27,6 @@
 #include <sys/types.h>
 
 namespace jx_lib {
-
-// Whether no process has the id `pid` any more (the system answers ESRCH).
-// False for this process, for an id no process can have, and for a process
-// we may not ask about.
-[[nodiscard]] bool processGone(pid_t pid);
-
-// Whether the entries whose names carry `pid` may be a gone run's: no
-// process has that id (processGone), or it is this process's own, whose
-// live entries are held here on descriptors of their own, so that an
-// unheld one was left by an earlier run of the same id. Only a sweep that
-// takes an entry's lock itself acts on this answer (removeHeld); where the
-// file system grants no lock, nothing is removed. False for an id no
-// process can have.
-[[nodiscard]] bool runMayBeGone(pid_t pid);
 
 // The process id a run wrote into a name: `digits` read as a number, when
 // they are written as a run writes its id (digits only, no leading zero)
@@ -85,15 +71,14 @@ private:
     int fd_ = -1;  // the locked descriptor; -1 while none
 };
 
-// Holds an entry this process has just made exclusively under a marked
-// name: `fd`, open for writing on `lockFile` (the entry itself, or the lock
-// file made inside it). Until its lock is taken a sweeper that cannot see
-// this process may take the entry for a dead run's, so the lock is taken and
-// then the name must still lead to the file locked (see the design notes of
-// leftovers.cpp). True when the entry is this process's to use: held, or,
-// where the file system grants no lock, marked by its name alone. False when
-// a sweep took it first (holds it, or has removed it): make another. `fd` is
-// handed to `lock` or closed.
+// Holds an entry this process has just made exclusively under its name:
+// `fd`, open for writing on `lockFile` (the entry itself, or the lock file
+// made inside it). Until its lock is taken a sweep may take the entry for a
+// gone run's, so the lock is taken and then the name must still lead to the
+// file locked (see the design notes of leftovers.cpp). True when the entry
+// is this process's to use: held, or, where the file system grants no
+// lock, marked by its name alone. False when a sweep took it first (holds
+// it, or has removed it): make another. `fd` is handed to `lock` or closed.
 [[nodiscard]] bool holdMade(int fd, const std::string& lockFile, HeldEntry& lock);
 
 // Removes `entry`, with all it holds, while holding the lock on `lockFile`
@@ -122,39 +107,54 @@ inline constexpr const char* kRunLockName = ".lock";
 
 // The process id that `name` carries when it is a name made from
 // runTemplate(…, head, tail) by any process (the id as the process writes
-// it, the six characters mkdtemp and mkstemps put being letters and
-// digits); 0 when it is not.
+// it, the six characters in place of "XXXXXX" being letters and digits); 0
+// when it is not.
 [[nodiscard]] pid_t runOfName(const std::string& name, const std::string& head,
                               const std::string& tail = std::string());
 
+// Makes a new empty file in `folder` under the first name that `nextName`
+// gives (a path in `folder`, another at each call) that nothing has, with
+// `mode` less the umask, held by `lock` from before it has its name: made
+// without a name (O_TMPFILE), locked, then linked under its name, so no
+// sweep ever finds it there unheld. Where the folder makes no file without
+// a name, or gives it no name, the file is made exclusively under its name
+// and then held (holdMade). Its path; "" with errno set when no file can be
+// made there. A lock refused by the file system leaves the file marked by
+// its name alone.
+[[nodiscard]] std::string makeHeldFile(const std::string& folder, const std::function<std::string()>& nextName,
+                                       mode_t mode, HeldEntry& lock);
+
 // Makes a new private folder from runTemplate(folder, head) and its lock
-// file, held by `lock` (holdMade: a folder a sweep took first is given up
-// for a new one). The folder's path; "" with errno set when no folder can be
-// made. A lock file that cannot be made or locked leaves the folder marked
-// by its name alone: kept from a sweep that sees this process while it
-// lives, and left behind should it be killed.
+// file, held by `lock`: the folder is made under a staging name of its own
+// (runTemplate(folder, head, kStagingTail)), its lock file made and held
+// inside, and only then is it renamed to its name, never over anything
+// there, so no sweep finds it under its name unheld. The folder's path; ""
+// with errno set when no folder can be made. A lock file that cannot be
+// made or locked leaves the folder marked by its name alone: no sweep
+// removes it, and it is left behind should the run be killed.
 [[nodiscard]] std::string makeRunFolder(const std::string& folder, const std::string& head, HeldEntry& lock);
 
-// Makes a new empty file from runTemplate(folder, head, tail), exclusively,
-// held by `lock` on the descriptor it was made with (holdMade). Its path; ""
-// with errno set when it cannot be made. A lock refused by the file system
-// leaves the file marked by its name alone.
+// The tail of a private folder's staging name, until it has its lock file.
+inline constexpr const char* kStagingTail = ".new";
+
+// Makes a new empty file from runTemplate(folder, head, tail), mode 0600,
+// held by `lock` from before it has its name (makeHeldFile). Its path; ""
+// with errno set when it cannot be made.
 [[nodiscard]] std::string makeRunFile(const std::string& folder, const std::string& head, const std::string& tail,
                                       HeldEntry& lock);
 
 // Removes, with all they hold, the folders of `folder` that makeRunFolder
-// made with `head` for runs that are gone (runMayBeGone), each while
-// holding its lock file. A folder whose run was killed before it made its
-// lock file is empty; it goes too when no process has its id (a folder is
-// removed only when empty, so one whose maker has made its lock file
-// meanwhile stays), but one of this process's id stays, and so does a
-// folder of such a name that holds anything and no lock file. Prints
-// nothing.
+// made with `head` and whose lock file nobody holds, each while holding
+// that lock itself: a gone run's, whatever its id. So go the staging
+// folders of makers killed before their rename, and an empty staging folder
+// without its lock file (rmdir: one whose maker made its lock file
+// meanwhile stays, and a maker that finds its folder gone makes another). A
+// folder of the name without a lock file stays. Prints nothing.
 void removeDeadRunFolders(const std::string& folder, const std::string& head);
 
 // Removes the files of `folder` that makeRunFile made with `head` and
-// `tail` for runs that are gone (runMayBeGone), each while holding its
-// lock. Prints nothing.
+// `tail` and that nobody holds, each while holding its lock: a gone run's,
+// whatever its id. Prints nothing.
 void removeDeadRunFiles(const std::string& folder, const std::string& head, const std::string& tail);
 
 } // namespace jx_lib

@@ -197,44 +197,52 @@ TEST(TemporaryLeftovers, AGeneDropRemovesTheRunFileOfAKilledOne)
 
 // In a container the program runs with the same process id each time (1,
 // the first of its pid namespace), so the run file a killed gene drop left
-// carries the id of the next gene drop: that one removes it all the same.
-TEST(TemporaryLeftovers, AGeneDropOfTheSameProcessIdRemovesTheRunFileOfAKilledOne)
+// there carries the id of the next gene drop in a container, and, seen from
+// the host, the id of a process that always runs (the host's own first
+// process): the next gene drop removes it all the same, in a container or
+// on the host.
+TEST(TemporaryLeftovers, AGeneDropRemovesTheRunFileOfOneKilledAsTheFirstProcessOfAContainer)
 {
-    vek_test::LeopardHome home;
-    ASSERT_TRUE(home.ready()) << home.why();
-    const fs::path tmp = home.path() + "/tmp";
-    fs::create_directories(tmp);
-    const auto entries = [&] {
-        const std::string state = vek_test::folderState(tmp);
-        return state.substr(state.find('\n') + 1);
-    };
-    const std::string before = entries();
-    // More runs than any gene drop finishes before it is killed.
-    vek_test::writeFile(home.file("vek/scripts/long.vek"),
-                        "load studbook\n" + home.outputFolders() + "gene drop 100000000\n");
-    vek_test::writeFile(home.file("vek/scripts/short.vek"),
-                        "load studbook\n" + home.outputFolders() + "gene drop 10\n");
-    const auto isRunFile = [](const fs::path& entry) { return entry.extension() == ".runs"; };
+    for (const bool nextInContainer : {true, false}) {
+        SCOPED_TRACE(nextInContainer ? "the next in a container" : "the next on the host");
+        vek_test::LeopardHome home;
+        ASSERT_TRUE(home.ready()) << home.why();
+        const fs::path tmp = home.path() + "/tmp";
+        fs::create_directories(tmp);
+        const auto entries = [&] {
+            const std::string state = vek_test::folderState(tmp);
+            return state.substr(state.find('\n') + 1);
+        };
+        const std::string before = entries();
+        // More runs than any gene drop finishes before it is killed.
+        vek_test::writeFile(home.file("vek/scripts/long.vek"),
+                            "load studbook\n" + home.outputFolders() + "gene drop 100000000\n");
+        vek_test::writeFile(home.file("vek/scripts/short.vek"),
+                            "load studbook\n" + home.outputFolders() + "gene drop 10\n");
+        const auto isRunFile = [](const fs::path& entry) { return entry.extension() == ".runs"; };
 
-    fs::path killed;
-    {
-        StartedRun run(StartedRun::InOwnPidNamespace{}, home.path(), {"-s", "long.vek"});
-        if (!run.started())
-            GTEST_SKIP() << "no pid namespace can be made here";
-        killed = entryAtWork(run, tmp, isRunFile);
-        kill(run.pid(), SIGKILL);
-        (void)run.finish();
+        fs::path killed;
+        {
+            StartedRun run(StartedRun::InOwnPidNamespace{}, home.path(), {"-s", "long.vek"});
+            if (!run.started())
+                GTEST_SKIP() << "no pid namespace can be made here";
+            killed = entryAtWork(run, tmp, isRunFile);
+            kill(run.pid(), SIGKILL);
+            (void)run.finish();
+        }
+        ASSERT_FALSE(killed.empty()) << "the gene drop ended before its run file was seen at work";
+        ASSERT_TRUE(fs::exists(killed));
+        EXPECT_TRUE(killed.filename().string().starts_with("vekengine-genedrop-1-")) << killed;
+
+        const ProgramRun ran = nextInContainer
+                                   ? StartedRun(StartedRun::InOwnPidNamespace{}, home.path(), {"-s", "short.vek"})
+                                         .finish()
+                                   : vek_test::runProgram(home.path(), {"-s", "short.vek"});
+        EXPECT_EQ(ran.status, 0) << ran.err;
+        EXPECT_EQ(ran.err, "");
+        EXPECT_FALSE(fs::exists(killed));
+        EXPECT_EQ(entries(), before);
     }
-    ASSERT_FALSE(killed.empty()) << "the gene drop ended before its run file was seen at work";
-    ASSERT_TRUE(fs::exists(killed));
-    EXPECT_TRUE(killed.filename().string().starts_with("vekengine-genedrop-1-")) << killed;
-
-    StartedRun next(StartedRun::InOwnPidNamespace{}, home.path(), {"-s", "short.vek"});
-    const ProgramRun ran = next.finish();
-    EXPECT_EQ(ran.status, 0) << ran.err;
-    EXPECT_EQ(ran.err, "");
-    EXPECT_FALSE(fs::exists(killed));
-    EXPECT_EQ(entries(), before);
 }
 
 // A user's entries of ~/tmp named like the program's temporary ones, among

@@ -4,6 +4,7 @@
 // and the forms that need a loaded studbook (its data days, its demes).
 #include "engine/engine_support.h"
 
+#include "support/folder_state.h"
 #include "support/leopard_studbook.h"
 #include "support/project_files.h"
 #include "support/test_home.h"
@@ -372,6 +373,24 @@ TEST(ViewCommands, ViewFilesAreSavedListedAndLoaded)
                                {"-v"});
     EXPECT_EQ(run.out, "Available views:\n\nAvailable views:\nfemales.view\nmales.view\n\nmale\n15\nmale\nBye\n");
     EXPECT_EQ(run.err, "ERROR: cannot load view \"" + views + "/nothing.view\": the file cannot be read\n");
+}
+
+// A view's file name may be as long as the folder takes: the part file it
+// is written through then takes a shorter name of its own, so the view is
+// saved and loaded like any other, and nothing is left beside it.
+TEST(ViewCommands, AViewWhoseFileNameTheFolderOnlyJustTakesIsSavedAndLoaded)
+{
+    for (const std::size_t length : {245U, 255U}) {  // bytes of the file's name
+        SCOPED_TRACE(length);
+        TempDir home;
+        const std::string views = viewProject(home);
+        const std::string name(length - std::string(".view").size(), 'v');
+        const auto run = runScript(home.path(), "set census day 15 save view \"" + name +
+                                                    "\"\nclear view load view \"" + name + "\" get census day\n");
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, "15\n");
+        EXPECT_EQ(vek_test::folderNames(views), name + ".view");
+    }
 }
 
 class LeopardView : public ::testing::Test {

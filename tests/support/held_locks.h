@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 namespace vek_test {
 
@@ -20,6 +21,8 @@ struct held_lock {
     std::string path;       // the locked file
     bool exclusive = false;  // LOCK_EX; false for LOCK_SH
     bool writable = false;   // the descriptor is open for writing
+    dev_t device = 0;        // the locked file's device and inode; 0 when unknown
+    ino_t inode = 0;
 };
 
 // Every flock held on a descriptor of the process `process` ("self", or a
@@ -42,10 +45,15 @@ inline std::vector<held_lock> heldLocks(const std::string& process = "self")
                 exclusive.push_back(line.find(" WRITE ") != std::string::npos);
         }
         std::error_code linkError;
-        const std::string path =
-            fs::read_symlink(proc / "fd" / entry->path().filename(), linkError).string();
+        const fs::path fd = proc / "fd" / entry->path().filename();
+        const std::string path = fs::read_symlink(fd, linkError).string();
+        // The link's text is the name the file was opened by: a file made
+        // without a name and linked under one later is known by its inode.
+        struct stat file {};
+        if (::stat(fd.c_str(), &file) != 0)
+            file = {};
         for (const bool ex : exclusive)
-            locks.push_back({path, ex, flags >= 0 && (flags & O_ACCMODE) != O_RDONLY});
+            locks.push_back({path, ex, flags >= 0 && (flags & O_ACCMODE) != O_RDONLY, file.st_dev, file.st_ino});
     }
     return locks;
 }
@@ -56,9 +64,12 @@ inline std::vector<held_lock> heldLocks(const std::string& process = "self")
 inline std::string exclusiveLocksOn(const std::filesystem::path& path, const std::string& process = "self")
 {
     const std::filesystem::path wanted = std::filesystem::weakly_canonical(path);
+    struct stat file {};
+    const bool known = ::stat(path.c_str(), &file) == 0;
     std::string text;
     for (const held_lock& lock : heldLocks(process))
-        if (lock.exclusive && std::filesystem::path(lock.path) == wanted)
+        if (lock.exclusive && (known ? lock.inode == file.st_ino && lock.device == file.st_dev
+                                     : std::filesystem::path(lock.path) == wanted))
             text += std::string(text.empty() ? "" : " ") + (lock.writable ? "writable" : "read-only");
     return text;
 }

@@ -651,9 +651,11 @@ TEST(PartFile, ALeftoverPartGoesOnlyWhenItsWriterIsGone)
     const auto pid = [](pid_t id) { return std::to_string(id); };
     // A held part is held as a writer holds it that this process cannot see
     // (another pid namespace), its id naming no process here, or, of this
-    // process's id, as a writer still open here holds it. An unheld part of
-    // this process's id is an earlier writer's that had the same id (a
-    // container's program has the same id each time).
+    // process's id, as a writer still open here holds it. A part has its
+    // name only once held, so an unheld one is a gone writer's whatever its
+    // id names: a process that runs (the first of a container, seen from
+    // its host), or this one (a container's program has the same id each
+    // time).
     struct {
         const char* label;
         std::string name;
@@ -665,12 +667,14 @@ TEST(PartFile, ALeftoverPartGoesOnlyWhenItsWriterIsGone)
         {"a held part of an id that names no process", ".kinship.csv." + pid(dead) + ".7.part", true, true},
         {"a held part of another file", ".mating_table.csv." + pid(dead) + ".2.part", true, true},
         {"a writer id with leading zeros, which no writer writes", ".kinship.csv.00" + pid(dead) + ".0.part", true},
-        {"a running process's part", ".kinship.csv." + pid(getppid()) + ".0.part", true},
+        {"an unheld part of a running process's id", ".kinship.csv." + pid(getppid()) + ".0.part", false},
+        {"an unheld part of the id of a container's first process", ".kinship.csv.1.4.part", false},
         {"an earlier writer's part of this process's id", ".kinship.csv." + pid(getpid()) + ".99.part", false},
         {"a part this process holds", ".kinship.csv." + pid(getpid()) + ".98.part", true, true},
         {"a dead writer's part of another file", ".kinship.csv~." + pid(dead) + ".0.part", false},
         {"a dead writer's part of a dotted name", ".mating.table.1." + pid(dead) + ".3.part", false},
-        {"a running process's part of another file", ".mating_table.csv." + pid(getppid()) + ".0.part", true},
+        {"an unheld part of another file of a running process's id",
+         ".mating_table.csv." + pid(getppid()) + ".0.part", false},
         {"a dead import's journal", ".leopard.studbook." + pid(dead) + ".0.part-journal", true},
         {"no process id", ".kinship.csv.0.0.part", true},
         {"no part name", ".kinship.csv." + pid(dead) + ".part", true},
@@ -779,6 +783,75 @@ TEST(PartFile, CommitDiscardAndAbandon)
     }
     EXPECT_EQ(readFile(target), "whole");
     EXPECT_EQ(allNames(dir), std::vector<std::string>{"lineages.xml"});
+}
+
+// A part's name is some 15 bytes longer than its target's. For a target
+// whose name the folder only just takes, the part carries a prefix of the
+// name (cut between characters) and a hash of all of it: the file is
+// written all the same, the part is known as the target's own and no other
+// name's, and such a part that a killed writer left is swept like any other.
+TEST(PartFile, ATargetOfALongNameIsWrittenThroughAPartTheFolderTakes)
+{
+    TempDir dir;
+    const struct {
+        const char* label;
+        std::string name;
+        bool shortened;  // the part carries a prefix of the name
+    } cases[] = {
+        {"a name whose part fits", std::string(200, 'k'), false},
+        {"a name of 245 bytes", std::string(245, 'k'), true},
+        {"a name of 255 bytes", std::string(255, 'k'), true},
+        {"a name of 245 bytes in two-byte characters", [] {
+             std::string name;
+             for (int i = 0; i < 122; ++i)
+                 name += "\xC3\xA9";
+             return name + "k";
+         }(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string target = dir.file(c.name);
+        const std::string other = dir.file(c.name.substr(0, c.name.size() - 1) + "m");
+        // A killed writer's part: the process ends without a word, and its
+        // lock with it.
+        int pipeEnds[2];
+        ASSERT_EQ(pipe(pipeEnds), 0);
+        const pid_t writer = fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0) {
+            const PartFile left(target);
+            const std::string made = left.name() + "\n";
+            _exit(write(pipeEnds[1], made.data(), made.size()) == static_cast<ssize_t>(made.size()) ? 0 : 1);
+        }
+        close(pipeEnds[1]);
+        std::string made;
+        char byte = 0;
+        while (read(pipeEnds[0], &byte, 1) == 1 && byte != '\n')
+            made += byte;
+        close(pipeEnds[0]);
+        ASSERT_EQ(waitpid(writer, nullptr, 0), writer);
+        ASSERT_FALSE(made.empty()) << "the writer made no part";
+        const std::string part = std::filesystem::path(made).filename().string();
+        EXPECT_TRUE(std::filesystem::exists(made));
+        EXPECT_LE(part.size(), 255u) << part;
+        EXPECT_EQ(part.starts_with("." + c.name + "."), !c.shortened) << part;
+        if (c.shortened) {
+            const std::string prefix = part.substr(1, part.rfind('~') - 1);
+            EXPECT_TRUE(c.name.starts_with(prefix)) << part;
+            EXPECT_NE(static_cast<unsigned char>(c.name[prefix.size()]) & 0xC0U, 0x80U) << "a character cut: " << part;
+        }
+        EXPECT_TRUE(isPartNameOf(made, target)) << part;
+        EXPECT_FALSE(isPartNameOf(made, other)) << part;
+
+        WriteFile file;
+        file.setFileName(target);
+        ASSERT_TRUE(file.fileOpen()) << std::strerror(errno);
+        file.writeLine("ID,MK");
+        EXPECT_TRUE(file.fileClose());
+        EXPECT_EQ(readFile(target), "ID,MK\n");
+        EXPECT_EQ(allNames(dir), std::vector<std::string>{c.name}) << "the killed writer's part stays";
+        std::filesystem::remove(target);
+    }
 }
 
 // A part given a name only where nothing has it: whatever holds the name (a

@@ -1,10 +1,10 @@
 // A run's private entries and the sweep of a shared folder: an entry goes
-// only when its name carries the run's mark and id, its run is gone (or had
-// the sweeper's own id) and nobody holds its lock; anything else, however
-// like a run's it is named, stays, and only a regular file is ever opened.
-// The locks are held on descriptors open for writing, as NFS needs, and
-// from each entry's making on, so a sweeper that cannot see the run takes
-// nothing of it, nor a sweep of the run's own.
+// only when its name carries the run's mark and id and nobody holds its
+// lock, whatever process has that id; anything else, however like a run's
+// it is named, stays, and only a regular file is ever opened. The locks are
+// held on descriptors open for writing, as NFS needs, and from before each
+// entry has its name, so a sweeper that cannot see the run takes nothing of
+// it, nor a sweep of the run's own.
 #include "udf/leftovers.h"
 
 #include "udf/jx_files.h"
@@ -76,6 +76,11 @@ TEST(Leftovers, ASweepRemovesOnlyTheEntriesOfRunsThatAreGone)
     const std::string self = std::to_string(getpid());
     // A run's folder holds its lock file and a file; the others as named.
     enum Kind { runFolder, heldFolder, emptyFolder, folderWithoutLock, file, heldFile, link };
+    // An entry has its marked name only once its lock is held, so an unheld
+    // one is a gone run's, whatever process has its id now: one that runs
+    // (pid 1, the first process of a container as its host sees it), this
+    // one, or none. A staging folder is seen before its lock file: while
+    // empty it goes by rmdir alone, and its maker makes another.
     struct {
         const char* label;
         std::string name;
@@ -83,16 +88,24 @@ TEST(Leftovers, ASweepRemovesOnlyTheEntriesOfRunsThatAreGone)
         bool kept;
     } cases[] = {
         {"a killed run's folder", "prog-run-" + dead + "-aB3dE9", runFolder, false},
-        {"a killed run's folder without its lock file, empty", "prog-run-" + dead + "-cccccc", emptyFolder, false},
         {"a killed run's file", "prog-run-" + dead + "-AbCdEf.resample", file, false},
         {"a folder held by a run the sweep cannot see", "prog-run-" + dead + "-held01", heldFolder, true},
         {"a file held by a run the sweep cannot see", "prog-run-" + dead + "-held02.resample", heldFile, true},
-        {"a running process's folder before its lock", "prog-run-" + live + "-aaaaaa", runFolder, true},
-        {"a running process's file before its lock", "prog-run-" + live + "-aaaaaa.resample", file, true},
+        {"an unheld folder of a running process's id", "prog-run-" + live + "-aaaaaa", runFolder, false},
+        {"an unheld file of a running process's id", "prog-run-" + live + "-aaaaaa.resample", file, false},
+        {"an unheld folder of pid 1", "prog-run-1-qqqqqq", runFolder, false},
+        {"an unheld file of pid 1", "prog-run-1-qqqqqq.resample", file, false},
         {"an earlier run's folder of this process's id", "prog-run-" + self + "-bbbbbb", runFolder, false},
         {"an earlier run's file of this process's id", "prog-run-" + self + "-bbbbbb.resample", file, false},
         {"a folder this process holds", "prog-run-" + self + "-held03", heldFolder, true},
         {"a file this process holds", "prog-run-" + self + "-held04.resample", heldFile, true},
+        {"a killed maker's staging folder", "prog-run-" + live + "-rrrrrr.new", runFolder, false},
+        {"an empty staging folder", "prog-run-1-ssssss.new", emptyFolder, false},
+        {"a held staging folder", "prog-run-" + self + "-held05.new", heldFolder, true},
+        {"a staging folder with a file and no lock file", "prog-run-" + dead + "-tttttt.new", folderWithoutLock,
+         true},
+        {"a folder of a run's name without its lock file, empty", "prog-run-" + dead + "-cccccc", emptyFolder,
+         true},
         {"an empty folder of this process's id without its lock file", "prog-run-" + self + "-cccccc", emptyFolder,
          true},
         {"a folder with a file and no lock file", "prog-run-" + dead + "-dddddd", folderWithoutLock, true},
@@ -111,7 +124,7 @@ TEST(Leftovers, ASweepRemovesOnlyTheEntriesOfRunsThatAreGone)
         {"a file of an id with a leading zero", "prog-run-0" + dead + "-oooooo.resample", file, true},
         {"an id with a sign", "prog-run-+" + dead + "-pppppp", runFolder, true},
     };
-    jx_lib::HeldEntry held[4];
+    jx_lib::HeldEntry held[5];
     int holders = 0;
     fs::create_directory(dir.file("elsewhere"));
     writeFile(dir.file("elsewhere/.lock"), "");
@@ -324,7 +337,7 @@ TEST(Leftovers, ARunsEntriesCarryItsMarkAndALockNFSWouldGrant)
 // folder all the time while this one makes its entries there: a run folder,
 // a run file and a part file, each kept and held from its making on, the
 // moment before its lock included, and until it is removed. Given up, an
-// entry goes: the sweeper takes this process for gone.
+// entry goes.
 TEST(Leftovers, ASweeperThatCannotSeeARunTakesNoneOfItsEntries)
 {
     constexpr int kRounds = 3000;
