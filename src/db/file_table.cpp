@@ -9,12 +9,36 @@
 #include "udf/number_reader.h"
 #include "udf/tokenizer.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <limits>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace jx_lib {
+
+namespace {
+
+// What is at `file` instead of a regular file, as the rest of a line
+// naming it: "does not exist" where nothing is, else what is there.
+std::string noFileFault(const std::string& file)
+{
+    struct stat led {};
+    if (::stat(file.c_str(), &led) == 0)
+        return S_ISDIR(led.st_mode) ? "is a folder" : "is not a regular file";
+    const int error = errno;
+    struct stat named {};
+    if (error == ENOENT && ::lstat(file.c_str(), &named) == 0)
+        return "is a symbolic link leading nowhere";
+    if (error == ENOENT || error == ENOTDIR)
+        return "does not exist";
+    return std::string("cannot be looked at: ") + std::strerror(error);
+}
+
+} // namespace
 
 FileTable::FileTable() { extension = "txt"; }
 
@@ -53,11 +77,11 @@ bool FileTable::open(const std::string& name)
 
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) {
-        errorMessage("File does not exist");
+        errorMessage("File \"" + file + "\" " + noFileFault(file));
         return false;
     }
     if (access(file.c_str(), R_OK) != 0) {
-        errorMessage("No permission to read file");
+        errorMessage("No permission to read file \"" + file + "\"");
         return false;
     }
     TableFile.clear();

@@ -28,9 +28,11 @@ public:
     // reading, after writing "Table: " and that path on standard output
     // whatever the verbose flag. True, changing nothing, when already open.
     // False after one error line for an empty name ("No file name provided
-    // for table file"), a missing file ("File does not exist") or an
-    // unreadable one ("No permission to read file"). Sets TableName on
-    // success only.
+    // for table file"), for anything but a regular file at the path ('File
+    // "<path>" does not exist', or 'is a symbolic link leading nowhere', 'is
+    // a folder', 'is not a regular file'; nothing there is opened) or an
+    // unreadable one ('No permission to read file "<path>"'). Sets TableName
+    // on success only.
     [[nodiscard]] bool open(const std::string& name) override;
     // The path open(name) reads: DatabaseName + "/" + name + "." + extension,
     // '~' expanded.

@@ -10,6 +10,8 @@
 //
 // The lock file is opened without following a link: a link in its place
 // would make the import create or lock a file outside the studbooks folder.
+// Nor is anything but a regular file opened, or removed: a pipe or a device
+// of that name is the user's, and stays as it is.
 //
 // An import holds its lock until its studbook is in place, and puts it
 // there only where nothing has the name (jx_lib::placeDurably): a second
@@ -69,6 +71,51 @@ std::string partOfEntry(const std::string& path)
     return path.ends_with(journal) ? path.substr(0, path.size() - journal.size()) : path;
 }
 
+// What openLockFile gives in place of a descriptor when it opened nothing.
+constexpr int kFailed = -1;       // errno tells why
+constexpr int kNameChanged = -2;  // the name changed between the look and the open; look again
+constexpr int kLink = -3;
+constexpr int kFolder = -4;
+constexpr int kSpecial = -5;      // a pipe, a device, a socket
+
+// Opens the lock file at `path` for writing: made anew, exclusively, where
+// nothing has the name (`made` set), else opened only when it is a regular
+// file, and then only the very file looked at. A pipe opened would be a
+// pipe deleted at the end, and a device opened can act on the open itself,
+// so the name is looked at first, without following a link; O_NONBLOCK
+// keeps an open of something that replaced the file meanwhile from
+// waiting, and the check after it refuses that something.
+int openLockFile(const std::string& path, bool& made)
+{
+    made = false;
+    constexpr int flags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    struct stat seen {};
+    if (::lstat(path.c_str(), &seen) != 0) {
+        if (errno != ENOENT)
+            return kFailed;
+        const int fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL, 0666);
+        if (fd < 0)
+            return errno == EEXIST ? kNameChanged : kFailed;
+        made = true;
+        return fd;
+    }
+    if (S_ISLNK(seen.st_mode))
+        return kLink;
+    if (S_ISDIR(seen.st_mode))
+        return kFolder;
+    if (!S_ISREG(seen.st_mode))
+        return kSpecial;
+    const int fd = ::open(path.c_str(), flags);
+    if (fd < 0)
+        return errno == ENOENT || errno == ELOOP ? kNameChanged : kFailed;
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || opened.st_dev != seen.st_dev || opened.st_ino != seen.st_ino) {
+        ::close(fd);
+        return kNameChanged;
+    }
+    return fd;
+}
+
 } // namespace
 
 std::string ImportLock::fileOf(const std::string& target) { return besideTarget(target, ".lock"); }
@@ -78,14 +125,29 @@ ImportLock::Outcome ImportLock::take(const std::string& target)
     release();
     const std::string path = fileOf(target);
     for (int tries = 0; tries < kLockTries; ++tries) {
-        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-        struct stat named {};
-        if (fd < 0 && errno == ELOOP && ::lstat(path.c_str(), &named) == 0 && S_ISLNK(named.st_mode))
+        bool made = false;
+        const int fd = openLockFile(path, made);
+        switch (fd) {
+        case kNameChanged:
+            continue;
+        case kLink:
             return Outcome::link;
-        if (fd < 0)
+        case kFolder:
+            return Outcome::folder;
+        case kSpecial:
+            return Outcome::special;
+        case kFailed:
             return Outcome::failed;
+        default:
+            break;
+        }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
+            // A file made here and never locked is nobody's; one that was
+            // there, or that another import has locked meanwhile, is not ours
+            // to remove.
+            if (made && error != EWOULDBLOCK && jx_lib::stillNamed(fd, path))
+                (void)::unlink(path.c_str());
             ::close(fd);
             errno = error;
             return error == EWOULDBLOCK ? Outcome::busy : Outcome::refused;
@@ -106,8 +168,10 @@ void ImportLock::release()
     if (fd_ < 0)
         return;
     // Removed while still locked, so no process can lock this file and
-    // believe it holds the name.
-    (void)::unlink(path_.c_str());
+    // believe it holds the name; and only while the name still leads to it,
+    // so whatever was put in its place stays.
+    if (jx_lib::stillNamed(fd_, path_))
+        (void)::unlink(path_.c_str());
     ::close(fd_);
     fd_ = -1;
     path_.clear();
@@ -137,6 +201,13 @@ TemporaryFolder::~TemporaryFolder()
     held_.release();
 }
 
+void TemporaryFolder::removeDead(const std::string& prefix)
+{
+    std::string folder = "~/tmp";
+    jx_lib::checkHomePath(folder);
+    jx_lib::removeDeadRunFolders(folder, std::string(kProgramName) + "-" + prefix);
+}
+
 bool TemporaryFolder::make(const std::string& prefix)
 {
     std::string folder = "~/tmp";
@@ -145,7 +216,6 @@ bool TemporaryFolder::make(const std::string& prefix)
     if (!fs::is_directory(folder, ec))
         (void)jx_lib::createDir(folder);  // mkdtemp says it when this failed
     const std::string head = std::string(kProgramName) + "-" + prefix;
-    jx_lib::removeDeadRunFolders(folder, head);
     const std::string path = jx_lib::makeRunFolder(folder, head, held_);
     if (path.empty())
         return !vekError("Could not create temporary folder \"" + jx_lib::runTemplate(folder, head) +

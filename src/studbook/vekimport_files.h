@@ -13,17 +13,22 @@ namespace vek {
 // The lock on one studbook name: an flock on ".<name>.lock" beside the
 // studbook, held for the whole import, until its studbook is in place, and
 // released by the system when the process ends, however it ends. The lock
-// file is removed when released. A symbolic link of that name is never
-// followed.
+// file is removed when released. Only a regular file of that name is ever
+// opened: a symbolic link is never followed, and a folder, a pipe or a
+// device there is left as it is.
 class ImportLock {
 public:
     enum class Outcome {
         held,     // this object holds the lock
         busy,     // another import holds it
         link,     // the lock file's name is a symbolic link; nothing was made
-        refused,  // the lock file is there but no lock on it can be had: the
-                  // system grants none (ENOLCK where the file system keeps
-                  // none), or the name kept being replaced (EAGAIN); errno tells why
+        folder,   // the lock file's name is a folder; nothing was opened
+        special,  // the lock file's name is no regular file, folder nor link
+                  // (a pipe, a device, a socket); nothing was opened
+        refused,  // no lock on the lock file can be had: the system grants
+                  // none (ENOLCK where the file system keeps none), or the
+                  // name kept being replaced (EAGAIN); errno tells why. A lock
+                  // file this call made is gone again; one found there stays
         failed,   // the lock file cannot be made or opened; errno tells why
     };
     // The lock file of the studbook `target`: ".<name>.lock" beside it.
@@ -35,7 +40,8 @@ public:
 
     // Takes the lock of the studbook `target` (a full path) without waiting.
     [[nodiscard]] Outcome take(const std::string& target);
-    // Removes the lock file and gives up the lock; nothing when not held.
+    // Removes the lock file, while it is still the file locked, and gives
+    // up the lock; nothing when not held.
     void release();
 
 private:
@@ -53,12 +59,15 @@ void removeLeftoverParts(const std::string& target);
 // A new private folder ~/tmp/vekengine-<prefix>-<pid>-XXXXXX of this run
 // (~/tmp made when missing; jx_lib::makeRunFolder), registered so that an
 // interrupt removes it too, and held by its lock file while this run lives;
-// removed, with all it holds, when the object goes. Making one first removes
-// the folders of that kind whose run is gone and whose lock file nobody
-// holds: a killed run's, which nothing else would ever remove. No other
-// entry of ~/tmp is touched.
+// removed, with all it holds, when the object goes.
 class TemporaryFolder {
 public:
+    // Removes the folders ~/tmp/vekengine-<prefix>-<pid>-XXXXXX whose run is
+    // gone and whose lock file nobody holds: a killed run's, which nothing
+    // else would ever remove. No other entry of ~/tmp is touched, and ~/tmp
+    // is not made. Prints nothing.
+    static void removeDead(const std::string& prefix);
+
     TemporaryFolder() = default;
     ~TemporaryFolder();
     TemporaryFolder(const TemporaryFolder&) = delete;

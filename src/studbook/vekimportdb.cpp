@@ -92,16 +92,16 @@ bool runScript(jx_lib::SQLite3& database, const std::string& script)
 
 // The file name of each table in the folder: its own, or else the first in
 // sorted order that differs from it in case only, as copies of DOS folders
-// often come; "" for a table the folder lacks.
+// often come; "" for a table the folder lacks. Whatever has a table's name
+// is found, a link leading nowhere, a folder or a pipe as much as a file: a
+// table kept on a disk that is not mounted is no table the studbook lacks,
+// and its open says what is there in its place.
 std::vector<std::string> findTables(const std::string& folder, const std::vector<std::string>& tables)
 {
     std::vector<std::string> names;
     std::error_code ec;
-    for (fs::directory_iterator entry(folder, ec), end; !ec && entry != end; entry.increment(ec)) {
-        std::error_code kind;
-        if (entry->is_regular_file(kind))
-            names.push_back(entry->path().filename().string());
-    }
+    for (fs::directory_iterator entry(folder, ec), end; !ec && entry != end; entry.increment(ec))
+        names.push_back(entry->path().filename().string());
     std::sort(names.begin(), names.end());
     std::vector<std::string> found;
     for (const std::string& table : tables) {
@@ -117,6 +117,14 @@ std::vector<std::string> findTables(const std::string& folder, const std::vector
         found.push_back(match);
     }
     return found;
+}
+
+// What stands at the lock file's name instead of a file to lock.
+std::string lockFault(ImportLock::Outcome outcome)
+{
+    if (outcome == ImportLock::Outcome::link)
+        return "is a symbolic link";
+    return outcome == ImportLock::Outcome::folder ? "is a folder" : "is not a regular file";
 }
 
 // Removes the temporary studbook and the journal SQLite keeps beside it.
@@ -184,6 +192,9 @@ bool ImportSPARKS::convertTable(const std::string& file, const std::string& foun
 
 bool ImportSPARKS::convertSPARKS()
 {
+    // A killed import's folder is swept by the next import, whether or not
+    // that one goes on: a refused import may well be the only next one.
+    TemporaryFolder::removeDead("import");
     if (studbookName.empty())
         return !vekError("cannot import SPARKS studbook \"\": no studbook name");
     tables.assign(std::begin(sparksTables), std::end(sparksTables));
@@ -213,22 +224,24 @@ bool ImportSPARKS::convertSPARKS()
     const ImportLock::Outcome locked = lock.take(target);
     if (locked == ImportLock::Outcome::busy)
         return !vekError("an import of '" + studbookName + "' is running");
-    if (locked == ImportLock::Outcome::link)
+    if (locked == ImportLock::Outcome::link || locked == ImportLock::Outcome::folder ||
+        locked == ImportLock::Outcome::special)
         return !vekError("cannot import SPARKS studbook \"" + studbookName + "\": \"" + ImportLock::fileOf(target) +
-                         "\" is a symbolic link");
+                         "\" " + lockFault(locked));
     if (locked == ImportLock::Outcome::refused)
         return !vekError("cannot import SPARKS studbook \"" + studbookName + "\": cannot lock \"" +
                          ImportLock::fileOf(target) + "\": " + std::strerror(errno));
     if (locked != ImportLock::Outcome::held)
         return !vekError("Could not open " + file);
+    // Whatever an earlier import left when it was cut short is no studbook,
+    // and goes whether or not this import goes on.
+    removeLeftoverParts(target);
     std::error_code ec;
     const bool existed = fs::exists(target, ec);
     // A link leading nowhere has the name too, and would refuse the studbook
     // only once it is built.
     if (!overwrite && fs::exists(fs::symlink_status(target, ec)))
         return !vekError("Database " + target + " already exists.");
-    // Whatever an earlier import left when it was cut short is no studbook.
-    removeLeftoverParts(target);
     TemporaryFolder scripts;
     if (!scripts.make("import"))
         return false;

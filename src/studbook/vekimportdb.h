@@ -25,38 +25,42 @@ public:
     // Closes the connection, then a table file still open.
     ~ImportSPARKS() override;
 
-    // Converts MASTER, MOVES, SPECIALS, UDF, MASTMULT and METAFILE (.DBF,
-    // or a file name differing in case only) from the sub-folder
-    // studbookName of the dBase folder into the database named by the
-    // connection (studbookName + ".studbook" when it names none), writing
-    // each table script into a private folder of this run under ~/tmp, then
-    // runs the setup scripts of scriptPath, the last two with
-    // referenceDatabase attached as "sparks". The dBase folder is only read.
-    // The database is built under a part name of this run
+    // Converts MASTER, MOVES, SPECIALS, UDF, MASTMULT and METAFILE (.DBF, or a
+    // file name differing in case only) from the sub-folder studbookName of the
+    // dBase folder into the database named by the connection (studbookName +
+    // ".studbook" when it names none), writing each table script into a private
+    // folder of this run under ~/tmp, then runs the setup scripts of scriptPath,
+    // the last two with referenceDatabase attached as "sparks". The dBase folder
+    // is only read. The database is built under a part name of this run
     // (jx_lib::createPartName) in the same folder and renamed to its name only
     // when complete and closed, without overwrite only where nothing has that
     // name (jx_lib::placeDurably); the lock ".<name>.lock" beside it is held
-    // until then, and under it the leftovers of cut imports of the name (parts
-    // no process holds, and their journals) are removed first. True when
-    // every step ran, after "done"; the connection is closed then. False,
-    // with the failure said on the error stream, when the studbook has no
-    // name, MASTER or MOVES is missing (said before anything is converted),
-    // another import of the name is running ("an import of '<name>' is
-    // running"), the lock cannot be taken ("cannot lock "<lock file>":
-    // <reason>"), the database exists and overwrite is off (also when it
-    // appeared while this import ran: "Database <path> already exists."),
-    // it or the temporary folder cannot be made, METAFILE.DBF cannot be opened
-    // (UDF.DBF missing gives an empty table udf; another missing table is
-    // only said and skipped), a table cannot be read or its script written,
-    // a table or setup script fails (the line names the script), the
-    // reference database is missing, or table master holds no animal. False
-    // without a line when the process is interrupted (udf/interrupt) before
-    // the rename: the import stops within a few thousand records or SQL
-    // steps. A failed import removes its temporary files and never touches
-    // a studbook of that name; with overwrite the build starts from a copy
-    // of it. Dates no calendar has are imported as unknown, each table's
-    // said in a warning line by the reader, and those of animals are noted
-    // in the studbook for the validation log of its loads.
+    // until then. Every import first removes the private folders of killed
+    // imports under ~/tmp, and, once it holds the lock, the leftovers of cut
+    // imports of the name (parts no process holds, and their journals), whether
+    // or not it goes on. True when every step ran, after "done"; the connection
+    // is closed then. False, with the failure said on the error stream, when the
+    // studbook has no name, MASTER or MOVES is missing (said before anything is
+    // converted), another import of the name is running ("an import of '<name>'
+    // is running"), a link, a folder or anything but a regular file has the lock
+    // file's name (the line names it; it stays as it is), the lock cannot be
+    // taken ("cannot lock "<lock file>": <reason>"; a lock file made by this
+    // import goes again), the database exists and overwrite is off (also when it
+    // appeared while this import ran: "Database <path> already exists."), it or
+    // the temporary folder cannot be made, METAFILE.DBF cannot be opened (UDF.DBF
+    // missing gives an empty table udf; another missing table is only said and
+    // skipped; an entry of a table's name that is no readable regular file, a
+    // link leading nowhere among them, fails the import with the line of the
+    // table's open naming it), a table cannot be read or its script written, a
+    // table or setup script fails (the line names the script), the reference
+    // database is missing, or table master holds no animal. False without a line
+    // when the process is interrupted (udf/interrupt) before the rename: the
+    // import stops within a few thousand records or SQL steps. A failed import
+    // removes its temporary files and never touches a studbook of that name; with
+    // overwrite the build starts from a copy of it. Dates no calendar has are
+    // imported as unknown, each table's said in a warning line by the reader, and
+    // those of animals are noted in the studbook for the validation log of its
+    // loads.
     [[nodiscard]] bool convertSPARKS();
 
     jx_lib::SQLite3 database;         // the new studbook; Host = its folder, DatabaseName = its file name ("" = default)

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace jx_lib;
@@ -105,10 +107,20 @@ TEST(FileTable, OpenFailures)
 {
     vek_test::TempDir dir;
     std::filesystem::create_directory(dir.file("folder.txt"));
-    struct { const char* label; std::string name; std::string out; const char* err; } cases[] = {
+    std::filesystem::create_symlink(dir.file("gone.txt"), dir.file("dangling.txt"));
+    ASSERT_EQ(mkfifo(dir.file("pipe.txt").c_str(), 0600), 0);
+    // Every line names the file, whatever is there in its place; a pipe is
+    // not opened, so the open cannot wait for a writer.
+    struct { const char* label; std::string name; std::string out; std::string err; } cases[] = {
         {"empty name", "", "", "ERROR: No file name provided for table file\n"},
-        {"missing file", "nope", "Table: " + dir.file("nope.txt") + "\n", "ERROR: File does not exist\n"},
-        {"a folder", "folder", "Table: " + dir.file("folder.txt") + "\n", "ERROR: File does not exist\n"},
+        {"missing file", "nope", "Table: " + dir.file("nope.txt") + "\n",
+         "ERROR: File \"" + dir.file("nope.txt") + "\" does not exist\n"},
+        {"a folder", "folder", "Table: " + dir.file("folder.txt") + "\n",
+         "ERROR: File \"" + dir.file("folder.txt") + "\" is a folder\n"},
+        {"a link leading nowhere", "dangling", "Table: " + dir.file("dangling.txt") + "\n",
+         "ERROR: File \"" + dir.file("dangling.txt") + "\" is a symbolic link leading nowhere\n"},
+        {"a pipe", "pipe", "Table: " + dir.file("pipe.txt") + "\n",
+         "ERROR: File \"" + dir.file("pipe.txt") + "\" is not a regular file\n"},
     };
     VerboseGuard verbose(true);
     for (const auto& c : cases) {
@@ -142,7 +154,7 @@ TEST(FileTable, OpenRefusesAnUnreadableFile)
     });
     if (!checked.ran)
         GTEST_SKIP() << checked.why;
-    EXPECT_EQ(checked.answer, "refused\nERROR: No permission to read file\n");
+    EXPECT_EQ(checked.answer, "refused\nERROR: No permission to read file \"" + dir.file("locked.txt") + "\"\n");
 }
 
 TEST(FileTable, ClosedTableDoesNotMove)

@@ -264,13 +264,13 @@ TEST(xBase2Sql, Failures)
         auto out = capture([&] { path = converter.convert(); });
         EXPECT_EQ(path, "");
         EXPECT_EQ(out.out, "Table: " + dir.file("missing.dbf") + "\n");
-        EXPECT_EQ(out.err, "ERROR: File does not exist\nERROR: Table is not open\n");
+        EXPECT_EQ(out.err, "ERROR: File \"" + dir.file("missing.dbf") + "\" does not exist\nERROR: Table is not open\n");
         EXPECT_FALSE(std::filesystem::exists(dir.file("missing.sql")));
 
         std::string text;
         out = capture([&] { text = converter.createTable(true); });
         EXPECT_EQ(text, "Error: table is not open");
-        EXPECT_EQ(out.err, "ERROR: File does not exist\nERROR: Table is not open\n");
+        EXPECT_EQ(out.err, "ERROR: File \"" + dir.file("missing.dbf") + "\" does not exist\nERROR: Table is not open\n");
     }
     {
         // The script's place is taken by a folder: no script, and the line

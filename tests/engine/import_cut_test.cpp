@@ -4,18 +4,22 @@
 // table conversion and every setup script is cut in turn. A kill leaves
 // either no studbook of that name or a whole one (a kill can land only
 // after the last lines' work is done), and the next import of the same name
-// makes the whole studbook.
+// makes the whole studbook. An import refused because the studbook is there
+// removes a killed import's leftovers all the same.
 #include "engine/engine_support.h"
 
 #include "support/folder_state.h"
 #include "support/test_home.h"
+#include "udf/jx_files.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -139,6 +143,54 @@ TEST(ImportCut, AKilledImportLeavesNoStudbookAndTheNextOneIsWhole)
     }
     // Only the last lines' work is short enough to end before the kill.
     EXPECT_GT(cutShort, done / 3);
+}
+
+// An import killed while it holds its part and its folder under ~/tmp
+// (held still just before it names its studbook,
+// tests/support/preload/hold_placing.cpp), then a studbook of that name put
+// there by the user: the next import of the name is refused, and removes
+// the killed one's part, lock file and folder on its way out, leaving the
+// studbook as it was.
+TEST(ImportCut, AnImportRefusedForAnExistingStudbookRemovesAKilledImportsLeftovers)
+{
+    TempDir home;
+    TempDir signals;
+    const std::string path = home.path().string();
+    fs::create_directories(home.file("ISISdosbox/SPARKS"));
+    fs::copy(fs::path(VEK_SOURCE_DIR) / "tests/data/sparks/LEOPARD", home.file("ISISdosbox/SPARKS/LEOPARD"),
+             fs::copy_options::recursive);
+    ASSERT_EQ(vek_test::runProgram(path, {"-h"}).status, 0);
+    const fs::path studbooks = home.file("vek/studbooks");
+    const fs::path studbook = studbooks / "leopard.studbook";
+    const fs::path tmp = home.file("tmp");
+    vek_test::writeFile(home.file("vek/scripts/import.vek"), "import sparks 'LEOPARD'\n");
+
+    vek_test::EnvChanges env = vek_test::preloading(VEK_PRELOAD_HOLD_PLACING);
+    env["VEK_HOLD_PLACING"] = "leopard.studbook";
+    env["VEK_HOLD_SIGNALS"] = signals.path().string();
+    {
+        vek_test::StartedRun killed(path, {"-s", "import.vek"}, env);
+        while (!fs::exists(signals.path() / "held") && !killed.ended())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(fs::exists(signals.path() / "held")) << "the import ended unheld: " << killed.finish().err;
+        ASSERT_EQ(kill(killed.pid(), SIGKILL), 0);
+        (void)killed.finish();
+    }
+    bool partLeft = false;
+    for (const auto& entry : fs::directory_iterator(studbooks))
+        partLeft = partLeft || jx_lib::isPartNameOf(entry.path().string(), studbook.string());
+    ASSERT_TRUE(partLeft) << vek_test::folderNames(studbooks);
+    ASSERT_NE(vek_test::folderNames(tmp), "");
+    ASSERT_FALSE(fs::exists(studbook));
+    vek_test::writeFile(studbook.string(), "a studbook of the user's");
+
+    const ProgramRun refused = vek_test::runScript(path, "import sparks 'LEOPARD'\n");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "ERROR: Database " + studbook.string() + " already exists.\n");
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(vek_test::folderNames(studbooks), "leopard.studbook");
+    EXPECT_EQ(vek_test::folderNames(tmp), "");
+    EXPECT_EQ(vek_test::readFile(studbook.string()), "a studbook of the user's");
 }
 
 } // namespace

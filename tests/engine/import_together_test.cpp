@@ -5,12 +5,14 @@
 // the first is held at the very moment it puts its studbook in place; a
 // studbook that comes into the place meanwhile by another way is kept. Where
 // the file system keeps no locks, an import fails in one line naming the
-// lock file.
+// lock file, and leaves no lock file of its own. A pipe at the lock file's
+// name is never opened: the import fails naming it, and it stays.
 #include "engine/engine_support.h"
 
 #include "db/sqlite3.h"
 #include "support/folder_state.h"
 #include "support/foreign_run.h"
+#include "support/open_watch.h"
 #include "support/test_home.h"
 #include "udf/jx_files.h"
 
@@ -18,12 +20,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -300,19 +306,58 @@ TEST(ImportTogether, AStudbookComingIntoThePlaceMeanwhileIsNeverReplaced)
 
 // On a file system that keeps no locks (every flock refused with ENOLCK,
 // tests/support/preload/no_locks.cpp) no import can hold its name: it fails
-// in one line naming the lock file and the system's reason, before it makes
-// anything but that file.
+// in one line naming the lock file and the system's reason, and leaves
+// nothing of its own: the lock file it made goes again, while one that was
+// there before stays.
 TEST(ImportTogether, WithoutLocksTheImportNamesTheLockFileAndTheReason)
+{
+    const struct {
+        const char* label;
+        bool lockFileBefore;  // a lock file is there before the import
+    } cases[] = {
+        {"no lock file before", false},
+        {"a lock file before", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir home;
+        leopardHome(home);
+        const fs::path studbooks = home.path() / "vek/studbooks";
+        const fs::path lock = studbooks / ".leopard.studbook.lock";
+        if (c.lockFileBefore)
+            vek_test::writeFile(lock.string(), "");
+        const ProgramRun run = vek_test::runScript(home.path().string(), "import sparks 'LEOPARD'\n", {},
+                                                   vek_test::preloading(VEK_PRELOAD_NO_LOCKS));
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "ERROR: cannot import SPARKS studbook \"LEOPARD\": cannot lock \"" + lock.string() +
+                               "\": No locks available\n");
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(vek_test::folderNames(studbooks), c.lockFileBefore ? ".leopard.studbook.lock" : "");
+        EXPECT_TRUE(emptyOrMissing(home.path() / "tmp")) << vek_test::folderNames(home.path() / "tmp");
+    }
+}
+
+// A pipe at the lock file's name (a user's, or what a tool left) is looked
+// at, never opened, and kept: the import fails in one line naming it and
+// makes no studbook.
+TEST(ImportTogether, APipeAtTheLockFilesNameIsNeverOpenedAndStays)
 {
     TempDir home;
     leopardHome(home);
     const fs::path studbooks = home.path() / "vek/studbooks";
-    const ProgramRun run = vek_test::runScript(home.path().string(), "import sparks 'LEOPARD'\n", {},
-                                               vek_test::preloading(VEK_PRELOAD_NO_LOCKS));
+    const fs::path lock = studbooks / ".leopard.studbook.lock";
+    ASSERT_EQ(mkfifo(lock.c_str(), 0600), 0) << std::strerror(errno);
+    vek_test::OpenWatch opens;
+    ASSERT_EQ(opens.why(), "");
+    ASSERT_EQ(opens.watch(lock.string(), "the pipe"), "");
+
+    const ProgramRun run = vek_test::runScript(home.path().string(), "import sparks 'LEOPARD'\n");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "ERROR: cannot import SPARKS studbook \"LEOPARD\": cannot lock \"" +
-                           (studbooks / ".leopard.studbook.lock").string() + "\": No locks available\n");
-    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "ERROR: cannot import SPARKS studbook \"LEOPARD\": \"" + lock.string() +
+                           "\" is not a regular file\n");
+    EXPECT_EQ(run.out.find("done"), std::string::npos) << run.out;
+    EXPECT_TRUE(opens.opened().empty()) << "the pipe was opened";
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(lock)));
     EXPECT_EQ(vek_test::folderNames(studbooks), ".leopard.studbook.lock");
     EXPECT_TRUE(emptyOrMissing(home.path() / "tmp")) << vek_test::folderNames(home.path() / "tmp");
 }

@@ -3,8 +3,8 @@
 // truth file; refusals; failures (damaged MASTER.DBF headers among them) that
 // must leave no new studbook behind, nor its temporary file; a cut run's
 // leftover; a studbook without user fields; a SPARKS folder that is only
-// read, also with table files in lower case; and the lock on a studbook's
-// name.
+// read, also with table files in lower case; an entry of a table's name
+// that is no file; and the lock on a studbook's name.
 #include "studbook/vekimportdb.h"
 
 #include "base/vekanimals.h"
@@ -15,14 +15,18 @@
 #include "studbook/vekspatial.h"
 #include "studbook_test_support.h"
 #include "support/folder_state.h"
+#include "support/open_watch.h"
 #include "support/verbose_guard.h"
 #include "udf/jx_files.h"
 #include "udf/jx_strings.h"
+#include "udf/leftovers.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <memory>
@@ -33,6 +37,8 @@
 #include <vector>
 
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -818,6 +824,120 @@ TEST_F(ImportTest, ALinkInThePlaceOfTheLockFileIsRefused)
         EXPECT_TRUE(temporaryFolders().empty()) << temporaryFolders();
         fs::remove(lockFile);
     }
+}
+
+// Only a regular file at the lock file's name is ever opened: a pipe, a
+// device or a folder there refuses the import in one line naming it, is
+// never opened (a device can act on an open) and stays as it was.
+TEST_F(ImportTest, AnythingButAFileAtTheLockFilesNameIsRefusedUnopenedAndKept)
+{
+    const std::string lockFile = (studbookDir() / ".leopard.studbook.lock").string();
+    enum Kind { pipe, device, folder };
+    const struct {
+        const char* label;
+        Kind kind;
+        const char* why;
+    } cases[] = {
+        {"a pipe", pipe, "is not a regular file"},
+        {"a device", device, "is not a regular file"},
+        {"a folder", folder, "is a folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (c.kind == pipe)
+            ASSERT_EQ(::mkfifo(lockFile.c_str(), 0600), 0) << std::strerror(errno);
+        else if (c.kind == folder)
+            ASSERT_TRUE(fs::create_directory(lockFile));
+        else if (::mknod(lockFile.c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+            continue;  // no device can be made here (an ordinary user)
+        const fs::file_type kind = fs::symlink_status(lockFile).type();
+        vek_test::OpenWatch opens;
+        ASSERT_EQ(opens.why(), "");
+        ASSERT_EQ(opens.watch(lockFile, c.label), "");
+        Captured got;
+        EXPECT_FALSE(runImport(got));
+        EXPECT_EQ(got.err, "ERROR: cannot import SPARKS studbook \"LEOPARD\": \"" + lockFile + "\" " + c.why + "\n");
+        EXPECT_EQ(got.out, "");
+        EXPECT_TRUE(opens.opened().empty()) << "the lock file's name was opened";
+        EXPECT_EQ(fs::symlink_status(lockFile).type(), kind);
+        EXPECT_EQ(studbookFiles(), ".leopard.studbook.lock");
+        EXPECT_TRUE(temporaryFolders().empty()) << temporaryFolders();
+        fs::remove(lockFile);
+    }
+}
+
+// Whatever has a table's name is that table: a link leading nowhere (the
+// table kept on a disk that is not mounted), a folder or a pipe is no table
+// the studbook lacks, and fails the import as an unreadable table does, the
+// open's line naming the entry, leaving no studbook.
+TEST_F(ImportTest, AnEntryOfATablesNameThatIsNoFileFailsTheImportNamingIt)
+{
+    enum Kind { danglingLink, folder, pipe };
+    const struct {
+        const char* label;
+        const char* table;
+        Kind kind;
+        const char* why;
+    } cases[] = {
+        {"UDF.DBF a link leading nowhere", "UDF.DBF", danglingLink, "is a symbolic link leading nowhere"},
+        {"UDF.DBF a folder", "UDF.DBF", folder, "is a folder"},
+        {"UDF.DBF a pipe", "UDF.DBF", pipe, "is not a regular file"},
+        {"SPECIALS.DBF a link leading nowhere", "SPECIALS.DBF", danglingLink, "is a symbolic link leading nowhere"},
+        {"METAFILE.DBF a pipe", "METAFILE.DBF", pipe, "is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::remove_all(dir.path() / kStudbook);
+        copyStudbook(dir.path());
+        const fs::path table = dir.path() / kStudbook / c.table;
+        fs::remove(table);
+        if (c.kind == danglingLink)
+            fs::create_symlink("/no-such-disk/" + std::string(c.table), table);
+        else if (c.kind == folder)
+            fs::create_directory(table);
+        else
+            ASSERT_EQ(::mkfifo(table.c_str(), 0600), 0) << std::strerror(errno);
+        Captured got;
+        EXPECT_FALSE(runImport(got));
+        EXPECT_NE(got.err.find("ERROR: File \"" + table.string() + "\" " + c.why + "\nERROR: Could not open table " +
+                               c.table + "\n"),
+                  std::string::npos)
+            << got.err;
+        EXPECT_EQ(got.out.find("done"), std::string::npos);
+        EXPECT_EQ(studbookFiles(), "");
+        EXPECT_TRUE(temporaryFolders().empty()) << temporaryFolders();
+    }
+}
+
+// An import that goes no further than the studbook already there still
+// removes what cut imports left: their parts beside the studbook and their
+// private folders under ~/tmp (here of this process's id, unheld, as after a
+// run of that id was killed).
+TEST_F(ImportTest, AnImportRefusedForAnExistingStudbookRemovesTheLeftoversOfCutOnes)
+{
+    Captured got;
+    ASSERT_TRUE(runImport(got)) << got.err;
+    const std::string before = vek_test::readFile(target.string());
+    std::string part;
+    std::string folder;
+    {
+        jx_lib::HeldEntry partHeld;
+        jx_lib::HeldEntry folderHeld;
+        part = jx_lib::createPartName(target.string(), partHeld);
+        const fs::path tmp = vek_test::homeDir() / "tmp";
+        fs::create_directories(tmp);
+        folder = jx_lib::makeRunFolder(tmp.string(), "vekengine-import", folderHeld);
+    }
+    ASSERT_NE(part, "");
+    ASSERT_NE(folder, "");
+    vek_test::writeFile(folder + "/MASTER.sql", "half a script");
+
+    EXPECT_FALSE(runImport(got));
+    EXPECT_EQ(got.err, "ERROR: Database " + target.string() + " already exists.\n");
+    EXPECT_EQ(got.out, "");
+    EXPECT_EQ(studbookFiles(), file);
+    EXPECT_TRUE(temporaryFolders().empty()) << temporaryFolders();
+    EXPECT_EQ(vek_test::readFile(target.string()), before);
 }
 
 // No private folder for the scripts, since ~/tmp is a file: the line says
