@@ -1,24 +1,27 @@
 // Measures what rendering a large report costs the renderer against
 // xsltproc on the same report and stylesheet: the peak resident memory of
-// each run (wait4's ru_maxrss) and its wall time. The report is a real
-// one: the generator writes a SPARKS studbook (24 sites, 100 founders, the
-// given capacity per site), ImportSPARKS makes <home>/vek/studbooks/
-// bench.studbook, a project "bench" names it, and the built vekengine runs
-// `compute census` on it into <home>/vek/projects/bench/reports/census.xml.
-// Each program then renders that report three times; a stand-in desktop
-// opener, first in PATH, keeps vekopen from starting a browser. Every
-// vekopen given (the built one first, then others, such as an earlier
-// build) must write the same page, byte for byte.
+// each run (wait4's ru_maxrss) and its wall time. The report is a census
+// report of the given size: the generator writes a small SPARKS studbook,
+// ImportSPARKS makes <home>/vek/studbooks/bench.studbook, a project
+// "bench" names it, and the built vekengine runs a daily `compute census`
+// on it. A census stops at 1,460 points, so its rows are then continued
+// day after day, in the form the census writes them, until the report
+// <home>/census.xml has the size asked for; its frame (project, view,
+// footer and stylesheet instruction) stays the program's own. Each program
+// renders that report three times; a stand-in desktop opener, first in
+// PATH, keeps vekopen from starting a browser. Every vekopen given (the
+// built one first, then others, such as an earlier build) must write the
+// same page, byte for byte.
 //
-// Usage: bench_render <home> [capacity [vekopen...]]. A capacity of 220
-// gives a census report of about 30 MB. Without a capacity, or with 0, a
-// home made before is measured again as it is.
+// Usage: bench_render <home> [megabytes [vekopen...]]. Without a size, or
+// with 0, the report made before in that home is measured again.
 #include "sparks_generator.h"
 #include "studbook/vekimportdb.h"
 #include "udf/jx_console.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -108,27 +111,50 @@ void writeHome(const fs::path& home)
               "<STUDBOOK_PATH " + key + ">" + (home / "vek/studbooks").string() + "</STUDBOOK_PATH>\n"
               "<LOAD_LOCATION data_type='BOOLEAN' describe='x'>TRUE</LOAD_LOCATION>\n"
               "<VIEW_PATH " + key + ">" + (home / "vek/projects/bench/views").string() + "</VIEW_PATH>\n"
+              "<EXPORT_PATH " + key + ">" + (home / "export").string() + "</EXPORT_PATH>\n"
               "<REPORT_PATH " + key + ">" + (home / "vek/projects/bench/reports").string() + "</REPORT_PATH>\n"
               "</CONFIGURATION>\n");
     fs::create_directories(home / "vek/projects/bench/views");
     fs::create_directories(home / "vek/projects/bench/reports");
+    fs::create_directories(home / "export");
     writeText(home / "Library/Application Support/vek/config.xml",
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CONFIGURATION type='SYSTEM'>\n"
               "<PROJECT " + key + ">bench</PROJECT>\n</CONFIGURATION>\n");
-    writeText(home / "vek/scripts/census.vek", "load studbook\ncompute census\n");
+    writeText(home / "vek/scripts/census.vek",
+              "load studbook\nset census interval day\nset begin date 1600-01-01\ncompute census\n");
     writeText(home / "bin/xdg-open", "#!/bin/sh\nexit 0\n");
     fs::permissions(home / "bin/xdg-open", fs::perms::owner_all);
 }
 
-// Imports a generated studbook of the capacity and writes the census
-// report with the built program; false after a line on standard error.
-bool makeReport(const fs::path& home, int capacity)
+// The census rows from day `first` on, as the census report writes them,
+// until they hold at least `bytes`.
+std::string censusRows(std::chrono::sys_days first, std::size_t bytes)
+{
+    std::string rows;
+    char row[256];
+    for (unsigned day = 0; rows.size() < bytes; ++day) {
+        const std::chrono::year_month_day date(first + std::chrono::days(day));
+        std::snprintf(row, sizeof row,
+                      "    <GROUP>\n      <ID describe=\"Group\"/>\n"
+                      "      <CENSUS_DATE describe=\"Census Date\">%04d-%02u-%02u</CENSUS_DATE>\n"
+                      "      <COUNT describe=\"Number of individuals\">%u</COUNT>\n    </GROUP>\n",
+                      static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                      static_cast<unsigned>(date.day()), (day * 7919u) % 1000u);
+        rows += row;
+    }
+    return rows;
+}
+
+// Imports a generated studbook, writes its daily census with the built
+// program and continues its rows into <home>/census.xml of `megabytes`;
+// false after a line on standard error.
+bool makeReport(const fs::path& home, int megabytes)
 {
     sparks_gen::generator_settings settings;
     settings.studbook = "BENCH";
     settings.sites = 24;
     settings.founders = 100;
-    settings.capacity = capacity;
+    settings.capacity = 20;
     sparks_gen::generator_totals totals;
     std::string error;
     if (!sparks_gen::generateSparks(settings, (home / "sparks").string(), totals, error)) {
@@ -152,12 +178,28 @@ bool makeReport(const fs::path& home, int capacity)
         return false;
     writeHome(home);
     const std::string engine = std::string(VEK_APP_DIR) + "bin/vekengine";
-    const measured_run run = measure({engine, "-s", (home / "vek/scripts/census.vek").string()}, home);
+    const measured_run run = measure({engine, "-s", "census.vek"}, home);
     if (run.status != 0) {
         std::cerr << engine << " ended with status " << run.status << "\n";
         return false;
     }
-    std::printf("animals generated             %llu\n", static_cast<unsigned long long>(totals.animals));
+    const std::string census = readText(home / "vek/projects/bench/reports/census-all.xml");
+    const std::size_t results = census.find("<RESULTS");
+    const std::size_t end = census.find("  </RESULTS>");
+    if (results == std::string::npos || end == std::string::npos) {
+        std::cerr << "the census report holds no results\n";
+        return false;
+    }
+    const std::string head = census.substr(0, census.find('\n', results) + 1);
+    const std::string tail = census.substr(end);
+    const std::size_t bytes = static_cast<std::size_t>(megabytes) * 1000000;
+    writeText(home / "census.xml",
+              head + censusRows(std::chrono::sys_days(std::chrono::year(1600) / 1 / 1),
+                                bytes > head.size() + tail.size() ? bytes - head.size() - tail.size() : 0) +
+                  tail);
+    // The stylesheets the report's instruction names.
+    fs::copy(std::string(VEK_APP_DIR) + "Resources/report", home / "vek/report",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     return true;
 }
 
@@ -188,23 +230,23 @@ bool measureRuns(const std::string& name, const std::vector<std::string>& comman
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::cerr << "usage: bench_render <home> [capacity [vekopen...]]\n";
+        std::cerr << "usage: bench_render <home> [megabytes [vekopen...]]\n";
         return 2;
     }
     const fs::path home = fs::absolute(argv[1]);
     jx_lib::setVerbose(false);
-    const int capacity = argc > 2 ? std::atoi(argv[2]) : 0;
-    if (capacity > 0 && !makeReport(home, capacity))
+    const int megabytes = argc > 2 ? std::atoi(argv[2]) : 0;
+    if (megabytes > 0 && !makeReport(home, megabytes))
         return 1;
-    const fs::path report = home / "vek/projects/bench/reports/census.xml";
-    const fs::path page = home / "vek/projects/bench/reports/census.html";
+    const fs::path report = home / "census.xml";
+    const fs::path page = home / "census.html";
     std::error_code missing;
     const auto size = fs::file_size(report, missing);
     if (missing) {
         std::cerr << "no census report at " << report << "\n";
         return 1;
     }
-    std::printf("census report                 %.1f MB\n", static_cast<double>(size) / 1e6);
+    std::printf("census report                            %8.1f MB\n", static_cast<double>(size) / 1e6);
 
     // xsltproc takes the stylesheet the report's instruction names, as
     // vekopen does, with the same parameter.
