@@ -56,12 +56,12 @@ std::string readText(const fs::path& file)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// One finished run: its exit status (-1 when it did not exit of itself),
-// wall seconds and peak resident memory in MB.
+// One finished run, as wait4 tells it.
 struct measured_run {
-    int status = -1;    // exit status; -1 when it could not run or was killed
-    double seconds = 0;  // wall time from fork to its end
-    double peakMb = 0;   // ru_maxrss, in MB (10^6 bytes)
+    int status = -1;        // exit status; -1 when it could not run or was killed
+    double seconds = 0;     // wall time from fork to its end
+    double cpuSeconds = 0;  // user and system time, steadier than wall time on a busy machine
+    double peakMb = 0;      // ru_maxrss, in MB (10^6 bytes)
 };
 
 // Runs the program with its arguments, HOME at home and PATH led by the
@@ -96,6 +96,8 @@ measured_run measure(const std::vector<std::string>& command, const fs::path& ho
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.status = WEXITSTATUS(waited);
     run.peakMb = static_cast<double>(usage.ru_maxrss) * 1024 / 1e6;
+    const auto secondsOf = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    run.cpuSeconds = secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime);
     return run;
 }
 
@@ -203,13 +205,26 @@ bool makeReport(const fs::path& home, int megabytes)
     return true;
 }
 
-// The median wall time and the highest peak of the runs; false after a
-// line when a run failed.
-bool measureRuns(const std::string& name, const std::vector<std::string>& command, const fs::path& home,
-                 double& seconds, double& peakMb)
+// What the runs of one program show: the median wall and CPU times and
+// the highest peak.
+struct measured_program {
+    double seconds = 0;     // median wall time
+    double cpuSeconds = 0;  // median user and system time
+    double peakMb = 0;      // highest ru_maxrss, in MB
+};
+
+double median(std::vector<double> values)
 {
-    std::vector<double> times;
-    peakMb = 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Runs the command kRuns times and prints a line of what they show; false
+// after a line when a run failed.
+bool measureRuns(const std::string& name, const std::vector<std::string>& command, const fs::path& home,
+                 measured_program& program)
+{
+    std::vector<double> times, cpuTimes;
     for (int i = 0; i < kRuns; ++i) {
         const measured_run run = measure(command, home);
         if (run.status != 0) {
@@ -217,11 +232,13 @@ bool measureRuns(const std::string& name, const std::vector<std::string>& comman
             return false;
         }
         times.push_back(run.seconds);
-        peakMb = std::max(peakMb, run.peakMb);
+        cpuTimes.push_back(run.cpuSeconds);
+        program.peakMb = std::max(program.peakMb, run.peakMb);
     }
-    std::sort(times.begin(), times.end());
-    seconds = times[times.size() / 2];
-    std::printf("%-40s %8.1f MB %8.2f s\n", name.c_str(), peakMb, seconds);
+    program.seconds = median(times);
+    program.cpuSeconds = median(cpuTimes);
+    std::printf("%-40s %8.1f MB %8.2f s %8.2f s CPU\n", name.c_str(), program.peakMb, program.seconds,
+                program.cpuSeconds);
     return true;
 }
 
@@ -246,14 +263,14 @@ int main(int argc, char** argv)
         std::cerr << "no census report at " << report << "\n";
         return 1;
     }
-    std::printf("census report                            %8.1f MB\n", static_cast<double>(size) / 1e6);
+    std::printf("%-40s %8.1f MB\n", "census report", static_cast<double>(size) / 1e6);
 
     // xsltproc takes the stylesheet the report's instruction names, as
     // vekopen does, with the same parameter.
-    double xsltSeconds = 0, xsltPeak = 0;
+    measured_program xslt;
     const fs::path xsltPage = home / "xsltproc.html";
     if (!measureRuns("xsltproc", {"xsltproc", "--param", "ext", "'html'", "-o", xsltPage.string(), report.string()},
-                     home, xsltSeconds, xsltPeak))
+                     home, xslt))
         return 1;
 
     std::vector<std::string> openers = {std::string(VEK_APP_DIR) + "bin/vekopen"};
@@ -262,11 +279,12 @@ int main(int argc, char** argv)
     std::string firstPage;
     bool identical = true;
     for (const std::string& opener : openers) {
-        double seconds = 0, peak = 0;
+        measured_program run;
         fs::remove(page);
-        if (!measureRuns(opener, {opener, "file://" + report.string()}, home, seconds, peak))
+        if (!measureRuns(opener, {opener, "file://" + report.string()}, home, run))
             return 1;
-        std::printf("%-40s %8.2f x xsltproc's peak %6.2f x its time\n", "", peak / xsltPeak, seconds / xsltSeconds);
+        std::printf("%-40s %8.2f x xsltproc's peak, %.2f x its time, %.2f x its CPU time\n", "",
+                    run.peakMb / xslt.peakMb, run.seconds / xslt.seconds, run.cpuSeconds / xslt.cpuSeconds);
         const std::string written = readText(page);
         if (firstPage.empty())
             firstPage = written;
@@ -274,6 +292,6 @@ int main(int argc, char** argv)
             identical = false;
     }
     if (openers.size() > 1)
-        std::printf("pages byte-identical          %s\n", identical ? "yes" : "NO");
+        std::printf("%-40s %s\n", "pages byte-identical", identical ? "yes" : "NO");
     return identical ? 0 : 1;
 }
