@@ -100,6 +100,41 @@ TEST(PageRender, FailuresAreSaid)
     EXPECT_FALSE(jx_lib::renderPage(dir.file("absent.html"), rendered, problems));
 }
 
+// A report's links are followed as its written page reads them: an HTML
+// page drops the blanks before a link and takes HREF for href, an XML
+// page keeps the blanks, so that link names no page.
+TEST(PageRender, ReportLinksAreFollowedAsTheWrittenPageReadsThem)
+{
+    const struct {
+        const char* method;  // the report stylesheet's output method
+        const char* link;    // the href attribute it writes
+        bool followed;       // whether linked.xml is rendered
+    } cases[] = {
+        {"html", "href=\"linked.html\"", true},
+        {"html", "href=\" linked.html\"", true},
+        {"html", "HREF=\"linked.html\"", true},
+        {"xml", "href=\"linked.html\"", true},
+        {"xml", "href=\" linked.html\"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " " + c.link);
+        TempDir dir;
+        writePage(dir.file("linking.xsl"),
+                  std::string("<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                              "<xsl:output method=\"") +
+                      c.method + "\"/><xsl:template match=\"/\"><html><body><a " + c.link +
+                      ">linked</a></body></html></xsl:template></xsl:stylesheet>\n");
+        writePage(dir.file("linking.xml"), stylesheetInstruction("linking.xsl") + "<ANALYSIS/>\n");
+        writePage(dir.file("linked.xml"), report(kTemplate + "/xsl/census.xsl", "Census"));
+        std::vector<std::string> problems;
+        std::string rendered;
+        ASSERT_TRUE(jx_lib::renderPage(dir.file("linking.xml"), rendered, problems));
+        for (const std::string& problem : problems)
+            ADD_FAILURE() << problem;
+        EXPECT_EQ(fs::exists(dir.file("linked.html")), c.followed);
+    }
+}
+
 // A page the user edited is read in the encoding it declares, else as its
 // bytes show, and its copy is written in UTF-8.
 TEST(PageRender, HtmlPageIsReadInItsOwnEncoding)

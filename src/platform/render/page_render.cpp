@@ -56,6 +56,13 @@ bool isFile(const fs::path& path)
     return fs::is_regular_file(path, ignored);
 }
 
+std::string lowerCase(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
 // The path of a link read as a URI reference: up to its query or fragment,
 // still percent-encoded; "" for a link that names no local page relative to
 // the page holding it: one with a scheme (a ":" before the first "/"), an
@@ -69,14 +76,15 @@ std::string relativePath(const std::string& link)
     return path;
 }
 
-// Calls visit(attribute value holder) for every href and src attribute.
+// Calls visit(attribute value holder) for every href and src attribute,
+// its name in any case, as an HTML reader takes it.
 template <typename Visit>
 void eachLink(xmlNodePtr node, Visit&& visit)
 {
     for (; node; node = node->next) {
         if (node->type == XML_ELEMENT_NODE) {
             for (xmlAttrPtr attribute = node->properties; attribute; attribute = attribute->next) {
-                const std::string name = reinterpret_cast<const char*>(attribute->name);
+                const std::string name = lowerCase(reinterpret_cast<const char*>(attribute->name));
                 if (name == "href" || name == "src")
                     visit(node, attribute);
             }
@@ -94,11 +102,12 @@ std::string attributeValue(xmlNodePtr node, xmlAttrPtr attribute)
 }
 
 // The links (href and src values) of a transformation's result, as the
-// page written from it reads them back: attribute names in any case, as an
-// HTML reader takes them, a value without the blanks that lead it, which
-// the HTML writer drops, and no attribute of a namespace.
+// page written from it reads them back: no attribute of a namespace, and
+// in an HTML result a value without the blanks that lead it, which the
+// HTML writer drops.
 std::vector<std::string> resultLinks(xmlDocPtr result)
 {
+    const char* leading = result->type == XML_HTML_DOCUMENT_NODE ? " \t\r\n" : "";
     std::vector<std::string> links;
     for (xmlNodePtr node = result->children; node; node = node->next) {
         if (node->type != XML_ELEMENT_NODE)
@@ -107,7 +116,7 @@ std::vector<std::string> resultLinks(xmlDocPtr result)
             if (attribute->ns)
                 return;
             const std::string value = attributeValue(element, attribute);
-            links.push_back(value.substr(std::min(value.size(), value.find_first_not_of(" \t\r\n"))));
+            links.push_back(value.substr(std::min(value.size(), value.find_first_not_of(leading))));
         });
     }
     return links;
@@ -189,13 +198,6 @@ std::map<std::string, std::string> pseudoAttributes(const std::string& text)
         attributes.emplace(name, text.substr(at + 1, close - at - 1));
         at = close + 1;
     }
-}
-
-std::string lowerCase(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
 }
 
 // The href of the page's stylesheet instruction, as libxslt picks it: the
