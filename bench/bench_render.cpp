@@ -1,17 +1,17 @@
 // Measures what rendering a large report costs the renderer against
 // xsltproc on the same report and stylesheet: the peak resident memory of
-// each run (wait4's ru_maxrss) and its wall time. The report is a census
-// report of the given size: the generator writes a small SPARKS studbook,
-// ImportSPARKS makes <home>/vek/studbooks/bench.studbook, a project
-// "bench" names it, and the built vekengine runs a daily `compute census`
-// on it. A census stops at 1,460 points, so its rows are then continued
-// day after day, in the form the census writes them, until the report
-// <home>/census.xml has the size asked for; its frame (project, view,
-// footer and stylesheet instruction) stays the program's own. Each program
-// renders that report three times; a stand-in desktop opener, first in
-// PATH, keeps vekopen from starting a browser. Every vekopen given (the
-// built one first, then others, such as an earlier build) must write the
-// same page, byte for byte.
+// each run (wait4's ru_maxrss), its wall time and its CPU time. The report
+// is a census report of the given size: the generator writes a small
+// SPARKS studbook, ImportSPARKS makes <home>/vek/studbooks/bench.studbook,
+// a project "bench" names it, and the built vekengine runs a daily
+// `compute census` on it. A census stops at 1,460 points, so its rows are
+// then continued day after day, in the form the census writes them, until
+// the report <home>/census.xml has the size asked for; its frame (project,
+// view, footer and stylesheet instruction) stays the program's own. Each
+// program renders that report three times, in rounds; a stand-in desktop
+// opener, first in PATH, keeps vekopen from starting a browser. Every
+// vekopen given (the built one first, then others, such as an earlier
+// build) must write the same page, byte for byte.
 //
 // Usage: bench_render <home> [megabytes [vekopen...]]. Without a size, or
 // with 0, the report made before in that home is measured again.
@@ -205,12 +205,13 @@ bool makeReport(const fs::path& home, int megabytes)
     return true;
 }
 
-// What the runs of one program show: the median wall and CPU times and
-// the highest peak.
+// A program measured and what its runs showed.
 struct measured_program {
-    double seconds = 0;     // median wall time
-    double cpuSeconds = 0;  // median user and system time
-    double peakMb = 0;      // highest ru_maxrss, in MB
+    std::string name;                // as printed
+    std::vector<std::string> command;
+    std::vector<double> times;       // wall seconds of each run
+    std::vector<double> cpuTimes;    // user and system seconds of each run
+    double peakMb = 0;               // highest ru_maxrss, in MB
 };
 
 double median(std::vector<double> values)
@@ -219,26 +220,28 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// Runs the command kRuns times and prints a line of what they show; false
-// after a line when a run failed.
-bool measureRuns(const std::string& name, const std::vector<std::string>& command, const fs::path& home,
-                 measured_program& program)
+// Runs every program once a round, kRuns rounds, so a busy spell of the
+// machine falls on all of them alike; false after a line when a run failed.
+// vekopen writes <home>/census.html; pages := each program's page after
+// its last run.
+bool measureRounds(std::vector<measured_program>& programs, const fs::path& home, std::vector<std::string>& pages)
 {
-    std::vector<double> times, cpuTimes;
-    for (int i = 0; i < kRuns; ++i) {
-        const measured_run run = measure(command, home);
-        if (run.status != 0) {
-            std::cerr << name << " ended with status " << run.status << "\n";
-            return false;
+    pages.assign(programs.size(), "");
+    for (int round = 0; round < kRuns; ++round) {
+        for (std::size_t i = 0; i < programs.size(); ++i) {
+            measured_program& program = programs[i];
+            fs::remove(home / "census.html");
+            const measured_run run = measure(program.command, home);
+            if (run.status != 0) {
+                std::cerr << program.name << " ended with status " << run.status << "\n";
+                return false;
+            }
+            program.times.push_back(run.seconds);
+            program.cpuTimes.push_back(run.cpuSeconds);
+            program.peakMb = std::max(program.peakMb, run.peakMb);
+            pages[i] = readText(home / "census.html");
         }
-        times.push_back(run.seconds);
-        cpuTimes.push_back(run.cpuSeconds);
-        program.peakMb = std::max(program.peakMb, run.peakMb);
     }
-    program.seconds = median(times);
-    program.cpuSeconds = median(cpuTimes);
-    std::printf("%-40s %8.1f MB %8.2f s %8.2f s CPU\n", name.c_str(), program.peakMb, program.seconds,
-                program.cpuSeconds);
     return true;
 }
 
@@ -256,7 +259,6 @@ int main(int argc, char** argv)
     if (megabytes > 0 && !makeReport(home, megabytes))
         return 1;
     const fs::path report = home / "census.xml";
-    const fs::path page = home / "census.html";
     std::error_code missing;
     const auto size = fs::file_size(report, missing);
     if (missing) {
@@ -267,29 +269,36 @@ int main(int argc, char** argv)
 
     // xsltproc takes the stylesheet the report's instruction names, as
     // vekopen does, with the same parameter.
-    measured_program xslt;
-    const fs::path xsltPage = home / "xsltproc.html";
-    if (!measureRuns("xsltproc", {"xsltproc", "--param", "ext", "'html'", "-o", xsltPage.string(), report.string()},
-                     home, xslt))
-        return 1;
-
+    std::vector<measured_program> programs;
+    const auto add = [&programs](const std::string& name, const std::vector<std::string>& command) {
+        programs.emplace_back();
+        programs.back().name = name;
+        programs.back().command = command;
+    };
+    add("xsltproc", {"xsltproc", "--param", "ext", "'html'", "-o", (home / "xsltproc.html").string(), report.string()});
     std::vector<std::string> openers = {std::string(VEK_APP_DIR) + "bin/vekopen"};
     for (int i = 3; i < argc; ++i)
         openers.push_back(fs::absolute(argv[i]).string());
-    std::string firstPage;
+    for (const std::string& opener : openers)
+        add(opener, {opener, "file://" + report.string()});
+    std::vector<std::string> pages;
+    if (!measureRounds(programs, home, pages))
+        return 1;
+
+    const measured_program& xslt = programs.front();
     bool identical = true;
-    for (const std::string& opener : openers) {
-        measured_program run;
-        fs::remove(page);
-        if (!measureRuns(opener, {opener, "file://" + report.string()}, home, run))
-            return 1;
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+        const measured_program& program = programs[i];
+        const double seconds = median(program.times);
+        const double cpuSeconds = median(program.cpuTimes);
+        std::printf("%-40s %8.1f MB %8.2f s %8.2f s CPU\n", program.name.c_str(), program.peakMb, seconds,
+                    cpuSeconds);
+        if (i == 0)
+            continue;
         std::printf("%-40s %8.2f x xsltproc's peak, %.2f x its time, %.2f x its CPU time\n", "",
-                    run.peakMb / xslt.peakMb, run.seconds / xslt.seconds, run.cpuSeconds / xslt.cpuSeconds);
-        const std::string written = readText(page);
-        if (firstPage.empty())
-            firstPage = written;
-        else if (written != firstPage)
-            identical = false;
+                    program.peakMb / xslt.peakMb, seconds / median(xslt.times),
+                    cpuSeconds / median(xslt.cpuTimes));
+        identical = identical && pages[i] == pages[1];
     }
     if (openers.size() > 1)
         std::printf("%-40s %s\n", "pages byte-identical", identical ? "yes" : "NO");
