@@ -5,12 +5,14 @@
 #include "platform/render/page_render.h"
 
 #include "platform/report_pages_support.h"
+#include "support/file_size_limit.h"
 #include "support/test_home.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -96,6 +98,116 @@ TEST(PageRender, FailuresAreSaid)
     std::vector<std::string> problems;
     std::string rendered;
     EXPECT_FALSE(jx_lib::renderPage(dir.file("absent.html"), rendered, problems));
+}
+
+// A report's links are followed as its written page reads them: an HTML
+// page drops the blanks before a link and takes HREF for href, an XML
+// page keeps the blanks, so that link names no page.
+TEST(PageRender, ReportLinksAreFollowedAsTheWrittenPageReadsThem)
+{
+    const struct {
+        const char* method;  // the report stylesheet's output method
+        const char* link;    // the href attribute it writes
+        bool followed;       // whether linked.xml is rendered
+    } cases[] = {
+        {"html", "href=\"linked.html\"", true},
+        {"html", "href=\" linked.html\"", true},
+        {"html", "HREF=\"linked.html\"", true},
+        {"xml", "href=\"linked.html\"", true},
+        {"xml", "href=\" linked.html\"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " " + c.link);
+        TempDir dir;
+        writePage(dir.file("linking.xsl"),
+                  std::string("<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                              "<xsl:output method=\"") +
+                      c.method + "\"/><xsl:template match=\"/\"><html><body><a " + c.link +
+                      ">linked</a></body></html></xsl:template></xsl:stylesheet>\n");
+        writePage(dir.file("linking.xml"), stylesheetInstruction("linking.xsl") + "<ANALYSIS/>\n");
+        writePage(dir.file("linked.xml"), report(kTemplate + "/xsl/census.xsl", "Census"));
+        std::vector<std::string> problems;
+        std::string rendered;
+        ASSERT_TRUE(jx_lib::renderPage(dir.file("linking.xml"), rendered, problems));
+        for (const std::string& problem : problems)
+            ADD_FAILURE() << problem;
+        EXPECT_EQ(fs::exists(dir.file("linked.html")), c.followed);
+    }
+}
+
+// A page the user edited is read in the encoding it declares, else as its
+// bytes show, and its copy is written in UTF-8.
+TEST(PageRender, HtmlPageIsReadInItsOwnEncoding)
+{
+    const struct {
+        const char* name;
+        const char* head;  // what the page's head declares
+        const char* text;  // a paragraph in the page's encoding
+        const char* utf8;  // the paragraph in UTF-8
+    } cases[] = {
+        {"Latin-1 declared", "<meta charset=\"iso-8859-1\">", "Z\xfcrich", "Z\xc3\xbcrich"},
+        {"Latin-1 undeclared", "", "Z\xfcrich", "Z\xc3\xbcrich"},
+        {"windows-1252 declared", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">",
+         "\x93Z\xfcrich\x94", "\xe2\x80\x9cZ\xc3\xbcrich\xe2\x80\x9d"},
+        {"UTF-8 undeclared", "", "Z\xc3\xbcrich", "Z\xc3\xbcrich"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        writePage(dir.file("census.xml"), report(kTemplate + "/xsl/census.xsl", "Census"));
+        writePage(dir.file("index.html"), std::string("<!DOCTYPE html>\n<html><head>") + c.head +
+                                              "<title>Reports</title></head><body><p>" + c.text +
+                                              "</p><a href=\"census.xml\">census</a></body></html>\n");
+        std::vector<std::string> problems;
+        std::string rendered;
+        ASSERT_TRUE(jx_lib::renderPage(dir.file("index.html"), rendered, problems));
+        for (const std::string& problem : problems)
+            ADD_FAILURE() << problem;
+        const std::string page = readFile(rendered);
+        EXPECT_NE(page.find(std::string("<p>") + c.utf8 + "</p>"), std::string::npos) << page;
+    }
+}
+
+// A page that cannot be written is said with the system's reason, and an
+// earlier page of the name stays as it was. A name past the file system's
+// limit holds for root too: the report's name fits, its page's does not.
+TEST(PageRender, AWriteThatFailsSaysTheSystemsReason)
+{
+    const std::string longName(251, 'r');
+    const std::string census = report(kTemplate + "/xsl/census.xsl", "Census");
+    const std::string index = "<!DOCTYPE html>\n<html><body><a href=\"census.xml\">census</a></body></html>\n";
+    const struct {
+        const char* name;
+        std::string page;     // the page rendered, beside census.xml
+        std::string text;     // its text
+        std::string written;  // the page that cannot be written
+        rlim_t limit;         // the file size limit while rendering; RLIM_INFINITY for none
+        const char* reason;
+    } cases[] = {
+        {"a report whose page name is too long", longName + ".xml", census, longName + ".html", RLIM_INFINITY,
+         "File name too long"},
+        {"an index whose copy's name is too long", longName.substr(0, 250) + ".html", index,
+         longName.substr(0, 250) + ".rendered.html", RLIM_INFINITY, "File name too long"},
+        {"a page past the file size limit", "census.xml", census, "census.html", 100, "File too large"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        writePage(dir.file("census.xml"), census);
+        writePage(dir.file(c.page), c.text);
+        writePage(dir.file("census.html"), "earlier page");
+        std::vector<std::string> problems;
+        std::string rendered;
+        {
+            std::optional<vek_test::FileSizeLimit> limit;
+            if (c.limit != RLIM_INFINITY)
+                limit.emplace(c.limit);
+            EXPECT_FALSE(jx_lib::renderPage(dir.file(c.page), rendered, problems));
+        }
+        ASSERT_FALSE(problems.empty());
+        EXPECT_EQ(problems.back(), "cannot write \"" + dir.file(c.written) + "\": " + c.reason);
+        EXPECT_EQ(readFile(dir.file("census.html")), "earlier page");
+    }
 }
 
 // A folder whose name reads as another when percent-decoded: its pages are

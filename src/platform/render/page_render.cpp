@@ -15,13 +15,16 @@
 
 #include <libxml/HTMLparser.h>
 #include <libxml/HTMLtree.h>
+#include <libxml/encoding.h>
 #include <libxml/parser.h>
 #include <libxml/xmlIO.h>
+#include <libxslt/imports.h>
 #include <libxslt/transform.h>
 #include <libxslt/xslt.h>
 #include <libxslt/xsltInternals.h>
 #include <libxslt/xsltutils.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
@@ -53,6 +56,13 @@ bool isFile(const fs::path& path)
     return fs::is_regular_file(path, ignored);
 }
 
+std::string lowerCase(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
 // The path of a link read as a URI reference: up to its query or fragment,
 // still percent-encoded; "" for a link that names no local page relative to
 // the page holding it: one with a scheme (a ":" before the first "/"), an
@@ -66,14 +76,15 @@ std::string relativePath(const std::string& link)
     return path;
 }
 
-// Calls visit(attribute value holder) for every href and src attribute.
+// Calls visit(attribute value holder) for every href and src attribute,
+// its name in any case, as an HTML reader takes it.
 template <typename Visit>
 void eachLink(xmlNodePtr node, Visit&& visit)
 {
     for (; node; node = node->next) {
         if (node->type == XML_ELEMENT_NODE) {
             for (xmlAttrPtr attribute = node->properties; attribute; attribute = attribute->next) {
-                const std::string name = reinterpret_cast<const char*>(attribute->name);
+                const std::string name = lowerCase(reinterpret_cast<const char*>(attribute->name));
                 if (name == "href" || name == "src")
                     visit(node, attribute);
             }
@@ -90,18 +101,72 @@ std::string attributeValue(xmlNodePtr node, xmlAttrPtr attribute)
     return text;
 }
 
-// The links (href and src values) of an HTML page held in memory; `page`
-// is where it goes.
-std::vector<std::string> pageLinks(const char* bytes, int size, const std::string& page)
+// The links (href and src values) of a transformation's result, as the
+// page written from it reads them back: no attribute of a namespace, and
+// in an HTML result a value without the blanks that lead it, which the
+// HTML writer drops.
+std::vector<std::string> resultLinks(xmlDocPtr result)
 {
+    const char* leading = result->type == XML_HTML_DOCUMENT_NODE ? " \t\r\n" : "";
     std::vector<std::string> links;
-    htmlDocPtr doc = htmlReadMemory(bytes, size, documentUri(page).c_str(), "UTF-8", kHtmlOptions);
-    if (!doc)
-        return links;
-    eachLink(xmlDocGetRootElement(doc),
-             [&](xmlNodePtr node, xmlAttrPtr attribute) { links.push_back(attributeValue(node, attribute)); });
-    xmlFreeDoc(doc);
+    for (xmlNodePtr node = result->children; node; node = node->next) {
+        if (node->type != XML_ELEMENT_NODE)
+            continue;
+        eachLink(node, [&](xmlNodePtr element, xmlAttrPtr attribute) {
+            if (attribute->ns)
+                return;
+            const std::string value = attributeValue(element, attribute);
+            links.push_back(value.substr(std::min(value.size(), value.find_first_not_of(leading))));
+        });
+    }
     return links;
+}
+
+// libxml2's output into a part file's descriptor. The first failed write
+// is kept with its errno and later ones are skipped; libxml2 is told every
+// write went through, so it says nothing and the writer's one line says
+// why.
+struct part_sink {
+    int fd;         // the part file's descriptor
+    int error = 0;  // errno of the first failed write; 0 while none failed
+};
+
+int sinkWrite(void* context, const char* bytes, int size)
+{
+    auto* sink = static_cast<part_sink*>(context);
+    if (sink->error == 0 && !writeAll(sink->fd, bytes, static_cast<std::size_t>(size)))
+        sink->error = errno != 0 ? errno : EIO;
+    return size;
+}
+
+// Writes the page `target` as dump writes it into an output buffer that
+// converts through encoder (null for UTF-8; the buffer owns it).
+template <typename Dump>
+bool writeDocument(const std::string& target, xmlCharEncodingHandlerPtr encoder, std::vector<std::string>& problems,
+                   Dump&& dump)
+{
+    return writePage(
+        target,
+        [&](int fd) {
+            part_sink sink{fd};
+            xmlOutputBufferPtr buffer = xmlOutputBufferCreateIO(sinkWrite, nullptr, &sink, encoder);
+            if (!buffer) {
+                errno = ENOMEM;
+                return false;
+            }
+            dump(buffer);
+            // With every write taken, only libxml2's own failure (memory, a
+            // conversion) makes the buffer fail.
+            const bool whole = xmlOutputBufferClose(buffer) >= 0;
+            if (sink.error != 0) {
+                errno = sink.error;
+                return false;
+            }
+            if (!whole)
+                errno = ENOMEM;
+            return whole;
+        },
+        problems);
 }
 
 // The pseudo-attributes of a processing instruction's text (name="value"
@@ -133,13 +198,6 @@ std::map<std::string, std::string> pseudoAttributes(const std::string& text)
         attributes.emplace(name, text.substr(at + 1, close - at - 1));
         at = close + 1;
     }
-}
-
-std::string lowerCase(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
 }
 
 // The href of the page's stylesheet instruction, as libxslt picks it: the
@@ -195,6 +253,20 @@ xsltStylesheetPtr loadStylesheet(const std::string& path, std::string& why)
         why = "it does not compile";
     }
     return sheet;
+}
+
+// The converter to the encoding the stylesheet's output names, as
+// xsltSaveResultToString picks it: null for UTF-8 or none named.
+xmlCharEncodingHandlerPtr outputEncoder(xsltStylesheetPtr sheet)
+{
+    const xmlChar* encoding = nullptr;
+    XSLT_GET_IMPORT_PTR(encoding, sheet, encoding)
+    if (!encoding)
+        return nullptr;
+    xmlCharEncodingHandlerPtr encoder = xmlFindCharEncodingHandler(reinterpret_cast<const char*>(encoding));
+    if (encoder && xmlStrEqual(reinterpret_cast<const xmlChar*>(encoder->name), BAD_CAST "UTF-8"))
+        return nullptr;
+    return encoder;
 }
 
 // What rendering a page leaves for following its links.
@@ -255,26 +327,21 @@ bool renderWith(const std::string& xml, const std::string& html, const std::stri
     }
     const char* parameters[] = {"ext", "'html'", nullptr};
     xmlDocPtr result = xsltApplyStylesheet(sheet, doc, parameters);
+    // The source is done with once transformed, and the page streams from
+    // the result into its file, so no more is held at once than the
+    // transformation itself needs.
+    xmlFreeDoc(doc);
     bool ok = result != nullptr;
     if (!ok) {
         problems.push_back("cannot render \"" + xml + "\": the stylesheet failed");
     } else {
-        xmlChar* bytes = nullptr;
-        int size = 0;
-        if (xsltSaveResultToString(&bytes, &size, result, sheet) != 0) {
-            problems.push_back("cannot write \"" + html + "\": the file cannot be created");
-            ok = false;
-        } else {
-            const char* text = bytes ? reinterpret_cast<const char*>(bytes) : "";
-            ok = writePage(html, text, static_cast<std::size_t>(size), problems);
-            if (ok && out)
-                out->links = pageLinks(text, size, html);
-        }
-        xmlFree(bytes);
+        if (out)
+            out->links = resultLinks(result);
+        ok = writeDocument(html, outputEncoder(sheet), problems,
+                           [&](xmlOutputBufferPtr buffer) { (void)xsltSaveResultTo(buffer, result, sheet); });
+        xmlFreeDoc(result);
     }
-    xmlFreeDoc(result);
     xsltFreeStylesheet(sheet);
-    xmlFreeDoc(doc);
     return ok;
 }
 
@@ -331,11 +398,15 @@ private:
     bool htmlPage(const fs::path& source, const fs::path& target, bool& written, std::vector<std::string>& links)
     {
         FileAtWork at(source.string());
-        const int fd = openPage(source.string(), problems_);
-        if (fd < 0)
+        std::string bytes;
+        if (!readPage(source.string(), bytes, problems_))
             return false;
-        htmlDocPtr doc = htmlReadFd(fd, documentUri(source.string()).c_str(), "UTF-8", kHtmlOptions);
-        ::close(fd);
+        // Read in the encoding the page declares, else as its bytes show
+        // (UTF-8 when they are, Latin-1 when not): a page the user edited
+        // may be in any. From memory, since libxml2 guesses Latin-1 for an
+        // undeclared page read from a descriptor, even one in UTF-8.
+        htmlDocPtr doc = htmlReadMemory(bytes.data(), static_cast<int>(bytes.size()),
+                                        documentUri(source.string()).c_str(), nullptr, kHtmlOptions);
         if (!doc) {
             problems_.push_back("cannot read \"" + source.string() + "\": not an HTML page");
             return false;
@@ -360,16 +431,9 @@ private:
         // As htmlSaveFileEnc would write it to a file: the meta element
         // naming UTF-8, the page indented.
         htmlSetMetaEncoding(doc, reinterpret_cast<const xmlChar*>("UTF-8"));
-        xmlOutputBufferPtr buffer = xmlAllocOutputBuffer(nullptr);
-        bool saved = buffer != nullptr;
-        if (saved) {
+        const bool saved = writeDocument(target.string(), nullptr, problems_, [&](xmlOutputBufferPtr buffer) {
             htmlDocContentDumpFormatOutput(buffer, doc, "UTF-8", 1);
-            saved = writePage(target.string(), reinterpret_cast<const char*>(xmlOutputBufferGetContent(buffer)),
-                              xmlOutputBufferGetSize(buffer), problems_);
-            (void)xmlOutputBufferClose(buffer);
-        } else {
-            problems_.push_back("cannot write \"" + target.string() + "\": the file cannot be created");
-        }
+        });
         xmlFreeDoc(doc);
         return saved;
     }

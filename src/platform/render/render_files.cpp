@@ -43,21 +43,6 @@ bool hasScheme(const std::string& uri)
     return true;
 }
 
-// Writes every byte to the descriptor; false with errno set.
-bool writeAll(int fd, const char* bytes, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t done = ::write(fd, bytes, size);
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done <= 0)
-            return false;
-        bytes += done;
-        size -= static_cast<std::size_t>(done);
-    }
-    return true;
-}
-
 } // namespace
 
 std::string percentDecode(const std::string& text)
@@ -97,15 +82,53 @@ int openPage(const std::string& page, std::vector<std::string>& problems)
     return fd;
 }
 
-bool writePage(const std::string& target, const char* bytes, std::size_t size, std::vector<std::string>& problems)
+bool writeAll(int fd, const char* bytes, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t done = ::write(fd, bytes, size);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            return false;
+        bytes += done;
+        size -= static_cast<std::size_t>(done);
+    }
+    return true;
+}
+
+bool readPage(const std::string& page, std::string& bytes, std::vector<std::string>& problems)
+{
+    const int fd = openPage(page, problems);
+    if (fd < 0)
+        return false;
+    bytes.clear();
+    char block[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, block, sizeof block);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            problems.push_back("cannot render \"" + page + "\": " + std::strerror(errno));
+            ::close(fd);
+            return false;
+        }
+        if (got == 0)
+            break;
+        bytes.append(block, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return true;
+}
+
+bool writePage(const std::string& target, const std::function<bool(int fd)>& fill, std::vector<std::string>& problems)
 {
     PartFile part(target);
     if (part.name().empty()) {
-        problems.push_back("cannot write \"" + target + "\": the file cannot be created");
+        problems.push_back("cannot write \"" + target + "\": " + std::strerror(part.error()));
         return false;
     }
     const int fd = ::open(part.name().c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
-    bool written = fd >= 0 && writeAll(fd, bytes, size);
+    bool written = fd >= 0 && fill(fd);
     int error = errno;
     if (fd >= 0 && ::close(fd) != 0 && written) {
         written = false;

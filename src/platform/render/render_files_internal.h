@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,12 +37,22 @@ std::string fileOfUri(const std::string& uri);
 // folder is never read nor waited on.
 [[nodiscard]] int openPage(const std::string& page, std::vector<std::string>& problems);
 
-// Writes the bytes as the file `target` through the file layer's part file
-// (PartFile): the whole page under the name or the earlier file kept. False
-// after one line: `cannot write "<target>": the file cannot be created` or
-// the system's reason in problems when the part cannot be made or written;
-// the file layer's own line on standard error when the commit fails.
-[[nodiscard]] bool writePage(const std::string& target, const char* bytes, std::size_t size,
+// Reads the page at its literal path (openPage) whole into bytes; false
+// after the line `cannot render "<page>": <why>` in problems.
+[[nodiscard]] bool readPage(const std::string& page, std::string& bytes, std::vector<std::string>& problems);
+
+// Writes every byte to the descriptor, going on after an interrupted
+// write; false with errno set.
+[[nodiscard]] bool writeAll(int fd, const char* bytes, std::size_t size);
+
+// Writes the file `target` through the file layer's part file (PartFile):
+// fill writes the bytes to the part's descriptor and returns false, with
+// errno set, when a write fails; the whole page goes under the name or the
+// earlier file is kept. False after one line in problems,
+// `cannot write "<target>": <the system's reason>`, when the part cannot
+// be made or written; the file layer's own line on standard error when the
+// commit fails.
+[[nodiscard]] bool writePage(const std::string& target, const std::function<bool(int fd)>& fill,
                              std::vector<std::string>& problems);
 
 } // namespace jx_lib

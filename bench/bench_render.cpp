@@ -1,0 +1,306 @@
+// Measures what rendering a large report costs the renderer against
+// xsltproc on the same report and stylesheet: the peak resident memory of
+// each run (wait4's ru_maxrss), its wall time and its CPU time. The report
+// is a census report of the given size: the generator writes a small
+// SPARKS studbook, ImportSPARKS makes <home>/vek/studbooks/bench.studbook,
+// a project "bench" names it, and the built vekengine runs a daily
+// `compute census` on it. A census stops at 1,460 points, so its rows are
+// then continued day after day, in the form the census writes them, until
+// the report <home>/census.xml has the size asked for; its frame (project,
+// view, footer and stylesheet instruction) stays the program's own. Each
+// program renders that report three times, in rounds; a stand-in desktop
+// opener, first in PATH, keeps vekopen from starting a browser. Every
+// vekopen given (the built one first, then others, such as an earlier
+// build) must write the same page, byte for byte.
+//
+// Usage: bench_render <home> [megabytes [vekopen...]]. Without a size, or
+// with 0, the report made before in that home is measured again.
+#include "sparks_generator.h"
+#include "studbook/vekimportdb.h"
+#include "udf/jx_console.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kRuns = 3;
+
+void writeText(const fs::path& file, const std::string& text)
+{
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << text;
+}
+
+std::string readText(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// One finished run, as wait4 tells it.
+struct measured_run {
+    int status = -1;        // exit status; -1 when it could not run or was killed
+    double seconds = 0;     // wall time from fork to its end
+    double cpuSeconds = 0;  // user and system time, steadier than wall time on a busy machine
+    double peakMb = 0;      // ru_maxrss, in MB (10^6 bytes)
+};
+
+// Runs the program with its arguments, HOME at home and PATH led by the
+// opener stand-in's folder, its output and error output on /dev/null.
+measured_run measure(const std::vector<std::string>& command, const fs::path& home)
+{
+    measured_run run;
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = ::fork();
+    if (child < 0)
+        return run;
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, 0);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        const char* path = std::getenv("PATH");
+        const std::string searched = (home / "bin").string() + ":" + (path ? path : "/usr/bin:/bin");
+        ::setenv("HOME", home.c_str(), 1);
+        ::setenv("PATH", searched.c_str(), 1);
+        std::vector<char*> argv;
+        for (const std::string& word : command)
+            argv.push_back(const_cast<char*>(word.c_str()));
+        argv.push_back(nullptr);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int waited = 0;
+    rusage usage{};
+    if (::wait4(child, &waited, 0, &usage) != child || !WIFEXITED(waited))
+        return run;
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.status = WEXITSTATUS(waited);
+    run.peakMb = static_cast<double>(usage.ru_maxrss) * 1024 / 1e6;
+    const auto secondsOf = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    run.cpuSeconds = secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime);
+    return run;
+}
+
+// The project "bench" on the imported studbook, the last project, the
+// opener stand-in and the census script.
+void writeHome(const fs::path& home)
+{
+    const std::string key = "data_type='TEXT' describe='x'";
+    writeText(home / "vek/projects/bench/bench.project",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CONFIGURATION type='PROJECT'>\n"
+              "<DB_SYSTEM " + key + ">SQLITE3</DB_SYSTEM>\n<STUDBOOK " + key + ">bench.studbook</STUDBOOK>\n"
+              "<STUDBOOK_FORMAT " + key + ">SPARKS</STUDBOOK_FORMAT>\n"
+              "<STUDBOOK_PATH " + key + ">" + (home / "vek/studbooks").string() + "</STUDBOOK_PATH>\n"
+              "<LOAD_LOCATION data_type='BOOLEAN' describe='x'>TRUE</LOAD_LOCATION>\n"
+              "<VIEW_PATH " + key + ">" + (home / "vek/projects/bench/views").string() + "</VIEW_PATH>\n"
+              "<EXPORT_PATH " + key + ">" + (home / "export").string() + "</EXPORT_PATH>\n"
+              "<REPORT_PATH " + key + ">" + (home / "vek/projects/bench/reports").string() + "</REPORT_PATH>\n"
+              "</CONFIGURATION>\n");
+    fs::create_directories(home / "vek/projects/bench/views");
+    fs::create_directories(home / "vek/projects/bench/reports");
+    fs::create_directories(home / "export");
+    writeText(home / "Library/Application Support/vek/config.xml",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CONFIGURATION type='SYSTEM'>\n"
+              "<PROJECT " + key + ">bench</PROJECT>\n</CONFIGURATION>\n");
+    writeText(home / "vek/scripts/census.vek",
+              "load studbook\nset census interval day\nset begin date 1600-01-01\ncompute census\n");
+    writeText(home / "bin/xdg-open", "#!/bin/sh\nexit 0\n");
+    fs::permissions(home / "bin/xdg-open", fs::perms::owner_all);
+}
+
+// The census rows from day `first` on, as the census report writes them,
+// until they hold at least `bytes`.
+std::string censusRows(std::chrono::sys_days first, std::size_t bytes)
+{
+    std::string rows;
+    char row[256];
+    for (unsigned day = 0; rows.size() < bytes; ++day) {
+        const std::chrono::year_month_day date(first + std::chrono::days(day));
+        std::snprintf(row, sizeof row,
+                      "    <GROUP>\n      <ID describe=\"Group\"/>\n"
+                      "      <CENSUS_DATE describe=\"Census Date\">%04d-%02u-%02u</CENSUS_DATE>\n"
+                      "      <COUNT describe=\"Number of individuals\">%u</COUNT>\n    </GROUP>\n",
+                      static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                      static_cast<unsigned>(date.day()), (day * 7919u) % 1000u);
+        rows += row;
+    }
+    return rows;
+}
+
+// Imports a generated studbook, writes its daily census with the built
+// program and continues its rows into <home>/census.xml of `megabytes`;
+// false after a line on standard error.
+bool makeReport(const fs::path& home, int megabytes)
+{
+    sparks_gen::generator_settings settings;
+    settings.studbook = "BENCH";
+    settings.sites = 24;
+    settings.founders = 100;
+    settings.capacity = 20;
+    sparks_gen::generator_totals totals;
+    std::string error;
+    if (!sparks_gen::generateSparks(settings, (home / "sparks").string(), totals, error)) {
+        std::cerr << error << "\n";
+        return false;
+    }
+    fs::create_directories(home / "vek/studbooks");
+    fs::remove(home / "vek/studbooks/bench.studbook");
+    vek::ImportSPARKS import;
+    import.path = (home / "sparks").string();
+    import.studbookName = settings.studbook;
+    import.database.Host = (home / "vek/studbooks").string();
+    import.database.DatabaseName = "bench.studbook";
+    import.scriptPath = std::string(VEK_APP_DIR) + "Resources/sql/sparks";
+    import.referenceDatabase = std::string(VEK_APP_DIR) + "Resources/db/sparks.sqlite";
+    std::ostringstream quiet;
+    std::streambuf* saved = std::cout.rdbuf(quiet.rdbuf());
+    const bool imported = import.convertSPARKS();
+    std::cout.rdbuf(saved);
+    if (!imported)
+        return false;
+    writeHome(home);
+    const std::string engine = std::string(VEK_APP_DIR) + "bin/vekengine";
+    const measured_run run = measure({engine, "-s", "census.vek"}, home);
+    if (run.status != 0) {
+        std::cerr << engine << " ended with status " << run.status << "\n";
+        return false;
+    }
+    const std::string census = readText(home / "vek/projects/bench/reports/census-all.xml");
+    const std::size_t results = census.find("<RESULTS");
+    const std::size_t end = census.find("  </RESULTS>");
+    if (results == std::string::npos || end == std::string::npos) {
+        std::cerr << "the census report holds no results\n";
+        return false;
+    }
+    const std::string head = census.substr(0, census.find('\n', results) + 1);
+    const std::string tail = census.substr(end);
+    const std::size_t bytes = static_cast<std::size_t>(megabytes) * 1000000;
+    writeText(home / "census.xml",
+              head + censusRows(std::chrono::sys_days(std::chrono::year(1600) / 1 / 1),
+                                bytes > head.size() + tail.size() ? bytes - head.size() - tail.size() : 0) +
+                  tail);
+    // The stylesheets the report's instruction names.
+    fs::copy(std::string(VEK_APP_DIR) + "Resources/report", home / "vek/report",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    return true;
+}
+
+// A program measured and what its runs showed.
+struct measured_program {
+    std::string name;                // as printed
+    std::vector<std::string> command;
+    std::vector<double> times;       // wall seconds of each run
+    std::vector<double> cpuTimes;    // user and system seconds of each run
+    double peakMb = 0;               // highest ru_maxrss, in MB
+};
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Runs every program once a round, kRuns rounds, so a busy spell of the
+// machine falls on all of them alike; false after a line when a run failed.
+// vekopen writes <home>/census.html; pages := each program's page after
+// its last run.
+bool measureRounds(std::vector<measured_program>& programs, const fs::path& home, std::vector<std::string>& pages)
+{
+    pages.assign(programs.size(), "");
+    for (int round = 0; round < kRuns; ++round) {
+        for (std::size_t i = 0; i < programs.size(); ++i) {
+            measured_program& program = programs[i];
+            fs::remove(home / "census.html");
+            const measured_run run = measure(program.command, home);
+            if (run.status != 0) {
+                std::cerr << program.name << " ended with status " << run.status << "\n";
+                return false;
+            }
+            program.times.push_back(run.seconds);
+            program.cpuTimes.push_back(run.cpuSeconds);
+            program.peakMb = std::max(program.peakMb, run.peakMb);
+            pages[i] = readText(home / "census.html");
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::cerr << "usage: bench_render <home> [megabytes [vekopen...]]\n";
+        return 2;
+    }
+    const fs::path home = fs::absolute(argv[1]);
+    jx_lib::setVerbose(false);
+    const int megabytes = argc > 2 ? std::atoi(argv[2]) : 0;
+    if (megabytes > 0 && !makeReport(home, megabytes))
+        return 1;
+    const fs::path report = home / "census.xml";
+    std::error_code missing;
+    const auto size = fs::file_size(report, missing);
+    if (missing) {
+        std::cerr << "no census report at " << report << "\n";
+        return 1;
+    }
+    std::printf("%-40s %8.1f MB\n", "census report", static_cast<double>(size) / 1e6);
+
+    // xsltproc takes the stylesheet the report's instruction names, as
+    // vekopen does, with the same parameter.
+    std::vector<measured_program> programs;
+    const auto add = [&programs](const std::string& name, const std::vector<std::string>& command) {
+        programs.emplace_back();
+        programs.back().name = name;
+        programs.back().command = command;
+    };
+    add("xsltproc", {"xsltproc", "--param", "ext", "'html'", "-o", (home / "xsltproc.html").string(), report.string()});
+    std::vector<std::string> openers = {std::string(VEK_APP_DIR) + "bin/vekopen"};
+    for (int i = 3; i < argc; ++i)
+        openers.push_back(fs::absolute(argv[i]).string());
+    for (const std::string& opener : openers)
+        add(opener, {opener, "file://" + report.string()});
+    std::vector<std::string> pages;
+    if (!measureRounds(programs, home, pages))
+        return 1;
+
+    const measured_program& xslt = programs.front();
+    bool identical = true;
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+        const measured_program& program = programs[i];
+        const double seconds = median(program.times);
+        const double cpuSeconds = median(program.cpuTimes);
+        std::printf("%-40s %8.1f MB %8.2f s %8.2f s CPU\n", program.name.c_str(), program.peakMb, seconds,
+                    cpuSeconds);
+        if (i == 0)
+            continue;
+        std::printf("%-40s %8.2f x xsltproc's peak, %.2f x its time, %.2f x its CPU time\n", "",
+                    program.peakMb / xslt.peakMb, seconds / median(xslt.times),
+                    cpuSeconds / median(xslt.cpuTimes));
+        identical = identical && pages[i] == pages[1];
+    }
+    if (openers.size() > 1)
+        std::printf("%-40s %s\n", "pages byte-identical", identical ? "yes" : "NO");
+    return identical ? 0 : 1;
+}
