@@ -5,6 +5,14 @@
 // for the links, so a name holding "#", "?" or "%" still leads to its page.
 // The report index lists only reports that are whole XML documents, and
 // says what the folder holds now: a folder without one gets the empty index.
+// The page looks for a project's reports in the folder "reports" beside its
+// index; where REPORT_PATH keeps them elsewhere, the reference is the path
+// from the index's folder to the report instead, which the page uses as it
+// is.
+//
+// A write that failed is remembered with the entries it had: the end of a
+// run that would write the same index again says nothing more of it, so a
+// failure is said once, while an index whose entries changed is tried anew.
 //
 // Nothing here waits. A report is read only when it is a regular file, so a
 // pipe in the reports folder is left out rather than waited on; an index is
@@ -24,6 +32,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -37,18 +46,44 @@ namespace {
 constexpr const char* kProjects = "~/vek/projects";
 constexpr const char* kReportSheet = "~/vek/report/xsl/reports.xsl";
 
+// An index's entry: the name shown and the file it leads to, relative to
+// the index's folder as the page reads it.
+struct index_entry {
+    std::string name;
+    std::string file;
+};
+
+// Index file -> the entries a failed write of it had.
+using unwritten_indexes = std::map<std::string, std::string>;
+
+// What the index would hold, as one text to compare with a failed write.
+std::string indexText(const std::string& sheet, const std::string& root, const std::vector<index_entry>& entries)
+{
+    std::string text = sheet + '\n' + root;
+    for (const index_entry& entry : entries)
+        text += '\n' + entry.name + '\0' + entry.file;
+    return text;
+}
+
 // The index goes through the writer's part file and replaces the old one
 // in one step: the browser's renderer may be reading the index while the
 // program rewrites it at exit, and must see the old file or the new one,
 // never half.
 bool writeIndex(const std::string& folder, const std::string& file, const std::string& stylesheet,
-                const std::string& root, const std::string& entry, const std::vector<std::string>& names)
+                const std::string& root, const std::string& entry, const std::vector<index_entry>& entries,
+                unwritten_indexes& unwritten)
 {
     jx_lib::XmlReport index;
     index.setFileName(folder, file, "xml");
+    std::string sheet = stylesheet;
+    jx_lib::checkHomePath(sheet);
+    const std::string target = index.getFileName();
+    const std::string text = indexText(sheet, root, entries);
+    if (const auto failed = unwritten.find(target); failed != unwritten.end() && failed->second == text)
+        return false;
+    unwritten[target] = text;
     // Only a regular file, or nothing, is replaced; through a link, the file
     // it leads to. What cannot be looked at is left to the writer to find.
-    const std::string target = index.getFileName();
     struct stat info {};
     if (::stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
         const int fault = S_ISDIR(info.st_mode) ? EISDIR : ENODEV;
@@ -58,15 +93,47 @@ bool writeIndex(const std::string& folder, const std::string& file, const std::s
     }
     if (!index.fileOpen())
         return false;
-    std::string sheet = stylesheet;
-    jx_lib::checkHomePath(sheet);
     index.declaration("UTF-8", "yes");
     index.styleSheet(sheet);
     index.openTag(root);
-    for (const std::string& name : names)
-        index.createTag(entry, "href", jx_lib::pathReference(name), name);
+    for (const index_entry& each : entries)
+        index.createTag(entry, "href", jx_lib::pathReference(each.file), each.name);
     index.closeTag(root);
-    return index.fileClose();
+    if (!index.fileClose())
+        return false;
+    unwritten.erase(target);
+    return true;
+}
+
+// Entries leading to the files of that name in the folder given relative
+// to the index ("" for the index's own folder).
+std::vector<index_entry> entriesIn(const std::string& folder, const std::vector<std::string>& names)
+{
+    std::vector<index_entry> entries;
+    for (const std::string& name : names)
+        entries.push_back({name, folder + name});
+    return entries;
+}
+
+// Where the reports are, as the index's entries reach them: "" where
+// REPORT_PATH is the folder "reports" beside the index (the page looks
+// there, and the index keeps the bare names it always had), else the path
+// from the index's folder to REPORT_PATH, ending in "/". Made by the
+// folders' names, as a browser resolves a link, not by where links lead.
+std::string reportsFromIndex(const std::string& indexFolder, std::string reportFolder)
+{
+    jx_lib::checkHomePath(reportFolder);
+    std::error_code error;
+    if (std::filesystem::equivalent(reportFolder, indexFolder + "/reports", error))
+        return "";
+    std::filesystem::path reports = std::filesystem::absolute(reportFolder, error).lexically_normal();
+    if (!reports.has_filename())
+        reports = reports.parent_path();
+    const std::filesystem::path relative = reports.lexically_relative(std::filesystem::path(indexFolder));
+    std::string path = relative.empty() ? reports.generic_string() : relative.generic_string();
+    if (!path.ends_with('/'))
+        path += '/';
+    return path;
 }
 
 // Takes every event and keeps none: only whether expat reaches the end
@@ -166,17 +233,17 @@ bool VekEngine::reportList()
     std::vector<std::string> reports;
     if (reportFolder.empty() || (!missingFolder(reportFolder) && !wholeReports(reportFolder, reports)))
         return true;
-    return writeIndex(folder, "reports", kReportSheet, "REPORTS", "REPORT", reports);
+    return writeIndex(folder, "reports", kReportSheet, "REPORTS", "REPORT",
+                      entriesIn(reportsFromIndex(folder, reportFolder), reports), unwrittenIndexes_);
 }
 
 bool VekEngine::projectList()
 {
     std::vector<std::string> projects;
-    if (!projectFolders(projects))
+    if (!projectFolders(projects) || projects.empty())
         return true;
-    if (projects.empty())
-        return false;
-    return writeIndex(kProjects, "projects", "~/vek/report/xsl/projects.xsl", "PROJECTS", "PROJECT", projects);
+    return writeIndex(kProjects, "projects", "~/vek/report/xsl/projects.xsl", "PROJECTS", "PROJECT",
+                      entriesIn("", projects), unwrittenIndexes_);
 }
 
 void VekEngine::reportListsOfAllProjects()
@@ -198,7 +265,8 @@ void VekEngine::reportListsOfAllProjects()
         std::vector<std::string> reports;
         if (!missingFolder(reportFolder) && !wholeReports(reportFolder, reports))
             continue;
-        (void)writeIndex(folder, "reports", kReportSheet, "REPORTS", "REPORT", reports);
+        (void)writeIndex(folder, "reports", kReportSheet, "REPORTS", "REPORT", entriesIn("", reports),
+                         unwrittenIndexes_);
     }
 }
 

@@ -2,9 +2,10 @@
 // folder gets the bundle's index page, script and stylesheets only where they
 // are missing, so a user's edited copy is never replaced; the indexes are
 // rewritten, every project the project index links gets a report index, and
-// the index page goes to the browser. The syntax help searches the bundle's
-// syntax file line by line; anything but a regular file in its place reads
-// as no file, never waited on.
+// the index page goes to the browser, also when an index could not be
+// written: the page shows what is there, and the command fails. The syntax
+// help searches the bundle's syntax file line by line; anything but a
+// regular file in its place reads as no file, never waited on.
 #include "app/vek_engine.h"
 
 #include "report/help_viewer.h"
@@ -36,8 +37,10 @@ bool VekEngine::viewReports()
     jx_lib::checkHomePath(pageFolder);
     if (!exists(pageFolder))
         (void)jx_lib::createDir(pageFolder);
-    (void)projectList();
-    (void)reportList();
+    // Each command says its own failures, whatever an earlier one said.
+    unwrittenIndexes_.clear();
+    const bool projectsIndexed = projectList();
+    const bool reportsIndexed = reportList();
     reportListsOfAllProjects();
 
     const std::string bundle = paths["APP"] + "Resources/report";
@@ -54,7 +57,8 @@ bool VekEngine::viewReports()
     jx_lib::ViewHelp viewer;
     viewer.path = pageFolder + "/";
     (void)viewer.setViewer(config.get("BROWSER").value);
-    return viewer.showHelp("index", "");
+    const bool shown = viewer.showHelp("index", "");
+    return projectsIndexed && reportsIndexed && shown;
 }
 
 bool VekEngine::doTest()

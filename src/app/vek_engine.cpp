@@ -1,5 +1,8 @@
 // The engine object: its construction from HOME, the program defaults,
-// the start-up displays and what it does at exit.
+// the start-up displays and what it writes at the end of a run. The end
+// is written by main before the exit status is fixed, so a file it cannot
+// write counts; the destructor writes it only on the ways out that pass
+// main by (a signal, the help option), once either way.
 //
 // Every start makes whichever of the work folder and its four folders is
 // missing and keeps what is there: a first start cut short while making them
@@ -8,6 +11,7 @@
 // the root or the working folder.
 #include "app/vek_engine.h"
 
+#include "base/vekbiology.h"
 #include "platform/bundle.h"
 #include "udf/file_name.h"
 #include "udf/jx_console.h"
@@ -50,13 +54,32 @@ VekEngine::VekEngine()
     jx_lib::defaultDateTimeFormat();
 }
 
-VekEngine::~VekEngine()
+VekEngine::~VekEngine() { (void)saveAtEnd(); }
+
+bool VekEngine::saveAtEnd()
 {
     if (!hasHome() || !indexesAtExit)
-        return;
+        return true;
+    indexesAtExit = false;
+    bool saved = true;
     if (!projectName().empty())
-        (void)reportList();
-    (void)projectList();
+        saved = reportList() && saved;
+    saved = projectList() && saved;
+    // A settings file that failed here said so; its destructor must not
+    // try again and say it twice.
+    const auto saveChanged = [&saved](jx_lib::Configuration& settings, bool named) {
+        if (!named || !settings.modified || settings.unreadable())
+            return;
+        if (!settings.save()) {
+            settings.modified = false;
+            saved = false;
+        }
+    };
+    saveChanged(project, !projectName().empty());
+    // A biology without a folder belongs to no project and is never written.
+    saveChanged(LifeHistory, !LifeHistory.path.empty());
+    saveChanged(config, !config.name.empty());
+    return saved;
 }
 
 void VekEngine::showBanner() { jx_lib::Application::showBanner(); }

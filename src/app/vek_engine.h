@@ -9,6 +9,7 @@
 #include "genetics/lethal_eqv.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 namespace vek {
@@ -22,9 +23,20 @@ public:
     // parents). Without HOME nothing is created and
     // hasHome() is false.
     VekEngine();
-    // Rewrites the open project's report index (when a project is named)
-    // and the project index, unless HOME was missing or indexesAtExit is off.
+    // saveAtEnd, unless HOME was missing, indexesAtExit is off or it ran
+    // already; the settings not saved there save themselves.
     ~VekEngine() override;
+
+    // The end of a run: rewrites the open project's report index (when a
+    // project is named) and the project index, then saves the open project,
+    // its biology and the program settings where changed. Runs once: it
+    // turns indexesAtExit off, and a settings file that failed is not tried
+    // again by its destructor. An index that an earlier write in this run
+    // (the reports command) could not write, and that would be written with
+    // the same entries, is not tried again: its line was said. True when all
+    // was written; false after one line for each file that was not, and,
+    // without a line, for such an index.
+    [[nodiscard]] bool saveAtEnd();
 
     void showBanner() override;
     // "Project  : " and the last project, "Studbook : " and the open
@@ -45,12 +57,17 @@ public:
     // index cannot be written, the earlier one kept: after
     // `cannot write "<file>": it is a folder` or `...: it is not a regular
     // file` when such a thing stands in its place (left as it is, never
-    // waited on), or after the writer's line.
+    // waited on), or after the writer's line; false without a line when
+    // the same index failed so before in this run (see saveAtEnd). Each
+    // entry's href is the report's name where REPORT_PATH is the folder
+    // "reports" beside the index, else a path from the index's folder to
+    // the report, so the page's link leads where the report is.
     bool reportList();
     // Rewrites ~/vek/projects/projects.xml from the folders there. True when
-    // written or when the folder cannot be listed; false when it holds no
-    // folder or the index cannot be written (a folder, pipe or device in its
-    // place is left as it is after the line reportList says).
+    // written, when the folder cannot be listed and when it holds no folder
+    // (nothing is written); false when the index cannot be written (a
+    // folder, pipe or device in its place is left as it is after the line
+    // reportList says; the same index failed before: no line).
     bool projectList();
     // Writes reports.xml into every folder of ~/vek/projects that holds
     // none, from the XML reports of its folder "reports" (an empty index
@@ -62,9 +79,11 @@ public:
     // The report viewer: prepares ~/vek/report from the bundle's
     // Resources/report (only what is missing), rewrites both indexes,
     // writes the missing report indexes (reportListsOfAllProjects) and
-    // starts BROWSER on "file:" + ~/vek/report/index.html. True when the
-    // browser was started (a script's status counts the command); doTest
-    // does the same and is always true.
+    // starts BROWSER on "file:" + ~/vek/report/index.html. True when both
+    // indexes were written and the browser was started (a script's status
+    // counts the command); each index that failed says its line once, as
+    // if no index had failed before in this run. doTest does the same and
+    // is always true.
     bool viewReports();
     bool doTest();
     // Prints "Syntax:" and every line of Resources/veksyntax.txt holding the
@@ -185,6 +204,9 @@ public:
 
 private:
     std::string home_;  // HOME at construction; "" when unset or empty
+    // Index file -> the entries a write of it failed with, so the end of
+    // the run does not say that failure again for an unchanged index.
+    std::map<std::string, std::string> unwrittenIndexes_;
 };
 
 } // namespace vek

@@ -5,17 +5,20 @@
 // The engine is a global so that it is built before main and destroyed at
 // process exit however the run ends (end of input, the help option, a
 // command that exits at once, or SIGINT, SIGTERM and SIGHUP, which stop the
-// command at work and end the input), writing the indexes and saving changed
-// settings on the way out. The signal handlers are installed before the
-// engine is built, so no moment of a start dies of the raw signal; a signal
-// that came before main ends the run there, the way out saving nothing that
-// was not changed. A repeated signal on the way out is the same request and
-// lets it finish; only a SIGINT half a second or more after the first ends
-// the process at once, in the handler. A signal ignored at the start (nohup)
-// stays ignored.
+// command at work and end the input). The end of the input and a command
+// that exits write the indexes and save changed settings before the exit
+// status is fixed, so a file that cannot be written fails a script run; on
+// the other ways out the engine's destructor writes them. The signal
+// handlers are installed before the engine is built, so no moment of a
+// start dies of the raw signal; a signal that came before main ends the
+// run there, the way out saving nothing that was not changed. A repeated
+// signal on the way out is the same request and lets it finish; only a
+// SIGINT half a second or more after the first ends the process at once,
+// in the handler. A signal ignored at the start (nohup) stays ignored.
 //
 // The exit status: 0 for an interactive run; for a script run 0 when every
-// command succeeded and 1 when one failed or a syntax error was reported;
+// command succeeded and the end of the run wrote its files, and 1 when a
+// command failed, a syntax error was reported or a file of the end failed;
 // 2 for any run whose command input (a script or the console) could not be
 // read; 128 plus the first signal's number after SIGINT, SIGTERM or SIGHUP;
 // 1, before any command, when config.xml cannot be read.
@@ -82,6 +85,12 @@ void welcome(bool projectGiven)
 }
 
 } // namespace
+
+int endOfRun()
+{
+    commandResult(engine.saveAtEnd());
+    return runExitStatus();
+}
 
 int main(int argc, char* argv[])
 {
@@ -158,5 +167,5 @@ int main(int argc, char* argv[])
     jx_lib::removeTemporaryFiles();
     if (jx_lib::interrupted())
         return 128 + jx_lib::interruptSignal();
-    return runExitStatus();
+    return endOfRun();
 }

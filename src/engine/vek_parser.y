@@ -781,14 +781,14 @@ edit_command
     : EDIT STRING_LITERAL       { jx_lib::message("Not implemented"); }
     ;
 
-/* exit; quit: the process ends at once, with status 0 unless a command of
- * a script run failed before (then 1); the exit handlers
- * (the engine's indexes, the changed settings files) still run. They are
+/* exit; quit: the process ends at once, after the engine's indexes and the
+ * changed settings files are written, with status 0 unless a command of a
+ * script run failed before or one of those files failed (then 1). They are
  * commands of their own, not a group: a rule above one of them would never
  * be reduced. */
 command
-    : EXIT                      { std::exit(runExitStatus()); }
-    | QUIT                      { std::exit(runExitStatus()); }
+    : EXIT                      { std::exit(endOfRun()); }
+    | QUIT                      { std::exit(endOfRun()); }
     ;
 
 

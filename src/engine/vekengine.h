@@ -5,3 +5,8 @@
 #include "app/vek_engine.h"
 
 extern vek::VekEngine engine;
+
+// The end of a run: the engine writes the indexes and saves the changed
+// settings (saveAtEnd), a failure counting as a failed command; gives the
+// status the run ends with (runExitStatus).
+int endOfRun();

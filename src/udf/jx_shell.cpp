@@ -4,7 +4,9 @@
 // as a command the shell did not find. Children are started with fork and
 // exec; a child that is not waited for is started through a short-lived
 // intermediate process, so the system adopts and reaps it and no zombie is
-// left behind without installing any signal handler.
+// left behind without installing any signal handler. A program run to its
+// end is started so that a failed exec is told apart from the program's own
+// failure, and either is said.
 #include "udf/jx_shell.h"
 
 #include "udf/file_name.h"
@@ -14,7 +16,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/types.h>
 #include <sys/utsname.h>
@@ -123,6 +127,47 @@ bool runThroughShell(std::string& command)
     return started && waitForChild(pid, status);
 }
 
+// Starts the program and answers once it runs: its pid; -1 with why := the
+// line when no process could be made or the program could not be started
+// (that child then reaped). The child tells a failed exec through a pipe
+// that its exec closes, so a program that runs leaves it empty.
+pid_t startProgram(const std::string& program, const std::string& argument, std::string& why)
+{
+    int channel[2];
+    if (pipe2(channel, O_CLOEXEC) != 0) {
+        why = "cannot start \"" + program + "\": " + std::strerror(errno);
+        return -1;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        ::close(channel[0]);
+        execlp(program.c_str(), program.c_str(), argument.c_str(), static_cast<char*>(nullptr));
+        const int error = errno;
+        // A parent that cannot be told sees a child that failed all the same:
+        // 127, as a shell ends for a command it cannot run.
+        [[maybe_unused]] const ssize_t told = ::write(channel[1], &error, sizeof error);
+        _exit(127);
+    }
+    const int forkError = errno;
+    ::close(channel[1]);
+    int error = 0;
+    ssize_t got = 0;
+    if (pid > 0) {
+        do
+            got = ::read(channel[0], &error, sizeof error);
+        while (got < 0 && errno == EINTR);
+    }
+    ::close(channel[0]);
+    if (pid < 0 || got == static_cast<ssize_t>(sizeof error)) {
+        int status = 0;
+        if (pid > 0)
+            (void)waitForChild(pid, status);
+        why = "cannot start \"" + program + "\": " + std::strerror(pid < 0 ? forkError : error);
+        return -1;
+    }
+    return pid;
+}
+
 bool readIdentity(utsname& identity) { return uname(&identity) == 0; }
 
 std::string identityOrUnknown(const char* text)
@@ -186,6 +231,28 @@ int childProcess(std::string program, const std::string& argument, bool wait)
         return -1;
     }
     return 0;
+}
+
+bool runToEnd(std::string program, const std::string& argument, std::string& why)
+{
+    checkHomePath(program);
+    // Output still buffered here would otherwise appear after the child's.
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    const pid_t pid = startProgram(program, argument, why);
+    if (pid < 0)
+        return false;
+    int status = 0;
+    if (!waitForChild(pid, status)) {
+        why = "cannot wait for \"" + program + "\": " + std::strerror(errno);
+        return false;
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        return true;
+    why = WIFEXITED(status) ? "\"" + program + "\" ended with status " + std::to_string(WEXITSTATUS(status))
+                            : "\"" + program + "\" was ended by signal " + std::to_string(WTERMSIG(status));
+    return false;
 }
 
 bool platformInfo()

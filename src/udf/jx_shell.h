@@ -27,6 +27,14 @@ namespace jx_lib {
 // created.
 int childProcess(std::string program, const std::string& argument, bool wait);
 
+// Starts the program as childProcess does and waits for it to end. True
+// when it ended with status 0. False, with why := one line naming it, when
+// it could not be started (`cannot start "<program>": <the system's
+// reason>`), ended with another status (`"<program>" ended with status
+// <n>`) or was ended by a signal (`"<program>" was ended by signal <n>`).
+// Prints nothing.
+[[nodiscard]] bool runToEnd(std::string program, const std::string& argument, std::string& why);
+
 // Prints the identity block (system name, release, machine, node) on standard
 // output; false, printing nothing, when the identity cannot be read.
 [[nodiscard]] bool platformInfo();

@@ -89,8 +89,13 @@ TEST(VekEngine, ReportIndexListsTheVisibleXmlReports)
                           "/vek/report/xsl/reports.xsl\"?>\n<REPORTS>\n", 0),
               0u)
         << index;
-    EXPECT_NE(index.find("  <REPORT href=\"census-all.xml\">census-all.xml</REPORT>\n"), std::string::npos) << index;
-    EXPECT_NE(index.find("  <REPORT href=\"a%26b.xml\">a&amp;b.xml</REPORT>\n"), std::string::npos) << index;
+    // The reports are kept outside the project: each entry leads there
+    // from the index's folder.
+    EXPECT_NE(index.find("  <REPORT href=\"../../../reports/census-all.xml\">census-all.xml</REPORT>\n"),
+              std::string::npos)
+        << index;
+    EXPECT_NE(index.find("  <REPORT href=\"../../../reports/a%26b.xml\">a&amp;b.xml</REPORT>\n"), std::string::npos)
+        << index;
     EXPECT_EQ(index.find("old"), std::string::npos) << index;
     EXPECT_EQ(index.find("notes"), std::string::npos) << index;
     EXPECT_TRUE(index.ends_with("</REPORTS>\n")) << index;
@@ -136,7 +141,7 @@ TEST(VekEngine, ProjectIndexNeedsAFolder)
 {
     EngineHome home;
     vek::VekEngine engine;
-    EXPECT_FALSE(engine.projectList()) << "no project folder yet";
+    EXPECT_TRUE(engine.projectList()) << "no project folder yet: nothing to write is no failure";
     EXPECT_FALSE(fs::exists(home.file("vek/projects/projects.xml")));
 }
 

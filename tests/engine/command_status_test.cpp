@@ -1,10 +1,13 @@
 // What a run tells about its commands: error lines on standard error whether
 // or not output is verbose (standard output of a quiet run as it was), the
 // exit status of a script run made from the commands' results, a settings
-// file read at start-up that cannot be parsed named on standard error, and
-// the load of a studbook without management rows as a success.
+// file read at start-up that cannot be parsed named on standard error, an
+// index or settings file the end of a script run cannot write failing it in
+// one line, and the load of a studbook without management rows as a
+// success.
 #include "engine/engine_support.h"
 
+#include "support/file_size_limit.h"
 #include "support/project_files.h"
 #include "support/test_home.h"
 
@@ -13,6 +16,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -109,6 +114,89 @@ TEST(CommandStatus, ASettingsFileThatCannotBeReadAtStartUpIsNamed)
         EXPECT_EQ(run.status, c.status) << c.label;
         EXPECT_EQ(vek_test::readFile(home.file(c.file)), c.text) << c.label;
     }
+}
+
+// A home whose last project is tiger, with its reports in its own folder
+// "reports" and a browser that opens nothing.
+void tigerHome(const TempDir& home)
+{
+    const std::string projects = home.file("vek/projects");
+    vek_test::writeProject(home.path().string(), "tiger",
+                           "<REPORT_PATH data_type='TEXT' describe='Report path'>" + projects +
+                               "/tiger/reports</REPORT_PATH>\n");
+    fs::create_directories(projects + "/tiger/reports");
+    vek_test::writeFile(projects + "/tiger/reports/census-all.xml", "<ANALYSIS/>\n");
+    fs::create_directories(home.file("Library/Application Support/vek"));
+    vek_test::writeFile(home.file("Library/Application Support/vek/config.xml"),
+                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CONFIGURATION type='SYSTEM'>\n"
+                        "<PROJECT data_type='TEXT' describe='Name of project'>tiger</PROJECT>\n"
+                        "<BROWSER data_type='TEXT' describe='Web browser'>/bin/true</BROWSER>\n</CONFIGURATION>\n");
+}
+
+// A folder or a pipe in the place of the open project's report index: the
+// reports command that cannot write it fails, and so does the end of a
+// script run, by the end of the input or by quit. The line is said once,
+// though both the command and the end would write the index.
+TEST(CommandStatus, AReportIndexThatCannotBeWrittenFailsTheScriptRunInOneLine)
+{
+    const struct {
+        const char* kind;
+        const char* why;
+    } kinds[] = {{"folder", "it is a folder"}, {"pipe", "it is not a regular file"}};
+    const char* scripts[] = {"reports\n", "get verbose\n", "get verbose\nquit\n", "reports\nexit\n"};
+    for (const auto& k : kinds) {
+        for (const char* script : scripts) {
+            SCOPED_TRACE(std::string(k.kind) + ", " + script);
+            TempDir home;
+            tigerHome(home);
+            const std::string index = home.file("vek/projects/tiger/reports.xml");
+            if (std::string(k.kind) == "folder")
+                fs::create_directories(index);
+            else
+                ASSERT_EQ(mkfifo(index.c_str(), 0600), 0);
+            const vek_test::ProgramRun run = runScript(home.path(), script);
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.err, "ERROR: cannot write \"" + index + "\": " + k.why + "\n");
+            EXPECT_TRUE(fs::exists(home.file("vek/projects/projects.xml")));
+        }
+    }
+}
+
+// The indexes and the settings on a disk too small for them: the reports
+// command fails after one line for each index, though it would write the
+// open project's missing index twice, and the end of the run, which would
+// write the same indexes again, adds only the line of the settings file it
+// cannot save; the run ends with 1.
+TEST(CommandStatus, IndexesAndSettingsOnAFullDiskFailTheScriptRunOnceEach)
+{
+    TempDir home;
+    tigerHome(home);
+    // The page folder is there already, as after any earlier reports.
+    ASSERT_EQ(runScript(home.path(), "reports\n").status, 0);
+    // Indexes and settings too large for the disk, the lines on the error
+    // stream not: long names of projects, each with its report index.
+    const std::string projects = home.file("vek/projects");
+    for (char c : std::string("abcd")) {
+        const std::string name = std::string(200, c);
+        fs::create_directories(projects + "/" + name);
+        vek_test::writeFile(projects + "/" + name + "/reports.xml", "<REPORTS/>\n");
+        vek_test::writeFile(projects + "/tiger/reports/" + name + ".xml", "<ANALYSIS/>\n");
+    }
+    // Missing, so the command's sweep for missing indexes would write it too.
+    fs::remove(projects + "/tiger/reports.xml");
+    vek_test::writeFile(home.file("vek/scripts/full.vek"),
+                        "reports\nset configuration \"NOTE\" \"" + std::string(300, 'n') + "\"\n");
+    vek_test::ProgramRun run;
+    {
+        vek_test::FileSizeLimit limit(1024);
+        run = vek_test::runProgram(home.path(), {"-s", "full.vek"});
+    }
+    EXPECT_EQ(run.status, 1);
+    std::string lines;
+    for (const std::string& file : {projects + "/projects.xml", projects + "/tiger/reports.xml",
+                                   home.file("Library/Application Support/vek/config.xml")})
+        lines += "ERROR: cannot write \"" + file + "\": File too large\n";
+    EXPECT_EQ(run.err, lines);
 }
 
 // A studbook without management rows, the usual case, loads as a success

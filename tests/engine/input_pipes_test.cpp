@@ -110,12 +110,13 @@ TEST(InputPipes, EveryRunEndsAtOnceAsWithoutThatInput)
              indexHolds("tiger", {"census-all.xml"})(home);
              indexHolds("lion", {"census-all.xml"})(home);
          }},
+        // An index the end of a script run cannot write fails the run.
         {"a pipe in place of the open project's report index",
-         {"vek/projects/tiger/reports.xml"}, "", {"-p", "tiger"}, {}, 0, "",
+         {"vek/projects/tiger/reports.xml"}, "", {"-p", "tiger"}, {}, 1, "",
          "ERROR: cannot write \"{home}/vek/projects/tiger/reports.xml\": it is not a regular file\n",
          staysAPipe("vek/projects/tiger/reports.xml")},
         {"a pipe in place of the project index",
-         {"vek/projects/projects.xml"}, "", {"-p", "tiger"}, {}, 0, "",
+         {"vek/projects/projects.xml"}, "", {"-p", "tiger"}, {}, 1, "",
          "ERROR: cannot write \"{home}/vek/projects/projects.xml\": it is not a regular file\n",
          staysAPipe("vek/projects/projects.xml")},
         {"a pipe as the deme list",

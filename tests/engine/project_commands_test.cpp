@@ -639,8 +639,9 @@ TEST(ProjectCommands, TheReportIndexIsWrittenAtExitForANamedProject)
     fs::create_directories(home.file("reports"));
     vek_test::writeFile(home.file("reports/census-all.xml"), "<x/>");
     ASSERT_EQ(runScript(home.path(), "", {"-p", "tiger"}).status, 0);
+    // The reports are kept outside the project: the entry leads there.
     EXPECT_TRUE(holds(home.file("vek/projects/tiger/reports.xml"),
-                      "  <REPORT href=\"census-all.xml\">census-all.xml</REPORT>\n"));
+                      "  <REPORT href=\"../../../reports/census-all.xml\">census-all.xml</REPORT>\n"));
     EXPECT_TRUE(holds(home.file("vek/projects/projects.xml"), "  <PROJECT href=\"tiger\">tiger</PROJECT>\n"));
 
     fs::remove(home.file("vek/projects/tiger/reports.xml"));

@@ -355,6 +355,54 @@ TEST(ReportCommands, EveryLinkOfTheReportPagesLeadsToAFile)
         }
 }
 
+// A project whose REPORT_PATH is a folder outside it, or another project's
+// reports folder: its report index leads to the report where it is kept,
+// whether the default browser renders the pages or a browser applies the
+// stylesheets itself, and the report's page is rendered there.
+TEST(ReportCommands, AReportKeptOutsideTheProjectIsLinkedWhereItIs)
+{
+    const struct {
+        const char* label;
+        std::string folder;  // REPORT_PATH, below HOME
+    } cases[] = {
+        {"a folder outside the project", "outside/reports"},
+        {"another project's reports folder", "vek/projects/b/reports"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir home;
+        ASSERT_EQ(runScript(home.path(), "create project \"a\"\ncreate project \"b\"\n").status, 0);
+        const std::string folder = home.file(c.folder);
+        fs::create_directories(folder);
+        writeFile(folder + "/census-all.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ANALYSIS/>\n");
+
+        TempDir tools;
+        vek_test::writeRecordingScript(tools.file("xdg-open"), tools.file("record"));
+        const char* path = std::getenv("PATH");
+        const auto run = runScript(home.path(),
+                                   "load project \"a\"\nset project \"REPORT_PATH\" \"" + folder + "\"\nreports\n", {},
+                                   {{"PATH", tools.path().string() + ":" + (path ? path : "/usr/bin:/bin")}});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string index = home.file("vek/report/index.rendered.html");
+        ASSERT_EQ(vek_test::waitForRecord(tools.file("record"), std::chrono::seconds(30)),
+                  "1\n" + jx_lib::fileUrl(index, "") + "\n");
+
+        const std::string projects = home.file("vek/projects");
+        EXPECT_EQ(vek_test::visitLinkedPages(index),
+                  (std::set<std::string>{index, projects + "/projects.html", projects + "/a/reports.html",
+                                         projects + "/b/reports.html", folder + "/census-all.html"}));
+
+        if (std::system("command -v xsltproc > /dev/null") != 0)
+            GTEST_FAIL() << "xsltproc is not installed (scripts/setup-debian.sh --tests installs it)";
+        const std::string xml = projects + "/a/reports.xml";
+        const std::string page = projects + "/a/reports.browser.html";
+        ASSERT_EQ(std::system(("xsltproc '" + xml + "' > '" + page + "'").c_str()), 0);
+        const std::vector<std::string> links = pageLinks(page);
+        ASSERT_EQ(links.size(), 1U);
+        EXPECT_EQ(linkedFile(page, links[0]), folder + "/census-all.xml");
+    }
+}
+
 // The forms that wait for a key, on a real terminal: tmux runs the program
 // and presses Enter once at every prompt until it ends. A prompt is new when
 // the pane's whole history holds more "Press" lines than Enters were sent: a

@@ -26,15 +26,25 @@ struct OpenerRun {
     std::string opened;  // the opener stand-in's record ("1\n<url>\n"); "" when no opener was started
 };
 
+// The desktop's opener a run finds: the recording stand-in; none at all (a
+// PATH of the stand-in's folder alone, which then holds none); or a
+// stand-in that records and then fails with status 3.
+enum class Opener { recording, missing, failing };
+
 // Runs bin/vekopen on the URL and waits for it; one that has not ended
 // after a minute (a hang) is killed and its status is -1.
-inline OpenerRun runOpener(const std::string& home, const std::string& url)
+inline OpenerRun runOpener(const std::string& home, const std::string& url, Opener opener = Opener::recording)
 {
     TempDir tools;
-    writeRecordingScript(tools.file("xdg-open"), tools.file("record"));
-    const std::string program = std::string(VEK_BINARY_DIR) + "/bin/vekopen";
     const char* path = std::getenv("PATH");
-    const std::string searched = tools.path().string() + ":" + (path ? path : "/usr/bin:/bin");
+    std::string searched = tools.path().string() + ":" + (path ? path : "/usr/bin:/bin");
+    if (opener == Opener::missing)
+        searched = tools.path().string();
+    else
+        writeRecordingScript(tools.file("xdg-open"), tools.file("record"));
+    if (opener == Opener::failing)
+        writeFile(tools.file("xdg-open"), readFile(tools.file("xdg-open")) + "exit 3\n");
+    const std::string program = std::string(VEK_BINARY_DIR) + "/bin/vekopen";
     const std::string outFile = tools.file("out");
     const std::string errFile = tools.file("err");
     const pid_t pid = ::fork();

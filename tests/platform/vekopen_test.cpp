@@ -1,7 +1,8 @@
 // vekopen, the program's default browser, run as the reports command runs
 // it: every page it reads or writes is the file of its literal name, it
-// never waits on a pipe, and a page it is handed but cannot render ends it
-// with status 1 after one line naming the file.
+// never waits on a pipe, a page it is handed but cannot render ends it with
+// status 1 after one line naming the file, and so does an opener that
+// cannot show the page, after one line naming the opener.
 #include "platform/opener_support.h"
 #include "platform/report_pages_support.h"
 #include "support/page_links.h"
@@ -260,6 +261,65 @@ TEST(Vekopen, ALinkedPageThatCannotBeRenderedOnlyAddsItsLines)
         for (const std::string& line : lines)
             EXPECT_NE(line.find(home.path().string() + "/"), std::string::npos) << "names no file: " << line;
     }
+}
+
+// A home with one project "p" whose report index lists one report; the
+// stylesheets folder.
+std::string onePageHome(const TempDir& home)
+{
+    const std::string xsl = pageFolder(home);
+    const std::string projects = home.file("vek/projects");
+    writePage(projects + "/projects.xml", projectIndex(xsl, {{"p", "p"}}));
+    writePage(projects + "/p/reports.xml", reportIndex(xsl, {{"census-all.xml", "census-all.xml"}}));
+    writePage(projects + "/p/reports/census-all.xml", report(xsl + "/census.xsl", "Census"));
+    return xsl;
+}
+
+// The desktop's opener is not there, or fails: the one line names it and
+// why, the run ends with status 1, and the rendered pages stay.
+TEST(Vekopen, AnOpenerThatCannotShowThePageEndsTheRunWithStatusOne)
+{
+    const struct {
+        vek_test::Opener opener;
+        std::string line;
+        bool ran;  // the opener was started
+    } cases[] = {
+        {vek_test::Opener::missing, "cannot start \"xdg-open\": No such file or directory", false},
+        {vek_test::Opener::failing, "\"xdg-open\" ended with status 3", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        TempDir home;
+        (void)onePageHome(home);
+        const std::string index = home.file("vek/report/index.rendered.html");
+        const auto run = runOpener(home.path().string(), "file:" + home.file("vek/report/index.html"), c.opener);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.line + "\n");
+        EXPECT_EQ(run.opened, c.ran ? "1\nfile:" + index + "\n" : "");
+        EXPECT_EQ(vek_test::visitLinkedPages(index).size(), 4U) << "the rendered pages stay";
+    }
+}
+
+// The page folder is a link to another disk: the page's links are read
+// from the folder it is named in, as a browser reads them, so the project
+// index beside that folder is rendered, and every link leads to a page.
+TEST(Vekopen, APageFolderThatIsALinkRendersFromWhereItIsNamed)
+{
+    TempDir home;
+    TempDir disk;
+    (void)onePageHome(home);
+    fs::rename(home.file("vek/report"), disk.file("report"));
+    fs::create_directory_symlink(disk.file("report"), home.file("vek/report"));
+    const std::string index = home.file("vek/report/index.rendered.html");
+    const auto run = runOpener(home.path().string(), "file:" + home.file("vek/report/index.html"));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.opened, "1\nfile:" + index + "\n");
+    const std::string projects = home.file("vek/projects");
+    EXPECT_EQ(vek_test::visitLinkedPages(index),
+              (std::set<std::string>{index, projects + "/projects.html", projects + "/p/reports.html",
+                                     projects + "/p/reports/census-all.html"}));
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 <?xml version="1.0" encoding="UTF-8"?>
 <!-- A project's report index: one link per XML report of the project's
-     report folder (the folder "reports" beside the index), shown in the
-     frame "report". The link is made of the report's name as a URI
-     reference (href), so a name holding "#", "?" or "%" still leads to its
-     page; an index that carries none names the report only as text. -->
+     report folder, shown in the frame "report". The link is made of the
+     report's name as a URI reference (href), so a name holding "#", "?" or
+     "%" still leads to its page; an index that carries none names the
+     report only as text. A bare name is a report of the folder "reports"
+     beside the index; a reference holding "/" leads from the index to a
+     report kept elsewhere, and is used as it is. -->
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
   <xsl:import href="frame.xsl"/>
   <xsl:template match="/REPORTS">
@@ -20,8 +22,11 @@
             <!-- An attribute comes before the element's text in document order. -->
             <xsl:variable name="file" select="(@href | text())[1]"/>
             <xsl:variable name="stem" select="substring($file, 1, string-length($file) - 4)"/>
+            <xsl:variable name="folder">
+              <xsl:if test="not(contains($file, '/'))">reports/</xsl:if>
+            </xsl:variable>
             <li>
-              <a target="report" href="{concat('reports/', $stem, '.', $ext)}">
+              <a target="report" href="{concat($folder, $stem, '.', $ext)}">
                 <xsl:value-of select="substring(., 1, string-length(.) - 4)"/>
               </a>
             </li>

@@ -4,8 +4,9 @@
 // to the desktop's own opener. A URL that names no file of this machine
 // goes to the opener as it came. A page it cannot render (it or its
 // stylesheet cannot be read, or is no regular file) opens nothing: the run
-// ends with status 1. What failed is said on standard error, one line each,
-// naming its file.
+// ends with status 1. So does an opener that cannot be started or ends with
+// a failing status, the rendered pages left in place. What failed is said
+// on standard error, one line each, naming its file or the opener.
 #include "platform/render/page_render.h"
 #include "report/help_viewer.h"
 #include "udf/jx_shell.h"
@@ -34,5 +35,10 @@ int main(int argc, char** argv)
         const std::size_t anchor = url.find('#');
         target = jx_lib::fileUrl(rendered, "") + (anchor == std::string::npos ? "" : url.substr(anchor));
     }
-    return jx_lib::childProcess(jx_lib::defaultDocumentOpener(), target, true) == 0 ? 0 : 1;
+    std::string why;
+    if (!jx_lib::runToEnd(jx_lib::defaultDocumentOpener(), target, why)) {
+        std::cerr << why << '\n';
+        return 1;
+    }
+    return 0;
 }

@@ -380,7 +380,9 @@ private:
             const std::string file = percentDecode(relativePath(link));
             if (!endsWith(file, ".html"))
                 continue;
-            const fs::path xml = folder / (file.substr(0, file.size() - 5) + ".xml");
+            // By the folders' names, as a browser resolves a link: ".." leaves
+            // the folder named, not the one a link there leads to.
+            const fs::path xml = (folder / (file.substr(0, file.size() - 5) + ".xml")).lexically_normal();
             if (isFile(xml))
                 linked.push_back(xml);
         }
@@ -415,7 +417,7 @@ private:
         eachLink(xmlDocGetRootElement(doc), [&](xmlNodePtr node, xmlAttrPtr attribute) {
             const std::string link = attributeValue(node, attribute);
             const std::string path = relativePath(link);
-            if (endsWith(path, ".xml") && isFile(source.parent_path() / percentDecode(path))) {
+            if (endsWith(path, ".xml") && isFile((source.parent_path() / percentDecode(path)).lexically_normal())) {
                 const std::string html = path.substr(0, path.size() - 4) + ".html" + link.substr(path.size());
                 xmlSetProp(node, attribute->name, reinterpret_cast<const xmlChar*>(html.c_str()));
                 links.push_back(html);
