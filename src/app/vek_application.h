@@ -42,8 +42,11 @@ public:
     // view folder and the biology settings follow it. False after "No
     // project name provided" (an empty or blank name), after "cannot open project "<name>": a
     // project name is one folder name (...)" for a name that is no single
-    // folder name (jx_lib::oneNameFault), after the file's path on standard
-    // output and "Project <name> does not exist; no project is open.", or
+    // folder name (jx_lib::oneNameFault), after "cannot open project
+    // "<name>": its settings file ... leads nowhere ..." for a settings
+    // file that is a link leading nowhere a file can be (settingsLinkFault),
+    // after the file's path on standard output and "Project <name> does not
+    // exist; no project is open.", or
     // after the reader's line for a broken project file, with no project
     // open afterwards (closeProject; a broken file's project is not saved).
     [[nodiscard]] bool openProject(const std::string& name);

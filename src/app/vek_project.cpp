@@ -91,6 +91,16 @@ bool VekApplication::openProject(const std::string& name)
         stem = folderName;
         file = settingsFile(stem);
     }
+    // A settings file that is a link leading nowhere is said with where it
+    // leads: "does not exist" would send the user to create a project that
+    // cannot be made there either.
+    std::string linkFault = settingsLinkFault(file);
+    if (linkFault.empty() && missing(file) && stem != folderName)
+        linkFault = settingsLinkFault(settingsFile(folderName));
+    if (!linkFault.empty()) {
+        (void)vekError("cannot open project \"" + name + "\": " + linkFault);
+        return closeProject();
+    }
     if (missing(file)) {
         std::cout << file << std::endl;
         (void)vekError("Project " + name + " does not exist; no project is open.");

@@ -8,7 +8,10 @@
 // completes it and removes nothing the folder holds; otherwise that folder
 // could neither be loaded nor created by the program. The project's file is
 // any that opening the name would find: <name>.project, or <stem>.project
-// where the name has an extension.
+// where the name has an extension. Such a file that is a link to a file not
+// yet made is no project either, but the place its settings go: creating
+// writes through the link, as a save would; a link that leads nowhere a
+// file can be made is said with where it leads.
 #include "base/vekproject.h"
 
 #include "base/vekerror.h"
@@ -48,6 +51,17 @@ struct Snapshot {
 std::string projectFolderName(const std::string& name)
 {
     return jx_lib::replaceChar(jx_lib::allTrim(name), ' ', '_');
+}
+
+std::string settingsLinkFault(const std::string& file)
+{
+    std::error_code error;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(file, error)))
+        return std::string();
+    const jx_lib::settings_link_end end = jx_lib::followSettingsLinks(file);
+    if (end.fault.empty())
+        return std::string();
+    return "its settings file \"" + file + "\" leads nowhere: it is a link to \"" + end.target + "\"" + end.fault;
 }
 
 Project::Project()
@@ -92,17 +106,32 @@ bool Project::create(const std::string& newName, const std::string& projectPath)
     std::error_code error;
     const auto status = std::filesystem::symlink_status(folder, error);
     const bool folderThere = std::filesystem::exists(status);
+    if (folderThere && !std::filesystem::is_directory(status))
+        return !vekError("Project already exists");
     // Opening the name looks for the settings file named without the
     // folder's extension first ("tiger.old" opens tiger.project): a folder
     // holding that one is a project, and a file made beside it would never
-    // be opened.
-    const auto holds = [&](const std::string& stem) {
-        return !stem.empty() && std::filesystem::exists(std::filesystem::symlink_status(
-                                    jx_lib::createFileName(folder, stem, extension), error));
-    };
-    if (folderThere &&
-        (!std::filesystem::is_directory(status) || holds(adjusted) || holds(jx_lib::FileName(adjusted).name)))
-        return !vekError("Project already exists");
+    // be opened. One that is a link to a file yet to be made (into the
+    // user's dotfiles, say) is written through, as every save writes through
+    // it, and opening the name then finds the file.
+    std::string linkedStem;  // the name of the first such link's file; "" when there is none
+    const std::string shortStem = jx_lib::FileName(adjusted).name;
+    for (const std::string& candidate : {shortStem, adjusted}) {
+        if (!folderThere || candidate.empty())
+            continue;
+        const std::string file = jx_lib::createFileName(folder, candidate, extension);
+        const auto entry = std::filesystem::symlink_status(file, error);
+        if (!std::filesystem::exists(entry))
+            continue;
+        if (!std::filesystem::is_symlink(entry))
+            return !vekError("Project already exists");
+        if (const std::string fault = settingsLinkFault(file); !fault.empty())
+            return refuse(adjusted, fault);
+        if (std::filesystem::exists(file, error))
+            return !vekError("Project already exists");
+        if (linkedStem.empty())
+            linkedStem = candidate;
+    }
 
     const std::string projectFolder = projectPath + "/" + adjusted;
     jx_lib::message(projectFolder);
@@ -131,7 +160,7 @@ bool Project::create(const std::string& newName, const std::string& projectPath)
     Snapshot before{elements, path, name, projectName, modified};
     elements.clear();
     path = projectFolder;
-    setName(adjusted);
+    setName(linkedStem.empty() ? adjusted : linkedStem);
 
     // CREATED always carries the time, whatever the display setting says.
     set("CREATED", "DATE", jx_lib::getTodayAsISO(true), "Date project was created (iso8601 format)");

@@ -16,6 +16,15 @@ namespace vek {
 // with.
 [[nodiscard]] std::string projectFolderName(const std::string& name);
 
+// What stands in the way of the project settings file `file` when it is a
+// symbolic link whose links loop, lead into a folder that is not there or
+// end at something that is no regular file (jx_lib::followSettingsLinks):
+// "its settings file "<file>" leads nowhere: it is a link to "<target>""
+// and why, for the line of the command that met it. "" for a file that is
+// no link, and for links that end at a regular file or at a name a save can
+// make its file at. Prints nothing.
+[[nodiscard]] std::string settingsLinkFault(const std::string& file);
+
 class Project : public jx_lib::Configuration {
 public:
     // Type "PROJECT", extension "project", folder $HOME/vek/projects (the
@@ -37,13 +46,17 @@ public:
     // the file written, and nothing it holds is removed. The process's working
     // folder ends in the folder this configuration named before (the
     // project path when that cannot be entered).
+    // Where the settings file that opening the name finds is a link to a
+    // file not yet there, in a folder that is, the settings are written
+    // through it (the link stays) under that file's name.
     // False, leaving this object as it was: after "Project already exists"
     // when the folder holds the project file, or the settings file that
     // opening the name would find instead (<name without its extension>
     // .project: "tiger.old" holding tiger.project), or the name is taken by
     // no folder (the working folder is then the project path); after one error
     // line when the name is empty or blank or no single folder name
-    // (jx_lib::oneNameFault), the project path cannot be entered, a folder
+    // (jx_lib::oneNameFault), the project path cannot be entered, such a
+    // settings file is a link leading nowhere (settingsLinkFault), a folder
     // cannot be made or the settings cannot be saved (the folders made here
     // are removed again).
     [[nodiscard]] bool create(const std::string& name, const std::string& projectPath);

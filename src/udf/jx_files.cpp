@@ -88,6 +88,17 @@ bool opened(const WriteStream& stream)
 
 int openInput(const std::string& path)
 {
+    // Looked at before it is opened: opening a pipe lets a writer waiting
+    // on it through, and opening a device runs its driver's open.
+    struct stat looked {};
+    if (::stat(path.c_str(), &looked) != 0)
+        return -1;
+    if (!S_ISREG(looked.st_mode)) {
+        errno = S_ISDIR(looked.st_mode) ? EISDIR : ENODEV;
+        return -1;
+    }
+    // Still without waiting: something put in the file's place since the
+    // look must not hold the run up either.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return -1;
@@ -95,9 +106,7 @@ int openInput(const std::string& path)
     int error = 0;
     if (::fstat(fd, &info) != 0)
         error = errno;
-    else if (S_ISDIR(info.st_mode))
-        error = EISDIR;
-    else if (!S_ISREG(info.st_mode))
+    else if (info.st_dev != looked.st_dev || info.st_ino != looked.st_ino || !S_ISREG(info.st_mode))
         error = ENODEV;
     else {
         const int flags = ::fcntl(fd, F_GETFL);
@@ -261,6 +270,13 @@ bool syncFolderOf(const std::string& path)
 
 bool renameDurably(const std::string& part, const std::string& target, std::string& reason)
 {
+    // The file replaced keeps its permissions: a private one (a 0600
+    // settings file in the user's dotfiles) must not become readable by
+    // everyone through a save. A file system that keeps no modes (FAT)
+    // refuses the change, and the file then is as it always is there.
+    struct stat replaced {};
+    if (::stat(target.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode))
+        (void)::chmod(part.c_str(), replaced.st_mode & 07777);
     // A file system that cannot sync (EINVAL) keeps the bytes as well as it can.
     if ((!syncFile(part) && errno != EINVAL) || std::rename(part.c_str(), target.c_str()) != 0) {
         reason = lastError(errno);

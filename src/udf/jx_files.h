@@ -49,7 +49,8 @@ public:
     int error() const { return error_; }                    // why no part was made; 0 when one was
 
     // Puts the complete part file on the disk and renames it over the
-    // target (renameDurably). False, after the line
+    // target (renameDurably), with the permissions of the file it replaces.
+    // False, after the line
     // `cannot write "<target>": <reason>`, when that fails; the part file is
     // then removed and an earlier target kept.
     [[nodiscard]] bool commit();
@@ -85,8 +86,10 @@ private:
 // Puts the folder holding `path` on the disk, so a rename into it survives
 // a power cut. False with errno set.
 [[nodiscard]] bool syncFolderOf(const std::string& path);
-// The durable replace: syncs `part`, renames it over `target` and syncs the
-// folder. False with the system's reason in `reason` when the part cannot be
+// The durable replace: gives `part` the permission bits of the regular file
+// it replaces (through the target's links; a new file keeps the mode the
+// part was made with, 0666 less the umask), syncs it, renames it over
+// `target` and syncs the folder. False with the system's reason in `reason` when the part cannot be
 // synced or renamed; the part is then left where it is for the caller to
 // remove.
 [[nodiscard]] bool renameDurably(const std::string& part, const std::string& target, std::string& reason);
@@ -125,13 +128,18 @@ void startWriteback(int fd, std::uint64_t start, std::uint64_t length);
 void countFailedWrite();
 
 // Opens `path` for reading as one of the program's own inputs (every file
-// it reads but the script it is told to run and standard input): without
-// waiting, so a pipe in its place never holds the run up until some writer
-// comes, and only when it is a regular file, so a pipe, a device or a folder
-// is never read (nor acted on: no terminal becomes the controlling one). The
-// descriptor, blocking again for its reads, closed on exec; -1 with errno
-// set when it cannot be opened: EISDIR for a folder, ENODEV for anything
-// else that is no regular file, the system's number otherwise.
+// it reads but the script it is told to run and standard input), and only
+// when it is a regular file: its type is looked at first (through its links,
+// a link to a file being an input like any other), so a pipe, a device or a
+// folder is never opened, let alone read (no writer waiting on a pipe is let
+// through, no device's open is run, no terminal becomes the controlling
+// one). The open itself does not wait, and what it opened must be the very
+// file looked at (same device and inode): one put in its place meanwhile is
+// refused as no regular file. The descriptor, blocking for its reads,
+// closed on exec; -1 with errno set when it cannot be opened: EISDIR for a
+// folder, ENODEV for anything else that is no regular file or for a file
+// that changed between the look and the open, the system's number
+// otherwise.
 [[nodiscard]] int openInput(const std::string& path);
 // What stands in the way of an input that openInput refused, from its
 // errno: "it is a folder", "it is not a regular file", or the system's text.

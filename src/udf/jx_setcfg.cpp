@@ -213,50 +213,16 @@ std::string linkLine(const std::string& file, const std::string& target)
     return "cannot write \"" + file + "\": it is a link to \"" + target + "\"";
 }
 
-// Where a save of `file` writes: `file` itself, or, when it is a symbolic
-// link, the file at the end of its links, each followed in turn (a relative
-// one from its own folder), that file there or not. False after one line
-// naming `file` when the links loop, lead into a folder that is not there
-// or cannot be searched, or end at something that is no regular file.
+// Where a save of `file` writes (see followSettingsLinks). False after one
+// line naming `file` when its links lead nowhere a file can be made.
 bool saveTarget(const std::string& file, std::string& target)
 {
-    namespace fs = std::filesystem;
-    // The system's own limit on the links of one path.
-    constexpr int kMostLinks = 40;
-    target = file;
-    for (int links = 0;; ++links) {
-        struct stat info {};
-        if (::lstat(target.c_str(), &info) != 0) {
-            const int error = errno;
-            // No file yet: the part file beside it says what stands in the way.
-            if (links == 0)
-                return true;
-            struct stat folder {};
-            const std::string parent = fs::path(target).parent_path().string();
-            if (error == ENOENT && ::stat(parent.empty() ? "." : parent.c_str(), &folder) == 0 &&
-                S_ISDIR(folder.st_mode))
-                return true;
-            errorMessage(linkLine(file, target) + (error == ENOENT ? ", whose folder does not exist"
-                                                                   : ": " + std::string(std::strerror(error))));
-            return false;
-        }
-        if (!S_ISLNK(info.st_mode)) {
-            // Something else in the place of the file itself is replaced,
-            // as a file would be; one a link leads to is the user's.
-            if (links == 0 || S_ISREG(info.st_mode))
-                return true;
-            errorMessage(linkLine(file, target) + ", which is not a regular file");
-            return false;
-        }
-        std::error_code error;
-        const fs::path next = fs::read_symlink(target, error);
-        if (links == kMostLinks || error) {
-            errorMessage("cannot write \"" + file + "\": " +
-                         (error ? error.message() : std::string(std::strerror(ELOOP))));
-            return false;
-        }
-        target = next.is_absolute() ? next.string() : (fs::path(target).parent_path() / next).string();
-    }
+    const settings_link_end end = followSettingsLinks(file);
+    target = end.target;
+    if (end.fault.empty())
+        return true;
+    errorMessage(end.atLink ? "cannot write \"" + file + "\"" + end.fault : linkLine(file, target) + end.fault);
+    return false;
 }
 
 // Makes `file` + "~" hold what `source` holds (`file` itself, or the file
@@ -293,13 +259,58 @@ bool keepAsBackup(const std::string& file, const std::string& source)
     std::ostringstream text;
     text << in.rdbuf();
     int error = 0;
-    if (copy.name().empty() || !in || !writeWholeFile(copy.name(), text.str(), error) ||
-        (!syncFile(copy.name()) && errno != EINVAL))
+    if (copy.name().empty() || !in || !writeWholeFile(copy.name(), text.str(), error))
+        return false;
+    // The copy holds the same settings, so it is as private as the file.
+    struct stat kept {};
+    if (::stat(source.c_str(), &kept) == 0)
+        (void)::chmod(copy.name().c_str(), kept.st_mode & 07777);
+    if (!syncFile(copy.name()) && errno != EINVAL)
         return false;
     return std::rename(copy.name().c_str(), backup.c_str()) == 0;
 }
 
 } // namespace
+
+settings_link_end followSettingsLinks(const std::string& file)
+{
+    namespace fs = std::filesystem;
+    // The system's own limit on the links of one path.
+    constexpr int kMostLinks = 40;
+    settings_link_end end{file, "", false};
+    std::string& target = end.target;
+    for (int links = 0;; ++links) {
+        struct stat info {};
+        if (::lstat(target.c_str(), &info) != 0) {
+            const int error = errno;
+            // No file yet: the part file beside it says what stands in the way.
+            if (links == 0)
+                return end;
+            struct stat folder {};
+            const std::string parent = fs::path(target).parent_path().string();
+            if (error == ENOENT && ::stat(parent.empty() ? "." : parent.c_str(), &folder) == 0 &&
+                S_ISDIR(folder.st_mode))
+                return end;
+            end.fault = error == ENOENT ? ", whose folder does not exist" : ": " + std::string(std::strerror(error));
+            return end;
+        }
+        if (!S_ISLNK(info.st_mode)) {
+            // Something else in the place of the file itself is replaced,
+            // as a file would be; one a link leads to is the user's.
+            if (links != 0 && !S_ISREG(info.st_mode))
+                end.fault = ", which is not a regular file";
+            return end;
+        }
+        std::error_code error;
+        const fs::path next = fs::read_symlink(target, error);
+        if (links == kMostLinks || error) {
+            end.fault = ": " + (error ? error.message() : std::string(std::strerror(ELOOP)));
+            end.atLink = true;
+            return end;
+        }
+        target = next.is_absolute() ? next.string() : (fs::path(target).parent_path() / next).string();
+    }
+}
 
 void ConfigEvent::OnStartElement(const char* name, const char** attributes)
 {

@@ -3,10 +3,12 @@
 // checks, the two indexes, the deme list, the syntax file and a setup script
 // of the import. Every run ends at once, as it would with that input
 // missing or unreadable; one that waited would be killed by the run's
-// timeout and fail its status. The pipes are never read here either.
+// timeout and fail its status. The pipes are never read here either, nor
+// opened by the program: a writer waiting on one would be let through.
 #include "engine/engine_support.h"
 
 #include "support/child_process.h"
+#include "support/open_watch.h"
 #include "support/project_files.h"
 #include "support/test_home.h"
 
@@ -155,6 +157,39 @@ TEST(InputPipes, EveryRunEndsAtOnceAsWithoutThatInput)
         EXPECT_EQ(run.out, inHome(c.out, home));
         EXPECT_EQ(run.err, inHome(c.err, home));
         c.check(home);
+    }
+}
+
+// The program looks at an input before it opens it: a pipe in the place of
+// the program settings or of a view file is never opened (the system's own
+// record of opens shows none), so no program waiting to write into it is
+// let through to die when the pipe closes.
+TEST(InputPipes, NoPipeAtAnInputIsOpened)
+{
+    const struct {
+        const char* name;
+        std::string pipe;  // below the home
+        std::string script;
+    } cases[] = {
+        {"a pipe as the program settings", "Library/Application Support/vek/config.xml", "get project name\n"},
+        {"a pipe as the deme list", "vek/projects/tiger/views/dl.fed", "load location \"dl\" \"region\"\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir base;
+        TempDir tools;
+        const std::string home = base.path().string();
+        makeHome(home, tools);
+        const std::string pipe = home + "/" + c.pipe;
+        fs::create_directories(fs::path(pipe).parent_path());
+        fs::remove(pipe);
+        ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+        vek_test::OpenWatch watch;
+        ASSERT_EQ(watch.watch(pipe, c.name), "");
+        const vek_test::ProgramRun run = vek_test::runScript(home, c.script, {"-p", "tiger"});
+        EXPECT_NE(run.status, -1) << "it waited until it was killed";
+        EXPECT_EQ(watch.opened().count(c.name), 0u) << run.err;
+        EXPECT_TRUE(isPipe(pipe));
     }
 }
 

@@ -179,7 +179,7 @@ TEST(ProjectCommands, AProjectThatCannotBeOpenedLeavesNoProjectOpen)
 // run as the command would, and the script still runs, with no project open.
 // Only a project file that is not there makes a project that does not
 // exist; one that cannot be opened for another cause is named with the
-// reason.
+// reason, and a link that loops with where it leads.
 TEST(ProjectCommands, AProjectOptionThatFailsFailsTheScriptRun)
 {
     const struct {
@@ -191,7 +191,9 @@ TEST(ProjectCommands, AProjectOptionThatFailsFailsTheScriptRun)
         {"tiger", 0, "tiger\n", ""},
         {"nosuch", 1, "\n", "ERROR: Project nosuch does not exist; no project is open.\n"},
         {"damaged", 1, "\n", "ERROR: cannot read \"%s\": no element found at line 2, column 1\n"},
-        {"looped", 1, "\n", "ERROR: cannot read \"%s\": Too many levels of symbolic links\n"},
+        {"looped", 1, "\n",
+         "ERROR: cannot open project \"looped\": its settings file \"%s\" leads nowhere: it is a link to \"%s\": Too "
+         "many levels of symbolic links\n"},
         {"locked", 1, "\n", "ERROR: cannot read \"%s\": Permission denied\n"},
     };
     for (const auto& c : cases) {
@@ -224,7 +226,7 @@ TEST(ProjectCommands, AProjectOptionThatFailsFailsTheScriptRun)
         const vek_test::ProgramRun& run = *ran;
         EXPECT_EQ(run.out, (name == "nosuch" ? projectFile + "\n" : "") + c.out) << c.project;
         std::string err = c.err;
-        if (const auto at = err.find("%s"); at != std::string::npos)
+        for (auto at = err.find("%s"); at != std::string::npos; at = err.find("%s", at + projectFile.size()))
             err.replace(at, 2, projectFile);
         EXPECT_EQ(run.err, err) << c.project;
         EXPECT_EQ(run.status, c.status) << c.project;
@@ -353,6 +355,87 @@ TEST(ProjectCommands, CreateRefusesAFolderHoldingTheFileThatOpeningItFinds)
         EXPECT_EQ(run.out, "\n") << "no project is open";
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(vek_test::folderState(folder), before);
+    }
+}
+
+// A folder whose settings file (the one opening the name finds) is a link
+// to a file not yet made, in a folder that is there: create project writes
+// the settings through the link, which stays a link, and the project then
+// opens by its name.
+TEST(ProjectCommands, CreateWritesThroughASettingsFileLinkToAFileYetToBeMade)
+{
+    TempDir home;
+    ASSERT_EQ(vek_test::runProgram(home.path(), {"-h"}).status, 0);
+    const std::string folder = home.file("vek/projects/tiger.old");
+    fs::create_directories(folder + "/views");
+    fs::create_directories(home.file("dotfiles"));
+    const fs::path link = folder + "/tiger.project";
+    const fs::path target = home.file("dotfiles/tiger.project");
+    fs::create_symlink(target, link);
+
+    const auto create = runScript(home.path(), "create project \"tiger.old\"\nget project name\n");
+    EXPECT_EQ(create.err, "");
+    EXPECT_EQ(create.out, "tiger\n");
+    EXPECT_EQ(create.status, 0);
+    EXPECT_TRUE(fs::is_symlink(link));
+    std::error_code notLink;
+    EXPECT_EQ(fs::read_symlink(link, notLink), target);
+    EXPECT_TRUE(holds(target.string(), "<NAME data_type='TEXT' describe='Name of project'>tiger</NAME>"))
+        << vek_test::readFile(target.string());
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folder + "/tiger.old.project")));
+
+    const auto load = runScript(home.path(), "load project \"tiger.old\"\nget project \"VIEW_PATH\"\n");
+    EXPECT_EQ(load.err, "");
+    EXPECT_EQ(load.out, projects(home) + "/tiger.old/views\n");
+    EXPECT_EQ(load.status, 0);
+}
+
+// A settings file that is a link leading nowhere a file can be (into a
+// folder that is not there, round in a loop, to a folder) is said in one
+// line naming where it leads, by create project and by load project alike,
+// and nothing is written.
+TEST(ProjectCommands, CreateAndLoadSayASettingsFileLinkLeadsNowhere)
+{
+    const struct {
+        const char* label;
+        const char* to;     // the link's text; "{home}" stands for the home
+        const char* where;  // the line's end after the file's name; "{file}" stands for the link
+    } cases[] = {
+        {"into a missing folder", "{home}/gone/tiger.project",
+         "leads nowhere: it is a link to \"{home}/gone/tiger.project\", whose folder does not exist"},
+        {"round in a loop", "tiger.project",
+         "leads nowhere: it is a link to \"{file}\": Too many levels of symbolic links"},
+        {"to a folder", "{home}/dotfiles", "leads nowhere: it is a link to \"{home}/dotfiles\", which is not a regular file"},
+    };
+    const auto fill = [](std::string text, const std::string& name, const std::string& value) {
+        for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + value.size()))
+            text.replace(at, name.size(), value);
+        return text;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir home;
+        ASSERT_EQ(vek_test::runProgram(home.path(), {"-h"}).status, 0);
+        const std::string folder = home.file("vek/projects/tiger.old");
+        fs::create_directories(folder + "/views");
+        fs::create_directories(home.file("dotfiles"));
+        fs::create_symlink(fill(c.to, "{home}", home.path().string()), folder + "/tiger.project");
+        const std::string before = vek_test::folderState(folder) + vek_test::folderState(home.file("dotfiles"));
+        const std::string file = projects(home) + "/tiger.old/tiger.project";
+        const std::string where = fill(fill(c.where, "{home}", home.path().string()), "{file}", file);
+
+        const auto create = runScript(home.path(), "create project \"tiger.old\"\nget project name\n");
+        EXPECT_EQ(create.err, "ERROR: cannot create project \"tiger.old\": its settings file \"" + file + "\" " +
+                                  where + "\n");
+        EXPECT_EQ(create.out, "\n") << "no project is open";
+        EXPECT_EQ(create.status, 1);
+        const auto load = runScript(home.path(), "load project \"tiger.old\"\nget project name\n");
+        EXPECT_EQ(load.err, "ERROR: cannot open project \"tiger.old\": its settings file \"" + file + "\" " +
+                                where + "\n");
+        EXPECT_EQ(load.out, "\n") << "no project is open";
+        EXPECT_EQ(load.status, 1);
+        EXPECT_EQ(vek_test::folderState(folder) + vek_test::folderState(home.file("dotfiles")), before);
+        EXPECT_FALSE(fs::exists(home.file("gone")));
     }
 }
 
@@ -560,6 +643,68 @@ TEST(ProjectCommands, SettingsFilesThatAreLinksAreWrittenThroughThem)
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(backup))) << c.file;
         EXPECT_EQ(vek_test::readFile(backup.string()), before) << c.file;
         EXPECT_EQ(vek_test::folderNames(kept.parent_path()), file.filename().string()) << c.file;
+    }
+}
+
+// A save keeps the permissions of the settings file it replaces, of the
+// file a link leads to where it is one: a private file stays private, a
+// read-only one is still saved and stays read-only, and so does its backup.
+// A settings file made anew gets 0666 less the umask.
+TEST(ProjectCommands, ASaveKeepsTheSettingsFilesPermissions)
+{
+    const mode_t umaskNow = ::umask(022);
+    ::umask(umaskNow);
+    const struct {
+        const char* file;    // below the home
+        bool linked;         // a link to the file, kept in a folder of dotfiles
+        const char* script;  // sets and saves a setting of that file
+        const char* saved;   // what the file holds after
+        bool madeBySave;     // the save makes the file when it is not there
+    } files[] = {
+        {"Library/Application Support/vek/config.xml", false, "set sparks path '/data/SPARKS'\n",
+         ">/data/SPARKS</SPARKS_PATH>", true},
+        {"Library/Application Support/vek/config.xml", true, "set sparks path '/data/SPARKS'\n",
+         ">/data/SPARKS</SPARKS_PATH>", true},
+        {"vek/projects/demo/demo.project", false, "set project \"K\" \"now\" save project\n", ">now</K>", false},
+        {"vek/projects/demo/demo.project", true, "set project \"K\" \"now\" save project\n", ">now</K>", false},
+    };
+    for (const auto& f : files) {
+        for (const int mode : {0600, 0640, 0444, -1}) {
+            if (mode < 0 && !f.madeBySave)
+                continue;
+            SCOPED_TRACE(std::string(f.file) + (f.linked ? " through a link" : "") + ", mode " +
+                         (mode < 0 ? "none: a new file" : std::to_string(mode)));
+            TempDir home;
+            writeProject(home.path(), "demo", key("STUDBOOK", "demo.studbook"));
+            vek_test::writeLastProject(home.path(), "demo");
+            const fs::path file = home.file(f.file);
+            fs::path kept = file;
+            if (f.linked) {
+                kept = home.path() / "dotfiles" / file.filename();
+                fs::create_directories(kept.parent_path());
+                fs::permissions(kept.parent_path(), fs::perms::owner_all);
+                fs::rename(file, kept);
+                fs::create_symlink(kept, file);
+            }
+            if (mode < 0)
+                fs::remove(kept);
+            else
+                ASSERT_EQ(::chmod(kept.c_str(), static_cast<mode_t>(mode)), 0);
+
+            const auto run = runScript(home.path(), f.script);
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(run.err, "");
+            EXPECT_EQ(fs::is_symlink(file), f.linked);
+            EXPECT_TRUE(holds(kept.string(), f.saved)) << vek_test::readFile(kept.string());
+            const mode_t expected = mode < 0 ? (0666 & ~umaskNow) : static_cast<mode_t>(mode);
+            struct stat info {};
+            ASSERT_EQ(::stat(kept.c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 07777, expected);
+            if (mode >= 0) {
+                ASSERT_EQ(::stat((file.string() + "~").c_str(), &info), 0) << "a backup is kept";
+                EXPECT_EQ(info.st_mode & 07777, expected) << "the backup";
+            }
+        }
     }
 }
 

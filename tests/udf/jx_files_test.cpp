@@ -10,6 +10,7 @@
 #include "support/file_size_limit.h"
 #include "support/folder_state.h"
 #include "support/held_locks.h"
+#include "support/open_watch.h"
 #include "support/test_home.h"
 #include "udf_test_support.h"
 
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -195,6 +197,41 @@ TEST(ReadFile, NoInputButARegularFileIsOpenedAndNoneIsWaitedOn)
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status)) << "the open waited (killed by signal " << WTERMSIG(status) << ")";
         EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+}
+
+// An input's type is looked at before it is opened: a pipe, a device or a
+// folder is never opened at all (a writer waiting on the pipe would be let
+// through, a device's open run), whether named itself or through a link,
+// while a regular file opens once, named or linked.
+TEST(ReadFile, OnlyARegularFileIsEverOpenedAsAnInput)
+{
+    TempDir dir;
+    writeFile(dir.file("plain.txt"), "a line\n");
+    ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);
+    const bool device = ::mknod(dir.file("device").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    std::filesystem::create_directory(dir.file("folder"));
+    std::filesystem::create_symlink("plain.txt", dir.file("to-plain"));
+    std::filesystem::create_symlink("pipe", dir.file("to-pipe"));
+    const struct {
+        const char* name;
+        int error;  // 0: opens
+    } cases[] = {
+        {"plain.txt", 0}, {"to-plain", 0},       {"pipe", ENODEV},
+        {"to-pipe", ENODEV}, {"device", ENODEV}, {"folder", EISDIR},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.name) == "device" && !device)
+            continue;  // no device can be made here (an ordinary user)
+        vek_test::OpenWatch watch;
+        ASSERT_EQ(watch.watch(dir.file(c.name), c.name), "");
+        const int fd = openInput(dir.file(c.name));
+        const int error = fd < 0 ? errno : 0;
+        if (fd >= 0)
+            ::close(fd);
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(watch.opened().count(c.name), c.error == 0 ? 1u : 0u) << "opened while it was looked at";
     }
 }
 
@@ -737,6 +774,54 @@ TEST(PartFile, AWriterHoldsItsPartWhileItHasIt)
         }
         EXPECT_FALSE(std::filesystem::exists(part));
         EXPECT_EQ(std::filesystem::exists(target), committed);
+    }
+}
+
+// A file replaced through a part file keeps its permission bits, a private
+// or read-only one included, whichever writer replaces it; a new file gets
+// 0666 less the umask.
+TEST(PartFile, AReplacedFileKeepsItsPermissions)
+{
+    struct UmaskKept {
+        mode_t saved;
+        ~UmaskKept() { ::umask(saved); }
+    } const kept{::umask(022)};
+    const struct {
+        const char* label;
+        int mode;  // the file there before; -1 for none
+    } cases[] = {
+        {"a private file", 0600}, {"a group's file", 0640}, {"a read-only file", 0444}, {"a new file", -1},
+    };
+    const std::function<bool(const std::string&)> writers[] = {
+        [](const std::string& target) {
+            PartFile part(target);
+            writeFile(part.name(), "new");
+            return part.commit();
+        },
+        [](const std::string& target) {
+            WriteFile file;
+            file.setFileName(target);
+            if (!file.fileOpen())
+                return false;
+            file.write("new");
+            return file.fileClose();
+        },
+    };
+    for (const auto& c : cases) {
+        for (const auto& write : writers) {
+            SCOPED_TRACE(c.label);
+            TempDir dir;
+            const std::string target = dir.file("settings.xml");
+            if (c.mode >= 0) {
+                writeFile(target, "old");
+                ASSERT_EQ(::chmod(target.c_str(), static_cast<mode_t>(c.mode)), 0);
+            }
+            EXPECT_TRUE(write(target));
+            EXPECT_EQ(readFile(target), "new");
+            struct stat info {};
+            ASSERT_EQ(::stat(target.c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 07777, c.mode >= 0 ? static_cast<mode_t>(c.mode) : 0644u);
+        }
     }
 }
 

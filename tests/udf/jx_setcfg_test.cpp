@@ -944,6 +944,46 @@ TEST(Configuration, ASaveWritesThroughALinkAndKeepsIt)
     }
 }
 
+// A settings file linked into another file system (dotfiles on a memory
+// file system) cannot get its backup as a second link: the backup is a
+// copy, and as private as the file it copies.
+TEST(Configuration, ABackupCopyIsAsPrivateAsTheFile)
+{
+    vek_test::TempDir dir;
+    std::string elsewhere = "/dev/shm/vek-test-XXXXXX";
+    struct stat here {};
+    struct stat there {};
+    if (::mkdtemp(elsewhere.data()) == nullptr)
+        GTEST_SKIP() << "no memory file system to link into";
+    const struct Gone {
+        std::string folder;
+        ~Gone() { std::filesystem::remove_all(folder); }
+    } gone{elsewhere};
+    ASSERT_EQ(::stat(dir.path().c_str(), &here), 0);
+    ASSERT_EQ(::stat(elsewhere.c_str(), &there), 0);
+    if (here.st_dev == there.st_dev)
+        GTEST_SKIP() << "the memory file system is the test folder's own";
+    const std::string kept = elsewhere + "/settings.xml";
+    writeFile(kept, declaration + "<CONFIGURATION type='SYSTEM'>\n</CONFIGURATION>\n");
+    for (const mode_t mode : {0600, 0640, 0444}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(::chmod(kept.c_str(), mode), 0);
+        std::filesystem::remove(dir.file("settings.xml"));
+        std::filesystem::create_symlink(kept, dir.file("settings.xml"));
+        Configuration config;
+        placeIn(config, dir, "settings");
+        pinUpdate(config);
+        EXPECT_TRUE(config.set("KEY", "TEXT", "new", "k"));
+        EXPECT_TRUE(config.save());
+        struct stat backup {};
+        ASSERT_EQ(::lstat(dir.file("settings.xml~").c_str(), &backup), 0);
+        EXPECT_EQ(backup.st_mode & 07777, mode) << "the backup";
+        struct stat file {};
+        ASSERT_EQ(::stat(kept.c_str(), &file), 0);
+        EXPECT_EQ(file.st_mode & 07777, mode) << "the file";
+    }
+}
+
 TEST(Configuration, ListConfigurationPrintsDescriptionsAndValues)
 {
     struct Case {
