@@ -17,7 +17,7 @@ namespace vek_test {
 
 class OpenWatch {
 public:
-    OpenWatch() : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+    OpenWatch() : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), error_(fd_ < 0 ? errno : 0) {}
     ~OpenWatch()
     {
         if (fd_ >= 0)
@@ -27,7 +27,7 @@ public:
     OpenWatch& operator=(const OpenWatch&) = delete;
 
     // "" when the watch is set up, else the system's reason.
-    std::string why() const { return fd_ >= 0 ? std::string() : std::strerror(errno); }
+    std::string why() const { return fd_ >= 0 ? std::string() : std::strerror(error_); }
 
     // Starts watching the file at `path` (the entry itself where it is a
     // link's end: the watch follows links) under `label`. "" when watched;
@@ -60,6 +60,7 @@ public:
 
 private:
     int fd_;                             // the inotify descriptor; -1 when the system gave none
+    int error_;                          // why there is none; 0 when there is
     std::map<int, std::string> labels_;  // watch descriptor → label
     std::set<std::string> opened_;       // labels seen opened so far
 };
