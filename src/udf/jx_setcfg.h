@@ -64,11 +64,13 @@ private:
     bool m_hasKey = false;    // the open element had attributes (so it is a key)
 };
 
-// Where the links of a settings file lead, as a save follows them.
+// Where the links of a settings file lead, as a save follows them. A fault
+// goes on a line after the target's name: ", whose folder does not exist",
+// ", which is not a regular file", or ": " and the system's reason.
 struct settings_link_end {
-    std::string target;  // the file a save writes: the file itself, the file at the end of its links (there or not), or the last link reached
-    std::string fault;   // "" when a file can be written at target; else what stands in the way, as a line goes on after the target (", whose folder does not exist", ", which is not a regular file" or ": " and the system's reason)
-    bool atLink;         // the fault is the last link's own (it loops or cannot be read), target naming that link; false otherwise
+    std::string target;  // the file a save writes (the file itself, or where its links end), or the last link reached
+    std::string fault;   // what stands in the way of writing at target; "" when nothing does
+    bool atLink;         // the fault is the last link's own (it loops or cannot be read); false otherwise
 };
 
 // Follows `file`, when it is a symbolic link, link by link (a relative one

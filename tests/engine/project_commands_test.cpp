@@ -405,7 +405,8 @@ TEST(ProjectCommands, CreateAndLoadSayASettingsFileLinkLeadsNowhere)
          "leads nowhere: it is a link to \"{home}/gone/tiger.project\", whose folder does not exist"},
         {"round in a loop", "tiger.project",
          "leads nowhere: it is a link to \"{file}\": Too many levels of symbolic links"},
-        {"to a folder", "{home}/dotfiles", "leads nowhere: it is a link to \"{home}/dotfiles\", which is not a regular file"},
+        {"to a folder", "{home}/dotfiles",
+         "leads nowhere: it is a link to \"{home}/dotfiles\", which is not a regular file"},
     };
     const auto fill = [](std::string text, const std::string& name, const std::string& value) {
         for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + value.size()))
