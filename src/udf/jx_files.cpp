@@ -54,7 +54,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace jx_lib {
@@ -184,6 +183,12 @@ std::string createPartName(const std::string& target, HeldEntry& held, std::size
     const std::string writer = std::to_string(::getpid());
     const std::size_t limit = nameLimitOf(target);
     const std::string end = ".part";
+    // A target the folder cannot name would only fail at the rename, after
+    // every byte was written.
+    if (name.size() > limit) {
+        errno = ENAMETOOLONG;
+        return "";
+    }
     // A name left by an earlier process of the same id is skipped, never
     // reused.
     const auto nextName = [&] {
@@ -287,24 +292,6 @@ bool renameDurably(const std::string& part, const std::string& target, std::stri
     (void)syncFolderOf(target);
     return true;
 }
-
-namespace {
-
-// renameat2 with RENAME_NOREPLACE, through the system call itself where the
-// C library has no wrapper.
-int renameNoReplace(const char* from, const char* to)
-{
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 28))
-    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
-#elif defined(SYS_renameat2)
-    return static_cast<int>(::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 1U));  // RENAME_NOREPLACE
-#else
-    errno = EINVAL;
-    return -1;
-#endif
-}
-
-} // namespace
 
 bool placeDurably(const std::string& part, const std::string& target, std::string& reason)
 {

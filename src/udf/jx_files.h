@@ -76,7 +76,8 @@ private:
 // longer than the folder takes, <name> is shortened to its longest prefix
 // that fits followed by "~" and eight hex digits of a hash of the whole
 // name: still a part of `target` to isPartNameOf, and of the form the
-// sweeps take. Empty, with errno set, when the folder refuses it.
+// sweeps take. Empty, with errno set, when the folder refuses it, and with
+// ENAMETOOLONG when `target`'s own name is longer than the folder takes.
 [[nodiscard]] std::string createPartName(const std::string& target, HeldEntry& held, std::size_t room = 0);
 // Whether `part` is a part name createPartName made for `target` (in any
 // process), shortened or not; a leftover of a killed writer is such a name.

@@ -149,20 +149,6 @@ std::string runName(const std::string& folder, const std::string& head, const st
     return (fs::path(folder) / name).string();
 }
 
-// renameat2 with RENAME_NOREPLACE, through the system call itself where the
-// C library has no wrapper; EINVAL where there is neither.
-int renameNoReplace(const char* from, const char* to)
-{
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 28))
-    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
-#elif defined(SYS_renameat2)
-    return static_cast<int>(::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 1U));  // RENAME_NOREPLACE
-#else
-    errno = EINVAL;
-    return -1;
-#endif
-}
-
 // Renames the folder `from` to `to` only where nothing has that name. Where
 // the file system knows no such rename (NFS, older kernels: EINVAL, ENOSYS),
 // a plain one after a look: a rename replaces an empty folder, but a name
@@ -207,6 +193,18 @@ std::string makeAnonymous(const std::string& folder, const std::string& path, mo
 }
 
 } // namespace
+
+int renameNoReplace(const char* from, const char* to)
+{
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 28))
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+#elif defined(SYS_renameat2)
+    return static_cast<int>(::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 1U));  // RENAME_NOREPLACE
+#else
+    errno = EINVAL;
+    return -1;
+#endif
+}
 
 pid_t processIdOf(std::string_view digits)
 {

@@ -28,6 +28,12 @@
 
 namespace jx_lib {
 
+// Renames `from` to `to` only where nothing has the name `to`, in one step
+// (renameat2 with RENAME_NOREPLACE, through the system call itself where the
+// C library has no wrapper). -1 with errno set: EEXIST for a taken name,
+// EINVAL or ENOSYS where the system or the file system knows no such rename.
+[[nodiscard]] int renameNoReplace(const char* from, const char* to);
+
 // The process id a run wrote into a name: `digits` read as a number, when
 // they are written as a run writes its id (digits only, no leading zero)
 // and a process could have that id; 0 otherwise.

@@ -11,6 +11,7 @@
 
 #include "support/foreign_run.h"
 #include "support/held_locks.h"
+#include "support/open_watch.h"
 #include "support/test_home.h"
 
 #include <gtest/gtest.h>
@@ -19,12 +20,10 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <set>
 #include <string>
 #include <thread>
 
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -46,24 +45,6 @@ pid_t goneProcess()
     if (pid > 0)
         waitpid(pid, nullptr, 0);
     return pid;
-}
-
-// The labels of the watched entries that were opened since the watch began,
-// as the inotify descriptor `watcher` (non-blocking) has queued the opens.
-std::set<std::string> openedSoFar(int watcher, const std::map<int, std::string>& labels)
-{
-    std::set<std::string> opened;
-    alignas(inotify_event) char events[4096];
-    for (ssize_t got; (got = read(watcher, events, sizeof events)) > 0;) {
-        for (ssize_t at = 0; at < got;) {
-            inotify_event event {};
-            std::memcpy(&event, events + at, sizeof event);
-            if ((event.mask & IN_OPEN) != 0 && labels.contains(event.wd))
-                opened.insert(labels.at(event.wd));
-            at += static_cast<ssize_t>(sizeof event + event.len);
-        }
-    }
-    return opened;
 }
 
 TEST(Leftovers, ASweepRemovesOnlyTheEntriesOfRunsThatAreGone)
@@ -247,9 +228,8 @@ TEST(Leftovers, ASweepOpensOnlyRegularFiles)
         {"a device as a dead run folder's lock file", "prog-run-" + dead + "-bbbbbb/.lock", device},
         {"a dead writer's part", ".z.csv." + dead + ".0.part", regular},
     };
-    const int watcher = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    ASSERT_GE(watcher, 0) << std::strerror(errno);
-    std::map<int, std::string> watched;  // watch descriptor → label
+    vek_test::OpenWatch watch;
+    ASSERT_EQ(watch.why(), "");
     for (const auto& c : cases) {
         const std::string path = dir.file(c.name);
         if (c.kind == regular)
@@ -258,9 +238,7 @@ TEST(Leftovers, ASweepOpensOnlyRegularFiles)
             ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << c.label;
         else if (mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0)
             continue;  // no device can be made here (an ordinary user)
-        const int watch = inotify_add_watch(watcher, path.c_str(), IN_OPEN);
-        ASSERT_GE(watch, 0) << c.label << ": " << std::strerror(errno);
-        watched[watch] = c.label;
+        ASSERT_EQ(watch.watch(path, c.label), "") << c.label;
     }
 
     // A pipe opened without waiting, a device, anything opened for writing
@@ -273,8 +251,7 @@ TEST(Leftovers, ASweepOpensOnlyRegularFiles)
         EXPECT_FALSE(jx_lib::unheld(dir.file(c.name))) << c.label;
     alarm(0);
 
-    const std::set<std::string> opened = openedSoFar(watcher, watched);
-    close(watcher);
+    const std::set<std::string> opened = watch.opened();
     for (const auto& c : cases) {
         if (c.kind == device && !fs::exists(fs::symlink_status(dir.file(c.name))))
             continue;  // not made
