@@ -2,6 +2,7 @@
 // the reports the analyses write from the fixture studbook rendered through
 // their stylesheets as the default browser renders them.
 #include "engine/engine_support.h"
+#include "platform/opener_support.h"
 
 #include "platform/render/page_render.h"
 #include "report/help_viewer.h"
@@ -400,6 +401,41 @@ TEST(ReportCommands, AReportKeptOutsideTheProjectIsLinkedWhereItIs)
         const std::vector<std::string> links = pageLinks(page);
         ASSERT_EQ(links.size(), 1U);
         EXPECT_EQ(linkedFile(page, links[0]), folder + "/census-all.xml");
+    }
+}
+
+// A report whose name the folder takes, however near the limit, gets its
+// page, through the reports command and through vekopen handed the report
+// itself: the page's own part file must fit the folder too.
+TEST(ReportCommands, AReportOfANameNearTheLimitGetsItsPage)
+{
+    for (const std::size_t length : {242U, 245U, 254U}) {
+        const std::string name = std::string(length - 4, 'c') + ".xml";
+        SCOPED_TRACE(std::to_string(length) + " bytes");
+        TempDir home;
+        ASSERT_EQ(runScript(home.path(), "create project \"a\"\n").status, 0);
+        const std::string reports = home.file("vek/projects/a/reports");
+        const std::string page = reports + "/" + name.substr(0, name.size() - 4) + ".html";
+        writeFile(reports + "/" + name, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?xml-stylesheet type=\"text/xsl\" href=\"" +
+                                            home.file("vek/report/xsl/frame.xsl") + "\"?>\n<ANALYSIS/>\n");
+
+        TempDir tools;
+        vek_test::writeRecordingScript(tools.file("xdg-open"), tools.file("record"));
+        const char* path = std::getenv("PATH");
+        const auto run = runScript(home.path(), "load project \"a\"\nreports\n", {},
+                                   {{"PATH", tools.path().string() + ":" + (path ? path : "/usr/bin:/bin")}});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        const std::string index = home.file("vek/report/index.rendered.html");
+        ASSERT_EQ(vek_test::waitForRecord(tools.file("record"), std::chrono::seconds(30)),
+                  "1\n" + jx_lib::fileUrl(index, "") + "\n");
+        EXPECT_EQ(vek_test::visitLinkedPages(index).count(page), 1U);
+
+        fs::remove(page);
+        const vek_test::OpenerRun direct = vek_test::runOpener(home.path(), jx_lib::fileUrl(reports + "/" + name, ""));
+        EXPECT_EQ(direct.status, 0) << direct.err;
+        EXPECT_EQ(direct.err, "");
+        EXPECT_TRUE(fs::is_regular_file(page));
     }
 }
 
