@@ -5,6 +5,7 @@
 #include "db/file_table.h"
 
 #include "udf/jx_console.h"
+#include "udf/jx_files.h"
 #include "udf/jx_strings.h"
 #include "udf/number_reader.h"
 #include "udf/tokenizer.h"
@@ -84,10 +85,12 @@ bool FileTable::open(const std::string& name)
         errorMessage("No permission to read file \"" + file + "\"");
         return false;
     }
-    TableFile.clear();
-    TableFile.open(file, binary ? std::ios::in | std::ios::binary : std::ios::in);
-    if (!TableFile.is_open())
+    // Opened as an input, so a pipe put in the table's place since the look
+    // above is not waited on.
+    if (!openInputStream(TableFile, file, binary ? std::ios::binary : std::ios::openmode{})) {
+        errorMessage("cannot read \"" + file + "\": " + inputFault(errno));
         return false;
+    }
     TableName = name;
     return true;
 }

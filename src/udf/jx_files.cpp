@@ -406,32 +406,34 @@ void PartFile::discard(const std::string& reason)
 
 ReadFile::~ReadFile() { fileClose(); }
 
-bool ReadFile::fileOpen()
+bool openInputStream(std::ifstream& stream, const std::string& path, std::ios::openmode mode)
 {
-    // A failed close of the file before has said its line; the new one is
-    // opened all the same.
-    if (fileStream.is_open())
-        (void)fileClose();
-    fileStream.clear();
-    const int fd = openInput(getFileName());
+    stream.clear();
+    const int fd = openInput(path);
     if (fd < 0)
         return false;
     // The stream reopens the file already checked through its descriptor's
     // own name, so a pipe put in the file's place meanwhile is never opened.
     // Without /proc the name is opened again: the check was as good as it
     // can be there.
-    std::ios::openmode mode = std::ios::in;
-    if (binary)
-        mode |= std::ios::binary;
-    fileStream.open("/proc/self/fd/" + std::to_string(fd), mode);
-    if (!fileStream.is_open()) {
-        fileStream.clear();
-        fileStream.open(getFileName(), mode);
+    stream.open("/proc/self/fd/" + std::to_string(fd), mode | std::ios::in);
+    if (!stream.is_open()) {
+        stream.clear();
+        stream.open(path, mode | std::ios::in);
     }
     const int error = errno;
     ::close(fd);
     errno = error;
-    return fileStream.is_open();
+    return stream.is_open();
+}
+
+bool ReadFile::fileOpen()
+{
+    // A failed close of the file before has said its line; the new one is
+    // opened all the same.
+    if (fileStream.is_open())
+        (void)fileClose();
+    return openInputStream(fileStream, getFileName(), binary ? std::ios::binary : std::ios::openmode{});
 }
 
 void ReadFile::fileClose()

@@ -146,6 +146,12 @@ void countFailedWrite();
 // errno: "it is a folder", "it is not a regular file", or the system's text.
 [[nodiscard]] std::string inputFault(int error);
 
+// Opens `stream` for reading (with the extra flags of `mode`, binary for
+// one) on `path` through openInput, so only a regular file looked at first
+// is ever opened. False, with errno set as openInput sets it, when it
+// cannot be. Prints nothing.
+[[nodiscard]] bool openInputStream(std::ifstream& stream, const std::string& path, std::ios::openmode mode);
+
 class ReadFile : public FileName {
 public:
     ReadFile() = default;
