@@ -20,6 +20,7 @@
 #include "base/vekusefilter.h"
 #include "genetics/founders.h"
 #include "genetics/kinship_matrix.h"
+#include "bench_home.h"
 #include "sparks_generator.h"
 #include "studbook/vekimportdb.h"
 #include "studbook/veksparks.h"
@@ -44,12 +45,6 @@ double seconds(Clock::time_point from, Clock::time_point to)
     return std::chrono::duration<double>(to - from).count();
 }
 
-void writeText(const fs::path& file, const std::string& text)
-{
-    fs::create_directories(file.parent_path());
-    std::ofstream(file) << text;
-}
-
 // Runs fn with both console streams discarded; returns its result.
 template <typename Fn>
 bool quietly(Fn fn)
@@ -69,19 +64,7 @@ bool quietly(Fn fn)
 // two scripts.
 void writeProject(const fs::path& home)
 {
-    const std::string key = "data_type='TEXT' describe='x'";
-    writeText(home / "vek/projects/bench/bench.project",
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CONFIGURATION type='PROJECT'>\n"
-              "<DB_SYSTEM " + key + ">SQLITE3</DB_SYSTEM>\n<STUDBOOK " + key + ">bench.studbook</STUDBOOK>\n"
-              "<STUDBOOK_FORMAT " + key + ">SPARKS</STUDBOOK_FORMAT>\n"
-              "<STUDBOOK_PATH " + key + ">" + (home / "vek/studbooks").string() + "</STUDBOOK_PATH>\n"
-              "<LOAD_LOCATION data_type='BOOLEAN' describe='x'>TRUE</LOAD_LOCATION>\n"
-              "<VIEW_PATH " + key + ">" + (home / "vek/projects/bench/views").string() + "</VIEW_PATH>\n"
-              "</CONFIGURATION>\n");
-    fs::create_directories(home / "vek/projects/bench/views");
-    writeText(home / "Library/Application Support/vek/config.xml",
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CONFIGURATION type='SYSTEM'>\n"
-              "<PROJECT " + key + ">bench</PROJECT>\n</CONFIGURATION>\n");
+    writeBenchProject(home);
     for (const char* folder : {"vek/report", "export"})
         fs::create_directories(home / folder);
     writeText(home / "vek/scripts/load.vek", "load studbook\n");

@@ -15,6 +15,7 @@
 //
 // Usage: bench_render <home> [megabytes [vekopen...]]. Without a size, or
 // with 0, the report made before in that home is measured again.
+#include "bench_home.h"
 #include "sparks_generator.h"
 #include "studbook/vekimportdb.h"
 #include "udf/jx_console.h"
@@ -43,12 +44,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kRuns = 3;
-
-void writeText(const fs::path& file, const std::string& text)
-{
-    fs::create_directories(file.parent_path());
-    std::ofstream(file) << text;
-}
 
 std::string readText(const fs::path& file)
 {
@@ -105,23 +100,10 @@ measured_run measure(const std::vector<std::string>& command, const fs::path& ho
 // opener stand-in and the census script.
 void writeHome(const fs::path& home)
 {
-    const std::string key = "data_type='TEXT' describe='x'";
-    writeText(home / "vek/projects/bench/bench.project",
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CONFIGURATION type='PROJECT'>\n"
-              "<DB_SYSTEM " + key + ">SQLITE3</DB_SYSTEM>\n<STUDBOOK " + key + ">bench.studbook</STUDBOOK>\n"
-              "<STUDBOOK_FORMAT " + key + ">SPARKS</STUDBOOK_FORMAT>\n"
-              "<STUDBOOK_PATH " + key + ">" + (home / "vek/studbooks").string() + "</STUDBOOK_PATH>\n"
-              "<LOAD_LOCATION data_type='BOOLEAN' describe='x'>TRUE</LOAD_LOCATION>\n"
-              "<VIEW_PATH " + key + ">" + (home / "vek/projects/bench/views").string() + "</VIEW_PATH>\n"
-              "<EXPORT_PATH " + key + ">" + (home / "export").string() + "</EXPORT_PATH>\n"
-              "<REPORT_PATH " + key + ">" + (home / "vek/projects/bench/reports").string() + "</REPORT_PATH>\n"
-              "</CONFIGURATION>\n");
-    fs::create_directories(home / "vek/projects/bench/views");
+    writeBenchProject(home, {{"EXPORT_PATH", (home / "export").string()},
+                             {"REPORT_PATH", (home / "vek/projects/bench/reports").string()}});
     fs::create_directories(home / "vek/projects/bench/reports");
     fs::create_directories(home / "export");
-    writeText(home / "Library/Application Support/vek/config.xml",
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CONFIGURATION type='SYSTEM'>\n"
-              "<PROJECT " + key + ">bench</PROJECT>\n</CONFIGURATION>\n");
     writeText(home / "vek/scripts/census.vek",
               "load studbook\nset census interval day\nset begin date 1600-01-01\ncompute census\n");
     writeText(home / "bin/xdg-open", "#!/bin/sh\nexit 0\n");
