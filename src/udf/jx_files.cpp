@@ -97,7 +97,9 @@ int openInput(const std::string& path)
         return -1;
     }
     // Still without waiting: something put in the file's place since the
-    // look must not hold the run up either.
+    // look must not hold the run up either. A regular file that took the
+    // name meanwhile is a writer's whole new file (a part renamed over it)
+    // and is read as such.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return -1;
@@ -105,7 +107,7 @@ int openInput(const std::string& path)
     int error = 0;
     if (::fstat(fd, &info) != 0)
         error = errno;
-    else if (info.st_dev != looked.st_dev || info.st_ino != looked.st_ino || !S_ISREG(info.st_mode))
+    else if (!S_ISREG(info.st_mode))
         error = ENODEV;
     else {
         const int flags = ::fcntl(fd, F_GETFL);

@@ -134,13 +134,12 @@ void countFailedWrite();
 // a link to a file being an input like any other), so a pipe, a device or a
 // folder is never opened, let alone read (no writer waiting on a pipe is let
 // through, no device's open is run, no terminal becomes the controlling
-// one). The open itself does not wait, and what it opened must be the very
-// file looked at (same device and inode): one put in its place meanwhile is
-// refused as no regular file. The descriptor, blocking for its reads,
-// closed on exec; -1 with errno set when it cannot be opened: EISDIR for a
-// folder, ENODEV for anything else that is no regular file or for a file
-// that changed between the look and the open, the system's number
-// otherwise.
+// one). The open itself does not wait, and what it opened must be a regular
+// file too: a settings file another program replaced meanwhile, whole, in
+// one rename, is read as the new file; anything else put in its place is
+// refused. The descriptor, blocking for its reads, closed on exec; -1 with
+// errno set when it cannot be opened: EISDIR for a folder, ENODEV for
+// anything else that is no regular file, the system's number otherwise.
 [[nodiscard]] int openInput(const std::string& path);
 // What stands in the way of an input that openInput refused, from its
 // errno: "it is a folder", "it is not a regular file", or the system's text.

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <regex>
@@ -25,6 +27,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace jx_lib;
@@ -492,6 +495,40 @@ TEST(Configuration, MissingFileLoadsAsEmptyAndDefaultsStayUnsaved)
     EXPECT_TRUE(nameless.modified);
     EXPECT_FALSE(nameless.save());
     nameless.modified = false;
+}
+
+// Another program replaces the settings file whole, in one rename, again
+// and again (as every save does): each load reads one whole file, the old or
+// the new, never the defaults of a missing file nor a refusal.
+TEST(Configuration, AFileReplacedWhileItIsLoadedReadsWhole)
+{
+    vek_test::TempDir dir;
+    const std::string file = dir.file("shared.xml");
+    const std::string text = declaration + "<CONFIGURATION type='SYSTEM'>\n<KEY data_type='TEXT' describe='k'>x</KEY>\n"
+                                           "</CONFIGURATION>\n";
+    writeFile(file, text);
+    const pid_t saver = fork();
+    ASSERT_GE(saver, 0);
+    if (saver == 0) {
+        const std::string part = dir.file(".shared.xml.part");
+        for (;;) {
+            writeFile(part, text);
+            (void)std::rename(part.c_str(), file.c_str());
+        }
+    }
+    int misread = 0;
+    for (int i = 0; i < 2000; ++i) {
+        Configuration config;
+        placeIn(config, dir, "shared");
+        bool loaded = false;
+        const auto out = capture([&] { loaded = config.load(); });
+        if (!loaded || config.get("KEY").value != "x" || !out.err.empty())
+            ++misread;
+        config.modified = false;
+    }
+    kill(saver, SIGKILL);
+    waitpid(saver, nullptr, 0);
+    EXPECT_EQ(misread, 0);
 }
 
 TEST(Configuration, DestructorSavesAModifiedStore)
