@@ -65,20 +65,15 @@ bool VekEngine::saveAtEnd()
     if (!projectName().empty())
         saved = reportList() && saved;
     saved = projectList() && saved;
-    // A settings file that failed here said so; its destructor must not
-    // try again and say it twice.
-    const auto saveChanged = [&saved](jx_lib::Configuration& settings, bool named) {
-        if (!named || !settings.modified || settings.unreadable())
-            return;
-        if (!settings.save()) {
-            settings.modified = false;
-            saved = false;
-        }
-    };
-    saveChanged(project, !projectName().empty());
+    // A settings file that failed here said so, and its destructor does not
+    // try again.
+    if (!projectName().empty())
+        saved = project.saveChanged() && saved;
     // A biology without a folder belongs to no project and is never written.
-    saveChanged(LifeHistory, !LifeHistory.path.empty());
-    saveChanged(config, !config.name.empty());
+    if (!LifeHistory.path.empty())
+        saved = LifeHistory.saveChanged() && saved;
+    if (!config.name.empty())
+        saved = config.saveChanged() && saved;
     return saved;
 }
 

@@ -29,8 +29,8 @@ Biology::Biology() : jx_lib::Configuration("BIOLOGY", "taxon")
 
 Biology::~Biology()
 {
-    if (modified && !path.empty() && !unreadable())
-        (void)save();
+    if (!path.empty())
+        (void)saveChanged();
     // Saved, failed (said once), unreadable or without a project: the base
     // must not write.
     modified = false;

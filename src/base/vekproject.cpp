@@ -77,8 +77,8 @@ Project::Project()
 
 Project::~Project()
 {
-    if (!projectName.empty() && modified && !unreadable() && !save())
-        modified = false;  // the failure is said once; the base must not try again
+    if (!projectName.empty())
+        (void)saveChanged();
 }
 
 void Project::setName(const std::string& newName)

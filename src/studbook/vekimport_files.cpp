@@ -201,21 +201,33 @@ TemporaryFolder::~TemporaryFolder()
     held_.release();
 }
 
-void TemporaryFolder::removeDead(const std::string& prefix)
+namespace {
+
+// The folder of the run folders, ~/tmp, expanded.
+std::string runFolders()
 {
     std::string folder = "~/tmp";
     jx_lib::checkHomePath(folder);
-    jx_lib::removeDeadRunFolders(folder, std::string(kProgramName) + "-" + prefix);
+    return folder;
+}
+
+// The head of the names of one kind of run folder.
+std::string runHead(const std::string& prefix) { return std::string(kProgramName) + "-" + prefix; }
+
+} // namespace
+
+void TemporaryFolder::removeDead(const std::string& prefix)
+{
+    jx_lib::removeDeadRunFolders(runFolders(), runHead(prefix));
 }
 
 bool TemporaryFolder::make(const std::string& prefix)
 {
-    std::string folder = "~/tmp";
-    jx_lib::checkHomePath(folder);
+    const std::string folder = runFolders();
     std::error_code ec;
     if (!fs::is_directory(folder, ec))
         (void)jx_lib::createDir(folder);  // mkdtemp says it when this failed
-    const std::string head = std::string(kProgramName) + "-" + prefix;
+    const std::string head = runHead(prefix);
     const std::string path = jx_lib::makeRunFolder(folder, head, held_);
     if (path.empty())
         return !vekError("Could not create temporary folder \"" + jx_lib::runTemplate(folder, head) +

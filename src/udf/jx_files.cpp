@@ -275,15 +275,21 @@ bool syncFolderOf(const std::string& path)
     return syncOpened(folder.string(), O_RDONLY | O_DIRECTORY);
 }
 
+void copyPermissions(const std::string& from, const std::string& to)
+{
+    // A file system that keeps no modes (FAT) refuses the change, and the
+    // file then is as it always is there.
+    struct stat source {};
+    if (::stat(from.c_str(), &source) == 0 && S_ISREG(source.st_mode))
+        (void)::chmod(to.c_str(), source.st_mode & 07777);
+}
+
 bool renameDurably(const std::string& part, const std::string& target, std::string& reason)
 {
     // The file replaced keeps its permissions: a private one (a 0600
     // settings file in the user's dotfiles) must not become readable by
-    // everyone through a save. A file system that keeps no modes (FAT)
-    // refuses the change, and the file then is as it always is there.
-    struct stat replaced {};
-    if (::stat(target.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode))
-        (void)::chmod(part.c_str(), replaced.st_mode & 07777);
+    // everyone through a save.
+    copyPermissions(target, part);
     // A file system that cannot sync (EINVAL) keeps the bytes as well as it can.
     if ((!syncFile(part) && errno != EINVAL) || std::rename(part.c_str(), target.c_str()) != 0) {
         reason = lastError(errno);

@@ -87,6 +87,10 @@ private:
 // Puts the folder holding `path` on the disk, so a rename into it survives
 // a power cut. False with errno set.
 [[nodiscard]] bool syncFolderOf(const std::string& path);
+// Gives `to` the permission bits of the regular file `from` (its links
+// followed); nothing when `from` is no regular file or the file system
+// keeps no modes.
+void copyPermissions(const std::string& from, const std::string& to);
 // The durable replace: gives `part` the permission bits of the regular file
 // it replaces (through the target's links; a new file keeps the mode the
 // part was made with, 0666 less the umask), syncs it, renames it over

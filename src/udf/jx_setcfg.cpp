@@ -262,9 +262,7 @@ bool keepAsBackup(const std::string& file, const std::string& source)
     if (copy.name().empty() || !in || !writeWholeFile(copy.name(), text.str(), error))
         return false;
     // The copy holds the same settings, so it is as private as the file.
-    struct stat kept {};
-    if (::stat(source.c_str(), &kept) == 0)
-        (void)::chmod(copy.name().c_str(), kept.st_mode & 07777);
+    copyPermissions(source, copy.name());
     if (!syncFile(copy.name()) && errno != EINVAL)
         return false;
     return std::rename(copy.name().c_str(), backup.c_str()) == 0;
@@ -366,12 +364,16 @@ Configuration::Configuration(const std::string& configType, const std::string& f
 {
 }
 
-Configuration::~Configuration()
+Configuration::~Configuration() { (void)saveChanged(); }
+
+bool Configuration::saveChanged()
 {
     // An unreadable file was said once, when it was loaded; the settings in
     // force go with the program.
-    if (modified && !unreadable())
-        (void)save();
+    if (!modified || unreadable() || save())
+        return true;
+    modified = false;
+    return false;
 }
 
 void Configuration::adjustKey(std::string& key)

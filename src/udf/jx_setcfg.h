@@ -90,8 +90,7 @@ public:
     Configuration();
     // The given type and file name, extension "cfg", no folder.
     Configuration(const std::string& configType, const std::string& fileName);
-    // Saves first when modified and not unreadable (the result is not
-    // looked at).
+    // saveChanged, its result not looked at.
     virtual ~Configuration();
     Configuration(const Configuration&) = delete;
     Configuration& operator=(const Configuration&) = delete;
@@ -150,6 +149,11 @@ public:
     // written beside it in a hidden part file and replaces it only when
     // complete and on the disk).
     [[nodiscard]] virtual bool save();
+    // Saves when modified and not unreadable, as the end of a run and the
+    // destructors do. True when nothing was to be saved or the save went
+    // through; false after save's line, modified then cleared so that no
+    // later save of the end (a destructor's) says it again.
+    bool saveChanged();
     // Whether the last load found the file broken, could not open it or
     // found no regular file in its place, and it is not found missing since:
     // save refuses to write over it and the destructors do not try, until a

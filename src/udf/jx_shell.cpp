@@ -127,6 +127,14 @@ bool runThroughShell(std::string& command)
     return started && waitForChild(pid, status);
 }
 
+// Output still buffered here would otherwise appear after a child's.
+void flushBeforeChild()
+{
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+}
+
 // Starts the program and answers once it runs: its pid; -1 with why := the
 // line when no process could be made or the program could not be started
 // (that child then reaped). The child tells a failed exec through a pipe
@@ -195,10 +203,7 @@ bool execShell(std::string command)
 int childProcess(std::string program, const std::string& argument, bool wait)
 {
     checkHomePath(program);
-    // Output still buffered here would otherwise appear after the child's.
-    std::cout.flush();
-    std::cerr.flush();
-    std::fflush(nullptr);
+    flushBeforeChild();
 
     const pid_t pid = fork();
     if (pid < 0) {
@@ -236,10 +241,7 @@ int childProcess(std::string program, const std::string& argument, bool wait)
 bool runToEnd(std::string program, const std::string& argument, std::string& why)
 {
     checkHomePath(program);
-    // Output still buffered here would otherwise appear after the child's.
-    std::cout.flush();
-    std::cerr.flush();
-    std::fflush(nullptr);
+    flushBeforeChild();
     const pid_t pid = startProgram(program, argument, why);
     if (pid < 0)
         return false;

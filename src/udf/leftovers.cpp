@@ -141,12 +141,20 @@ std::string randomCharacters()
     return text;
 }
 
+// This run's entry of one kind in `folder`, `middle` in the place of the
+// random characters.
+std::string runEntry(const std::string& folder, const std::string& head, const std::string& middle,
+                     const std::string& tail)
+{
+    const std::string name = head + "-" + std::to_string(::getpid()) + "-" + middle + tail;
+    return (fs::path(folder) / name).string();
+}
+
 // This run's name of one kind in `folder`: runTemplate with its "XXXXXX"
 // put in.
 std::string runName(const std::string& folder, const std::string& head, const std::string& tail)
 {
-    const std::string name = head + "-" + std::to_string(::getpid()) + "-" + randomCharacters() + tail;
-    return (fs::path(folder) / name).string();
+    return runEntry(folder, head, randomCharacters(), tail);
 }
 
 // Renames the folder `from` to `to` only where nothing has that name. Where
@@ -303,8 +311,7 @@ void removeLeftovers(const std::string& folder, const std::function<std::string(
 
 std::string runTemplate(const std::string& folder, const std::string& head, const std::string& tail)
 {
-    const std::string name = head + "-" + std::to_string(::getpid()) + "-" + std::string(kRandomLength, 'X') + tail;
-    return (fs::path(folder) / name).string();
+    return runEntry(folder, head, std::string(kRandomLength, 'X'), tail);
 }
 
 pid_t runOfName(const std::string& name, const std::string& head, const std::string& tail)
