@@ -31,6 +31,13 @@ using vek_test::ProgramRun;
 using vek_test::StartedRun;
 using vek_test::TempDir;
 
+// What the folder holds, as folderState lists it, without its own line.
+std::string entriesOf(const fs::path& folder)
+{
+    const std::string state = vek_test::folderState(folder);
+    return state.substr(state.find('\n') + 1);
+}
+
 bool isImportFolder(const fs::path& entry)
 {
     return entry.filename().string().starts_with("vekengine-import-") && fs::is_directory(entry);
@@ -173,10 +180,7 @@ TEST(TemporaryLeftovers, AGeneDropRemovesTheRunFileOfAKilledOne)
     const fs::path tmp = home.path() + "/tmp";
     fs::create_directories(tmp);
     vek_test::writeFile((tmp / "genedrop-a1B2c3.runs").string(), "a user's runs");
-    const auto entries = [&] {
-        const std::string state = vek_test::folderState(tmp);
-        return state.substr(state.find('\n') + 1);
-    };
+    const auto entries = [&] { return entriesOf(tmp); };
     const std::string before = entries();
     // More runs than any gene drop finishes before it is killed.
     vek_test::writeFile(home.file("vek/scripts/long.vek"),
@@ -209,10 +213,7 @@ TEST(TemporaryLeftovers, AGeneDropRemovesTheRunFileOfOneKilledAsTheFirstProcessO
         ASSERT_TRUE(home.ready()) << home.why();
         const fs::path tmp = home.path() + "/tmp";
         fs::create_directories(tmp);
-        const auto entries = [&] {
-            const std::string state = vek_test::folderState(tmp);
-            return state.substr(state.find('\n') + 1);
-        };
+        const auto entries = [&] { return entriesOf(tmp); };
         const std::string before = entries();
         // More runs than any gene drop finishes before it is killed.
         vek_test::writeFile(home.file("vek/scripts/long.vek"),
@@ -290,10 +291,7 @@ TEST(TemporaryLeftovers, EntriesNotMadeByTheProgramSurviveAnImportAndABootstrap)
         const fs::path marked = shared / ("vekengine-import-" + std::to_string(gone) + "-a1B2c3");
         fs::create_directory(marked);
         vek_test::writeFile((marked / "notes.txt").string(), "a user's notes");
-        const auto entries = [&] {
-            const std::string state = vek_test::folderState(shared);
-            return state.substr(state.find('\n') + 1);
-        };
+        const auto entries = [&] { return entriesOf(shared); };
         const std::string before = entries();
 
         const ProgramRun imported = vek_test::runScript(home.path(), "import sparks 'SPOTTED'\n");
