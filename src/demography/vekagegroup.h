@@ -36,7 +36,8 @@ struct age_class {
 inline constexpr std::uint64_t noClass = std::numeric_limits<std::uint64_t>::max();
 
 // Reads the stages of a stage file: each CLASS element with its NAME,
-// LOWER_AGE and UPPER_AGE becomes one age_group, in file order.
+// LOWER_AGE and UPPER_AGE becomes one age_group, in file order; each text
+// is taken whole, without its leading white space.
 class ReadClassEvent final : public jx_lib::XmlEvent<std::vector<age_group>> {
 public:
     void OnStartElement(const char* name, const char** attributes) override;

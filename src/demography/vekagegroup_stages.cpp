@@ -47,6 +47,7 @@ void ReadClassEvent::OnStartElement(const char* name, const char** /*attributes*
 
 void ReadClassEvent::OnCharacterData(const char* text, int length)
 {
+    // The parser hands over an element's text whole, however expat cut it.
     const std::string value = skipWhiteSpace(text, length);
     if (value.empty())
         return;

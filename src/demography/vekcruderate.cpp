@@ -34,6 +34,7 @@ void ReadCensus::OnStartElement(const char* name, const char** /*attributes*/)
 
 void ReadCensus::OnCharacterData(const char* text, int length)
 {
+    // The parser hands over an element's text whole, however expat cut it.
     const std::string value = skipWhiteSpace(text, length);
     if (value.empty())
         return;

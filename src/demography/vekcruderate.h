@@ -24,7 +24,8 @@ struct result_rate {
 };
 
 // Reads a census report: one result_rate per GROUP, with the texts of ID
-// and CENSUS_DATE and the COUNT read as a decimal integer. A GROUP without
+// and CENSUS_DATE (each whole, without its leading white space) and the
+// COUNT read as a decimal integer. A GROUP without
 // CENSUS_DATE repeats the date before.
 class ReadCensus final : public jx_lib::XmlEvent<std::vector<result_rate>> {
 public:

@@ -6,11 +6,15 @@
 
 #include "udf/jx_console.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -21,44 +25,54 @@ XMLEvtHandler* handlerOf(void* userData)
     return static_cast<XMLEvtHandler*>(userData);
 }
 
+// Every event but character data first hands on the text gathered before
+// it, so the handler sees the events in document order.
+XMLEvtHandler* after(void* userData)
+{
+    auto* relay = static_cast<XmlRelay*>(userData);
+    relay->flush();
+    return relay->handler;
+}
+
 void XMLCALL startElement(void* userData, const XML_Char* name, const XML_Char** attributes)
 {
-    handlerOf(userData)->OnStartElement(name, attributes);
+    after(userData)->OnStartElement(name, attributes);
 }
 
 void XMLCALL endElement(void* userData, const XML_Char* name)
 {
-    handlerOf(userData)->OnEndElement(name);
+    after(userData)->OnEndElement(name);
 }
 
 void XMLCALL characterData(void* userData, const XML_Char* text, int length)
 {
-    handlerOf(userData)->OnCharacterData(text, length);
+    if (length > 0)
+        static_cast<XmlRelay*>(userData)->text.append(text, static_cast<std::size_t>(length));
 }
 
 void XMLCALL processingInstruction(void* userData, const XML_Char* target, const XML_Char* data)
 {
-    handlerOf(userData)->OnProcessingInstruction(target, data);
+    after(userData)->OnProcessingInstruction(target, data);
 }
 
 void XMLCALL comment(void* userData, const XML_Char* data)
 {
-    handlerOf(userData)->OnComment(data);
+    after(userData)->OnComment(data);
 }
 
 void XMLCALL startCdataSection(void* userData)
 {
-    handlerOf(userData)->OnStartCdataSection();
+    after(userData)->OnStartCdataSection();
 }
 
 void XMLCALL endCdataSection(void* userData)
 {
-    handlerOf(userData)->OnEndCdataSection();
+    after(userData)->OnEndCdataSection();
 }
 
 void XMLCALL defaultText(void* userData, const XML_Char* text, int length)
 {
-    handlerOf(userData)->OnDefault(text, length);
+    after(userData)->OnDefault(text, length);
 }
 
 int XMLCALL unknownEncoding(void* encodingData, const XML_Char* name, XML_Encoding* info)
@@ -68,29 +82,29 @@ int XMLCALL unknownEncoding(void* encodingData, const XML_Char* name, XML_Encodi
 
 void XMLCALL startNamespaceDecl(void* userData, const XML_Char* prefix, const XML_Char* uri)
 {
-    handlerOf(userData)->OnStartNamespaceDecl(prefix, uri);
+    after(userData)->OnStartNamespaceDecl(prefix, uri);
 }
 
 void XMLCALL endNamespaceDecl(void* userData, const XML_Char* prefix)
 {
-    handlerOf(userData)->OnEndNamespaceDecl(prefix);
+    after(userData)->OnEndNamespaceDecl(prefix);
 }
 
 void XMLCALL xmlDecl(void* userData, const XML_Char* version, const XML_Char* encoding, int standalone)
 {
     // expat gives -1 for an absent standalone declaration; only "no" is 0.
-    handlerOf(userData)->OnXmlDecl(version, encoding, standalone != 0);
+    after(userData)->OnXmlDecl(version, encoding, standalone != 0);
 }
 
 void XMLCALL startDoctypeDecl(void* userData, const XML_Char* name, const XML_Char* systemId,
                               const XML_Char* publicId, int hasInternalSubset)
 {
-    handlerOf(userData)->OnStartDoctypeDecl(name, systemId, publicId, hasInternalSubset != 0);
+    after(userData)->OnStartDoctypeDecl(name, systemId, publicId, hasInternalSubset != 0);
 }
 
 void XMLCALL endDoctypeDecl(void* userData)
 {
-    handlerOf(userData)->OnEndDoctypeDecl();
+    after(userData)->OnEndDoctypeDecl();
 }
 
 bool isXmlWhiteSpace(char c)
@@ -102,14 +116,29 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-// The block size of the file reader; the buffer lives on the stack.
-constexpr std::size_t blockSize = 8192;
+// The block size of the file reader.
+constexpr std::size_t defaultBlockSize = 8192;
+std::size_t blockSize = defaultBlockSize;
 
 } // namespace
+
+void XmlRelay::flush()
+{
+    if (text.empty())
+        return;
+    // Taken out first: the handler may parse on, and must not see it twice.
+    const std::string run = std::move(text);
+    text.clear();
+    // A handler counts in int; a longer run goes in pieces of that size.
+    for (std::size_t at = 0; at < run.size(); at += static_cast<std::size_t>(INT_MAX))
+        handler->OnCharacterData(run.data() + at,
+                                 static_cast<int>(std::min(run.size() - at, static_cast<std::size_t>(INT_MAX))));
+}
 
 XMLParser::XMLParser(XMLEvtHandler* handler) : m_handler(handler)
 {
     assert(handler != NULL);
+    m_relay.handler = handler;
 }
 
 XMLParser::~XMLParser()
@@ -126,7 +155,8 @@ bool XMLParser::Create(const char* encoding, const char* separator)
     if (m_parser == nullptr)
         return false;
     m_handler->OnPostCreate();
-    XML_SetUserData(m_parser, m_handler);
+    m_relay.text.clear();
+    XML_SetUserData(m_parser, &m_relay);
     return true;
 }
 
@@ -144,11 +174,21 @@ bool XMLParser::Parse(const char* buffer, std::uint64_t length, bool isFinal)
     // expat counts in int; a longer block goes in pieces, the last one final.
     while (length > static_cast<std::uint64_t>(INT_MAX)) {
         if (XML_Parse(m_parser, buffer, INT_MAX, XML_FALSE) == XML_STATUS_ERROR)
-            return false;
+            return finish(false, isFinal);
         buffer += INT_MAX;
         length -= INT_MAX;
     }
-    return XML_Parse(m_parser, buffer, static_cast<int>(length), isFinal ? XML_TRUE : XML_FALSE) != XML_STATUS_ERROR;
+    return finish(XML_Parse(m_parser, buffer, static_cast<int>(length), isFinal ? XML_TRUE : XML_FALSE) !=
+                      XML_STATUS_ERROR,
+                  isFinal);
+}
+
+bool XMLParser::finish(bool parsed, bool isFinal)
+{
+    // A reader keeps every event before an error, the text cut by it too.
+    if (!parsed || isFinal)
+        m_relay.flush();
+    return parsed;
 }
 
 bool XMLParser::Parse(const char* text, bool isFinal)
@@ -162,7 +202,9 @@ bool XMLParser::Parse(std::uint64_t length, bool isFinal)
     // GetBuffer never hands out more than an int can count.
     if (length > static_cast<std::uint64_t>(INT_MAX))
         return false;
-    return XML_ParseBuffer(m_parser, static_cast<int>(length), isFinal ? XML_TRUE : XML_FALSE) != XML_STATUS_ERROR;
+    return finish(XML_ParseBuffer(m_parser, static_cast<int>(length), isFinal ? XML_TRUE : XML_FALSE) !=
+                      XML_STATUS_ERROR,
+                  isFinal);
 }
 
 void* XMLParser::GetBuffer(std::uint64_t length)
@@ -369,9 +411,10 @@ xml_file_status parseXmlFile(const std::string& fileName, XMLEvtHandler& handler
     parser.EnableCharacterDataHandler(true);
     status.opened = true;
 
-    char buffer[blockSize];
+    const std::size_t size = blockSize;
+    std::vector<char> buffer(size);
     for (;;) {
-        const std::size_t count = std::fread(buffer, 1, blockSize, file.get());
+        const std::size_t count = std::fread(buffer.data(), 1, size, file.get());
         if (std::ferror(file.get()) != 0) {
             const int error = errno;
             errorMessage("cannot read \"" + fileName + "\": " + std::strerror(error) + then);
@@ -380,7 +423,7 @@ xml_file_status parseXmlFile(const std::string& fileName, XMLEvtHandler& handler
         }
         // A file of exactly n blocks ends with a final empty block.
         const bool atEnd = std::feof(file.get()) != 0;
-        if (!parser.Parse(buffer, static_cast<std::uint64_t>(count), atEnd)) {
+        if (!parser.Parse(buffer.data(), static_cast<std::uint64_t>(count), atEnd)) {
             status.failed = true;
             status.errorLine = parser.GetCurrentLineNumber();
             errorMessage("cannot read \"" + fileName + "\": " + parser.GetErrorString() + " at line " +
@@ -392,6 +435,11 @@ xml_file_status parseXmlFile(const std::string& fileName, XMLEvtHandler& handler
             break;
     }
     return status;
+}
+
+void setXmlBlockSize(std::size_t bytes)
+{
+    blockSize = bytes == 0 ? defaultBlockSize : bytes;
 }
 
 std::string skipXmlWhiteSpace(const char* text, int length)

@@ -16,6 +16,7 @@
 
 #include <expat.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -54,6 +55,20 @@ protected:
     ~XMLEvtHandler() = default;
 };
 
+// What expat's callbacks reach: the handler, and the character data expat
+// has handed over since the last other event. expat cuts a text wherever a
+// block of input ends, at every line end and at every entity or character
+// reference; the handler gets each run of text whole, in one
+// OnCharacterData just before the event that ends it, so what a reader
+// makes of a value never depends on where the blocks fell.
+struct XmlRelay {
+    XMLEvtHandler* handler = nullptr; // not owned
+    std::string text;                 // character data not yet handed on
+
+    // Hands the gathered text, if any, to the handler and forgets it.
+    void flush();
+};
+
 // One expat parser serving one handler (not owned). Every operation that
 // reaches expat needs a parser, that is a successful Create; calling one
 // without is a programming error (assertion "m_parser != NULL").
@@ -74,7 +89,9 @@ public:
     void Destroy();
 
     // Parses a block; false when expat reports an error. Blocks longer than
-    // expat takes in one call are passed in pieces.
+    // expat takes in one call are passed in pieces. The text of the last
+    // block, and of any block ending in an error, is handed on before the
+    // answer; otherwise a text running into the next block waits for it.
     [[nodiscard]] bool Parse(const char* buffer, std::uint64_t length, bool isFinal = true);
     // The same for a NUL-terminated text.
     [[nodiscard]] bool Parse(const char* text, bool isFinal = true);
@@ -121,8 +138,12 @@ public:
     void EnableDoctypeDeclHandler(bool enable = true);
 
 private:
+    // The answer of a parse step; a final or failed one hands on the text.
+    bool finish(bool parsed, bool isFinal);
+
     XML_Parser m_parser = nullptr;  // owned; null before Create and after Destroy
     XMLEvtHandler* const m_handler; // not owned, never replaced
+    XmlRelay m_relay;               // expat's user data
 };
 
 namespace jx_lib {
@@ -136,13 +157,18 @@ struct xml_file_status {
 
 // Feeds the file through a fresh parser (encoding forced to UTF-8, only the
 // element and character-data callbacks on) into handler, in blocks of 8,192
-// bytes. Prints nothing when the file cannot be opened or is no regular
+// bytes (see setXmlBlockSize). Prints nothing when the file cannot be opened or is no regular
 // file (a folder, a pipe, a device; none is waited on). A syntax error or a
 // read error ends the reading after one error line naming the file (and the
 // line and column of a syntax error), then "; " and the advice when there is
 // one.
 xml_file_status parseXmlFile(const std::string& fileName, XMLEvtHandler& handler,
                              const std::string& advice = std::string());
+
+// Sets the size of the blocks parseXmlFile reads (at least 1; 0 restores
+// 8,192). For tests: a reader must get the same values from blocks of one
+// byte as from one block.
+void setXmlBlockSize(std::size_t bytes);
 
 // The first length bytes of text without their leading white space (blank,
 // tab, line feed, vertical tab, form feed, carriage return); "" for a

@@ -8,6 +8,7 @@
 #include "base/vekfilter.h"
 #include "demography_test_support.h"
 #include "support/console_checks.h"
+#include "support/xml_blocks.h"
 
 #include <gtest/gtest.h>
 
@@ -301,3 +302,22 @@ TEST_F(StageFile, MalformedFileKeepsTheStagesBeforeTheError)
 }
 
 } // namespace
+
+// A stage file read from blocks of one byte gives the stages of one block:
+// a name with a reference and an age whose digits are cut apart stay whole.
+TEST_F(StageFile, StagesAreReadWholeFromBlocksOfAnySize)
+{
+    const std::string home = useHome("blocks");
+    write(home + "/s.stages", "<STAGES><CLASS><NAME>Cub &amp; juvenile</NAME><LOWER_AGE>0</LOWER_AGE>"
+                              "<UPPER_AGE>12</UPPER_AGE></CLASS><CLASS><NAME>adult</NAME>"
+                              "<LOWER_AGE>1&#50;</LOWER_AGE><UPPER_AGE>40</UPPER_AGE></CLASS></STAGES>\n");
+    vek::View.classCount = 25;
+    for (const std::size_t block : {1U, 3U, 8192U}) {
+        const vek_test::XmlBlocks blocks(block);
+        vek::AgeGroup groups;
+        groups.ageBased = false;
+        groups.setStageModelFile(home + "/s.stages");
+        vek_test::capture([&] { ASSERT_TRUE(groups.initialize()); });
+        EXPECT_EQ(names(groups), "[Cub & juvenile 0.0 12.0][adult 12.0 40.0]") << block;
+    }
+}

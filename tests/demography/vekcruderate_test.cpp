@@ -7,6 +7,7 @@
 #include "base/vekfilter.h"
 #include "demography_test_support.h"
 #include "support/console_checks.h"
+#include "support/xml_blocks.h"
 
 #include <gtest/gtest.h>
 
@@ -212,3 +213,20 @@ TEST_F(CrudeRateTest, BirthAndDeathRatesAsTheyStand)
 }
 
 } // namespace
+
+// The census read back from blocks of one byte, and with references inside
+// its texts, holds the same records as from one block: a count or a date is
+// never cut to the piece after a block's end.
+TEST_F(CrudeRateTest, CensusTextsAreReadWholeFromBlocksOfAnySize)
+{
+    const std::string file = dir.file("census.xml");
+    vek_test::writeFile(file, "<ANALYSIS>\n<GROUP><ID>a &amp; b</ID><CENSUS_DATE>1970-05-10</CENSUS_DATE>"
+                              "<COUNT>16</COUNT></GROUP>\n<GROUP><ID>&#99;d</ID><CENSUS_DATE>1970-&#48;8-10"
+                              "</CENSUS_DATE><COUNT>1&#52;</COUNT></GROUP>\n</ANALYSIS>\n");
+    for (const std::size_t block : {1U, 5U, 8192U}) {
+        const vek_test::XmlBlocks blocks(block);
+        vek::CrudeGrowthRate rate;
+        ASSERT_TRUE(rate.importData(file)) << block;
+        EXPECT_EQ(records(rate), "[a & b|1970-05-10|16][cd|1970-08-10|14]") << block;
+    }
+}

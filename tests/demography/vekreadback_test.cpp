@@ -13,6 +13,7 @@
 #include "agetable_test_support.h"
 #include "lifetable_test_support.h"
 #include "support/console_checks.h"
+#include "support/xml_blocks.h"
 #include "udf/jx_strings.h"
 
 #include <gtest/gtest.h>
@@ -96,9 +97,13 @@ std::vector<readback_case> cases()
 
 class ReadBack : public demography_test::DemographyTest {};
 
+// Each case also from blocks of one byte: a value is never cut to the piece
+// after a block's end.
 TEST_F(ReadBack, FecundityAndMortalityMergedByPosition)
 {
+    for (const std::size_t block : {8192U, 1U})
     for (const readback_case& c : cases()) {
+        const vek_test::XmlBlocks blocks(block);
         vek_test::writeFile(dir.file("f.xml"), c.fecundity);
         vek::LifeTable table;
         ASSERT_TRUE(table.readFecundityFile(dir.file("f.xml"))) << c.label;
@@ -151,7 +156,7 @@ TEST_F(ReadBack, TextCutAtTheBlockBoundaryIsReadWhole)
         reader.setFileName(dir.file("cut.xml"));
         reader.event->watched = label;
         ASSERT_TRUE(reader.parseFile()) << label;
-        EXPECT_EQ(reader.event->pieces, 2) << label << ": the text must arrive cut for the case to hold";
+        EXPECT_EQ(reader.event->pieces, 1) << label << ": the parser hands the text over whole";
         std::vector<vek::life_table> table;
         reader.event->exportData(table);
         lifetable_test::expectRows(table, {expected}, label);
@@ -181,7 +186,9 @@ TEST_F(ReadBack, AgeDistributionCounts)
          lifetable_test::ageReport("30.60", {"some", "  6", ""}), {0, 6}, 30.6},
         {"stages: no CLASS_WIDTH", "<ANALYSIS><GROUP><ID>adult</ID><COUNT>2.5</COUNT></GROUP></ANALYSIS>", {2.5}, 0},
     };
+    for (const std::size_t block : {8192U, 1U})
     for (const age_case& c : ageCases) {
+        const vek_test::XmlBlocks blocks(block);
         vek_test::writeFile(dir.file("age.xml"), c.document);
         jx_lib::ReadXml<vek::ReadAgeDistribution> reader;
         reader.setFileName(dir.file("age.xml"));

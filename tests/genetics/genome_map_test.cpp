@@ -4,6 +4,7 @@
 
 #include "support/console_checks.h"
 #include "support/test_home.h"
+#include "support/xml_blocks.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,10 @@ const genome_case kCases[] = {
 TEST(GenomeMap, GenomeFiles)
 {
     TempDir dir;
+    // Also from blocks of one byte: no number is cut to its last piece.
+    for (const std::size_t block : {8192U, 1U})
     for (const genome_case& c : kCases) {
+        const vek_test::XmlBlocks blocks(block);
         const std::string file = dir.file("case.genome");
         vek_test::writeFile(file, "<?xml version=\"1.0\"?>\n<GENOME>" + c.body + "</GENOME>\n");
         vek::GenomeMap map;

@@ -6,6 +6,7 @@
 
 #include "support/console_checks.h"
 #include "support/test_home.h"
+#include "support/xml_blocks.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,10 @@ const genes_case kCases[] = {
 TEST(SourceGenes, GenesFiles)
 {
     TempDir dir;
+    // Also from blocks of one byte: no number is cut to its last piece.
+    for (const std::size_t block : {8192U, 1U})
     for (const genes_case& c : kCases) {
+        const vek_test::XmlBlocks blocks(block);
         const std::string file = dir.file("case.genes");
         vek_test::writeFile(file, "<?xml version=\"1.0\"?>\n<GENES><MODEL>  test model</MODEL>" + c.body + "</GENES>\n");
         vek::SourceGenes genes;

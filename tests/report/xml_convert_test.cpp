@@ -4,6 +4,7 @@
 
 #include "report/xml_report.h"
 #include "support/test_home.h"
+#include "support/xml_blocks.h"
 #include "udf/jx_console.h"
 
 #include <gtest/gtest.h>
@@ -38,11 +39,15 @@ TEST(TextEvent, OutlineOfCompactDocuments)
         {"leading white space dropped, trailing kept", "<R><S>\t a b  </S></R>", "  R:     S: a b  \n"},
         {"siblings", "<R><A>1</A><B>2</B></R>", "  R:     A: 1\n    B: 2\n"},
         {"empty element", "<R><E/><F>x</F></R>", "  R:     E:     F: x\n"},
-        {"entity", "<R>Smith &amp; Sons</R>", "  R: Smith \n&\nSons\n"},
+        {"entity", "<R>Smith &amp; Sons</R>", "  R: Smith & Sons\n"},
     };
     vek_test::TempDir dir;
-    for (const auto& c : cases)
-        EXPECT_EQ(outline(dir, c.xml), c.text) << c.label;
+    // Also from blocks of one byte: a text is one line, however it was cut.
+    for (const std::size_t block : {8192U, 1U})
+        for (const auto& c : cases) {
+            const vek_test::XmlBlocks blocks(block);
+            EXPECT_EQ(outline(dir, c.xml), c.text) << c.label << ", blocks of " << block;
+        }
 }
 
 TEST(TextEvent, OutlineOfAWrittenReport)

@@ -6,6 +6,7 @@
 #include "udf/jx_console.h"
 
 #include "support/test_home.h"
+#include "support/xml_blocks.h"
 #include "udf_test_support.h"
 
 #include <gtest/gtest.h>
@@ -77,8 +78,12 @@ TEST(ErrorCatalogue, ReadsEveryEntryWhateverTheLayout)
          "<E><ERROR><ID>1</ID><MESSAGE>one</MESSAGE></ERROR><ERROR><ID>2</ID><MESSAGE>two</BROKEN></ERROR></E>",
          {{1, "one"}}},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(readCatalogue(c.document), c.expected) << c.label;
+    // Also from blocks of one byte: no text is cut to its last piece.
+    for (const std::size_t block : {8192U, 1U})
+        for (const auto& c : cases) {
+            const vek_test::XmlBlocks blocks(block);
+            EXPECT_EQ(readCatalogue(c.document), c.expected) << c.label << ", blocks of " << block;
+        }
 }
 
 TEST(ErrorCatalogue, AnIdBeyond32BitsIsSkippedWithOneLine)

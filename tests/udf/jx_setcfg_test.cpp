@@ -13,6 +13,7 @@
 #include "support/folder_state.h"
 #include "support/ordinary_user.h"
 #include "support/test_home.h"
+#include "support/xml_blocks.h"
 #include "udf_test_support.h"
 
 #include <gtest/gtest.h>
@@ -441,7 +442,10 @@ TEST(Configuration, LoadFollowsTheReadingRules)
          {{"K", {"  v ", "TEXT", "k"}}}},
     };
     vek_test::TempDir dir;
+    // Also from blocks of one byte: no value is cut to its last piece.
+    for (const std::size_t block : {8192U, 1U})
     for (const auto& c : cases) {
+        const vek_test::XmlBlocks blocks(block);
         Configuration config;
         placeIn(config, dir, "rules");
         EXPECT_TRUE(config.set("OLD", "INTEGER", "7", "Default"));

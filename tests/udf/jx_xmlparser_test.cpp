@@ -6,6 +6,7 @@
 #include "udf/jx_console.h"
 
 #include "support/test_home.h"
+#include "support/xml_blocks.h"
 #include "udf_test_support.h"
 
 #include <gtest/gtest.h>
@@ -113,10 +114,9 @@ TEST(ReadXml, DeliversElementsAndTextRunsInDocumentOrder)
         Events expected;
     } cases[] = {
         {"empty element tag", "<r><e/></r>", {"create", "S:r", "S:e", "E:e", "E:r"}},
-        {"reference splits a text into three runs", "<r>a &amp; b</r>",
-         {"create", "S:r", "C:a ", "C:&", "C: b", "E:r"}},
-        {"layout between elements arrives as text", "<r>\n  <e>x</e>\n</r>",
-         {"create", "S:r", "C:\n", "C:  ", "S:e", "C:x", "E:e", "C:\n", "E:r"}},
+        {"a reference stays inside its run", "<r>a &amp; b</r>", {"create", "S:r", "C:a & b", "E:r"}},
+        {"layout between elements arrives as text, one run each", "<r>\n  <e>x</e>\n</r>",
+         {"create", "S:r", "C:\n  ", "S:e", "C:x", "E:e", "C:\n", "E:r"}},
         {"attributes in written order, decoded and normalised", "<r b='1' a='x&lt;y' c='t\tz'/>",
          {"create", "S:r b=1 a=x<y c=t z", "E:r"}},
         {"comments, instructions and declarations reach no handler; CDATA text does",
@@ -218,7 +218,7 @@ TEST(ReadXml, BrokenDocumentsKeepEarlierEventsAndReportFileAndLine)
 TEST(ReadXml, TextAcrossTheBlockBoundariesArrivesWhole)
 {
     // Documents of 8191, 8192, 8193 and 20000 bytes whose one text crosses
-    // every 8,192-byte block boundary: the runs joined give the whole text.
+    // every 8,192-byte block boundary arrive as one run.
     for (const std::size_t size : {8191U, 8192U, 8193U, 20000U}) {
         const std::string head = "<r>";
         const std::string tail = "</r>";
@@ -228,12 +228,40 @@ TEST(ReadXml, TextAcrossTheBlockBoundariesArrivesWhole)
         bool failed = true;
         const Events events = readDocument(head + text + tail, &failed);
         EXPECT_FALSE(failed) << size;
-        std::string joined;
-        for (const auto& e : events)
-            if (e.rfind("C:", 0) == 0)
-                joined += e.substr(2);
-        EXPECT_EQ(joined, text) << size;
-        EXPECT_EQ(events.back(), "E:r") << size;
+        EXPECT_EQ(events, (Events{"create", "S:r", "C:" + text, "E:r"})) << size;
+    }
+}
+
+// Whatever the size of the blocks the file is read in, down to one byte, a
+// reader gets the same events: each run of text whole, references, line
+// ends, CDATA and comments inside it included.
+TEST(ReadXml, EveryRunArrivesWholeFromBlocksOfAnySize)
+{
+    const std::string document = "<?xml version=\"1.0\"?>\r\n<r>\r\n  <n>Cub &amp; juvenile</n>\n"
+                                 "  <a>1<!-- c -->2</a><b>&#233;t&#xE9; &lt;3&gt;</b>"
+                                 "<c><![CDATA[x]]>y<![CDATA[<z>]]></c><d>  12 \n 34  </d>\n</r>\n";
+    const Events expected = {"create", "S:r", "C:\n  ", "S:n", "C:Cub & juvenile", "E:n", "C:\n  ",
+                             "S:a", "C:12", "E:a", "S:b", "C:\xC3\xA9t\xC3\xA9 <3>", "E:b",
+                             "S:c", "C:xy<z>", "E:c", "S:d", "C:  12 \n 34  ", "E:d", "C:\n", "E:r"};
+    for (const std::size_t block : {1U, 2U, 3U, 7U, 8192U}) {
+        const vek_test::XmlBlocks blocks(block);
+        bool failed = true;
+        EXPECT_EQ(readDocument(document, &failed), expected) << block;
+        EXPECT_FALSE(failed) << block;
+    }
+}
+
+// A broken document still hands over the text read before the error.
+TEST(ReadXml, TextBeforeAnErrorIsHandedOver)
+{
+    for (const std::size_t block : {1U, 8192U}) {
+        const vek_test::XmlBlocks blocks(block);
+        bool failed = false;
+        Events events;
+        const auto out = capture([&] { events = readDocument("<r><a>12 &amp; 3</b></r>", &failed); });
+        EXPECT_NE(out.err.find("mismatched tag"), std::string::npos) << out.err;
+        EXPECT_EQ(events, (Events{"create", "S:r", "S:a", "C:12 & 3"})) << block;
+        EXPECT_TRUE(failed) << block;
     }
 }
 
