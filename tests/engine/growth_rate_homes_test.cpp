@@ -1,8 +1,8 @@
 // The growth rate reads the census back from its report, whose stylesheet
 // line holds the home's path: so where each count and date falls in the
-// reader's blocks moves with the length of that path. From homes of every
-// length between 30 and 100 bytes and at every census interval, each rate
-// is the census count over the one before and each date the census's own.
+// reader's blocks moves with the length of that path. From homes of 30 to
+// 100 bytes and at every census interval, each rate is the census count
+// over the one before and each date the census's own.
 #include "engine/engine_support.h"
 
 #include "support/leopard_studbook.h"
@@ -63,7 +63,15 @@ TEST(GrowthRateHomes, EveryRateIsTheCensusCountOverTheOneBeforeFromHomesOfAnyLen
     std::string why;
     ASSERT_TRUE(vek_test::importLeopard(base.path() + "/s", why)) << why;
     const std::string studbook = base.path() + "/s/vek/studbooks/leopard.studbook";
-    for (std::size_t length = 30; length <= 100; ++length) {
+    // Each byte more of the home's path moves every value of the census one
+    // byte on against the reader's blocks. Twenty lengths in a row cut each
+    // value at every place it can be cut (none is as long), the lengths at
+    // which the program once read wrong rates among them; the ends of the
+    // range besides.
+    std::vector<std::size_t> lengths = {30, 100};
+    for (std::size_t length = 45; length < 65; ++length)
+        lengths.push_back(length);
+    for (const std::size_t length : lengths) {
         const std::string home = base.path() + "/" + std::string(length - base.path().size() - 1, 'h');
         ASSERT_EQ(home.size(), length);
         fs::create_directories(home + "/vek/studbooks");
