@@ -81,6 +81,8 @@ private:
 [[nodiscard]] std::string createPartName(const std::string& target, HeldEntry& held, std::size_t room = 0);
 // Whether `part` is a part name createPartName made for `target` (in any
 // process), shortened or not; a leftover of a killed writer is such a name.
+// Only the exact form a writer writes counts, as in every sweep of parts:
+// an id with a leading zero, 0 or one no process can have is a user's name.
 [[nodiscard]] bool isPartNameOf(const std::string& part, const std::string& target);
 // Puts the file's bytes on the disk (fsync). False with errno set.
 [[nodiscard]] bool syncFile(const std::string& path);
