@@ -134,15 +134,14 @@ std::size_t failedWrites() { return failedWriteCount.load(); }
 
 void countFailedWrite() { ++failedWriteCount; }
 
-namespace {
-
-// The longest name the folder of `target` takes; 255 where it does not say.
 std::size_t nameLimitOf(const std::string& target)
 {
     const std::string folder = std::filesystem::path(target).parent_path().string();
     const long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
     return limit > 0 ? static_cast<std::size_t>(limit) : 255;
 }
+
+namespace {
 
 // Eight hex digits of a stable hash of `name` (32-bit FNV-1a), the same in
 // every process, so a shortened part names its target for any reader.
