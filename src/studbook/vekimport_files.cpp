@@ -177,6 +177,15 @@ void ImportLock::release()
     path_.clear();
 }
 
+std::string nameTooLongFor(const std::string& target)
+{
+    const std::size_t limit = jx_lib::nameLimitOf(target);
+    for (const std::string& file : {target, ImportLock::fileOf(target), target + "-journal", target + "-wal"})
+        if (fs::path(file).filename().string().size() > limit)
+            return file;
+    return "";
+}
+
 void removeLeftoverParts(const std::string& target)
 {
     // A journal goes with its part, held by the part's lock, or by its own

@@ -49,8 +49,18 @@ private:
     int fd_ = -1;       // the locked descriptor; -1 while not held
 };
 
+// The first of the files an import and every later write make of the
+// studbook `target` whose name is longer than the studbook's folder takes
+// (jx_lib::nameLimitOf): the studbook itself, its lock file
+// (ImportLock::fileOf), and the journal and write-ahead log SQLite makes
+// beside it to write to it ("<name>-journal", "<name>-wal"; its "-shm" is
+// as long as the latter). Its path; "" when every one fits. The part is not
+// among them: its name is shortened to fit (jx_lib::createPartName).
+[[nodiscard]] std::string nameTooLongFor(const std::string& target);
+
 // Removes every part file of the studbook `target` that no running import
-// holds (jx_lib::HeldEntry), with the journal SQLite keeps beside it, and
+// holds (jx_lib::HeldEntry), its name of the exact form a writer writes
+// (jx_lib::isPartNameOf), with the journal SQLite keeps beside it, and
 // the part of the fixed name ".<name>.part" that an older import may have
 // left, each while holding its lock (jx_lib::removeHeld). Call it only while
 // holding the name's ImportLock.

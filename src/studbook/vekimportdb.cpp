@@ -197,6 +197,18 @@ bool ImportSPARKS::convertSPARKS()
     TemporaryFolder::removeDead("import");
     if (studbookName.empty())
         return !vekError("cannot import SPARKS studbook \"\": no studbook name");
+    if (database.DatabaseName.empty())
+        database.DatabaseName = studbookName + ".studbook";
+    const std::string file = database.DatabaseName;
+    const std::string target = database.databasePath(file);
+    // A studbook whose lock file the folder cannot name could not be
+    // imported, and one without room for SQLite's journal beside it could
+    // never be written to again: refused before anything is made.
+    const std::string tooLong = nameTooLongFor(target);
+    if (!tooLong.empty())
+        return !vekError("cannot import SPARKS studbook \"" + studbookName + "\": the name is too long: \"" + tooLong +
+                         "\" would have " + std::to_string(fs::path(tooLong).filename().string().size()) +
+                         " bytes, the folder takes at most " + std::to_string(jx_lib::nameLimitOf(target)));
     tables.assign(std::begin(sparksTables), std::end(sparksTables));
     std::string folder = path;
     jx_lib::addEndSlash(folder);
@@ -214,10 +226,6 @@ bool ImportSPARKS::convertSPARKS()
                              " in \"" + tablesFolder + "\"");
     }
 
-    if (database.DatabaseName.empty())
-        database.DatabaseName = studbookName + ".studbook";
-    const std::string file = database.DatabaseName;
-    const std::string target = database.databasePath(file);
     // Held until the studbook has its name, or until every file of a failed
     // import is gone: a second import of the name meanwhile is refused.
     ImportLock lock;

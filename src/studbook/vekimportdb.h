@@ -40,8 +40,11 @@ public:
     // imports of the name (parts no process holds, and their journals), whether
     // or not it goes on. True when every step ran, after "done"; the connection
     // is closed then. False, with the failure said on the error stream, when the
-    // studbook has no name, MASTER or MOVES is missing (said before anything is
-    // converted), another import of the name is running ("an import of '<name>'
+    // studbook has no name, its name is too long for the studbooks folder to hold
+    // it, its lock file, or SQLite's journal or write-ahead log beside it
+    // (nameTooLongFor: "the name is too long", naming that file; said before
+    // anything is looked at or made), MASTER or MOVES is missing (said before
+    // anything is converted), another import of the name is running ("an import of '<name>'
     // is running"), a link, a folder or anything but a regular file has the lock
     // file's name (the line names it; it stays as it is), the lock cannot be
     // taken ("cannot lock "<lock file>": <reason>"; a lock file made by this

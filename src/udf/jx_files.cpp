@@ -134,15 +134,14 @@ std::size_t failedWrites() { return failedWriteCount.load(); }
 
 void countFailedWrite() { ++failedWriteCount; }
 
-namespace {
-
-// The longest name the folder of `target` takes; 255 where it does not say.
 std::size_t nameLimitOf(const std::string& target)
 {
     const std::string folder = std::filesystem::path(target).parent_path().string();
     const long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
     return limit > 0 ? static_cast<std::size_t>(limit) : 255;
 }
+
+namespace {
 
 // Eight hex digits of a stable hash of `name` (32-bit FNV-1a), the same in
 // every process, so a shortened part names its target for any reader.
@@ -204,8 +203,10 @@ std::string createPartName(const std::string& target, HeldEntry& held, std::size
 namespace {
 
 // Splits a part file's name, ".<target>.<pid>.<n>.part", into the target's
-// name (or what stands for it) and the writer's id as written; false when
-// `name` has not that shape.
+// name (or what stands for it) and the writer's id; false when `name` has
+// not that shape, the id written as a writer writes its own (processIdOf):
+// every sweep of parts takes only that exact form, and nothing else is a
+// part of ours, however like one it is named.
 bool splitPartName(const std::string& name, std::string& target, std::string& writer)
 {
     const std::string end = ".part";
@@ -222,7 +223,7 @@ bool splitPartName(const std::string& name, std::string& target, std::string& wr
         return false;
     writer = rest.substr(writerDot + 1, counterDot - writerDot - 1);
     target = rest.substr(0, writerDot);
-    return digits(writer) && digits(rest.substr(counterDot + 1));
+    return processIdOf(writer) != 0 && digits(rest.substr(counterDot + 1));
 }
 
 // Whether `named`, taken from a part name, stands for the target's name
@@ -362,10 +363,8 @@ void removeDeadParts(const std::string& target)
     removeLeftovers(std::filesystem::path(target).parent_path().string(), [](const std::string& part) {
         std::string named;
         std::string writer;
-        return splitPartName(std::filesystem::path(part).filename().string(), named, writer) &&
-                       processIdOf(writer) != 0
-                   ? part
-                   : std::string();
+        return splitPartName(std::filesystem::path(part).filename().string(), named, writer) ? part
+                                                                                               : std::string();
     });
 }
 

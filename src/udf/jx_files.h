@@ -79,8 +79,14 @@ private:
 // sweeps take. Empty, with errno set, when the folder refuses it, and with
 // ENAMETOOLONG when `target`'s own name is longer than the folder takes.
 [[nodiscard]] std::string createPartName(const std::string& target, HeldEntry& held, std::size_t room = 0);
+// The longest file name, in bytes, that the folder of `target` takes
+// (pathconf's _PC_NAME_MAX); 255 where the folder does not say (one that is
+// not there, for one).
+[[nodiscard]] std::size_t nameLimitOf(const std::string& target);
 // Whether `part` is a part name createPartName made for `target` (in any
 // process), shortened or not; a leftover of a killed writer is such a name.
+// Only the exact form a writer writes counts, as in every sweep of parts:
+// an id with a leading zero, 0 or one no process can have is a user's name.
 [[nodiscard]] bool isPartNameOf(const std::string& part, const std::string& target);
 // Puts the file's bytes on the disk (fsync). False with errno set.
 [[nodiscard]] bool syncFile(const std::string& path);

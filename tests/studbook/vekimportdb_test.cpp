@@ -564,6 +564,28 @@ TEST_F(ImportTest, ALeftoverOfACutImportIsReplaced)
     EXPECT_EQ(valueOf(db, "SELECT COUNT(*) FROM master;"), std::to_string(truthLines(truth, "animal").size()));
 }
 
+// A part name counts only in the exact form a writer writes, as in every
+// other sweep: no writer writes its id with a leading zero, as 0, or past
+// the range of process ids, so such names beside the studbook are a user's
+// files, unheld as they are, and stay through the import.
+TEST_F(ImportTest, TheSweepKeepsNamesNoWriterWrites)
+{
+    const char* const names[] = {
+        ".leopard.studbook.0123.1.part",        // an id with a leading zero
+        ".leopard.studbook.0.1.part",           // no process has id 0
+        ".leopard.studbook.99999999999.1.part", // past every process id
+        ".leopard.studbook.00.7.part-journal",  // the journal of such a name
+    };
+    for (const char* name : names)
+        vek_test::writeFile((studbookDir() / name).string(), "a user's file");
+    Captured got;
+    EXPECT_TRUE(runImport(got)) << got.err;
+    for (const char* name : names) {
+        EXPECT_EQ(vek_test::readFile((studbookDir() / name).string()), "a user's file") << name;
+        fs::remove(studbookDir() / name);
+    }
+}
+
 // A studbook without user fields has no UDF.DBF: it imports with an empty
 // table udf and loads every animal with no user field.
 TEST_F(ImportTest, StudbookWithoutUserFieldsImportsAndLoads)
