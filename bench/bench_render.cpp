@@ -13,6 +13,11 @@
 // vekopen given (the built one first, then others, such as an earlier
 // build) must write the same page, byte for byte.
 //
+// Then every vekopen is handed a text file of 200 MB (<home>/notes.txt),
+// which is neither a report nor a page: it goes to the opener as it is, and
+// what telling so costs is measured the same way, the built vekopen's
+// figures also as a ratio to every other vekopen's.
+//
 // Usage: bench_render <home> [megabytes [vekopen...]]. Without a size, or
 // with 0, the report made before in that home is measured again.
 #include "bench_home.h"
@@ -23,6 +28,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -44,6 +50,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kRuns = 3;
+
+// The size of the text file every vekopen is handed.
+constexpr std::uintmax_t kTextBytes = 200000000;
 
 std::string readText(const fs::path& file)
 {
@@ -187,6 +196,30 @@ bool makeReport(const fs::path& home, int megabytes)
     return true;
 }
 
+// Writes <home>/notes.txt: lines of plain text, kTextBytes of them, unless
+// a file of that size is there from before; false after a line.
+bool makeText(const fs::path& file)
+{
+    std::error_code missing;
+    if (fs::file_size(file, missing) == kTextBytes && !missing)
+        return true;
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    std::string block;
+    for (unsigned line = 0; block.size() < (1u << 20); ++line)
+        block += "Day " + std::to_string(line) + ": the keepers counted the animals of every enclosure again.\n";
+    for (std::uintmax_t written = 0; written < kTextBytes && out;) {
+        const std::size_t size = static_cast<std::size_t>(std::min<std::uintmax_t>(block.size(), kTextBytes - written));
+        out.write(block.data(), static_cast<std::streamsize>(size));
+        written += size;
+    }
+    out.close();
+    if (!out) {
+        std::cerr << "cannot write " << file << "\n";
+        return false;
+    }
+    return true;
+}
+
 // A program measured and what its runs showed.
 struct measured_program {
     std::string name;                // as printed
@@ -204,15 +237,17 @@ double median(std::vector<double> values)
 
 // Runs every program once a round, kRuns rounds, so a busy spell of the
 // machine falls on all of them alike; false after a line when a run failed.
-// vekopen writes <home>/census.html; pages := each program's page after
-// its last run.
-bool measureRounds(std::vector<measured_program>& programs, const fs::path& home, std::vector<std::string>& pages)
+// A program writes `page` (when one is given); pages := each program's page
+// after its last run.
+bool measureRounds(std::vector<measured_program>& programs, const fs::path& home, const fs::path& page,
+                   std::vector<std::string>& pages)
 {
     pages.assign(programs.size(), "");
     for (int round = 0; round < kRuns; ++round) {
         for (std::size_t i = 0; i < programs.size(); ++i) {
             measured_program& program = programs[i];
-            fs::remove(home / "census.html");
+            if (!page.empty())
+                fs::remove(page);
             const measured_run run = measure(program.command, home);
             if (run.status != 0) {
                 std::cerr << program.name << " ended with status " << run.status << "\n";
@@ -221,8 +256,44 @@ bool measureRounds(std::vector<measured_program>& programs, const fs::path& home
             program.times.push_back(run.seconds);
             program.cpuTimes.push_back(run.cpuSeconds);
             program.peakMb = std::max(program.peakMb, run.peakMb);
-            pages[i] = readText(home / "census.html");
+            if (!page.empty())
+                pages[i] = readText(page);
         }
+    }
+    return true;
+}
+
+void printFigures(const measured_program& program)
+{
+    std::printf("%-40s %8.1f MB %8.2f s %8.2f s CPU\n", program.name.c_str(), program.peakMb, median(program.times),
+                median(program.cpuTimes));
+}
+
+// Every vekopen handed the text file; the built one's figures against
+// each other's. False after a line when a run failed.
+bool measureText(const std::vector<std::string>& openers, const fs::path& home)
+{
+    const fs::path text = home / "notes.txt";
+    if (!makeText(text))
+        return false;
+    std::printf("%-40s %8.1f MB\n", "text file", static_cast<double>(kTextBytes) / 1e6);
+    std::vector<measured_program> programs;
+    for (const std::string& opener : openers) {
+        programs.emplace_back();
+        programs.back().name = opener;
+        programs.back().command = {opener, "file://" + text.string()};
+    }
+    std::vector<std::string> ignored;
+    if (!measureRounds(programs, home, "", ignored))
+        return false;
+    const measured_program& built = programs.front();
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+        printFigures(programs[i]);
+        if (i == 0)
+            continue;
+        std::printf("%-40s %8.2f x this one's peak, %.2f x its time, %.2f x its CPU time\n", "built vekopen:",
+                    built.peakMb / programs[i].peakMb, median(built.times) / median(programs[i].times),
+                    median(built.cpuTimes) / median(programs[i].cpuTimes));
     }
     return true;
 }
@@ -264,7 +335,7 @@ int main(int argc, char** argv)
     for (const std::string& opener : openers)
         add(opener, {opener, "file://" + report.string()});
     std::vector<std::string> pages;
-    if (!measureRounds(programs, home, pages))
+    if (!measureRounds(programs, home, home / "census.html", pages))
         return 1;
 
     const measured_program& xslt = programs.front();
@@ -273,8 +344,7 @@ int main(int argc, char** argv)
         const measured_program& program = programs[i];
         const double seconds = median(program.times);
         const double cpuSeconds = median(program.cpuTimes);
-        std::printf("%-40s %8.1f MB %8.2f s %8.2f s CPU\n", program.name.c_str(), program.peakMb, seconds,
-                    cpuSeconds);
+        printFigures(program);
         if (i == 0)
             continue;
         std::printf("%-40s %8.2f x xsltproc's peak, %.2f x its time, %.2f x its CPU time\n", "",
@@ -284,5 +354,7 @@ int main(int argc, char** argv)
     }
     if (openers.size() > 1)
         std::printf("%-40s %s\n", "pages byte-identical", identical ? "yes" : "NO");
+    if (!measureText(openers, home))
+        return 1;
     return identical ? 0 : 1;
 }

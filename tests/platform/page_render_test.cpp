@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -135,6 +137,23 @@ TEST(PageRender, ReportLinksAreFollowedAsTheWrittenPageReadsThem)
     }
 }
 
+// The value of every "charset=" of the page, in lower case.
+std::vector<std::string> declaredEncodings(const std::string& page)
+{
+    std::string lower = page;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::vector<std::string> encodings;
+    for (std::size_t at = lower.find("charset="); at != std::string::npos; at = lower.find("charset=", at + 1)) {
+        std::size_t start = at + 8;
+        if (start < lower.size() && (lower[start] == '"' || lower[start] == '\''))
+            ++start;
+        const std::size_t end = lower.find_first_of("\"'; >", start);
+        encodings.push_back(lower.substr(start, end - start));
+    }
+    return encodings;
+}
+
 // A page the user edited is read in the encoding it declares, else as its
 // bytes show, and its copy is written in UTF-8.
 TEST(PageRender, HtmlPageIsReadInItsOwnEncoding)
@@ -150,6 +169,22 @@ TEST(PageRender, HtmlPageIsReadInItsOwnEncoding)
         {"windows-1252 declared", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">",
          "\x93Z\xfcrich\x94", "\xe2\x80\x9cZ\xc3\xbcrich\xe2\x80\x9d"},
         {"UTF-8 undeclared", "", "Z\xc3\xbcrich", "Z\xc3\xbcrich"},
+        // A byte that is no letter of UTF-8 reads as U+FFFD, one for each
+        // cut or stray run, and every letter after it stays UTF-8.
+        {"UTF-8 declared, a stray byte", "<meta charset=\"utf-8\">", "\xff" "Z\xc3\xbcrich",
+         "\xef\xbf\xbdZ\xc3\xbcrich"},
+        {"UTF-8 declared, a cut letter", "<meta charset=\"UTF-8\">", "\xe2\x82Z\xc3\xbcrich \xc3",
+         "\xef\xbf\xbdZ\xc3\xbcrich \xef\xbf\xbd"},
+        {"UTF-8 undeclared, a stray byte", "", "Z\xc3\xbcrich \xff Z\xc3\xa9", "Z\xc3\xbcrich \xef\xbf\xbd Z\xc3\xa9"},
+        // Latin-1 and ASCII are read as windows-1252, as browsers read
+        // them: 0x80 to 0x9F are letters and signs, not control characters.
+        {"Latin-1 declared, 0x80 to 0x9F", "<meta charset=\"iso-8859-1\">", "\x80 \x93Z\xfcrich\x94",
+         "\xe2\x82\xac \xe2\x80\x9cZ\xc3\xbcrich\xe2\x80\x9d"},
+        {"US-ASCII declared, 0x80 to 0x9F",
+         "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=us-ascii\">", "\x80 \x93Z\xfcrich\x94",
+         "\xe2\x82\xac \xe2\x80\x9cZ\xc3\xbcrich\xe2\x80\x9d"},
+        {"Latin-1 undeclared, 0x80 to 0x9F", "", "\x80 \x93Z\xfcrich\x94",
+         "\xe2\x82\xac \xe2\x80\x9cZ\xc3\xbcrich\xe2\x80\x9d"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,6 +200,10 @@ TEST(PageRender, HtmlPageIsReadInItsOwnEncoding)
             ADD_FAILURE() << problem;
         const std::string page = readFile(rendered);
         EXPECT_NE(page.find(std::string("<p>") + c.utf8 + "</p>"), std::string::npos) << page;
+        const std::vector<std::string> declared = declaredEncodings(page);
+        EXPECT_FALSE(declared.empty()) << page;
+        for (const std::string& encoding : declared)
+            EXPECT_EQ(encoding, "utf-8") << "the copy is UTF-8 and says so alone: " << page;
     }
 }
 
@@ -266,6 +305,106 @@ TEST(PageRender, PlainHtmlPageOpensAsItIs)
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"index.html", "syntax.html"}));
+}
+
+// The names in the folder, sorted.
+std::vector<std::string> namesIn(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// An empty or blank page is a page with nothing to render: it opens as it
+// is, nothing said and nothing written.
+TEST(PageRender, EmptyOrBlankPageOpensAsItIs)
+{
+    for (const char* text : {"", " \r\n\t\n"}) {
+        SCOPED_TRACE(std::string("\"") + text + "\"");
+        TempDir dir;
+        writePage(dir.file("census.xml"), report(kTemplate + "/xsl/census.xsl", "Census"));
+        writePage(dir.file("empty.html"), text);
+        std::vector<std::string> problems;
+        std::string rendered;
+        EXPECT_TRUE(jx_lib::renderPage(dir.file("empty.html"), rendered, problems));
+        for (const std::string& problem : problems)
+            ADD_FAILURE() << problem;
+        EXPECT_EQ(rendered, dir.file("empty.html"));
+        EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"census.xml", "empty.html"}));
+    }
+}
+
+// The bytes this process has read so far, as the system counts them.
+std::size_t bytesRead()
+{
+    const std::string io = readFile("/proc/self/io");
+    const std::size_t at = io.find("rchar: ");
+    return at == std::string::npos ? 0 : std::stoull(io.substr(at + 7));
+}
+
+// A file that is neither a report nor a page, however large, is known by
+// its first bytes and opens as it is: the rest is never read, nothing is
+// said and nothing written. The files here are sparse: a head, then a
+// hole that reads as zeros.
+TEST(PageRender, AFileNeitherReportNorPageOpensUnread)
+{
+    ASSERT_GT(bytesRead(), 0U) << "the system counts no bytes read";
+    constexpr std::uintmax_t kSize = 1 << 20;
+    const struct {
+        const char* name;
+        const char* head;
+    } cases[] = {
+        {"notes.txt", "plain text, <not> a page\n"},
+        {"notes", "%PDF-1.4\n"},
+        {"data.bin", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        writePage(dir.file("census.xml"), report(kTemplate + "/xsl/census.xsl", "Census"));
+        writePage(dir.file(c.name), c.head);
+        fs::resize_file(dir.file(c.name), kSize);
+        std::vector<std::string> problems;
+        std::string rendered;
+        const std::size_t before = bytesRead();
+        EXPECT_TRUE(jx_lib::renderPage(dir.file(c.name), rendered, problems));
+        EXPECT_LT(bytesRead() - before, kSize / 16) << "read far past its head";
+        for (const std::string& problem : problems)
+            ADD_FAILURE() << problem;
+        EXPECT_EQ(rendered, dir.file(c.name));
+        EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"census.xml", c.name}));
+    }
+}
+
+// A page is known by its name or, under any other name, by the markup it
+// starts with, as a browser sniffs it; its links are rendered.
+TEST(PageRender, APageIsKnownByItsNameOrItsHead)
+{
+    const struct {
+        const char* name;
+        const char* text;
+    } cases[] = {
+        {"index.HTM", "plain text linking <a href=\"census.xml\">census</a>"},
+        {"index", "\n <!doctype html><a href=\"census.xml\">census</a>"},
+        {"index.txt", "<P>reports: <a href=\"census.xml\">census</a>"},
+        {"index.page", "\xef\xbb\xbf<html><a href=\"census.xml\">census</a>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        writePage(dir.file("census.xml"), report(kTemplate + "/xsl/census.xsl", "Census"));
+        writePage(dir.file(c.name), c.text);
+        std::vector<std::string> problems;
+        std::string rendered;
+        ASSERT_TRUE(jx_lib::renderPage(dir.file(c.name), rendered, problems));
+        for (const std::string& problem : problems)
+            ADD_FAILURE() << problem;
+        EXPECT_EQ(rendered, jx_lib::renderedPath(dir.file(c.name)));
+        EXPECT_NE(readFile(rendered).find("href=\"census.html\""), std::string::npos) << readFile(rendered);
+        EXPECT_NE(readFile(dir.file("census.html")).find("<h1>Census</h1>"), std::string::npos);
+    }
 }
 
 TEST(PageRender, UrlsAndRenderedNames)

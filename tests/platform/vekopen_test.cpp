@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -204,6 +205,33 @@ TEST(Vekopen, APageThatCannotBeRenderedEndsTheRunWithStatusOne)
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, c.line + "\n");
         EXPECT_EQ(run.opened, "") << "nothing to open";
+    }
+}
+
+// A file with nothing to render, an empty page or one that is neither a
+// report nor a page, goes to the opener as it is: nothing said, nothing
+// written beside it.
+TEST(Vekopen, AFileWithNothingToRenderOpensAsItIs)
+{
+    const struct {
+        const char* name;
+        const char* text;
+    } cases[] = {
+        {"empty.html", ""},
+        {"blank.html", "\n\n"},
+        {"notes.txt", "the census of the year\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir home;
+        const std::string file = home.file(std::string("files/") + c.name);
+        writePage(file, c.text);
+        const auto run = runOpener(home.path().string(), "file:" + file);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.opened, "1\nfile:" + file + "\n");
+        EXPECT_EQ(std::distance(fs::directory_iterator(home.file("files")), fs::directory_iterator()), 1);
     }
 }
 

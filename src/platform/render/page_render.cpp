@@ -9,6 +9,7 @@
 // the page holds itself, which is no file, is left to libxslt to find.
 #include "platform/render/page_render.h"
 
+#include "platform/render/page_bytes_internal.h"
 #include "platform/render/render_files_internal.h"
 #include "platform/render/render_library_internal.h"
 #include "udf/jx_files.h"
@@ -27,10 +28,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <system_error>
+#include <utility>
 
 #include <unistd.h>
 
@@ -120,6 +123,39 @@ std::vector<std::string> resultLinks(xmlDocPtr result)
         });
     }
     return links;
+}
+
+bool isBlank(const std::string& text) { return text.find_first_not_of(" \t\n\f\r") == std::string::npos; }
+
+// Every meta element below node that declares an encoding other than
+// UTF-8, by a charset attribute or as http-equiv Content-Type, now
+// declares UTF-8; one that declares UTF-8 stays as it is.
+void declareUtf8(xmlNodePtr node)
+{
+    for (; node; node = node->next) {
+        if (node->type != XML_ELEMENT_NODE)
+            continue;
+        if (lowerCase(reinterpret_cast<const char*>(node->name)) == "meta") {
+            xmlAttrPtr content = nullptr;
+            bool pragma = false;
+            for (xmlAttrPtr attribute = node->properties; attribute; attribute = attribute->next) {
+                const std::string name = lowerCase(reinterpret_cast<const char*>(attribute->name));
+                const std::string value = attributeValue(node, attribute);
+                if (name == "charset" && !namesUtf8(value))
+                    xmlSetProp(node, attribute->name, reinterpret_cast<const xmlChar*>("UTF-8"));
+                else if (name == "http-equiv")
+                    pragma = pragma || lowerCase(value) == "content-type";
+                else if (name == "content")
+                    content = attribute;
+            }
+            if (pragma && content) {
+                const std::string declared = contentCharset(attributeValue(node, content));
+                if (!declared.empty() && !namesUtf8(declared))
+                    xmlSetProp(node, content->name, reinterpret_cast<const xmlChar*>("text/html; charset=UTF-8"));
+            }
+        }
+        declareUtf8(node->children);
+    }
 }
 
 // libxml2's output into a part file's descriptor. The first failed write
@@ -395,25 +431,41 @@ private:
     // An HTML page: its links to XML pages that exist now name their
     // rendered copies. A page with no such link opens as it is, and nothing
     // is written beside it (written := false), so a page in a folder the
-    // user cannot write to, like the shipped manual, still opens. links :=
-    // the page's links as they now are.
+    // user cannot write to, like the shipped manual, still opens; so does an
+    // empty or blank page, and any file that is no page, read no further
+    // than its head: the opener shows it as what it is. links := the page's
+    // links as they now are.
     bool htmlPage(const fs::path& source, const fs::path& target, bool& written, std::vector<std::string>& links)
     {
         FileAtWork at(source.string());
-        std::string bytes;
-        if (!readPage(source.string(), bytes, problems_))
+        const int fd = openPage(source.string(), problems_);
+        if (fd < 0)
             return false;
-        // Read in the encoding the page declares, else as its bytes show
-        // (UTF-8 when they are, Latin-1 when not): a page the user edited
-        // may be in any. From memory, since libxml2 guesses Latin-1 for an
-        // undeclared page read from a descriptor, even one in UTF-8.
-        htmlDocPtr doc = htmlReadMemory(bytes.data(), static_cast<int>(bytes.size()),
-                                        documentUri(source.string()).c_str(), nullptr, kHtmlOptions);
+        std::string bytes;
+        bool read = readPage(fd, source.string(), bytes, kPageHeadBytes, problems_);
+        const bool page = read && isHtmlPage(source.filename().string(), bytes);
+        if (page)
+            read = readPage(fd, source.string(), bytes, std::string::npos, problems_);
+        ::close(fd);
+        if (!read)
+            return false;
+        written = false;
+        if (!page)
+            return true;
+        // Read in the encoding the page declares, else as its bytes show,
+        // as a browser reads it: a page the user edited may be in any.
+        const page_text text = pageText(std::move(bytes));
+        htmlDocPtr doc = text.text.size() > static_cast<std::size_t>(INT_MAX)
+                             ? nullptr
+                             : htmlReadMemory(text.text.data(), static_cast<int>(text.text.size()),
+                                              documentUri(source.string()).c_str(), text.encoding.c_str(),
+                                              kHtmlOptions | HTML_PARSE_IGNORE_ENC);
+        if (!doc && isBlank(text.text))
+            return true;
         if (!doc) {
             problems_.push_back("cannot read \"" + source.string() + "\": not an HTML page");
             return false;
         }
-        written = false;
         eachLink(xmlDocGetRootElement(doc), [&](xmlNodePtr node, xmlAttrPtr attribute) {
             const std::string link = attributeValue(node, attribute);
             const std::string path = relativePath(link);
@@ -431,8 +483,10 @@ private:
             return true;
         }
         // As htmlSaveFileEnc would write it to a file: the meta element
-        // naming UTF-8, the page indented.
+        // naming UTF-8, the page indented; and no declaration of the page's
+        // own encoding left to say otherwise.
         htmlSetMetaEncoding(doc, reinterpret_cast<const xmlChar*>("UTF-8"));
+        declareUtf8(xmlDocGetRootElement(doc));
         const bool saved = writeDocument(target.string(), nullptr, problems_, [&](xmlOutputBufferPtr buffer) {
             htmlDocContentDumpFormatOutput(buffer, doc, "UTF-8", 1);
         });

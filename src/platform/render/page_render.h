@@ -6,12 +6,16 @@
 // that names no stylesheet goes through the shared frame beside its index's
 // stylesheet, so no link of an index leads nowhere. The rendered copies sit
 // beside their sources, so relative links keep working; an HTML page that
-// links no XML page needs no copy and opens as it is. Every file, the
-// pages, the stylesheets and what they import, is opened by the renderer at
-// its literal path, only when it is a regular file and without waiting (a
-// pipe is never read), and every page is written whole or not at all
-// through the file layer's part file; no name reaches libxml2 or libxslt,
-// which would read it as a URI.
+// links no XML page needs no copy and opens as it is, and so does a file
+// that is neither an XML nor an HTML page, read no further than the first
+// bytes that tell so. An HTML page is read as a browser reads it: known by
+// its name or its first bytes, its letters in the encoding the WHATWG
+// encoding standard finds, and its copy in UTF-8 declares UTF-8 alone.
+// Every file, the pages, the stylesheets and what they import, is opened by
+// the renderer at its literal path, only when it is a regular file and
+// without waiting (a pipe is never read), and every page is written whole
+// or not at all through the file layer's part file; no name reaches
+// libxml2 or libxslt, which would read it as a URI.
 #pragma once
 
 #include <string>
@@ -41,11 +45,14 @@ std::string renderedPath(const std::string& page);
 
 // Renders the page (XML or HTML) and, following their links, every page
 // below it whose XML source exists; rendered := the copy to open, the page
-// itself for an HTML page that links no XML page (nothing is written for
-// it). False when the page itself could not be rendered (its lines as
-// renderXml says them); a linked page that fails only adds its lines to
-// problems, and one whose stylesheet cannot be read is rendered through
-// the shared frame after the line `cannot read "<stylesheet>": <why>`.
+// itself for an HTML page that links no XML page, an empty or blank one,
+// or a file that is no page at all (nothing is written for it). An XML page
+// is one whose name ends in ".xml"; an HTML page one whose name ends in
+// ".html" or ".htm", or whose first bytes open an HTML tag. False when
+// the page itself could not be rendered (its lines as renderXml says
+// them); a linked page that fails only adds its lines to problems, and
+// one whose stylesheet cannot be read is rendered through the shared frame
+// after the line `cannot read "<stylesheet>": <why>`.
 [[nodiscard]] bool renderPage(const std::string& page, std::string& rendered, std::vector<std::string>& problems);
 
 } // namespace jx_lib

@@ -7,6 +7,7 @@
 #include "udf/jx_files.h"
 #include "udf/uri_text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -96,27 +97,26 @@ bool writeAll(int fd, const char* bytes, std::size_t size)
     return true;
 }
 
-bool readPage(const std::string& page, std::string& bytes, std::vector<std::string>& problems)
+bool readPage(int fd, const std::string& page, std::string& bytes, std::size_t upTo,
+              std::vector<std::string>& problems)
 {
-    const int fd = openPage(page, problems);
-    if (fd < 0)
-        return false;
-    bytes.clear();
-    char block[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, block, sizeof block);
-        if (got < 0 && errno == EINTR)
+    constexpr std::size_t kBlock = 65536;
+    while (bytes.size() < upTo) {
+        const std::size_t want = std::min(kBlock, upTo - bytes.size());
+        const std::size_t had = bytes.size();
+        bytes.resize(had + want);
+        const ssize_t got = ::read(fd, bytes.data() + had, want);
+        const int error = errno;
+        bytes.resize(had + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+        if (got < 0 && error == EINTR)
             continue;
         if (got < 0) {
-            problems.push_back("cannot render \"" + page + "\": " + std::strerror(errno));
-            ::close(fd);
+            problems.push_back("cannot render \"" + page + "\": " + std::strerror(error));
             return false;
         }
         if (got == 0)
             break;
-        bytes.append(block, static_cast<std::size_t>(got));
     }
-    ::close(fd);
     return true;
 }
 

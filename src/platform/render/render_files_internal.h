@@ -37,9 +37,11 @@ std::string fileOfUri(const std::string& uri);
 // folder is never read nor waited on.
 [[nodiscard]] int openPage(const std::string& page, std::vector<std::string>& problems);
 
-// Reads the page at its literal path (openPage) whole into bytes; false
-// after the line `cannot render "<page>": <why>` in problems.
-[[nodiscard]] bool readPage(const std::string& page, std::string& bytes, std::vector<std::string>& problems);
+// Reads on from the descriptor of `page` (openPage's), appending to bytes,
+// until they hold `upTo` bytes or the file ends; false after the line
+// `cannot render "<page>": <the system's reason>` in problems.
+[[nodiscard]] bool readPage(int fd, const std::string& page, std::string& bytes, std::size_t upTo,
+                            std::vector<std::string>& problems);
 
 // Writes every byte to the descriptor, going on after an interrupted
 // write; false with errno set.
