@@ -31,6 +31,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -91,8 +92,10 @@ bool writeIndex(const std::string& folder, const std::string& file, const std::s
         jx_lib::countFailedWrite();
         return false;
     }
-    if (!index.fileOpen())
-        return false;
+    if (!index.fileOpen()) {
+        const int cause = errno;
+        return !vekError("cannot write \"" + target + "\": " + std::strerror(cause));
+    }
     index.declaration("UTF-8", "yes");
     index.styleSheet(sheet);
     index.openTag(root);

@@ -3,16 +3,22 @@
 // are missing, so a user's edited copy is never replaced; the indexes are
 // rewritten, every project the project index links gets a report index, and
 // the index page goes to the browser, also when an index could not be
-// written: the page shows what is there, and the command fails. The syntax
+// written: the page shows what is there, and the command fails. A page
+// folder that cannot take its files fails the command with a line for each,
+// and no browser is started on a page that is not there; nor does a browser
+// that cannot be started pass for one that shows the page. The syntax
 // help searches the bundle's syntax file line by line; anything but a
 // regular file in its place reads as no file, never waited on.
 #include "app/vek_engine.h"
 
+#include "base/vekerror.h"
 #include "report/help_viewer.h"
 #include "udf/file_name.h"
 #include "udf/jx_console.h"
 #include "udf/jx_files.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -29,30 +35,47 @@ bool exists(const std::string& path)
     return std::filesystem::exists(path, ignored);
 }
 
+// The page folder with the bundle's index page, script and stylesheets,
+// each put there only where it is missing. False after one line for each
+// that could not be made or copied, with the system's reason.
+bool pageFilesInPlace(const std::string& pageFolder, const std::string& bundle)
+{
+    if (!exists(pageFolder) && !jx_lib::createDir(pageFolder)) {
+        const int cause = errno;
+        return !vekError("cannot make \"" + pageFolder + "\": " + std::strerror(cause));
+    }
+    bool placed = true;
+    for (const char* file : {"/index.html", "/vek.js"}) {
+        const std::string target = pageFolder + file;
+        if (exists(target))
+            continue;
+        errno = 0;
+        if (!jx_lib::fileCopy(bundle + file, target, true)) {
+            const int cause = errno != 0 ? errno : EIO;
+            placed = !vekError("cannot copy \"" + bundle + file + "\" to \"" + target + "\": " + std::strerror(cause));
+        }
+    }
+    if (!exists(pageFolder + "/xsl")) {
+        std::string source = bundle + "/xsl";
+        std::string target = pageFolder + "/xsl";
+        placed = jx_lib::copyDir(source, target) && placed;
+    }
+    return placed;
+}
+
 } // namespace
 
 bool VekEngine::viewReports()
 {
     std::string pageFolder = "~/vek/report";
     jx_lib::checkHomePath(pageFolder);
-    if (!exists(pageFolder))
-        (void)jx_lib::createDir(pageFolder);
     // Each command says its own failures, whatever an earlier one said.
     unwrittenIndexes_.clear();
     const bool projectsIndexed = projectList();
     const bool reportsIndexed = reportList();
     reportListsOfAllProjects();
-
-    const std::string bundle = paths["APP"] + "Resources/report";
-    if (!exists(pageFolder + "/index.html"))
-        (void)jx_lib::fileCopy(bundle + "/index.html", pageFolder + "/index.html", true);
-    if (!exists(pageFolder + "/vek.js"))
-        (void)jx_lib::fileCopy(bundle + "/vek.js", pageFolder + "/vek.js", true);
-    if (!exists(pageFolder + "/xsl")) {
-        std::string source = bundle + "/xsl";
-        std::string target = pageFolder + "/xsl";
-        (void)jx_lib::copyDir(source, target);
-    }
+    if (!pageFilesInPlace(pageFolder, paths["APP"] + "Resources/report"))
+        return false;
 
     jx_lib::ViewHelp viewer;
     viewer.path = pageFolder + "/";
@@ -61,11 +84,7 @@ bool VekEngine::viewReports()
     return projectsIndexed && reportsIndexed && shown;
 }
 
-bool VekEngine::doTest()
-{
-    (void)viewReports();
-    return true;
-}
+bool VekEngine::doTest() { return viewReports(); }
 
 void VekEngine::syntax(const std::string& word)
 {

@@ -49,13 +49,16 @@ public:
     // exist; no project is open.", or
     // after the reader's line for a broken project file, with no project
     // open afterwards (closeProject; a broken file's project is not saved).
+    // Also false, the new project open all the same, after the line of a
+    // settings file of the project before that could not be saved.
     [[nodiscard]] bool openProject(const std::string& name);
 
     // Makes the new project <PROJECT_PATH>/<name> (Project::create) the open
     // project, saving the open one and the biology settings first when named
     // and changed, and binds the view folder and the biology settings to it.
     // False, with no project open afterwards (closeProject), when it cannot
-    // be made.
+    // be made; false, the new project open, after the line of a settings
+    // file of the project before that could not be saved.
     [[nodiscard]] bool createProject(const std::string& name);
 
     // After a failed project command: the open project and its biology are

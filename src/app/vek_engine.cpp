@@ -1,8 +1,8 @@
 // The engine object: its construction from HOME, the program defaults,
 // the start-up displays and what it writes at the end of a run. The end
 // is written by main before the exit status is fixed, so a file it cannot
-// write counts; the destructor writes it only on the ways out that pass
-// main by (a signal, the help option), once either way.
+// write counts (also for the help option); the destructor writes it only on
+// the way out that passes main by (a signal), once either way.
 //
 // Every start makes whichever of the work folder and its four folders is
 // missing and keeps what is there: a first start cut short while making them

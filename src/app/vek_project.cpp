@@ -30,13 +30,18 @@
 namespace vek {
 namespace {
 
-void saveChanged(Project& project)
+// Saves the open project's changed settings before another takes their
+// place. False after the line of a file that could not be written: the
+// command that opens the next project then fails, though it opens it.
+bool saveChanged(Project& project)
 {
-    if (!project.projectName.empty() && project.modified)
-        (void)project.save();
+    bool saved = true;
+    if (!project.projectName.empty())
+        saved = project.saveChanged();
     // A biology without a folder belongs to no project and is never written.
-    if (LifeHistory.modified && !LifeHistory.path.empty())
-        (void)LifeHistory.save();
+    if (!LifeHistory.path.empty())
+        saved = LifeHistory.saveChanged() && saved;
+    return saved;
 }
 
 // The view folder and the biology settings of the project: the biology
@@ -107,7 +112,7 @@ bool VekApplication::openProject(const std::string& name)
         return closeProject();
     }
 
-    saveChanged(project);
+    const bool saved = saveChanged(project);
     project.setName(stem);
     project.path = folder;
     if (!project.load()) {
@@ -129,12 +134,12 @@ bool VekApplication::openProject(const std::string& name)
     // it, which finds its folder whatever its settings file is named.
     (void)config.set("PROJECT", "TEXT", folderName, "Name of project");
     jx_lib::setUseTime(jx_lib::stringToBool(project.get("TIMESTAMP").value));
-    return true;
+    return saved;
 }
 
 bool VekApplication::createProject(const std::string& name)
 {
-    saveChanged(project);
+    const bool saved = saveChanged(project);
     if (!project.create(name, config.get("PROJECT_PATH").value))
         return closeProject();
     // A folder that create completed may hold a biology file that does not
@@ -143,7 +148,7 @@ bool VekApplication::createProject(const std::string& name)
         startFreshProject();
         return false;
     }
-    return true;
+    return saved;
 }
 
 std::string VekApplication::projectFolder() const
@@ -160,7 +165,7 @@ std::string VekApplication::projectFolder() const
 
 bool VekApplication::closeProject()
 {
-    saveChanged(project);
+    (void)saveChanged(project);  // false either way, after its own line
     startFreshProject();
     return false;
 }

@@ -11,6 +11,9 @@
 #include "udf/jx_datetime.h"
 #include "udf/jx_strings.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace vek {
 namespace {
 
@@ -25,8 +28,10 @@ bool ReportWriter::beginReport()
 {
     begun_ = false;
     setAppend(false);  // a new report replaces the old file
-    if (!fileOpen())
-        return !vekError("Cannot create report file");
+    if (!fileOpen()) {
+        const int cause = errno;
+        return !vekError("Cannot create report file \"" + getFileName() + "\": " + std::strerror(cause));
+    }
     begun_ = true;
     setPrecision(2);
     declaration("UTF-8", "yes");

@@ -26,8 +26,8 @@ public:
     // Opens the file (an existing one is replaced) and writes the
     // declaration, the stylesheet instruction when styleSheet is set, then
     // ANALYSIS with TITLE and the PROJECT block of Book. False, writing
-    // nothing, after "Cannot create report file" when the file cannot be
-    // opened.
+    // nothing, after `Cannot create report file "<file>": <the system's
+    // reason>` when the file cannot be opened.
     [[nodiscard]] bool beginReport();
     // Writes FOOTER (TIMEUSED, the seconds with 4 decimals, and COPYRIGHT),
     // closes ANALYSIS and the file. A file closed since beginReport is opened

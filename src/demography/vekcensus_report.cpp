@@ -5,12 +5,15 @@
 #include "demography/vekcensus_internal.h"
 
 #include "base/vekdate.h"
+#include "base/vekerror.h"
 #include "base/vekfilter.h"
 #include "base/veknames.h"
 #include "report/csv_report.h"
 #include "udf/jx_datetime.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace vek {
 
@@ -51,8 +54,10 @@ bool CensusType::exportToR()
     file.setFileName(exportPath, reportFileName(), "csv");
     file.setAppend(false);
     file.overwrite = true;
-    if (!file.fileOpen())
-        return false;
+    if (!file.fileOpen()) {
+        const int cause = errno;
+        return !vekError("cannot write \"" + file.getFileName() + "\": " + std::strerror(cause));
+    }
     file.writeComment(viewToR(false, false));
     file.writeHeader(getEnumName(View.censusInterval) + "|COUNT");
     const std::size_t last = std::min<std::size_t>(lastPoint, censusPoints.size());

@@ -5,10 +5,11 @@
 // The engine is a global so that it is built before main and destroyed at
 // process exit however the run ends (end of input, the help option, a
 // command that exits at once, or SIGINT, SIGTERM and SIGHUP, which stop the
-// command at work and end the input). The end of the input and a command
-// that exits write the indexes and save changed settings before the exit
-// status is fixed, so a file that cannot be written fails a script run; on
-// the other ways out the engine's destructor writes them. The signal
+// command at work and end the input). The end of the input, a command that
+// exits and the help option write the indexes and save changed settings
+// before the exit status is fixed, so a file that cannot be written fails a
+// script run and the help option; after a signal the engine's destructor
+// writes them. The signal
 // handlers are installed before the engine is built, so no moment of a
 // start dies of the raw signal; a signal that came before main ends the
 // run there, the way out saving nothing that was not changed. A repeated
@@ -21,7 +22,8 @@
 // command failed, a syntax error was reported or a file of the end failed;
 // 2 for any run whose command input (a script or the console) could not be
 // read; 128 plus the first signal's number after SIGINT, SIGTERM or SIGHUP;
-// 1, before any command, when config.xml cannot be read.
+// 1, before any command, when config.xml cannot be read; for the help
+// option 0, or 1 when a file of the end failed.
 #include "engine/command_input.h"
 #include "engine/command_status.h"
 #include "engine/vekengine.h"
@@ -131,7 +133,9 @@ int main(int argc, char* argv[])
         switch (option) {
         case 'h':
             printUsage();
-            std::exit(0);
+            // What the options before it changed is written as at any end,
+            // and a file that cannot be written is no success.
+            std::exit(engine.saveAtEnd() ? 0 : 1);
         case 'p':
             // A project that cannot be opened fails like the command that
             // opens one, so a script run after it ends with 1.

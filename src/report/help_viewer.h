@@ -27,8 +27,8 @@ public:
     const std::string& htmlTag() const { return tag_; }
 
     // Starts the viewer on the current page (at the tag, when set) and does
-    // not wait for it. True when the viewer process was started; false,
-    // after one error line, when no process could be created.
+    // not wait for it. True when the viewer runs; false, after one error
+    // line naming it, when it could not be started (see childProcess).
     [[nodiscard]] bool showHelp();
     // setHtmlTag(topic), then showHelp().
     [[nodiscard]] bool showHelp(const std::string& topic);

@@ -378,8 +378,10 @@ bool copyDir(std::string& source, std::string& target)
         return false;
     }
     // A file in the target's place would make every copy fail silently.
-    if (pathExists(target) ? !isFolder(target) : !createDir(target)) {
-        errorMessage("Cannot create " + target);  // the system's own text
+    const bool present = pathExists(target);
+    if (present ? !isFolder(target) : !createDir(target)) {
+        const int cause = present ? ENOTDIR : errno;
+        errorMessage("Cannot create " + target + ": " + std::strerror(cause));  // the system's own text, and why
         return false;
     }
     std::vector<std::string> names;

@@ -133,7 +133,8 @@ public:
 // missing), never replacing a file already in target and not descending into
 // subfolders. Both arguments are home-expanded in place. False, after one
 // error line, when an argument is empty, the source is missing, the target
-// cannot be created (or is a file) or the source cannot be listed.
+// cannot be created (or is a file; the line gives the system's reason) or
+// the source cannot be listed.
 [[nodiscard]] bool copyDir(std::string& source, std::string& target);
 
 // Rewrites fileName into path + base + "-" + n + "." + extension, where base

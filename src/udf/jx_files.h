@@ -201,7 +201,8 @@ public:
     // fileClose commits; only a target that exists and is no regular file (a
     // device, a pipe, a link) is written in place, as is every appended file.
     // True when the stream is open; a file that cannot be opened prints
-    // nothing and counts in failedWrites. With both `append` and `overwrite`
+    // nothing, leaves the system's reason in errno for its caller's line
+    // and counts in failedWrites. With both `append` and `overwrite`
     // off an existing file is left alone: false after the error line "File
     // name exists". An open file is
     // closed first.

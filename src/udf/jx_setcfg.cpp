@@ -370,7 +370,12 @@ bool Configuration::saveChanged()
 {
     // An unreadable file was said once, when it was loaded; the settings in
     // force go with the program.
-    if (!modified || unreadable() || save())
+    if (!modified || unreadable())
+        return true;
+    // A save of these very settings to this file failed and said so; saying
+    // it again would tell nothing new.
+    const bool saidBefore = !m_failedSave.empty() && m_failedSave == getConfigurationFile();
+    if (!saidBefore && save())
         return true;
     modified = false;
     return false;
@@ -413,6 +418,7 @@ bool Configuration::set(const std::string& key, const ConfigElement& element)
         return false;
     elements[adjusted] = element;
     modified = true;
+    m_failedSave.clear();
     return true;
 }
 
@@ -431,6 +437,7 @@ bool Configuration::set(const std::string& key, const std::string& value)
         elements.emplace(adjusted, element);
     }
     modified = true;
+    m_failedSave.clear();
     return true;
 }
 
@@ -476,6 +483,7 @@ bool Configuration::load()
             return false;
         }
         m_unreadableFile.clear();
+        m_failedSave.clear();
         modified = false;
         return true;
     }
@@ -487,6 +495,7 @@ bool Configuration::load()
     }
     reader.event->exportData(elements);
     m_unreadableFile.clear();
+    m_failedSave.clear();
     modified = false;
     return true;
 }
@@ -501,6 +510,8 @@ bool Configuration::save()
     if (name.empty())
         return false;
     const std::string file = getConfigurationFile();
+    // Cleared by the good end below, by a set and by a load.
+    m_failedSave = file;
     if (unreadable()) {
         errorMessage("cannot save \"" + file + "\": the file could not be read; repair or remove it");
         return false;
@@ -560,6 +571,7 @@ bool Configuration::save()
         return false;
     }
     modified = false;
+    m_failedSave.clear();
     return true;
 }
 

@@ -152,7 +152,9 @@ public:
     // Saves when modified and not unreadable, as the end of a run and the
     // destructors do. True when nothing was to be saved or the save went
     // through; false after save's line, modified then cleared so that no
-    // later save of the end (a destructor's) says it again.
+    // later save of the end (a destructor's) says it again. Settings whose
+    // save to this file failed, unchanged since (no set, no load), are not
+    // tried again: false without a word, the failure said once.
     bool saveChanged();
     // Whether the last load found the file broken, could not open it or
     // found no regular file in its place, and it is not found missing since:
@@ -174,6 +176,7 @@ public:
 
 private:
     std::string m_unreadableFile; // the file the last load found broken; "" when it read or was missing
+    std::string m_failedSave;     // the file the last save of these settings failed to write; "" when none failed since a set, a load or a good save
 };
 
 } // namespace jx_lib

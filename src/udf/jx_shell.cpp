@@ -4,9 +4,11 @@
 // as a command the shell did not find. Children are started with fork and
 // exec; a child that is not waited for is started through a short-lived
 // intermediate process, so the system adopts and reaps it and no zombie is
-// left behind without installing any signal handler. A program run to its
-// end is started so that a failed exec is told apart from the program's own
-// failure, and either is said.
+// left behind without installing any signal handler. Every child tells a
+// failed exec through a pipe that a good exec closes, so a program that
+// cannot be started is said at once, without waiting for one that starts,
+// and a program run to its end has a failed exec told apart from its own
+// failure.
 #include "udf/jx_shell.h"
 
 #include "udf/file_name.h"
@@ -33,9 +35,14 @@ namespace {
 // The command processor, the one system() uses.
 constexpr const char* shellPath = "/bin/sh";
 
-// Exit status of a child whose program could not be started: it ends
-// silently and successfully, since nobody is told of it.
+// Exit status of a viewer's child whose program could not be started: it
+// ends silently and successfully, its parent being told through the
+// channel of execOrTell.
 constexpr int cannotExec = 0;
+// Exit status of a program run to its end that could not be started, as a
+// shell ends for a command it cannot run: a parent that could not be told
+// sees a failure all the same.
+constexpr int cannotRun = 127;
 // Exit status of the intermediate process when it could not fork the viewer.
 constexpr int cannotFork = 126;
 
@@ -51,12 +58,29 @@ bool waitForChild(pid_t pid, int& status)
     }
 }
 
-// Runs in the child only: replaces the image or ends without touching the
-// parent's exit handlers and stream buffers.
-[[noreturn]] void execOrExit(const char* program, const char* argument)
+// Runs in the child only: replaces the image, or tells the system's reason
+// through `channel` (whose end the exec would have closed) and ends with
+// `status`, without touching the parent's exit handlers and stream buffers.
+[[noreturn]] void execOrTell(const char* program, const char* argument, int channel, int status)
 {
     execlp(program, program, argument, static_cast<char*>(nullptr));
-    _exit(cannotExec);
+    const int error = errno;
+    [[maybe_unused]] const ssize_t told = ::write(channel, &error, sizeof error);
+    _exit(status);
+}
+
+// What the process at the other end of `channel` told before its exec
+// closed the channel: the errno of a failed exec; 0 when every end closed
+// without a word, the program running. Closes `channel`.
+int startFault(int channel)
+{
+    int error = 0;
+    ssize_t got = 0;
+    do
+        got = ::read(channel, &error, sizeof error);
+    while (got < 0 && errno == EINTR);
+    ::close(channel);
+    return got == static_cast<ssize_t>(sizeof error) ? error : 0;
 }
 
 // For as long as it lives, this process ignores interrupt and quit and holds
@@ -149,28 +173,19 @@ pid_t startProgram(const std::string& program, const std::string& argument, std:
     const pid_t pid = fork();
     if (pid == 0) {
         ::close(channel[0]);
-        execlp(program.c_str(), program.c_str(), argument.c_str(), static_cast<char*>(nullptr));
-        const int error = errno;
-        // A parent that cannot be told sees a child that failed all the same:
-        // 127, as a shell ends for a command it cannot run.
-        [[maybe_unused]] const ssize_t told = ::write(channel[1], &error, sizeof error);
-        _exit(127);
+        execOrTell(program.c_str(), argument.c_str(), channel[1], cannotRun);
     }
     const int forkError = errno;
     ::close(channel[1]);
-    int error = 0;
-    ssize_t got = 0;
-    if (pid > 0) {
-        do
-            got = ::read(channel[0], &error, sizeof error);
-        while (got < 0 && errno == EINTR);
+    if (pid < 0) {
+        ::close(channel[0]);
+        why = "cannot start \"" + program + "\": " + std::strerror(forkError);
+        return -1;
     }
-    ::close(channel[0]);
-    if (pid < 0 || got == static_cast<ssize_t>(sizeof error)) {
+    if (const int error = startFault(channel[0]); error != 0) {
         int status = 0;
-        if (pid > 0)
-            (void)waitForChild(pid, status);
-        why = "cannot start \"" + program + "\": " + std::strerror(pid < 0 ? forkError : error);
+        (void)waitForChild(pid, status);
+        why = "cannot start \"" + program + "\": " + std::strerror(error);
         return -1;
     }
     return pid;
@@ -205,34 +220,50 @@ int childProcess(std::string program, const std::string& argument, bool wait)
     checkHomePath(program);
     flushBeforeChild();
 
+    // Whether the program could be started is known once its exec has
+    // closed this channel or said why it failed, long before a viewer ends.
+    int channel[2];
+    if (pipe2(channel, O_CLOEXEC) != 0) {
+        errorMessage("Cannot create subprocess");  // the system's own text
+        return -1;
+    }
     const pid_t pid = fork();
     if (pid < 0) {
+        ::close(channel[0]);
+        ::close(channel[1]);
         errorMessage("Cannot create subprocess");  // the system's own text
         return -1;
     }
     if (pid == 0) {
+        ::close(channel[0]);
         if (wait)
-            execOrExit(program.c_str(), argument.c_str());
+            execOrTell(program.c_str(), argument.c_str(), channel[1], cannotExec);
         // The intermediate process: start the real child and leave at once,
         // so the child is adopted by the system, which reaps it.
         const pid_t grandchild = fork();
         if (grandchild < 0)
             _exit(cannotFork);
         if (grandchild == 0)
-            execOrExit(program.c_str(), argument.c_str());
+            execOrTell(program.c_str(), argument.c_str(), channel[1], cannotExec);
         _exit(0);
     }
+    ::close(channel[1]);
+    const int startError = startFault(channel[0]);
 
     int status = 0;
-    if (wait) {
+    if (wait && startError == 0) {
         message("Waiting for child process #" + std::to_string(pid) + " to complete...");
         waitForChild(pid, status);
         return 0;
     }
     // A wait that fails (the caller may ignore SIGCHLD) proves nothing wrong;
     // only the intermediate's own report of a failed fork does.
-    if (waitForChild(pid, status) && WIFEXITED(status) && WEXITSTATUS(status) == cannotFork) {
+    if (waitForChild(pid, status) && !wait && WIFEXITED(status) && WEXITSTATUS(status) == cannotFork) {
         errorMessage("Cannot create subprocess");  // the system's own text
+        return -1;
+    }
+    if (startError != 0) {
+        errorMessage("cannot start \"" + program + "\": " + std::strerror(startError));
         return -1;
     }
     return 0;

@@ -22,9 +22,10 @@ namespace jx_lib {
 // set, reports "Waiting for child process #<pid> to complete..." through
 // message() and waits for that child; without it the child runs on its own
 // and is reaped by the system, never left as a zombie. Returns 0 once the
-// child is started (a program that cannot be run is not noticed here); -1,
-// after errorMessage("Cannot create subprocess"), when no process could be
-// created.
+// program runs, which is known as soon as its exec succeeds, without waiting
+// for it; -1 after one error line otherwise: "Cannot create subprocess" when
+// no process could be created, `cannot start "<program>": <the system's
+// reason>` when the program could not be run (missing, not executable).
 int childProcess(std::string program, const std::string& argument, bool wait);
 
 // Starts the program as childProcess does and waits for it to end. True

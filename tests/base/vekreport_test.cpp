@@ -248,7 +248,8 @@ TEST_F(ReportFrame, NoFileAtTheStartMeansNoFileAtTheEnd)
 {
     vek::ReportWriter w;
     w.setFileName(dir.path().string() + "/missing", "lost", "xml");
-    vek_test::expectRefusal([&] { return w.beginReport(); }, "ERROR: Cannot create report file\n");
+    vek_test::expectRefusal([&] { return w.beginReport(); }, "ERROR: Cannot create report file \"" + dir.path().string() +
+                                                                 "/missing/lost.xml\": No such file or directory\n");
     fs::create_directory(dir.path() / "missing");  // the footer could be written now
     vek_test::expectRefusal([&] { return w.endReport(1.5); }, "");
     EXPECT_FALSE(fs::exists(dir.path() / "missing" / "lost.xml"));

@@ -3,11 +3,14 @@
 // exit status of a script run made from the commands' results, a settings
 // file read at start-up that cannot be parsed named on standard error, an
 // index or settings file the end of a script run cannot write failing it in
-// one line, and the load of a studbook without management rows as a
-// success.
+// one line, a file or folder the run cannot make (a closed folder), an end
+// of the help option that cannot write, a browser that cannot be started
+// and a failed save command each failing the run in one line said once, and
+// the load of a studbook without management rows as a success.
 #include "engine/engine_support.h"
 
 #include "support/file_size_limit.h"
+#include "support/ordinary_user.h"
 #include "support/project_files.h"
 #include "support/test_home.h"
 
@@ -15,9 +18,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -197,6 +204,157 @@ TEST(CommandStatus, IndexesAndSettingsOnAFullDiskFailTheScriptRunOnceEach)
                                    home.file("Library/Application Support/vek/config.xml")})
         lines += "ERROR: cannot write \"" + file + "\": File too large\n";
     EXPECT_EQ(run.err, lines);
+}
+
+// Runs the script as an ordinary user who owns the whole home but for
+// `closed`, a folder below it left read-only; nullopt where root cannot
+// become an ordinary user here.
+std::optional<vek_test::ProgramRun> runWithClosedFolder(const TempDir& home, const std::string& closed,
+                                                        const std::string& script)
+{
+    // The folders a first start makes, there before the run.
+    for (const char* folder : {"vek/scripts", "vek/report", "vek/studbooks"})
+        fs::create_directories(home.file(folder));
+    vek_test::writeFile(home.file("vek/scripts/t.vek"), script);
+    if (geteuid() == 0) {
+        for (const auto& entry : fs::recursive_directory_iterator(home.path()))
+            EXPECT_EQ(::lchown(entry.path().c_str(), 65534, 65534), 0) << entry.path();
+        EXPECT_EQ(::lchown(home.path().c_str(), 65534, 65534), 0);
+    }
+    fs::permissions(home.file(closed), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    const vek_test::OpenToOthers reach(home.path());
+    auto run = vek_test::runProgramAsOrdinaryUser(home.path(), {"-s", "t.vek"});
+    fs::permissions(home.file(closed), fs::perms::owner_all);
+    return run;
+}
+
+// A file or folder the run cannot make, its folder closed to the user: the
+// line names it with the system's reason, once, and the run fails.
+TEST(CommandStatus, AFileTheRunCannotMakeIsNamedOnceAndFailsTheRun)
+{
+    const struct {
+        const char* label;
+        const char* closed;  // below HOME
+        const char* script;
+        std::vector<std::string> lines;  // below HOME, bundle: below the bundle's report folder
+    } cases[] = {
+        {"the project's folder", "vek/projects/tiger", "reports\n",
+         {"cannot write \"{home}/vek/projects/tiger/reports.xml\": Permission denied"}},
+        {"the projects folder, at the end", "vek/projects", "get verbose\n",
+         {"cannot write \"{home}/vek/projects/projects.xml\": Permission denied"}},
+        {"the page folder", "vek/report", "reports\n",
+         {"cannot copy \"{bundle}/index.html\" to \"{home}/vek/report/index.html\": Permission denied",
+          "cannot copy \"{bundle}/vek.js\" to \"{home}/vek/report/vek.js\": Permission denied",
+          "Cannot create {home}/vek/report/xsl: Permission denied"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir home;
+        tigerHome(home);
+        const auto run = runWithClosedFolder(home, c.closed, c.script);
+        if (!run)
+            GTEST_SKIP() << "root cannot become an ordinary user here";
+        std::string err;
+        for (std::string line : c.lines) {
+            for (const auto& [mark, text] : {std::pair<std::string, std::string>{"{home}", home.path().string()},
+                                             {"{bundle}", std::string(VEK_APP_DIR) + "Resources/report"}})
+                for (auto at = line.find(mark); at != std::string::npos; at = line.find(mark))
+                    line.replace(at, mark.size(), text);
+            err += "ERROR: " + line + "\n";
+        }
+        EXPECT_EQ(run->err, err);
+        EXPECT_EQ(run->status, 1);
+    }
+}
+
+// The help option writes the end of the run as every other way out does:
+// an index it cannot write is said and fails it.
+TEST(CommandStatus, TheHelpOptionFailsWhenTheEndCannotWriteAFile)
+{
+    TempDir home;
+    tigerHome(home);
+    const vek_test::ProgramRun clean = vek_test::runProgram(home.path(), {"-h"});
+    EXPECT_EQ(clean.status, 0);
+    EXPECT_EQ(clean.err, "");
+    const std::string index = home.file("vek/projects/tiger/reports.xml");
+    fs::remove(index);
+    fs::create_directories(index);
+    const vek_test::ProgramRun run = vek_test::runProgram(home.path(), {"-h"});
+    EXPECT_EQ(run.out, clean.out);
+    EXPECT_EQ(run.err, "ERROR: cannot write \"" + index + "\": it is a folder\n");
+    EXPECT_EQ(run.status, 1);
+}
+
+// A browser or help viewer that cannot be started fails its command in one
+// line naming it, known without waiting for a browser that starts.
+TEST(CommandStatus, ABrowserThatCannotBeStartedFailsTheCommand)
+{
+    const struct {
+        const char* label;
+        const char* browser;  // BROWSER of config.xml at the start
+        const char* script;
+    } cases[] = {
+        {"reports, set in the script", "/bin/true", "set configuration \"BROWSER\" \"/no/such/program\"\nreports\n"},
+        {"reports", "/no/such/program", "reports\n"},
+        {"manual", "/no/such/program", "manual\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir home;
+        tigerHome(home);
+        const std::string config = home.file("Library/Application Support/vek/config.xml");
+        std::string text = vek_test::readFile(config);
+        text.replace(text.find("/bin/true"), 9, c.browser);
+        vek_test::writeFile(config, text);
+        const vek_test::ProgramRun run = runScript(home.path(), c.script);
+        EXPECT_EQ(run.err, "ERROR: cannot start \"/no/such/program\": No such file or directory\n");
+        EXPECT_EQ(run.status, 1);
+    }
+}
+
+// A settings file that a save command cannot write is said by the command,
+// and the end of the run, which would save the same settings again, says
+// nothing more of it; settings changed since are tried and said anew.
+TEST(CommandStatus, ASaveThatFailedIsSaidOnceUnlessTheSettingsChangedSince)
+{
+    const std::string big(5000, 'n');
+    const struct {
+        const char* label;
+        std::string script;
+        const char* file;  // below HOME
+        int lines;
+    } cases[] = {
+        {"configuration", "set configuration \"NOTE\" \"" + big + "\"\nsave configuration\n",
+         "Library/Application Support/vek/config.xml", 1},
+        {"project", "set project \"NOTE\" \"" + big + "\"\nsave project\n", "vek/projects/tiger/tiger.project", 1},
+        {"biology", "set common name \"" + big + "\"\nsave biology\n", "vek/projects/tiger/tiger.biology", 1},
+        {"configuration changed since", "set configuration \"NOTE\" \"" + big +
+                                            "\"\nsave configuration\nset configuration \"MORE\" \"m\"\n",
+         "Library/Application Support/vek/config.xml", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir home;
+        tigerHome(home);
+        fs::create_directories(home.file("vek/scripts"));
+        vek_test::writeFile(home.file("vek/scripts/save.vek"), c.script);
+        vek_test::ProgramRun run;
+        {
+            vek_test::FileSizeLimit limit(4096);
+            run = vek_test::runProgram(home.path(), {"-s", "save.vek"});
+        }
+        std::string lines;
+        for (int i = 0; i < c.lines; ++i)
+            lines += "ERROR: cannot write \"" + home.file(c.file) + "\": File too large\n";
+        // The project's folder is named as the program composes it, the
+        // work folder's path and "/projects": one slash doubled.
+        std::string err = run.err;
+        for (auto at = err.find("//"); at != std::string::npos; at = err.find("//"))
+            err.erase(at, 1);
+        EXPECT_EQ(err, lines);
+        EXPECT_EQ(run.status, 1);
+    }
 }
 
 // A studbook without management rows, the usual case, loads as a success

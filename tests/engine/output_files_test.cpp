@@ -4,7 +4,8 @@
 // at all, an earlier complete file of the name stays, each lost file says
 // one line, and the report index lists none of the lost reports; a
 // bootstrap whose samples do not fit gives no result, and one whose sample
-// file cannot be made gives its report without limits and fails.
+// file cannot be made gives its report without limits and fails; a report
+// or export that cannot be made at all is named with the system's reason.
 #include "engine/engine_support.h"
 
 #include "support/file_size_limit.h"
@@ -146,6 +147,40 @@ TEST(OutputFiles, ABootstrapWhoseSamplesDoNotFitGivesNoResult)
         EXPECT_EQ(allNames(reports), (std::vector<std::string>{"fecundity-female.xml", "mortality-female.xml"}));
         EXPECT_EQ(allNames(exports), (std::vector<std::string>{c.fecundityExport, "bootstrap-Qx-female.csv.gz",
                                                               "fecundity-female.csv", "mortality-female.csv"}));
+    }
+}
+
+// A report or export whose folder is no folder: the one line names the file
+// that could not be made and the system's reason, and the command fails.
+TEST(OutputFiles, AReportOrExportThatCannotBeMadeIsNamed)
+{
+    vek_test::LeopardHome home;
+    ASSERT_TRUE(home.ready()) << home.why();
+    const std::string plain = home.file("plain");
+    writeFile(plain, "mine");
+    const std::string reports = home.file("vek/projects/leopard/reports");
+    const std::string exports = home.file("vek/projects/leopard/export");
+    fs::create_directories(reports);
+    fs::create_directories(exports);
+    const struct {
+        const char* label;
+        std::string reportPath;
+        std::string exportPath;
+        std::string err;
+    } cases[] = {
+        {"report", plain + "/reports", exports,
+         "ERROR: Cannot create report file \"" + plain + "/reports/census-all.xml\": Not a directory\n"},
+        {"export", reports, plain + "/export",
+         "ERROR: cannot write \"" + plain + "/export/census-all.csv\": Not a directory\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const vek_test::ProgramRun run = home.run("set project \"REPORT_PATH\" \"" + c.reportPath +
+                                                  "\"\nset project \"EXPORT_PATH\" \"" + c.exportPath +
+                                                  "\"\ncompute census\n");
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(readFile(plain), "mine");
     }
 }
 

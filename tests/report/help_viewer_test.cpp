@@ -152,18 +152,19 @@ TEST_F(ViewHelpStarted, HelpFolderBelowTheHomeIsExpandedInTheUrl)
     EXPECT_EQ(help.name, "index");
 }
 
-TEST_F(ViewHelpStarted, ViewerThatCannotBeStartedIsNotNoticed)
+TEST_F(ViewHelpStarted, ViewerThatCannotBeStartedIsSaidAndFails)
 {
     jx_lib::ViewHelp help;
     help.setViewer(dir.file("no-such-viewer"));
     help.setFileName(folder.string() + "/index.html");
     jx_lib::setVerbose(true);
-    bool started = false;
+    bool started = true;
     const auto captured = vek_test::capture([&] { started = help.showHelp("index", ""); });
     jx_lib::setVerbose(false);
-    EXPECT_TRUE(started);
+    EXPECT_FALSE(started);
     EXPECT_EQ(captured.out, "");
-    EXPECT_EQ(captured.err, "");
+    EXPECT_EQ(captured.err,
+              "ERROR: cannot start \"" + dir.file("no-such-viewer") + "\": No such file or directory\n");
 }
 
 TEST_F(ViewHelpStarted, NoProcessMeansFalseAndOneErrorLine)

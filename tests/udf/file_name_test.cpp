@@ -501,8 +501,9 @@ TEST(Folders, CopyDirFailures)
         {"no source", "", dir.file("t"), "ERROR: No target and/or destination provided\n"},
         {"no target", dir.file("src"), "", "ERROR: No target and/or destination provided\n"},
         {"missing source", dir.file("nope"), dir.file("t"), "ERROR: " + dir.file("nope") + " does not exist\n"},
-        {"target not creatable", dir.file("src"), dir.file("x/y"), "ERROR: Cannot create " + dir.file("x/y") + "\n"},
-        {"target is a file", dir.file("src"), dir.file("plain"), "ERROR: Cannot create " + dir.file("plain") + "\n"},
+        {"target not creatable", dir.file("src"), dir.file("x/y"),
+         "ERROR: Cannot create " + dir.file("x/y") + ": No such file or directory\n"},
+        {"target is a file", dir.file("src"), dir.file("plain"), "ERROR: Cannot create " + dir.file("plain") + ": Not a directory\n"},
     };
     for (const auto& c : cases) {
         for (bool verbose : {true, false}) {

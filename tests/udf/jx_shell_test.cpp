@@ -273,13 +273,22 @@ TEST_F(Shell, ChildThatCannotStartEndsWithoutRunningExitHandlers)
     const std::string marker = dir.file("marker");
     ASSERT_LT(marker.size(), sizeof exitMarker);
     std::strcpy(exitMarker, marker.c_str());
-    for (const bool wait : {true, false}) {
-        jx_lib::setVerbose(true);
-        int result = -2;
-        const auto captured =
-            vek_test::capture([&] { result = jx_lib::childProcess(dir.file("no-such-program"), "x", wait); });
-        EXPECT_EQ(result, 0) << "wait " << wait;
-        EXPECT_EQ(captured.err, "") << "wait " << wait;
+    const std::string plain = dir.file("plain.txt");
+    vek_test::writeFile(plain, "no program\n");
+    const struct {
+        std::string program;
+        const char* why;
+    } programs[] = {{dir.file("no-such-program"), "No such file or directory"}, {plain, "Permission denied"}};
+    for (const auto& p : programs) {
+        for (const bool wait : {true, false}) {
+            SCOPED_TRACE(p.program + (wait ? ", waited for" : ", not waited for"));
+            jx_lib::setVerbose(true);
+            int result = -2;
+            const auto captured = vek_test::capture([&] { result = jx_lib::childProcess(p.program, "x", wait); });
+            EXPECT_EQ(result, -1);
+            EXPECT_EQ(captured.out, "");
+            EXPECT_EQ(captured.err, "ERROR: cannot start \"" + p.program + "\": " + p.why + "\n");
+        }
     }
     // Give a child that is not waited for the time to end.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -290,12 +299,12 @@ TEST_F(Shell, ChildThatCannotStartEndsSilentlyWithStatusZero)
 {
     // The viewer outlives the intermediate process and is adopted by the
     // nearest subreaper; making the death-test child one lets it read the
-    // viewer's exit status.
+    // viewer's exit status. Its parent is told all the same.
     EXPECT_EXIT(
         {
             if (prctl(PR_SET_CHILD_SUBREAPER, 1) != 0)
                 _exit(2);
-            if (jx_lib::childProcess(dir.file("no-such-program"), "x", false) != 0)
+            if (jx_lib::childProcess(dir.file("no-such-program"), "x", false) != -1)
                 _exit(3);
             int status = -1;
             const pid_t orphan = ::wait(&status);
