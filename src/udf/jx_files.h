@@ -88,11 +88,12 @@ private:
 // a power cut. False with errno set.
 [[nodiscard]] bool syncFolderOf(const std::string& path);
 // Gives `to` the permission bits of the regular file `from` (its links
-// followed); nothing when `from` is no regular file or the file system
-// keeps no modes.
+// followed), the set-user bit only where `to` has `from`'s owner and the
+// set-group bit only where it has its group (as cp -p); nothing when `from`
+// is no regular file or the file system keeps no modes.
 void copyPermissions(const std::string& from, const std::string& to);
 // The durable replace: gives `part` the permission bits of the regular file
-// it replaces (through the target's links; a new file keeps the mode the
+// it replaces (copyPermissions, through the target's links; a new file keeps the mode the
 // part was made with, 0666 less the umask), syncs it, renames it over
 // `target` and syncs the folder. False with the system's reason in `reason` when the part cannot be
 // synced or renamed; the part is then left where it is for the caller to
