@@ -134,7 +134,7 @@ void startWriteback(int fd, std::uint64_t start, std::uint64_t length);
 void countFailedWrite();
 
 // Opens `path` for reading as one of the program's own inputs (every file
-// it reads but the script it is told to run and standard input), and only
+// it reads but standard input, scripts too), and only
 // when it is a regular file: its type is looked at first (through its links,
 // a link to a file being an input like any other), so a pipe, a device or a
 // folder is never opened, let alone read (no writer waiting on a pipe is let
