@@ -20,11 +20,15 @@ void showPrompt();
 
 // Opens scriptPath + "/" + name and goes on scanning from its first line;
 // interactive := false. The script replaces the script being read; console
-// text read ahead is kept, read when the script ends. False, the command
-// counted as failed, after one error line when the name is empty or no
-// single file name of the scripts folder (jx_lib::oneNameFault), or after
-// the path and the system's reason on standard error when the file cannot
-// be opened.
+// text read ahead is kept, read when the script ends. Only a regular file is
+// opened (jx_lib::openInput). False, the command counted as failed, after
+// one error line when the name is empty or no single file name of the
+// scripts folder (jx_lib::oneNameFault), after the path and the system's
+// reason on standard error when the file cannot be opened, or, when it is no
+// regular file (a folder, a pipe, a device, a socket), after the line
+// `cannot read script "<path>": <jx_lib::inputFault's reason>` as for a
+// script that cannot be read: the command input then ends and the run's
+// status is 2.
 bool openScript(const std::string& name);
 
 // Closes the open script file, if any, and forgets it.

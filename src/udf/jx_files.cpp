@@ -281,8 +281,19 @@ void copyPermissions(const std::string& from, const std::string& to)
     // A file system that keeps no modes (FAT) refuses the change, and the
     // file then is as it always is there.
     struct stat source {};
-    if (::stat(from.c_str(), &source) == 0 && S_ISREG(source.st_mode))
-        (void)::chmod(to.c_str(), source.st_mode & 07777);
+    struct stat made {};
+    if (::stat(from.c_str(), &source) != 0 || !S_ISREG(source.st_mode) || ::stat(to.c_str(), &made) != 0)
+        return;
+    // A set-user or set-group bit runs the file as its owner or group: on
+    // the file of another (the writer's own) it would hand the writer's
+    // rights to whoever runs it. As cp -p, each goes only where it keeps
+    // its owner or group.
+    mode_t mode = source.st_mode & 07777;
+    if (made.st_uid != source.st_uid)
+        mode &= ~static_cast<mode_t>(S_ISUID);
+    if (made.st_gid != source.st_gid)
+        mode &= ~static_cast<mode_t>(S_ISGID);
+    (void)::chmod(to.c_str(), mode);
 }
 
 bool renameDurably(const std::string& part, const std::string& target, std::string& reason)

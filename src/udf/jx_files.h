@@ -94,11 +94,12 @@ private:
 // a power cut. False with errno set.
 [[nodiscard]] bool syncFolderOf(const std::string& path);
 // Gives `to` the permission bits of the regular file `from` (its links
-// followed); nothing when `from` is no regular file or the file system
-// keeps no modes.
+// followed), the set-user bit only where `to` has `from`'s owner and the
+// set-group bit only where it has its group (as cp -p); nothing when `from`
+// is no regular file or the file system keeps no modes.
 void copyPermissions(const std::string& from, const std::string& to);
 // The durable replace: gives `part` the permission bits of the regular file
-// it replaces (through the target's links; a new file keeps the mode the
+// it replaces (copyPermissions, through the target's links; a new file keeps the mode the
 // part was made with, 0666 less the umask), syncs it, renames it over
 // `target` and syncs the folder. False with the system's reason in `reason` when the part cannot be
 // synced or renamed; the part is then left where it is for the caller to
@@ -139,7 +140,7 @@ void startWriteback(int fd, std::uint64_t start, std::uint64_t length);
 void countFailedWrite();
 
 // Opens `path` for reading as one of the program's own inputs (every file
-// it reads but the script it is told to run and standard input), and only
+// it reads but standard input, scripts too), and only
 // when it is a regular file: its type is looked at first (through its links,
 // a link to a file being an input like any other), so a pipe, a device or a
 // folder is never opened, let alone read (no writer waiting on a pipe is let

@@ -2,11 +2,13 @@
 // option: tokens and skipped characters, numbers and where they end,
 // comments, strings, line numbers in syntax errors, recovery after an
 // error, run lines (also from commands read from a file as standard input)
-// and run lines that name no script, input that cannot be read, lines far
-// longer than the scanner's buffer, last lines and NUL bytes that once made
-// reading slow, and a script that runs itself.
+// and run lines that name no script, input that cannot be read, a script
+// that is no regular file, lines far longer than the scanner's buffer, last
+// lines and NUL bytes that once made reading slow, and a script that runs
+// itself.
 #include "engine/engine_support.h"
 
+#include "support/open_watch.h"
 #include "support/ordinary_user.h"
 #include "support/test_home.h"
 
@@ -14,12 +16,17 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -357,8 +364,9 @@ TEST(ScriptInput, ConsoleRunLineNamingNoScriptIsSaidAndTheNextLineRuns)
 
 // Input the system cannot read ends the run with status 2 after one line
 // naming it, wherever it was to be read from; the commands read before it
-// have run. A script that cannot even be opened is said by the open, and
-// fails the run as a failed command does.
+// have run. A script that is a folder is never opened: it is said as one
+// that cannot be read. A script that cannot even be opened is said by the
+// open, and fails the run as a failed command does.
 TEST(ScriptInput, InputThatCannotBeReadIsSaid)
 {
     const struct {
@@ -371,9 +379,9 @@ TEST(ScriptInput, InputThatCannotBeReadIsSaid)
         int status;
     } cases[] = {
         {"a folder given with the script option", {"-s", "d.vek"}, "", "", "",
-         "ERROR: cannot read script \"@/d.vek\": Is a directory\n", 2},
+         "ERROR: cannot read script \"@/d.vek\": it is a folder\n", 2},
         {"a folder on a run line", {"-s", "main.vek"}, "get verbose\nrun \"d.vek\"\nget verbose\n", "",
-         "Verbose is off\n", "ERROR: cannot read script \"@/d.vek\": Is a directory\n", 2},
+         "Verbose is off\n", "ERROR: cannot read script \"@/d.vek\": it is a folder\n", 2},
         {"a file whose reading fails", {"-s", "mem.vek"}, "", "", "",
          "ERROR: cannot read script \"@/mem.vek\": Input/output error\n", 2},
         {"a folder as the console input", {}, "", "d.vek", nullptr,
@@ -409,6 +417,90 @@ TEST(ScriptInput, InputThatCannotBeReadIsSaid)
         }
         EXPECT_EQ(run.err, err) << c.label;
         EXPECT_EQ(run.status, c.status) << c.label;
+    }
+}
+
+// A script is an input like the others: only a regular file is read. A
+// pipe, a link to a device that never ends (a zero device) or a socket in a
+// script's place is refused at once as a script that cannot be read, with
+// one line naming it and status 2, through the script option, a run line of
+// a script and a run line at the console alike; the system's record of
+// opens shows the pipe and the device never opened. A program that opened
+// the pipe would wait in the open, and one that read the device would read
+// for ever: the run's timeout would end either, with -1.
+TEST(ScriptInput, OnlyARegularFileIsReadAsAScript)
+{
+    const struct {
+        const char* label;
+        std::vector<std::string> args;
+        const char* input;  // the console's commands; none: /dev/null
+        const char* out;    // nullptr: the console's banner and prompts are no concern here
+    } ways[] = {
+        {"the script option", {"-s", "t.vek"}, nullptr, ""},
+        {"a run line of a script", {"-s", "main.vek"}, nullptr, "Verbose is off\n"},
+        {"a run line at the console", {}, "no\nrun \"t.vek\"\nmessage \"after\"\n", nullptr},
+    };
+    enum class Kind { pipe, device, socket };
+    const struct {
+        const char* label;
+        Kind kind;
+    } kinds[] = {{"a pipe", Kind::pipe}, {"a link to a zero device", Kind::device}, {"a socket", Kind::socket}};
+    for (const auto& way : ways) {
+        for (const auto& kind : kinds) {
+            SCOPED_TRACE(std::string(kind.label) + " through " + way.label);
+            TempDir home;
+            const std::string scripts = home.file("vek/scripts");
+            const std::string script = scripts + "/t.vek";
+            fs::create_directories(scripts);
+            vek_test::writeFile(scripts + "/main.vek", "get verbose\nrun \"t.vek\"\nget verbose\n");
+            std::string watched = script;
+            int socketFd = -1;
+            switch (kind.kind) {
+            case Kind::pipe:
+                ASSERT_EQ(::mkfifo(script.c_str(), 0600), 0);
+                break;
+            case Kind::device:
+                // A zero device of the test's own, so no other program's
+                // open of the system's one is taken for the run's; where
+                // none can be made, the system's, unwatched.
+                watched = home.file("zero");
+                if (::mknod(watched.c_str(), S_IFCHR | 0600, makedev(1, 5)) != 0)
+                    watched = "/dev/zero";
+                fs::create_symlink(watched, script);
+                if (watched == "/dev/zero")
+                    watched.clear();
+                break;
+            case Kind::socket: {
+                socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                ASSERT_GE(socketFd, 0);
+                sockaddr_un address {};
+                address.sun_family = AF_UNIX;
+                ASSERT_LT(script.size(), sizeof address.sun_path);
+                std::memcpy(address.sun_path, script.c_str(), script.size() + 1);
+                ASSERT_EQ(::bind(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+                break;
+            }
+            }
+            vek_test::OpenWatch watch;
+            if (!watched.empty()) {
+                ASSERT_EQ(watch.watch(watched, "the script"), "");
+            }
+            std::string input = "/dev/null";
+            if (way.input) {
+                input = home.file("input");
+                vek_test::writeFile(input, way.input);
+            }
+            const auto run = vek_test::runProgram(home.path().string(), way.args, input);
+            if (socketFd >= 0)
+                ::close(socketFd);
+            EXPECT_NE(run.status, -1) << "it waited until it was killed";
+            if (way.out) {
+                EXPECT_EQ(run.out, way.out);
+            }
+            EXPECT_EQ(run.err, "ERROR: cannot read script \"" + script + "\": it is not a regular file\n");
+            EXPECT_EQ(run.status, 2);
+            EXPECT_EQ(watch.opened().count("the script"), 0u);
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include "support/folder_state.h"
 #include "support/held_locks.h"
 #include "support/open_watch.h"
+#include "support/ordinary_user.h"
 #include "support/test_home.h"
 #include "udf_test_support.h"
 
@@ -822,6 +823,58 @@ TEST(PartFile, AReplacedFileKeepsItsPermissions)
             ASSERT_EQ(::stat(target.c_str(), &info), 0);
             EXPECT_EQ(info.st_mode & 07777, c.mode >= 0 ? static_cast<mode_t>(c.mode) : 0644u);
         }
+    }
+}
+
+// A save keeps the set-user and set-group bits only where the new file has
+// the old one's owner and group, as cp -p does: carried to a file of the
+// saver's own they would let whoever runs it act as the saver. The rest of
+// the mode is kept as ever. The old file is root's, of mode 6755, in a
+// folder anyone may write.
+TEST(PartFile, SetIdBitsStayOnlyWithTheirOwnerAndGroup)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the old file must be another user's";
+    constexpr uid_t nobody = 65534;
+    const struct {
+        const char* label;
+        gid_t group;    // the old file's group; its owner is root
+        bool asNobody;  // saved by an ordinary user, else by root
+        mode_t mode;    // the new file's mode
+    } cases[] = {
+        {"root saves its own file", 0, false, 06755},
+        {"root saves its file of another group", nobody, false, 04755},
+        {"an ordinary user saves root's file", 0, true, 0755},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        const vek_test::OpenToOthers reach(dir.path());
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+        const std::string target = dir.file("demo.project");
+        writeFile(target, "old");
+        ASSERT_EQ(::chown(target.c_str(), 0, c.group), 0);
+        ASSERT_EQ(::chmod(target.c_str(), 06755), 0);
+        const auto save = [&] {
+            PartFile part(target);
+            if (part.name().empty())
+                return std::string("no part file");
+            writeFile(part.name(), "new");
+            return std::string(part.commit() ? "saved" : "not saved");
+        };
+        if (c.asNobody) {
+            const vek_test::UserCheck checked = vek_test::asOrdinaryUser(save);
+            if (!checked.ran)
+                GTEST_SKIP() << checked.why;
+            ASSERT_EQ(checked.answer, "saved");
+        } else {
+            ASSERT_EQ(save(), "saved");
+        }
+        EXPECT_EQ(readFile(target), "new");
+        struct stat info {};
+        ASSERT_EQ(::stat(target.c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, c.asNobody ? nobody : 0u);
+        EXPECT_EQ(info.st_mode & 07777, c.mode) << "mode " << std::oct << (info.st_mode & 07777);
     }
 }
 
