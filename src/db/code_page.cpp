@@ -5,6 +5,8 @@
 // write into byte 29 of the header.
 #include "db/code_page.h"
 
+#include "udf/jx_strings.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -75,21 +77,6 @@ char32_t codePoint(unsigned char byte, CodePage page)
     return page437[byte - 128U];
 }
 
-// Every code point of the tables lies below U+10000.
-void appendUtf8(std::string& text, char32_t c)
-{
-    if (c < 0x80) {
-        text += static_cast<char>(c);
-    } else if (c < 0x800) {
-        text += static_cast<char>(0xC0 | (c >> 6));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        text += static_cast<char>(0xE0 | (c >> 12));
-        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 // The page the driver names when it is one decoded here; none for every
 // other byte.
 std::optional<CodePage> namedCodePage(unsigned char driver)
@@ -123,7 +110,7 @@ std::string decodeText(std::string_view bytes, CodePage page)
     text.reserve(bytes.size());
     for (const char byte : bytes) {
         const char32_t c = codePoint(static_cast<unsigned char>(byte), page);
-        appendUtf8(text, c == 0 ? U' ' : c);
+        jx_lib::appendUtf8(text, c == 0 ? U' ' : c);
     }
     return text;
 }

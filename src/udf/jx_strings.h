@@ -26,6 +26,8 @@ namespace jx_lib {
 std::string leftTrim(const std::string& text);
 std::string rightTrim(const std::string& text);
 std::string allTrim(const std::string& text);
+// Appends the UTF-8 bytes of a Unicode scalar value (up to U+10FFFF).
+void appendUtf8(std::string& text, char32_t letter);
 std::string stringToUpper(const std::string& text);
 std::string stringToLower(const std::string& text);
 

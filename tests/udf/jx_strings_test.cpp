@@ -174,3 +174,20 @@ TEST(Strings, NumbersIgnoreTheGlobalLocale)
     EXPECT_EQ(realToString(1234567, 0), "1234567");
     EXPECT_EQ(percentString(1, 3, 1), "33.3%");
 }
+
+TEST(Strings, AppendUtf8WritesEachLengthOfSequence)
+{
+    const struct {
+        char32_t letter;
+        std::string bytes;
+    } cases[] = {
+        {U'A', "A"}, {U'\x7F', "\x7F"}, {U'\xE9', "\xC3\xA9"}, {U'\x7FF', "\xDF\xBF"},
+        {U'\x20AC', "\xE2\x82\xAC"}, {U'\xFFFD', "\xEF\xBF\xBD"}, {U'\x1F981', "\xF0\x9F\xA6\x81"},
+        {U'\x10FFFF', "\xF4\x8F\xBF\xBF"},
+    };
+    for (const auto& c : cases) {
+        std::string text = "x";
+        jx_lib::appendUtf8(text, c.letter);
+        EXPECT_EQ(text, "x" + c.bytes) << static_cast<std::uint32_t>(c.letter);
+    }
+}

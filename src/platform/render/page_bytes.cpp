@@ -9,6 +9,8 @@
 // control characters, where browsers read windows-1252.
 #include "platform/render/page_bytes_internal.h"
 
+#include "udf/jx_strings.h"
+
 #include <libxml/encoding.h>
 
 #include <array>
@@ -208,20 +210,6 @@ std::string declaredEncoding(std::string_view bytes)
     return "";
 }
 
-void appendUtf8(std::string& out, std::uint32_t letter)
-{
-    if (letter < 0x80) {
-        out += static_cast<char>(letter);
-    } else if (letter < 0x800) {
-        out += static_cast<char>(0xC0 | (letter >> 6));
-        out += static_cast<char>(0x80 | (letter & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (letter >> 12));
-        out += static_cast<char>(0x80 | ((letter >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (letter & 0x3F));
-    }
-}
-
 constexpr std::uint32_t kReplacement = 0xFFFD;
 
 // The bytes decoded as the encoding standard decodes UTF-8: every letter
@@ -269,7 +257,7 @@ std::string decodeUtf8(std::string_view bytes, std::size_t& letters, std::size_t
             out.append(bytes.substr(at, end - at));
             ++letters;
         } else {
-            appendUtf8(out, kReplacement);
+            jx_lib::appendUtf8(out, kReplacement);
             ++stray;
         }
         at = end;
@@ -290,7 +278,7 @@ std::string decodeWindows1252(std::string_view bytes)
     out.reserve(bytes.size() + bytes.size() / 8);
     for (char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
-        appendUtf8(out, byte >= 0x80 && byte <= 0x9F ? kWindows1252[byte - 0x80] : byte);
+        jx_lib::appendUtf8(out, byte >= 0x80 && byte <= 0x9F ? kWindows1252[byte - 0x80] : byte);
     }
     return out;
 }
