@@ -38,6 +38,7 @@
 #include <system_error>
 #include <vector>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,8 +55,10 @@ struct index_entry {
     std::string file;
 };
 
-// Index file -> the entries a failed write of it had.
+// Index file -> the entries a failed write of it had; a report folder that
+// could not be listed -> kUnlisted (no index file is named as a folder).
 using unwritten_indexes = std::map<std::string, std::string>;
+constexpr const char* kUnlisted = "";
 
 // What the index would hold, as one text to compare with a failed write.
 std::string indexText(const std::string& sheet, const std::string& root, const std::vector<index_entry>& entries)
@@ -188,23 +191,34 @@ bool missingFolder(const std::string& folder)
     return !path.empty() && !std::filesystem::is_directory(path, error);
 }
 
-// The whole XML reports of the folder, which exists; false, after the
-// listing's line, when it cannot be listed.
-bool wholeReports(std::string folder, std::vector<std::string>& reports)
+// The whole XML reports of the folder, which exists; false when it cannot
+// be listed, after the listing's line unless that was said before.
+bool wholeReports(std::string folder, std::vector<std::string>& reports, unwritten_indexes& unwritten)
 {
     jx_lib::checkHomePath(folder);
-    if (!jx_lib::listDir(folder, "([\\.]xml)$", true, reports))
+    // A folder that could not be listed is said once: while it still cannot
+    // be opened, it fails again without a word.
+    if (const auto failed = unwritten.find(folder); failed != unwritten.end()) {
+        DIR* handle = ::opendir(folder.c_str());
+        if (handle == nullptr)
+            return false;
+        ::closedir(handle);
+        unwritten.erase(failed);
+    }
+    if (!jx_lib::listDir(folder, "([\\.]xml)$", true, reports)) {
+        unwritten[folder] = kUnlisted;
         return false;
+    }
     jx_lib::addEndSlash(folder);
     std::erase_if(reports, [&](const std::string& name) { return !isWholeXml(folder + name); });
     return true;
 }
 
-// The project folders the project index lists; false when there are none
-// to list, the folder missing or not listed.
+// The project folders the project index lists, none while the folder is
+// missing; false, after the listing's line, when it cannot be listed.
 bool projectFolders(std::vector<std::string>& projects)
 {
-    return !missingFolder(kProjects) && jx_lib::listDir(kProjects, "<dir>", true, projects);
+    return missingFolder(kProjects) || jx_lib::listDir(kProjects, "<dir>", true, projects);
 }
 
 // The folder of the project index that is the project's own folder, where
@@ -234,8 +248,11 @@ bool VekEngine::reportList()
     // an index made before stays; a folder that is gone holds no report.
     const std::string reportFolder = project.get("REPORT_PATH").value;
     std::vector<std::string> reports;
-    if (reportFolder.empty() || (!missingFolder(reportFolder) && !wholeReports(reportFolder, reports)))
+    if (reportFolder.empty())
         return true;
+    // A folder that cannot be listed was said by the listing, and fails.
+    if (!missingFolder(reportFolder) && !wholeReports(reportFolder, reports, unwrittenIndexes_))
+        return false;
     return writeIndex(folder, "reports", kReportSheet, "REPORTS", "REPORT",
                       entriesIn(reportsFromIndex(folder, reportFolder), reports), unwrittenIndexes_);
 }
@@ -243,17 +260,20 @@ bool VekEngine::reportList()
 bool VekEngine::projectList()
 {
     std::vector<std::string> projects;
-    if (!projectFolders(projects) || projects.empty())
+    if (!projectFolders(projects))
+        return false;
+    if (projects.empty())
         return true;
     return writeIndex(kProjects, "projects", "~/vek/report/xsl/projects.xsl", "PROJECTS", "PROJECT",
                       entriesIn("", projects), unwrittenIndexes_);
 }
 
-void VekEngine::reportListsOfAllProjects()
+bool VekEngine::reportListsOfAllProjects()
 {
     std::vector<std::string> projects;
     if (!projectFolders(projects))
-        return;
+        return false;
+    bool written = true;
     std::string base = kProjects;
     jx_lib::checkHomePath(base);
     for (const std::string& name : projects) {
@@ -266,11 +286,15 @@ void VekEngine::reportListsOfAllProjects()
             continue;
         const std::string reportFolder = folder + "/reports";
         std::vector<std::string> reports;
-        if (!missingFolder(reportFolder) && !wholeReports(reportFolder, reports))
+        if (!missingFolder(reportFolder) && !wholeReports(reportFolder, reports, unwrittenIndexes_)) {
+            written = false;
             continue;
-        (void)writeIndex(folder, "reports", kReportSheet, "REPORTS", "REPORT", entriesIn("", reports),
-                         unwrittenIndexes_);
+        }
+        written = writeIndex(folder, "reports", kReportSheet, "REPORTS", "REPORT", entriesIn("", reports),
+                             unwrittenIndexes_) &&
+                  written;
     }
+    return written;
 }
 
 } // namespace vek

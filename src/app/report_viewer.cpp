@@ -73,7 +73,7 @@ bool VekEngine::viewReports()
     unwrittenIndexes_.clear();
     const bool projectsIndexed = projectList();
     const bool reportsIndexed = reportList();
-    reportListsOfAllProjects();
+    const bool projectsListed = reportListsOfAllProjects();
     if (!pageFilesInPlace(pageFolder, paths["APP"] + "Resources/report"))
         return false;
 
@@ -81,7 +81,7 @@ bool VekEngine::viewReports()
     viewer.path = pageFolder + "/";
     (void)viewer.setViewer(config.get("BROWSER").value);
     const bool shown = viewer.showHelp("index", "");
-    return projectsIndexed && reportsIndexed && shown;
+    return projectsIndexed && reportsIndexed && projectsListed && shown;
 }
 
 bool VekEngine::doTest() { return viewReports(); }

@@ -73,8 +73,9 @@ public:
     // none, from the XML reports of its folder "reports" (an empty index
     // when it has none), so every project the project index links has a
     // report index. Nothing else is written, and an index that is there
-    // stays as it is.
-    void reportListsOfAllProjects();
+    // stays as it is. False when an index could not be written (said in
+    // its own line, once).
+    bool reportListsOfAllProjects();
 
     // The report viewer: prepares ~/vek/report from the bundle's
     // Resources/report (only what is missing), rewrites both indexes,

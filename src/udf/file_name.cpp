@@ -338,7 +338,10 @@ bool listDir(const std::string& folder, const std::string& pattern, bool skipHid
 
     DIR* handle = ::opendir(dir.c_str());
     if (handle == nullptr) {
-        errorMessage("Couldn't open the directory");  // the system's own text
+        // The system's own text, then which folder and why.
+        const int cause = errno;
+        errorMessage("Couldn't open the directory \"" + (dir.size() > 1 ? dir.substr(0, dir.size() - 1) : dir) +
+                     "\": " + std::strerror(cause));
         return false;
     }
     bool ok = true;

@@ -210,7 +210,11 @@ TEST(CommandStatus, IndexesAndSettingsOnAFullDiskFailTheScriptRunOnceEach)
 // `closed`, a folder below it left read-only; nullopt where root cannot
 // become an ordinary user here.
 std::optional<vek_test::ProgramRun> runWithClosedFolder(const TempDir& home, const std::string& closed,
-                                                        const std::string& script)
+                                                        const std::string& script,
+                                                        fs::perms open = fs::perms::owner_read | fs::perms::owner_exec |
+                                                                         fs::perms::group_read | fs::perms::group_exec |
+                                                                         fs::perms::others_read |
+                                                                         fs::perms::others_exec)
 {
     // The folders a first start makes, there before the run.
     for (const char* folder : {"vek/scripts", "vek/report", "vek/studbooks"})
@@ -221,8 +225,7 @@ std::optional<vek_test::ProgramRun> runWithClosedFolder(const TempDir& home, con
             EXPECT_EQ(::lchown(entry.path().c_str(), 65534, 65534), 0) << entry.path();
         EXPECT_EQ(::lchown(home.path().c_str(), 65534, 65534), 0);
     }
-    fs::permissions(home.file(closed), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(home.file(closed), open);
     const vek_test::OpenToOthers reach(home.path());
     auto run = vek_test::runProgramAsOrdinaryUser(home.path(), {"-s", "t.vek"});
     fs::permissions(home.file(closed), fs::perms::owner_all);
@@ -238,6 +241,8 @@ TEST(CommandStatus, AFileTheRunCannotMakeIsNamedOnceAndFailsTheRun)
         const char* closed;  // below HOME
         const char* script;
         std::vector<std::string> lines;  // below HOME, bundle: below the bundle's report folder
+        fs::perms open = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                         fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
     } cases[] = {
         {"the project's folder", "vek/projects/tiger", "reports\n",
          {"cannot write \"{home}/vek/projects/tiger/reports.xml\": Permission denied"}},
@@ -247,12 +252,18 @@ TEST(CommandStatus, AFileTheRunCannotMakeIsNamedOnceAndFailsTheRun)
          {"cannot copy \"{bundle}/index.html\" to \"{home}/vek/report/index.html\": Permission denied",
           "cannot copy \"{bundle}/vek.js\" to \"{home}/vek/report/vek.js\": Permission denied",
           "Cannot create {home}/vek/report/xsl: Permission denied"}},
+        {"another project's folder, which has no index yet", "vek/projects/lion", "reports\n",
+         {"cannot write \"{home}/vek/projects/lion/reports.xml\": Permission denied"}},
+        {"the report folder, which cannot be listed", "vek/projects/tiger/reports", "reports\n",
+         {"Couldn't open the directory \"{home}/vek/projects/tiger/reports\": Permission denied"},
+         fs::perms::owner_write | fs::perms::owner_exec | fs::perms::others_write | fs::perms::others_exec},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         TempDir home;
         tigerHome(home);
-        const auto run = runWithClosedFolder(home, c.closed, c.script);
+        fs::create_directories(home.file("vek/projects/lion"));
+        const auto run = runWithClosedFolder(home, c.closed, c.script, c.open);
         if (!run)
             GTEST_SKIP() << "root cannot become an ordinary user here";
         std::string err;

@@ -428,10 +428,13 @@ TEST(Folders, ListDirFailures)
         std::string pattern;
         std::string err;
     } cases[] = {
-        {"missing folder", dir.file("missing"), "", "ERROR: Couldn't open the directory\n"},
+        {"missing folder", dir.file("missing"), "",
+         "ERROR: Couldn't open the directory \"" + dir.file("missing") + "\": No such file or directory\n"},
+        {"a file", dir.file("plain"), "", "ERROR: Couldn't open the directory \"" + dir.file("plain") + "\": Not a directory\n"},
         {"invalid pattern", dir.path().string(), "(",
          "ERROR: cannot list \"" + dir.path().string() + "/\": invalid pattern \"(\"\n"},
     };
+    vek_test::writeFile(dir.file("plain"), "x");
     for (const auto& c : cases) {
         for (bool verbose : {true, false}) {
             setVerbose(verbose);
