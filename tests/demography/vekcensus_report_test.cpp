@@ -122,8 +122,9 @@ TEST_F(CensusReport, ExportThatCannotBeOpenedIsSkipped)
     ASSERT_TRUE(census.initialize());
     vek_test::VerboseGuard verbose(true);
     const vek_test::Captured got = vek_test::capture([&] { EXPECT_TRUE(census.analyse()); });
-    EXPECT_EQ(got.err, "");
-    EXPECT_FALSE(census.exportToR());
+    // The lost export counts against the run (failedWrites), and is named.
+    EXPECT_EQ(got.err, "ERROR: cannot write \"" + dir.file("missing/census-all.csv") + "\": No such file or directory\n");
+    EXPECT_FALSE(vek_test::capture([&] { EXPECT_FALSE(census.exportToR()); }).err.empty());
     census.report();
     EXPECT_TRUE(std::filesystem::exists(dir.file("census-all.xml")));
 }
