@@ -96,12 +96,7 @@ bool startsWithSelect(const std::string& statement)
 // The C stream of a script file, closed on every way out; none for anything
 // but a regular file, which is opened without waiting (see openInput).
 struct ScriptFile {
-    explicit ScriptFile(const std::string& path)
-    {
-        const int fd = openInput(path);
-        if (fd >= 0 && (file = ::fdopen(fd, "rb")) == nullptr)
-            ::close(fd);
-    }
+    explicit ScriptFile(const std::string& path) : file(openInputFile(path, "rb")) {}
     ~ScriptFile()
     {
         if (file)

@@ -1,13 +1,10 @@
 // The readers of the fecundity, mortality and age distribution reports, and
 // the names under which they are found.
 //
-// The parser may hand over the text of one element in several pieces (at
-// the 8,192-byte blocks it is fed in, around character references), so the
-// readers gather the text up to the next tag and convert it only then: a
-// number cut in two by a block boundary is still one number. Text belongs to
-// the element last started or ended, as the parser sees it; between the
-// tags of the reports this system writes there is only white space, which
-// is ignored.
+// The parser hands over the text between two tags whole, wherever its
+// blocks end, so a number is read in one piece. Text belongs to the element
+// last started or ended, as the parser sees it; between the tags of the
+// reports this system writes there is only white space, which is ignored.
 #include "demography/vekreadback.h"
 #include "demography/vekagedist.h"
 
@@ -16,20 +13,6 @@
 #include "udf/number_reader.h"
 
 namespace vek {
-
-void GatheredText::add(const char* text, int length)
-{
-    if (length > 0)
-        text_.append(text, static_cast<std::size_t>(length));
-}
-
-std::string GatheredText::take()
-{
-    const std::size_t start = text_.find_first_not_of(" \t\n\v\f\r");
-    std::string value = start == std::string::npos ? std::string() : text_.substr(start);
-    text_.clear();
-    return value;
-}
 
 double readBackNumber(const std::string& text)
 {
@@ -43,7 +26,6 @@ ReadFecundity::ReadFecundity() = default;
 
 void ReadFecundity::OnStartElement(const char* name, const char** /*attributes*/)
 {
-    takeText();
     element = name;
     if (element == "GROUP")
         row = life_table{};
@@ -51,7 +33,6 @@ void ReadFecundity::OnStartElement(const char* name, const char** /*attributes*/
 
 void ReadFecundity::OnEndElement(const char* name)
 {
-    takeText();
     element = name;
     if (element == "GROUP")
         data.push_back(row);
@@ -59,12 +40,7 @@ void ReadFecundity::OnEndElement(const char* name)
 
 void ReadFecundity::OnCharacterData(const char* text, int length)
 {
-    text_.add(text, length);
-}
-
-void ReadFecundity::takeText()
-{
-    const std::string value = text_.take();
+    const std::string value = skipWhiteSpace(text, length);
     if (value.empty())
         return;
     if (element == "CLASS_WIDTH")
@@ -117,24 +93,17 @@ double& ReadMortality::atRiskOf(life_table& target) const
 
 void ReadAgeDistribution::OnStartElement(const char* name, const char** /*attributes*/)
 {
-    takeText();
     elementName = name;
 }
 
 void ReadAgeDistribution::OnEndElement(const char* name)
 {
-    takeText();
     elementName = name;
 }
 
 void ReadAgeDistribution::OnCharacterData(const char* text, int length)
 {
-    text_.add(text, length);
-}
-
-void ReadAgeDistribution::takeText()
-{
-    const std::string value = text_.take();
+    const std::string value = skipWhiteSpace(text, length);
     if (value.empty())
         return;
     if (elementName == "CLASS_WIDTH")

@@ -32,21 +32,9 @@ struct life_table {
     double vxs = 0;       // reproductive value without discounting
 };
 
-// The text of one element, gathered over the pieces the parser hands over
-// until the next tag.
-class GatheredText {
-public:
-    void add(const char* text, int length);
-    // The text gathered, without its leading white space; empties the store.
-    std::string take();
-
-private:
-    std::string text_;  // character data since the last tag
-};
-
 // Reads a fecundity report: one row per GROUP with its ID, AT_RISK (into
 // atRiskMx) and MX; the last CLASS_WIDTH anywhere in the document. The text
-// of an element is taken whole, however the parser cuts it, with its
+// of an element is taken whole, as the parser hands it over, with its
 // leading white space dropped; white space alone changes nothing. A number
 // is read from the start of its text; text that does not start with one
 // reads as 0.
@@ -73,13 +61,6 @@ protected:
     // Where the rate and the at-risk count of a row go.
     virtual double& rateOf(life_table& target) const;
     virtual double& atRiskOf(life_table& target) const;
-
-private:
-    // Applies the text gathered since the last tag to the element it
-    // belongs to (the one last started or ended).
-    void takeText();
-
-    GatheredText text_;  // character data since the last tag
 };
 
 // Reads a mortality report: as the fecundity reader, with AT_RISK into
@@ -106,11 +87,6 @@ public:
     std::string elementName;             // element last started or ended
     std::string valueElement = "COUNT";  // the element that holds a class's count
     double classWidth = 0;               // last CLASS_WIDTH read (days); 0 when there is none
-
-private:
-    void takeText();
-
-    GatheredText text_;  // character data since the last tag
 };
 
 // The number at the start of text (leading white space skipped, the rest

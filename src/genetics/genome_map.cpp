@@ -16,10 +16,9 @@
 
 namespace vek {
 
-void ReadGenome::takeText()
+void ReadGenome::OnCharacterData(const char* chars, int length)
 {
-    const std::string text = skipWhiteSpace(text_.data(), static_cast<int>(text_.size()));
-    text_.clear();
+    const std::string text = skipWhiteSpace(chars, length);
     if (text.empty())
         return;
     if (element == "PLOIDY") {
@@ -42,16 +41,7 @@ void ReadGenome::takeText()
 
 void ReadGenome::OnStartElement(const char* name, const char** /*attributes*/)
 {
-    takeText();
     element = name;
-}
-
-void ReadGenome::OnEndElement(const char* /*name*/) { takeText(); }
-
-void ReadGenome::OnCharacterData(const char* text, int length)
-{
-    if (length > 0)
-        text_.append(text, static_cast<std::size_t>(length));
 }
 
 void ReadGenome::exportData(chromosome_list& target) const

@@ -19,13 +19,12 @@ struct chromosome_map {
 
 using chromosome_list = std::map<std::uint64_t, chromosome_map>;
 
-// The reader of a genome map file. Text is taken, leading white space
-// removed, for the element most recently opened; closing tags do not
+// The reader of a genome map file. Text is taken whole, leading white
+// space removed, for the element most recently opened; closing tags do not
 // change it.
 class ReadGenome final : public jx_lib::XmlEvent<chromosome_list> {
 public:
     void OnStartElement(const char* name, const char** attributes) override;
-    void OnEndElement(const char* name) override;
     void OnCharacterData(const char* text, int length) override;
 
     // For every chromosome read, target's entry of that id takes its length
@@ -37,10 +36,7 @@ public:
     std::uint64_t geneId = 0;        // the current gene (last GENE_ID)
 
 private:
-    void takeText();
-
     bool inChromosome_ = false;  // an ID has come, so SITE has a chromosome to go to
-    std::string text_;           // character data since the last tag
 };
 
 class GenomeMap {

@@ -31,10 +31,9 @@ std::string tooManyAlleles(std::uint64_t id, std::size_t alleles)
 
 } // namespace
 
-void ReadGenes::takeText()
+void ReadGenes::OnCharacterData(const char* chars, int length)
 {
-    const std::string text = skipWhiteSpace(text_.data(), static_cast<int>(text_.size()));
-    text_.clear();
+    const std::string text = skipWhiteSpace(chars, length);
     if (text.empty())
         return;
     if (element == "MODEL") {
@@ -57,7 +56,6 @@ void ReadGenes::takeText()
 
 void ReadGenes::OnStartElement(const char* name, const char** /*attributes*/)
 {
-    takeText();
     element = name;
     if (element == "LOCUS") {
         locusId = 0;
@@ -67,7 +65,6 @@ void ReadGenes::OnStartElement(const char* name, const char** /*attributes*/)
 
 void ReadGenes::OnEndElement(const char* name)
 {
-    takeText();
     element = name;
     if (element != "LOCUS")
         return;
@@ -75,12 +72,6 @@ void ReadGenes::OnEndElement(const char* name)
     if (problem.empty())
         problem = tooManyAlleles(locusId, frequencies.size());
     data[locusId] = frequencies;
-}
-
-void ReadGenes::OnCharacterData(const char* text, int length)
-{
-    if (length > 0)
-        text_.append(text, static_cast<std::size_t>(length));
 }
 
 void ReadGenes::exportData(locus_frequencies& target) const

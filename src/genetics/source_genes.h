@@ -17,9 +17,9 @@ namespace vek {
 // Alleles one locus may carry: a homologue stores an allele in one byte.
 inline constexpr std::size_t kMaxAlleles = 256;
 
-// The reader of a genes file. Text is taken, leading white space removed,
-// when the next tag comes, for the element most recently opened or closed;
-// empty text is ignored.
+// The reader of a genes file. Text is taken whole, leading white space
+// removed, for the element most recently opened or closed; empty text is
+// ignored.
 class ReadGenes final : public jx_lib::XmlEvent<locus_frequencies> {
 public:
     void OnStartElement(const char* name, const char** attributes) override;
@@ -33,12 +33,6 @@ public:
     std::uint64_t locusId = 0;         // ID of the locus being read; 0 at each LOCUS
     allele_frequencies frequencies;    // ALLELEs of the locus being read
     std::string problem;               // first reason the file cannot be used; "" when none
-
-private:
-    // Hands the text gathered since the last tag to the current element.
-    void takeText();
-
-    std::string text_;  // character data since the last tag
 };
 
 class SourceGenes {

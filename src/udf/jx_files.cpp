@@ -424,6 +424,20 @@ void PartFile::discard(const std::string& reason)
 
 ReadFile::~ReadFile() { fileClose(); }
 
+std::FILE* openInputFile(const std::string& path, const char* mode)
+{
+    const int fd = openInput(path);
+    if (fd < 0)
+        return nullptr;
+    std::FILE* file = ::fdopen(fd, mode);
+    if (file == nullptr) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+    }
+    return file;
+}
+
 bool openInputStream(std::ifstream& stream, const std::string& path, std::ios::openmode mode)
 {
     stream.clear();

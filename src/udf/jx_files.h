@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -155,6 +156,11 @@ void countFailedWrite();
 // What stands in the way of an input that openInput refused, from its
 // errno: "it is a folder", "it is not a regular file", or the system's text.
 [[nodiscard]] std::string inputFault(int error);
+
+// A C stream (fdopen's `mode`) on `path` opened through openInput, so only
+// a regular file looked at first is ever opened; null, with errno set as
+// openInput sets it, otherwise.
+[[nodiscard]] std::FILE* openInputFile(const std::string& path, const char* mode);
 
 // Opens `stream` for reading (with the extra flags of `mode`, binary for
 // one) on `path` through openInput, so only a regular file looked at first

@@ -16,8 +16,6 @@
 #include <utility>
 #include <vector>
 
-#include <unistd.h>
-
 namespace {
 
 XMLEvtHandler* handlerOf(void* userData)
@@ -393,14 +391,9 @@ xml_file_status parseXmlFile(const std::string& fileName, XMLEvtHandler& handler
     // broken one (whose owner may replace it). Nothing else is opened, and
     // the open never waits, so a pipe put in the file's place meanwhile
     // cannot hold the reader until some writer comes.
-    const int handle = openInput(fileName);
-    if (handle < 0)
+    std::unique_ptr<std::FILE, FileCloser> file(openInputFile(fileName, "r"));
+    if (!file)
         return status;
-    std::unique_ptr<std::FILE, FileCloser> file(::fdopen(handle, "r"));
-    if (!file) {
-        ::close(handle);
-        return status;
-    }
     XMLParser parser(&handler);
     // Every file is read as UTF-8, whatever its declaration names.
     if (!parser.Create("UTF-8", nullptr)) {
