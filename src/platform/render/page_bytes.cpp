@@ -205,12 +205,17 @@ page_text pageText(std::string bytes)
     }
     const std::string_view text = std::string_view(bytes).substr(mark);
     bool asItIs = false;
+    page_text page;
     if (!encoding || encoding->kind == encoding_kind::utf8) {
         const utf8_count count = countUtf8(text);
-        if (!encoding && count.stray > count.letters)
+        if (!encoding && count.stray > count.letters) {
             encoding = encodingNamed("windows-1252");
-        else
+        } else {
             asItIs = count.stray == 0;
+            // Each U+FFFD takes three bytes where its run took one or more.
+            if (!asItIs)
+                page.text.reserve(text.size() + 2 * count.stray);
+        }
     } else if (encoding->kind == encoding_kind::single_byte) {
         asItIs = isAscii(text);
     }
@@ -218,7 +223,6 @@ page_text pageText(std::string bytes)
         bytes.erase(0, mark);
         return {std::move(bytes)};
     }
-    page_text page;
     decodeText(encoding ? *encoding : encodingNamed("utf-8"), text, page.text);
     return page;
 }

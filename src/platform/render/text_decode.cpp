@@ -100,8 +100,18 @@ void decodeUtf16(std::string_view bytes, bool bigEndian, std::string& out)
         appendUtf8(out, kReplacement);
 }
 
+std::size_t utf8Length(std::uint32_t letter) { return letter < 0x80 ? 1 : letter < 0x800 ? 2 : 3; }
+
 void decodeSingleByte(const std::uint16_t* letters, std::string_view bytes, std::string& out)
 {
+    // The copy's size is known before it is made, so a large page is never
+    // held twice over while its copy grows.
+    std::size_t size = out.size();
+    for (char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        size += byte < 0x80 ? 1 : utf8Length(letters[byte - 0x80] != 0 ? letters[byte - 0x80] : kReplacement);
+    }
+    out.reserve(size);
     for (char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x80)
@@ -226,7 +236,6 @@ void decodeText(const text_encoding& encoding, std::string_view bytes, std::stri
         decodeUtf16(bytes, encoding.kind == encoding_kind::utf16be, out);
         break;
     case encoding_kind::single_byte:
-        out.reserve(out.size() + bytes.size() + bytes.size() / 4);
         decodeSingleByte(encoding.letters, bytes, out);
         break;
     case encoding_kind::cjk:
