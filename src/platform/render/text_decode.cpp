@@ -58,16 +58,37 @@ std::size_t utf8Sequence(std::string_view bytes, std::size_t at, bool& whole)
     return end - at;
 }
 
+// Whether the 8 bytes at `at` are all ASCII.
+bool asciiWord(std::string_view bytes, std::size_t at)
+{
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + at, 8);
+    return (word & 0x8080808080808080ULL) == 0;
+}
+
 void decodeUtf8(std::string_view bytes, std::string& out)
 {
+    // Each run of whole letters goes over in one piece.
     for (std::size_t at = 0; at < bytes.size();) {
-        bool whole = false;
-        const std::size_t length = utf8Sequence(bytes, at, whole);
-        if (whole)
-            out.append(bytes.substr(at, length));
-        else
+        std::size_t end = at;
+        bool whole = true;
+        std::size_t length = 0;
+        while (end < bytes.size()) {
+            if (end + 8 <= bytes.size() && asciiWord(bytes, end)) {
+                end += 8;
+                continue;
+            }
+            length = utf8Sequence(bytes, end, whole);
+            if (!whole)
+                break;
+            end += length;
+        }
+        out.append(bytes.substr(at, end - at));
+        at = end;
+        if (!whole) {
             appendUtf8(out, kReplacement);
-        at += length;
+            at += length;
+        }
     }
 }
 
@@ -199,13 +220,9 @@ utf8_count countUtf8(std::string_view bytes)
     utf8_count count;
     for (std::size_t at = 0; at < bytes.size();) {
         // ASCII, the bulk of most pages, a word at a time.
-        if (at + 8 <= bytes.size()) {
-            std::uint64_t word;
-            std::memcpy(&word, bytes.data() + at, 8);
-            if ((word & 0x8080808080808080ULL) == 0) {
-                at += 8;
-                continue;
-            }
+        if (at + 8 <= bytes.size() && asciiWord(bytes, at)) {
+            at += 8;
+            continue;
         }
         bool whole = false;
         const std::size_t length = utf8Sequence(bytes, at, whole);
