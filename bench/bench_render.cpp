@@ -16,7 +16,10 @@
 // Then every vekopen is handed a text file of 200 MB (<home>/notes.txt),
 // which is neither a report nor a page: it goes to the opener as it is, and
 // what telling so costs is measured the same way, the built vekopen's
-// figures also as a ratio to every other vekopen's.
+// figures also as a ratio to every other vekopen's. So is an HTML page of
+// 100 MB (<home>/page.html), long paragraphs of UTF-8 with accented
+// letters and no declared encoding, which is read, decoded and parsed
+// whole, and opens as it is since it links no report.
 //
 // Usage: bench_render <home> [megabytes [vekopen...]]. Without a size, or
 // with 0, the report made before in that home is measured again.
@@ -53,6 +56,9 @@ constexpr int kRuns = 3;
 
 // The size of the text file every vekopen is handed.
 constexpr std::uintmax_t kTextBytes = 200000000;
+
+// The size of the HTML page every vekopen is handed.
+constexpr std::uintmax_t kPageBytes = 100000000;
 
 std::string readText(const fs::path& file)
 {
@@ -196,28 +202,60 @@ bool makeReport(const fs::path& home, int megabytes)
     return true;
 }
 
-// Writes <home>/notes.txt: lines of plain text, kTextBytes of them, unless
-// a file of that size is there from before; false after a line.
-bool makeText(const fs::path& file)
+// Writes the file: head, then block again and again, then tail, `bytes` in
+// all, unless a file of that size is there from before; false after a line.
+bool makeFile(const fs::path& file, std::uintmax_t bytes, const std::string& head, const std::string& block,
+              const std::string& tail)
 {
     std::error_code missing;
-    if (fs::file_size(file, missing) == kTextBytes && !missing)
+    if (fs::file_size(file, missing) == bytes && !missing)
         return true;
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    std::string block;
-    for (unsigned line = 0; block.size() < (1u << 20); ++line)
-        block += "Day " + std::to_string(line) + ": the keepers counted the animals of every enclosure again.\n";
-    for (std::uintmax_t written = 0; written < kTextBytes && out;) {
-        const std::size_t size = static_cast<std::size_t>(std::min<std::uintmax_t>(block.size(), kTextBytes - written));
-        out.write(block.data(), static_cast<std::streamsize>(size));
+    out << head;
+    const std::uintmax_t body = bytes - head.size() - tail.size();
+    for (std::uintmax_t written = 0; written < body && out;) {
+        const std::size_t size = static_cast<std::size_t>(std::min<std::uintmax_t>(block.size(), body - written));
+        // The last piece ends before an ASCII byte, blanks making up the
+        // rest, so no letter of UTF-8 is cut.
+        std::size_t whole = size;
+        while (whole < block.size() && whole > 0 && static_cast<unsigned char>(block[whole]) >= 0x80)
+            --whole;
+        out.write(block.data(), static_cast<std::streamsize>(whole));
+        out << std::string(size - whole, ' ');
         written += size;
     }
+    out << tail;
     out.close();
     if (!out) {
         std::cerr << "cannot write " << file << "\n";
         return false;
     }
     return true;
+}
+
+// Writes <home>/notes.txt: lines of plain text, kTextBytes of them.
+bool makeText(const fs::path& file)
+{
+    std::string block;
+    for (unsigned line = 0; block.size() < (1u << 20); ++line)
+        block += "Day " + std::to_string(line) + ": the keepers counted the animals of every enclosure again.\n";
+    return makeFile(file, kTextBytes, "", block, "");
+}
+
+// Writes <home>/page.html: paragraphs of some two thousand letters each,
+// kPageBytes in all.
+bool makePage(const fs::path& file)
+{
+    std::string paragraph = "<p>";
+    while (paragraph.size() < 2000)
+        paragraph += "Le soigneur a compt\xc3\xa9 les l\xc3\xa9opards de l'enclos \xc3\xa0 l'aube, d\xc3\xa9j\xc3\xa0 "
+                     "nourris. ";
+    paragraph += "</p>\n";
+    std::string block;
+    while (block.size() < (1u << 20))
+        block += paragraph;
+    return makeFile(file, kPageBytes, "<!DOCTYPE html>\n<html><head><title>Notes</title></head><body>\n", block,
+                    "</body></html>\n");
 }
 
 // A program measured and what its runs showed.
@@ -269,19 +307,21 @@ void printFigures(const measured_program& program)
                 median(program.cpuTimes));
 }
 
-// Every vekopen handed the text file; the built one's figures against
-// each other's. False after a line when a run failed.
-bool measureText(const std::vector<std::string>& openers, const fs::path& home)
+// Every vekopen handed the file (made by make), what: how it is
+// printed; the built one's figures against each other's. False after a
+// line when a run failed.
+bool measureHanded(const std::vector<std::string>& openers, const fs::path& file, const char* what,
+                   bool (*make)(const fs::path&))
 {
-    const fs::path text = home / "notes.txt";
-    if (!makeText(text))
+    const fs::path home = file.parent_path();
+    if (!make(file))
         return false;
-    std::printf("%-40s %8.1f MB\n", "text file", static_cast<double>(kTextBytes) / 1e6);
+    std::printf("%-40s %8.1f MB\n", what, static_cast<double>(fs::file_size(file)) / 1e6);
     std::vector<measured_program> programs;
     for (const std::string& opener : openers) {
         programs.emplace_back();
         programs.back().name = opener;
-        programs.back().command = {opener, "file://" + text.string()};
+        programs.back().command = {opener, "file://" + file.string()};
     }
     std::vector<std::string> ignored;
     if (!measureRounds(programs, home, "", ignored))
@@ -354,7 +394,8 @@ int main(int argc, char** argv)
     }
     if (openers.size() > 1)
         std::printf("%-40s %s\n", "pages byte-identical", identical ? "yes" : "NO");
-    if (!measureText(openers, home))
+    if (!measureHanded(openers, home / "notes.txt", "text file", makeText) ||
+        !measureHanded(openers, home / "page.html", "HTML page", makePage))
         return 1;
     return identical ? 0 : 1;
 }

@@ -207,6 +207,195 @@ TEST(PageRender, HtmlPageIsReadInItsOwnEncoding)
     }
 }
 
+// A page in a folder with a report beside it, rendered: its copy as written,
+// "" when the renderer failed or wrote no copy (every line it said is a
+// failure of the test unless lines is given to take them).
+std::string renderedCopy(const TempDir& dir, const std::string& page, std::vector<std::string>* lines = nullptr)
+{
+    writePage(dir.file("census.xml"), report(kTemplate + "/xsl/census.xsl", "Census"));
+    writePage(dir.file("index.html"), page);
+    std::vector<std::string> problems;
+    std::string rendered;
+    const bool ok = jx_lib::renderPage(dir.file("index.html"), rendered, problems);
+    if (lines)
+        *lines = problems;
+    else
+        for (const std::string& problem : problems)
+            ADD_FAILURE() << problem;
+    return ok && rendered == dir.file("index.rendered.html") ? readFile(rendered) : "";
+}
+
+std::string pageWith(const std::string& head, const std::string& text)
+{
+    return "<!DOCTYPE html>\n<html><head>" + head + "<title>Reports</title></head><body><p>" + text +
+           "</p><a href=\"census.xml\">census</a></body></html>\n";
+}
+
+// Only the labels of the WHATWG encoding standard count, each for the
+// encoding the standard maps it to, whose table gives every byte its
+// letter (as Chromium's TextDecoder reads them); a byte the table leaves
+// undefined is U+FFFD and the page goes on to its end, its link after the
+// byte rewritten. A label the standard does not know is none at all.
+TEST(PageRender, EveryLabelReadsAsTheStandardMapsIt)
+{
+    const std::string french = "Fran\xe7" "ais d\xe9j\xe0 vu";  // windows-1252, as an undeclared page is read
+    const std::string frenchUtf8 = "Fran\xc3\xa7" "ais d\xc3\xa9j\xc3\xa0 vu";
+    const std::string fffd = "\xef\xbf\xbd";
+    const struct {
+        const char* label;
+        std::string text;  // the paragraph's bytes
+        std::string utf8;  // the paragraph the copy holds
+    } cases[] = {
+        // No label: UTF-7 would make markup of the text, and a script run
+        // from a file: URL.
+        {"utf-7", "+ADw-script+AD4-alert(1)+ADw-/script+AD4-", "+ADw-script+AD4-alert(1)+ADw-/script+AD4-"},
+        {"utf-32", french, frenchUtf8},
+        {"iso-10646-ucs-4", french, frenchUtf8},
+        {"ucs-4", french, frenchUtf8},
+        {"cp437", french, frenchUtf8},
+        {"cp850", french, frenchUtf8},
+        {" \tKOI8-r\n", "\xe3\xc1\xc6\xc5", "\xd0\xa6\xd0\xb0\xd1\x84\xd0\xb5"},
+        // windows-1254, not ISO-8859-9: curly quotes, not C1 controls.
+        {"iso-8859-9", "\x93\x94\xfd\xd0", "\xe2\x80\x9c\xe2\x80\x9d\xc4\xb1\xc4\x9e"},
+        {"latin5", "\x93\x94\xfd\xd0", "\xe2\x80\x9c\xe2\x80\x9d\xc4\xb1\xc4\x9e"},
+        // windows-874: 0x80 is the euro sign.
+        {"tis-620", "\x80\xa1\xdb", "\xe2\x82\xac\xe0\xb8\x81" + fffd},
+        {"iso-8859-11", "\x80\xa1\xdb", "\xe2\x82\xac\xe0\xb8\x81" + fffd},
+        {"macintosh", "\xf0\x8e", "\xef\xa3\xbf\xc3\xa9"},
+        {"windows-1251", "\x98\xc0", "\xc2\x98\xd0\x90"},
+        {"windows-1250", "\x81\x83\x88\x90\x98\x8a", "\xc2\x81\xc2\x83\xc2\x88\xc2\x90\xc2\x98\xc5\xa0"},
+        {"windows-1258", "\x8a\x9a\xd2\xec", "\xc2\x8a\xc2\x9a\xcc\x89\xcc\x81"},
+        {"iso-8859-3", "\xa5\xae\xbe\xc3\xd0\xe3\xf0", fffd + fffd + fffd + fffd + fffd + fffd + fffd},
+        {"iso-8859-6", "\xa1\xa4\xc7\xff", fffd + "\xc2\xa4\xd8\xa7" + fffd},
+        {"iso-8859-7", "\xae\xd2\xff\xc1", fffd + fffd + fffd + "\xce\x91"},
+        {"iso-8859-8", "\xa1\xe0\xff", fffd + "\xd7\x90" + fffd},
+        {"iso-8859-8-i", "\xa1\xe0", fffd + "\xd7\x90"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        const std::string page = renderedCopy(dir, pageWith("<meta charset=\"" + std::string(c.label) + "\">", c.text));
+        EXPECT_NE(page.find("<p>" + c.utf8 + "</p>"), std::string::npos) << page;
+        EXPECT_NE(page.find("href=\"census.html\""), std::string::npos) << page;
+        EXPECT_EQ(page.find("<script"), std::string::npos) << page;
+    }
+}
+
+// The legacy multi-byte labels each name their encoding, whose decoder
+// keeps the ASCII markup and links; a lead byte that no trail byte follows
+// is one U+FFFD in every one of them, never the windows-1252 letter.
+TEST(PageRender, MultiByteLabelsKeepTheirMarkup)
+{
+    for (const char* label :
+         {"shift_jis", "sjis", "windows-31j", "ms932", "x-sjis", "euc-kr", "windows-949", "ks_c_5601-1987", "gb2312",
+          "gbk", "x-gbk", "csiso58gb231280", "gb18030", "big5", "big5-hkscs", "euc-jp", "x-euc-jp", "iso-2022-jp"}) {
+        SCOPED_TRACE(label);
+        TempDir dir;
+        const std::string page =
+            renderedCopy(dir, pageWith("<meta charset=\"" + std::string(label) + "\">", "Census \xe9"));
+        EXPECT_NE(page.find("<p>Census \xef\xbf\xbd</p>"), std::string::npos) << page;
+        EXPECT_NE(page.find("href=\"census.html\""), std::string::npos) << page;
+    }
+}
+
+// The replacement labels name an encoding that reads any page as one
+// U+FFFD: no link is left to rewrite, and the page opens as it is.
+TEST(PageRender, ReplacementLabelsReadThePageAsOneReplacementLetter)
+{
+    for (const char* label : {"iso-2022-kr", "csiso2022kr", "hz-gb-2312", "iso-2022-cn", "iso-2022-cn-ext",
+                              "replacement"}) {
+        SCOPED_TRACE(label);
+        TempDir dir;
+        writePage(dir.file("census.xml"), report(kTemplate + "/xsl/census.xsl", "Census"));
+        writePage(dir.file("index.html"), pageWith("<meta charset=\"" + std::string(label) + "\">", "Census"));
+        std::vector<std::string> problems;
+        std::string rendered;
+        ASSERT_TRUE(jx_lib::renderPage(dir.file("index.html"), rendered, problems));
+        EXPECT_TRUE(problems.empty());
+        EXPECT_EQ(rendered, dir.file("index.html"));
+        EXPECT_FALSE(fs::exists(dir.file("index.rendered.html")));
+        EXPECT_FALSE(fs::exists(dir.file("census.html")));
+    }
+}
+
+// Only a meta element in the first 1,024 bytes declares the encoding: one
+// further on, in the body or a script's string, is markup like any other.
+TEST(PageRender, OnlyTheFirstKilobyteDeclaresTheEncoding)
+{
+    std::string lead;
+    while (lead.size() < 1100)
+        lead += "Caf\xc3\xa9 au lait. ";
+    const struct {
+        const char* name;
+        std::string page;
+        std::string utf8;  // the last paragraph in the copy
+    } cases[] = {
+        {"in the body", "<!DOCTYPE html>\n<html><body><p>" + lead +
+                            "</p><meta charset=\"koi8-r\"><p>Caf\xc3\xa9</p><a href=\"census.xml\">c</a></body></html>\n",
+         "Caf\xc3\xa9"},
+        {"in a script's string",
+         "<!DOCTYPE html>\n<html><body><p>" + lead +
+             "</p><script>var m = '<meta charset=\"koi8-r\">';</script><p>Caf\xc3\xa9</p><a href=\"census.xml\">c</a>"
+             "</body></html>\n",
+         "Caf\xc3\xa9"},
+        {"within the first kilobyte",
+         "<!DOCTYPE html>\n<html><body><p>" + lead.substr(0, 900) +
+             "</p><meta charset=\"koi8-r\"><p>Caf\xc3\xa9</p><a href=\"census.xml\">c</a></body></html>\n",
+         "Caf\xd1\x86\xe2\x95\x98"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string page = renderedCopy(dir, c.page);
+        EXPECT_NE(page.find("<p>" + c.utf8 + "</p>"), std::string::npos) << page;
+    }
+}
+
+// A page with a byte order mark of UTF-16 is read to its end: a surrogate
+// without its pair is U+FFFD, and so is a last byte without its pair.
+TEST(PageRender, Utf16PagesAreReadToTheirEnd)
+{
+    const std::string page = pageWith("", "A\x01\xd8" "B\x02\xdc" "C") + "\x7f";
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "UTF-16BE" : "UTF-16LE");
+        // Every unit of the page: an ASCII letter, or a surrogate's two bytes as written above (low first).
+        std::string bytes = bigEndian ? "\xfe\xff" : "\xff\xfe";
+        for (std::size_t at = 0; at < page.size(); ++at) {
+            const bool surrogate = at + 1 < page.size() && (page[at + 1] == '\xd8' || page[at + 1] == '\xdc');
+            const char low = page[at];
+            const char high = surrogate ? page[++at] : '\0';
+            if (at + 1 == page.size() && !surrogate && low == '\x7f') {
+                bytes += low;  // the odd byte the page ends on
+                break;
+            }
+            bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+        }
+        TempDir dir;
+        const std::string copy = renderedCopy(dir, bytes);
+        EXPECT_NE(copy.find("<p>A\xef\xbf\xbd" "B\xef\xbf\xbd" "C</p>"), std::string::npos) << copy;
+        EXPECT_NE(copy.find("href=\"census.html\""), std::string::npos) << copy;
+    }
+}
+
+// A page the HTML parser gives up on part way (here nested deeper than it
+// allows) is not rendered from its first part: it fails, said in one line.
+TEST(PageRender, APageReadInPartIsSaid)
+{
+    std::string nested;
+    for (int i = 0; i < 300; ++i)
+        nested += "<div>";
+    TempDir dir;
+    std::vector<std::string> lines;
+    const std::string copy = renderedCopy(
+        dir, "<!DOCTYPE html>\n<html><body><a href=\"census.xml\">c</a>\n" + nested + "<a href=\"census.xml\">d</a></body></html>\n",
+        &lines);
+    EXPECT_EQ(copy, "");
+    EXPECT_FALSE(fs::exists(dir.file("index.rendered.html")));
+    ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(lines[0].rfind("cannot read \"" + dir.file("index.html") + "\": the HTML parser stopped at line 3 (", 0), 0u)
+        << lines[0];
+}
+
 // A page that cannot be written is said with the system's reason, and an
 // earlier page of the name stays as it was. A name past the file system's
 // limit holds for root too: the report's name fits, its page's does not.

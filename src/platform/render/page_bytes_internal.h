@@ -23,22 +23,25 @@ constexpr std::size_t kPageHeadBytes = 1445;
 // by a blank or ">".
 [[nodiscard]] bool isHtmlPage(std::string_view name, std::string_view head);
 
+// The first bytes of a page whose meta elements may declare its encoding:
+// the encoding standard's prescan reads no more.
+constexpr std::size_t kPrescanBytes = 1024;
+
 // A page's letters, ready for libxml2's HTML parser.
 struct page_text {
-    std::string text;      // the page, in `encoding`, without a byte order mark
-    std::string encoding;  // "UTF-8", or another encoding libxml2 converts from
+    std::string text;  // the page in UTF-8, without a byte order mark
 };
 
 // The page's bytes read in their encoding, as a browser finds it: the byte
-// order mark; else the first one a meta element declares (charset, or
-// http-equiv Content-Type with its content), its label read as the
-// encoding standard reads it: "iso-8859-1", "us-ascii" and the other
-// Latin-1 and ASCII labels name windows-1252, a UTF-16 label in a page of
-// ASCII bytes UTF-8, and a label libxml2 knows no converter for nothing;
-// else, undeclared, UTF-8 when no more of its bytes are stray (no letter of
-// UTF-8) than make letters of two bytes or more, windows-1252 when more.
-// UTF-8 and windows-1252 are decoded here into UTF-8, each stray run of
-// bytes in UTF-8 as one U+FFFD and every other letter as it is.
+// order mark; else the first one a meta element in the first
+// kPrescanBytes declares (charset, or http-equiv Content-Type with its
+// content), its label one of the WHATWG encoding standard's, looked up as
+// it says (blanks trimmed, ASCII case ignored), a UTF-16 label read as
+// UTF-8 and x-user-defined as windows-1252 (the page's meta elements were
+// read as ASCII); any other label is none; else, undeclared, UTF-8 when no
+// more of its bytes are stray (no letter of UTF-8) than make letters of two
+// bytes or more, windows-1252 when more. Decoded as the standard decodes
+// that encoding, to the last byte, each byte it leaves undefined as U+FFFD.
 [[nodiscard]] page_text pageText(std::string bytes);
 
 // Whether an encoding label names UTF-8 ("utf-8", "UTF8", " utf-8 ").

@@ -381,6 +381,40 @@ bool renderWith(const std::string& xml, const std::string& html, const std::stri
     return ok;
 }
 
+// The page, in UTF-8, parsed as HTML; null when libxml2 makes no document
+// of it. stopped := why the parser gave up before the page's end (a
+// nesting deeper than it allows, its memory), "" when it read it all.
+htmlDocPtr parseHtml(const std::string& text, const std::string& uri, std::string& stopped)
+{
+    if (text.size() > static_cast<std::size_t>(INT_MAX))
+        return nullptr;
+    htmlParserCtxtPtr context = htmlCreateMemoryParserCtxt(text.data(), static_cast<int>(text.size()));
+    if (!context)
+        return nullptr;
+    (void)htmlCtxtUseOptions(context, kHtmlOptions | HTML_PARSE_IGNORE_ENC);
+    context->input->filename = reinterpret_cast<char*>(xmlStrdup(reinterpret_cast<const xmlChar*>(uri.c_str())));
+    // Told the memory is UTF-8, libxml2 reads it as it is; handed the name
+    // of an encoding, it would first copy the whole page through a
+    // converter. With an encoding known, it does not take a NUL among the
+    // first four bytes for UTF-16 or UCS-4.
+    context->charset = XML_CHAR_ENCODING_UTF8;
+    context->encoding = xmlStrdup(reinterpret_cast<const xmlChar*>("UTF-8"));
+    (void)htmlParseDocument(context);
+    htmlDocPtr doc = context->myDoc;
+    context->myDoc = nullptr;
+    // The HTML parser recovers from every fault of a page's markup; it
+    // turns off its callbacks only when it halts.
+    if (doc && context->disableSAX != 0) {
+        std::string why = context->lastError.message ? context->lastError.message : "";
+        while (!why.empty() && (why.back() == '\n' || why.back() == ' '))
+            why.pop_back();
+        stopped = "the HTML parser stopped at line " + std::to_string(context->lastError.line) +
+                  (why.empty() ? "" : " (" + why + ")");
+    }
+    htmlFreeParserCtxt(context);
+    return doc;
+}
+
 class Renderer {
 public:
     explicit Renderer(std::vector<std::string>& problems) : problems_(problems) {}
@@ -455,15 +489,19 @@ private:
         // Read in the encoding the page declares, else as its bytes show,
         // as a browser reads it: a page the user edited may be in any.
         const page_text text = pageText(std::move(bytes));
-        htmlDocPtr doc = text.text.size() > static_cast<std::size_t>(INT_MAX)
-                             ? nullptr
-                             : htmlReadMemory(text.text.data(), static_cast<int>(text.text.size()),
-                                              documentUri(source.string()).c_str(), text.encoding.c_str(),
-                                              kHtmlOptions | HTML_PARSE_IGNORE_ENC);
+        std::string stopped;  // why the parser stopped short of the page's end; "" when it read it all
+        htmlDocPtr doc = parseHtml(text.text, documentUri(source.string()), stopped);
         if (!doc && isBlank(text.text))
             return true;
         if (!doc) {
             problems_.push_back("cannot read \"" + source.string() + "\": not an HTML page");
+            return false;
+        }
+        // A page read in part would lose its links after the stop, and the
+        // copy would show half the page as if it were all of it.
+        if (!stopped.empty()) {
+            xmlFreeDoc(doc);
+            problems_.push_back("cannot read \"" + source.string() + "\": " + stopped);
             return false;
         }
         eachLink(xmlDocGetRootElement(doc), [&](xmlNodePtr node, xmlAttrPtr attribute) {

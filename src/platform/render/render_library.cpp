@@ -14,7 +14,9 @@
 //   file at work, so no line goes out without one.
 // - HTML pages are read leniently (HTML_PARSE_NOERROR). That option only
 //   silences the parser's own handlers; a structured handler would hear the
-//   HTML parser all the same, so its complaints are dropped here.
+//   HTML parser all the same, so its complaints are dropped here, and so
+//   are those of the XML parser's code it runs on (a nesting too deep): a
+//   fault that stops a page is said by the renderer in its own line.
 // - Both libraries load a file by name through the external entity loader
 //   (libxslt's document loader, behind xsl:import, xsl:include and
 //   document(), goes through it too). Replaced for the guard's life, it
@@ -106,7 +108,8 @@ const char* domainName(int domain)
 
 void structured(void*, xmlErrorPtr error)
 {
-    if (!error || error->domain == XML_FROM_HTML)
+    if (!error || error->domain == XML_FROM_HTML ||
+        (error->domain == XML_FROM_PARSER && error->ctxt && static_cast<xmlParserCtxtPtr>(error->ctxt)->html))
         return;
     std::string text = error->message ? error->message : "";
     while (!text.empty() && text.back() == '\n')

@@ -1,0 +1,271 @@
+// The standard's decoders of UTF-8, UTF-16, the single-byte encodings,
+// x-user-defined and replacement, and its label lookup; the legacy
+// multi-byte encodings are decoded in cjk_decode.cpp. Every decoder reads
+// to the last byte and puts U+FFFD for what it cannot read, as the
+// standard's error mode "replacement" says, so a page is never cut short.
+#include "platform/render/text_decode_internal.h"
+
+#include "platform/render/encoding_tables_internal.h"
+#include "udf/jx_strings.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+
+namespace jx_lib {
+namespace {
+
+constexpr std::uint32_t kReplacement = 0xFFFD;
+
+bool isBlank(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
+
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The length of the UTF-8 sequence at `at`: a whole letter (whole := true)
+// or the longest start of one that goes no further, at least one byte.
+std::size_t utf8Sequence(std::string_view bytes, std::size_t at, bool& whole)
+{
+    const auto lead = static_cast<unsigned char>(bytes[at]);
+    whole = lead < 0x80;
+    if (whole)
+        return 1;
+    std::size_t more = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        more = 1;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        more = 2;
+        low = lead == 0xE0 ? 0xA0 : low;
+        high = lead == 0xED ? 0x9F : high;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        more = 3;
+        low = lead == 0xF0 ? 0x90 : low;
+        high = lead == 0xF4 ? 0x8F : high;
+    }
+    std::size_t end = at + 1;
+    std::size_t seen = 0;
+    while (seen < more && end < bytes.size()) {
+        const auto next = static_cast<unsigned char>(bytes[end]);
+        if (next < low || next > high)
+            break;
+        low = 0x80;
+        high = 0xBF;
+        ++end;
+        ++seen;
+    }
+    whole = more > 0 && seen == more;
+    return end - at;
+}
+
+// Whether the 8 bytes at `at` are all ASCII.
+bool asciiWord(std::string_view bytes, std::size_t at)
+{
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + at, 8);
+    return (word & 0x8080808080808080ULL) == 0;
+}
+
+void decodeUtf8(std::string_view bytes, std::string& out)
+{
+    // Each run of whole letters goes over in one piece.
+    for (std::size_t at = 0; at < bytes.size();) {
+        std::size_t end = at;
+        bool whole = true;
+        std::size_t length = 0;
+        while (end < bytes.size()) {
+            if (end + 8 <= bytes.size() && asciiWord(bytes, end)) {
+                end += 8;
+                continue;
+            }
+            length = utf8Sequence(bytes, end, whole);
+            if (!whole)
+                break;
+            end += length;
+        }
+        out.append(bytes.substr(at, end - at));
+        at = end;
+        if (!whole) {
+            appendUtf8(out, kReplacement);
+            at += length;
+        }
+    }
+}
+
+void decodeUtf16(std::string_view bytes, bool bigEndian, std::string& out)
+{
+    std::uint32_t leadSurrogate = 0;
+    std::size_t at = 0;
+    for (; at + 1 < bytes.size(); at += 2) {
+        const auto first = static_cast<unsigned char>(bytes[at]);
+        const auto second = static_cast<unsigned char>(bytes[at + 1]);
+        const std::uint32_t unit = bigEndian ? (first << 8) | second : (second << 8) | first;
+        const bool trail = unit >= 0xDC00 && unit <= 0xDFFF;
+        if (leadSurrogate != 0) {
+            const std::uint32_t lead = leadSurrogate;
+            leadSurrogate = 0;
+            if (trail) {
+                appendUtf8(out, 0x10000 + ((lead - 0xD800) << 10) + (unit - 0xDC00));
+                continue;
+            }
+            // The unit after a lead that no trail follows is read afresh.
+            appendUtf8(out, kReplacement);
+        }
+        if (unit >= 0xD800 && unit <= 0xDBFF)
+            leadSurrogate = unit;
+        else
+            appendUtf8(out, trail ? kReplacement : unit);
+    }
+    // A lead surrogate or a byte the page ends on is one letter cut short.
+    if (leadSurrogate != 0 || at < bytes.size())
+        appendUtf8(out, kReplacement);
+}
+
+std::size_t utf8Length(std::uint32_t letter) { return letter < 0x80 ? 1 : letter < 0x800 ? 2 : 3; }
+
+void decodeSingleByte(const std::uint16_t* letters, std::string_view bytes, std::string& out)
+{
+    // The copy's size is known before it is made, so a large page is never
+    // held twice over while its copy grows.
+    std::size_t size = out.size();
+    for (char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        size += byte < 0x80 ? 1 : utf8Length(letters[byte - 0x80] != 0 ? letters[byte - 0x80] : kReplacement);
+    }
+    out.reserve(size);
+    for (char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80)
+            out += c;
+        else
+            appendUtf8(out, letters[byte - 0x80] != 0 ? letters[byte - 0x80] : kReplacement);
+    }
+}
+
+void decodeUserDefined(std::string_view bytes, std::string& out)
+{
+    for (char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80)
+            out += c;
+        else
+            appendUtf8(out, 0xF780 + byte - 0x80);
+    }
+}
+
+struct cjk_name {
+    std::string_view name;
+    cjk_encoding encoding;
+};
+
+constexpr cjk_name kCjkNames[] = {
+    {"gbk", cjk_encoding::gbk},           {"gb18030", cjk_encoding::gb18030},
+    {"big5", cjk_encoding::big5},         {"euc-jp", cjk_encoding::euc_jp},
+    {"iso-2022-jp", cjk_encoding::iso_2022_jp}, {"shift_jis", cjk_encoding::shift_jis},
+    {"euc-kr", cjk_encoding::euc_kr},
+};
+
+} // namespace
+
+text_encoding encodingNamed(std::string_view name)
+{
+    text_encoding encoding;
+    encoding.name = name;
+    if (name == "utf-8") {
+        encoding.kind = encoding_kind::utf8;
+    } else if (name == "utf-16le") {
+        encoding.kind = encoding_kind::utf16le;
+    } else if (name == "utf-16be") {
+        encoding.kind = encoding_kind::utf16be;
+    } else if (name == "replacement") {
+        encoding.kind = encoding_kind::replacement;
+    } else if (name == "x-user-defined") {
+        encoding.kind = encoding_kind::x_user_defined;
+    } else {
+        for (const cjk_name& cjk : kCjkNames) {
+            if (cjk.name == name) {
+                encoding.kind = encoding_kind::cjk;
+                encoding.cjk = cjk.encoding;
+                return encoding;
+            }
+        }
+        const single_byte_table* end = kSingleByteTables + kSingleByteTableCount;
+        const single_byte_table* table =
+            std::find_if(kSingleByteTables, end, [&](const single_byte_table& t) { return t.encoding == name; });
+        assert(table != end);
+        encoding.kind = encoding_kind::single_byte;
+        encoding.letters = table->letters.data();
+    }
+    return encoding;
+}
+
+std::optional<text_encoding> encodingOfLabel(std::string_view label)
+{
+    while (!label.empty() && isBlank(label.front()))
+        label.remove_prefix(1);
+    while (!label.empty() && isBlank(label.back()))
+        label.remove_suffix(1);
+    std::string key(label);
+    std::transform(key.begin(), key.end(), key.begin(), [](char c) { return lowerAscii(c); });
+    const encoding_label* end = kEncodingLabels + kEncodingLabelCount;
+    const encoding_label* found = std::lower_bound(
+        kEncodingLabels, end, key, [](const encoding_label& entry, const std::string& k) { return entry.label < k; });
+    if (found == end || found->label != key)
+        return std::nullopt;
+    return encodingNamed(found->encoding);
+}
+
+utf8_count countUtf8(std::string_view bytes)
+{
+    utf8_count count;
+    for (std::size_t at = 0; at < bytes.size();) {
+        // ASCII, the bulk of most pages, a word at a time.
+        if (at + 8 <= bytes.size() && asciiWord(bytes, at)) {
+            at += 8;
+            continue;
+        }
+        bool whole = false;
+        const std::size_t length = utf8Sequence(bytes, at, whole);
+        if (!whole)
+            ++count.stray;
+        else if (length > 1)
+            ++count.letters;
+        at += length;
+    }
+    return count;
+}
+
+bool isAscii(std::string_view bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+void decodeText(const text_encoding& encoding, std::string_view bytes, std::string& out)
+{
+    switch (encoding.kind) {
+    case encoding_kind::utf8:
+        out.reserve(out.size() + bytes.size());
+        decodeUtf8(bytes, out);
+        break;
+    case encoding_kind::utf16le:
+    case encoding_kind::utf16be:
+        out.reserve(out.size() + bytes.size() / 2 * 3);
+        decodeUtf16(bytes, encoding.kind == encoding_kind::utf16be, out);
+        break;
+    case encoding_kind::single_byte:
+        decodeSingleByte(encoding.letters, bytes, out);
+        break;
+    case encoding_kind::cjk:
+        decodeCjk(encoding.cjk, bytes, out);
+        break;
+    case encoding_kind::replacement:
+        if (!bytes.empty())
+            appendUtf8(out, kReplacement);
+        break;
+    case encoding_kind::x_user_defined:
+        decodeUserDefined(bytes, out);
+        break;
+    }
+}
+
+} // namespace jx_lib
