@@ -185,6 +185,12 @@ TEST(PageRender, HtmlPageIsReadInItsOwnEncoding)
          "\xe2\x82\xac \xe2\x80\x9cZ\xc3\xbcrich\xe2\x80\x9d"},
         {"Latin-1 undeclared, 0x80 to 0x9F", "", "\x80 \x93Z\xfcrich\x94",
          "\xe2\x82\xac \xe2\x80\x9cZ\xc3\xbcrich\xe2\x80\x9d"},
+        // In one meta element a charset attribute outranks the content
+        // before it; one that names no encoding leaves the element none.
+        {"charset after content", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\" "
+         "charset=\"windows-1252\">", "\x93Z\xfcrich\x94", "\xe2\x80\x9cZ\xc3\xbcrich\xe2\x80\x9d"},
+        {"unknown charset after content", "<meta http-equiv=\"Content-Type\" content=\"text/html; "
+         "charset=windows-1252\" charset=\"utf-7\"><meta charset=\"koi8-r\">", "Caf\xc3\xa9", "Caf\xd1\x86\xe2\x95\x98"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -139,11 +139,13 @@ std::optional<text_encoding> declaredEncoding(std::string_view bytes)
                 seen += attribute.name + " ";
                 if (attribute.name == "http-equiv") {
                     pragma = pragma || attribute.value == "content-type";
-                } else if (attribute.name == "content" && !charset) {
+                } else if (attribute.name == "content" && needPragma != 0 && !charset) {
                     charset = metaEncoding(contentCharset(attribute.value));
                     if (charset)
                         needPragma = 1;
-                } else if (attribute.name == "charset" && !charset) {
+                } else if (attribute.name == "charset") {
+                    // A charset attribute outranks a content attribute before it,
+                    // and one naming no encoding leaves the element without any.
                     charset = metaEncoding(attribute.value);
                     needPragma = 0;
                 }
