@@ -388,8 +388,8 @@ TEST_F(Shell, AnIgnoredChildEndedSignalDecidesNoChildsEnd)
     const std::string done = writeStub(dir.path(), "done.sh", record);
     const std::string failing = writeStub(dir.path(), "failing.sh", record);
     vek_test::writeFile(failing, vek_test::readFile(failing) + "exit 3\n");
-    // A program that shows the signals it started with ignored, as a shell
-    // would not: it sets the child-ended signal back itself.
+    // cat's own status shows the signals it started with ignored; a shell
+    // stand-in's would not, as the shell sets the child-ended signal back.
     const std::string status = dir.file("status.txt");
     const struct {
         const char* label;
@@ -415,7 +415,7 @@ TEST_F(Shell, AnIgnoredChildEndedSignalDecidesNoChildsEnd)
              return std::string(ran ? "true" : "false") + " " + captured.err;
          },
          "true "},
-        {"a program run to its end",
+        {"the signal as a program run to its end starts",
          [&] {
              outputTo(status);
              std::string why;
@@ -423,7 +423,7 @@ TEST_F(Shell, AnIgnoredChildEndedSignalDecidesNoChildsEnd)
              return std::string(ran ? "true" : "false") + " " + childEndsIgnored(status);
          },
          "true at its default"},
-        {"a viewer",
+        {"the signal as a viewer starts",
          [&] {
              outputTo(status);
              const int result = jx_lib::childProcess("/bin/cat", "/proc/self/status", true);
