@@ -8,7 +8,11 @@
 // failed exec through a pipe that a good exec closes, so a program that
 // cannot be started is said at once, without waiting for one that starts,
 // and a program run to its end has a failed exec told apart from its own
-// failure.
+// failure; the intermediate tells its own failed fork the same way. A caller
+// may have started this process with the child-ended signal ignored, which
+// has the system reap every child unasked and so fail the wait for it: each
+// start sets it back to its default while it lasts, so a child's end is
+// read as it was, and the child starts with the default too.
 #include "udf/jx_shell.h"
 
 #include "udf/file_name.h"
@@ -35,16 +39,14 @@ namespace {
 // The command processor, the one system() uses.
 constexpr const char* shellPath = "/bin/sh";
 
-// Exit status of a viewer's child whose program could not be started: it
-// ends silently and successfully, its parent being told through the
-// channel of execOrTell.
+// Exit status of a viewer's child whose program could not be started, and
+// of the intermediate that could not fork it: it ends silently and
+// successfully, its parent being told through the channel of tellAndEnd.
 constexpr int cannotExec = 0;
 // Exit status of a program run to its end that could not be started, as a
 // shell ends for a command it cannot run: a parent that could not be told
 // sees a failure all the same.
 constexpr int cannotRun = 127;
-// Exit status of the intermediate process when it could not fork the viewer.
-constexpr int cannotFork = 126;
 
 // Waits for exactly this child, riding out interrupted waits. False when the
 // child cannot be waited for.
@@ -58,15 +60,21 @@ bool waitForChild(pid_t pid, int& status)
     }
 }
 
+// Runs in a child only: tells `error` through `channel` and ends with
+// `status`, without touching the parent's exit handlers and stream buffers.
+[[noreturn]] void tellAndEnd(int channel, int error, int status)
+{
+    [[maybe_unused]] const ssize_t told = ::write(channel, &error, sizeof error);
+    _exit(status);
+}
+
 // Runs in the child only: replaces the image, or tells the system's reason
 // through `channel` (whose end the exec would have closed) and ends with
-// `status`, without touching the parent's exit handlers and stream buffers.
+// `status`.
 [[noreturn]] void execOrTell(const char* program, const char* argument, int channel, int status)
 {
     execlp(program, program, argument, static_cast<char*>(nullptr));
-    const int error = errno;
-    [[maybe_unused]] const ssize_t told = ::write(channel, &error, sizeof error);
-    _exit(status);
+    tellAndEnd(channel, errno, status);
 }
 
 // What the process at the other end of `channel` told before its exec
@@ -82,6 +90,37 @@ int startFault(int channel)
     ::close(channel);
     return got == static_cast<ssize_t>(sizeof error) ? error : 0;
 }
+
+// For as long as it lives, the child-ended signal is at its default where
+// the caller had the system reap this process's children unasked (the
+// signal ignored, or no zombies asked for): a wait for a child then fails
+// once the child has ended, whatever its end was. The children started
+// meanwhile start with the default as well.
+class ChildEndsKept {
+public:
+    ChildEndsKept()
+    {
+        sigaction(SIGCHLD, nullptr, &before_);
+        changed_ = before_.sa_handler == SIG_IGN || (before_.sa_flags & SA_NOCLDWAIT) != 0;
+        if (changed_) {
+            struct sigaction standard {};
+            standard.sa_handler = SIG_DFL;
+            sigemptyset(&standard.sa_mask);
+            sigaction(SIGCHLD, &standard, nullptr);
+        }
+    }
+    ~ChildEndsKept()
+    {
+        if (changed_)
+            sigaction(SIGCHLD, &before_, nullptr);
+    }
+    ChildEndsKept(const ChildEndsKept&) = delete;
+    ChildEndsKept& operator=(const ChildEndsKept&) = delete;
+
+private:
+    struct sigaction before_ {}; // disposition of SIGCHLD before
+    bool changed_ = false;       // whether it was set to the default here
+};
 
 // For as long as it lives, this process ignores interrupt and quit and holds
 // back the child-ended signal, as system() does: Ctrl-C while a command runs
@@ -204,6 +243,8 @@ bool execShell(std::string command)
 {
     std::cout.flush();
     std::fflush(nullptr);
+    // The command processor is looked for by running it, too.
+    const ChildEndsKept childEnds;
     if (std::system(nullptr) == 0) {
         std::cerr << "No command processor available" << std::endl;  // the system's own text
         return false;
@@ -219,19 +260,22 @@ int childProcess(std::string program, const std::string& argument, bool wait)
 {
     checkHomePath(program);
     flushBeforeChild();
+    const ChildEndsKept childEnds;
 
     // Whether the program could be started is known once its exec has
-    // closed this channel or said why it failed, long before a viewer ends.
+    // closed this channel or said why it or the intermediate's fork failed,
+    // long before a viewer ends.
     int channel[2];
     if (pipe2(channel, O_CLOEXEC) != 0) {
-        errorMessage("Cannot create subprocess");  // the system's own text
+        errorMessage("cannot start \"" + program + "\": " + std::strerror(errno));
         return -1;
     }
     const pid_t pid = fork();
     if (pid < 0) {
+        const int forkError = errno;
         ::close(channel[0]);
         ::close(channel[1]);
-        errorMessage("Cannot create subprocess");  // the system's own text
+        errorMessage("cannot start \"" + program + "\": " + std::strerror(forkError));
         return -1;
     }
     if (pid == 0) {
@@ -242,7 +286,7 @@ int childProcess(std::string program, const std::string& argument, bool wait)
         // so the child is adopted by the system, which reaps it.
         const pid_t grandchild = fork();
         if (grandchild < 0)
-            _exit(cannotFork);
+            tellAndEnd(channel[1], errno, cannotExec);
         if (grandchild == 0)
             execOrTell(program.c_str(), argument.c_str(), channel[1], cannotExec);
         _exit(0);
@@ -251,17 +295,11 @@ int childProcess(std::string program, const std::string& argument, bool wait)
     const int startError = startFault(channel[0]);
 
     int status = 0;
-    if (wait && startError == 0) {
+    if (wait && startError == 0)
         message("Waiting for child process #" + std::to_string(pid) + " to complete...");
-        waitForChild(pid, status);
-        return 0;
-    }
-    // A wait that fails (the caller may ignore SIGCHLD) proves nothing wrong;
-    // only the intermediate's own report of a failed fork does.
-    if (waitForChild(pid, status) && !wait && WIFEXITED(status) && WEXITSTATUS(status) == cannotFork) {
-        errorMessage("Cannot create subprocess");  // the system's own text
-        return -1;
-    }
+    // Only reaps the intermediate, or a child that could not be started:
+    // what went wrong was told through the channel.
+    (void)waitForChild(pid, status);
     if (startError != 0) {
         errorMessage("cannot start \"" + program + "\": " + std::strerror(startError));
         return -1;
@@ -273,6 +311,7 @@ bool runToEnd(std::string program, const std::string& argument, std::string& why
 {
     checkHomePath(program);
     flushBeforeChild();
+    const ChildEndsKept childEnds;
     const pid_t pid = startProgram(program, argument, why);
     if (pid < 0)
         return false;

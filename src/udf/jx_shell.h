@@ -23,17 +23,19 @@ namespace jx_lib {
 // message() and waits for that child; without it the child runs on its own
 // and is reaped by the system, never left as a zombie. Returns 0 once the
 // program runs, which is known as soon as its exec succeeds, without waiting
-// for it; -1 after one error line otherwise: "Cannot create subprocess" when
-// no process could be created, `cannot start "<program>": <the system's
-// reason>` when the program could not be run (missing, not executable).
+// for it; -1 after one error line otherwise, `cannot start "<program>": <the
+// system's reason>`, when no process could be created for it or the program
+// could not be run (missing, not executable). The program starts with the
+// child-ended signal at its default, even where the caller ignores it.
 int childProcess(std::string program, const std::string& argument, bool wait);
 
 // Starts the program as childProcess does and waits for it to end. True
 // when it ended with status 0. False, with why := one line naming it, when
 // it could not be started (`cannot start "<program>": <the system's
 // reason>`), ended with another status (`"<program>" ended with status
-// <n>`) or was ended by a signal (`"<program>" was ended by signal <n>`).
-// Prints nothing.
+// <n>`) or was ended by a signal (`"<program>" was ended by signal <n>`),
+// its end read as it was even where the caller ignores the child-ended
+// signal. Prints nothing.
 [[nodiscard]] bool runToEnd(std::string program, const std::string& argument, std::string& why);
 
 // Prints the identity block (system name, release, machine, node) on standard

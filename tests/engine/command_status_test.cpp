@@ -5,10 +5,12 @@
 // index or settings file the end of a script run cannot write failing it in
 // one line, a file or folder the run cannot make (a closed folder), an end
 // of the help option that cannot write, a browser that cannot be started
+// (its program missing, or no process to be had for it)
 // and a failed save command each failing the run in one line said once, and
 // the load of a studbook without management rows as a success.
 #include "engine/engine_support.h"
 
+#include "support/child_process.h"
 #include "support/file_size_limit.h"
 #include "support/ordinary_user.h"
 #include "support/project_files.h"
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -321,6 +324,44 @@ TEST(CommandStatus, ABrowserThatCannotBeStartedFailsTheCommand)
         const vek_test::ProgramRun run = runScript(home.path(), c.script);
         EXPECT_EQ(run.err, "ERROR: cannot start \"/no/such/program\": No such file or directory\n");
         EXPECT_EQ(run.status, 1);
+    }
+}
+
+// The intermediate process that starts the browser can make no process,
+// and the caller may have started the program with the child-ended signal
+// ignored, so that the intermediate's end cannot be waited for: the reports
+// command fails all the same, in one line naming the browser and the
+// system's reason.
+TEST(CommandStatus, ABrowserNoProcessCanBeMadeForFailsTheCommand)
+{
+    for (const bool ignored : {false, true}) {
+        SCOPED_TRACE(ignored ? "the child-ended signal ignored" : "the child-ended signal at its default");
+        TempDir home;
+        tigerHome(home);
+        fs::create_directories(home.file("vek/scripts"));
+        vek_test::writeFile(home.file("vek/scripts/t.vek"), "reports\n");
+        const vek_test::OpenToOthers reach(home.path());
+        const std::string folder = home.path().string();
+        const auto run = vek_test::runProgramPrepared(folder, {"-s", "t.vek"}, [&] {
+            // The run writes its home as the user it becomes.
+            if (geteuid() == 0) {
+                const uid_t user = vek_test::userOfItsOwn();
+                for (const auto& entry : fs::recursive_directory_iterator(folder))
+                    if (::lchown(entry.path().c_str(), user, user) != 0)
+                        return false;
+                if (::lchown(folder.c_str(), user, user) != 0)
+                    return false;
+            }
+            if (!vek_test::forbidGrandchildren())
+                return false;
+            if (ignored)
+                (void)signal(SIGCHLD, SIG_IGN);
+            return true;
+        });
+        if (!run)
+            GTEST_SKIP() << "the process limit cannot be set for one child here";
+        EXPECT_EQ(run->err, "ERROR: cannot start \"/bin/true\": Resource temporarily unavailable\n");
+        EXPECT_EQ(run->status, 1);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -103,10 +104,16 @@ namespace {
 // ends with it.
 constexpr int kNoOrdinaryUser = 125;
 
+// The status of a child whose preparation failed; the program never ends
+// with it.
+constexpr int kNotPrepared = 124;
+
 // runProgram, the child becoming nobody before it starts the program when
-// ordinaryUser is set and it runs as root.
+// ordinaryUser is set and it runs as root, then calling `prepare` where
+// there is one.
 ProgramRun runCaptured(const std::string& home, const std::vector<std::string>& args, const std::string& input,
-                       const EnvChanges& env, const std::string& workDir, bool ordinaryUser)
+                       const EnvChanges& env, const std::string& workDir, bool ordinaryUser,
+                       const std::function<bool()>& prepare = {})
 {
     TempDir capture;
     const std::string outFile = capture.file("out");
@@ -123,6 +130,8 @@ ProgramRun runCaptured(const std::string& home, const std::vector<std::string>& 
             _exit(126);
         if (ordinaryUser && geteuid() == 0 && !becomeNobody().empty())
             _exit(kNoOrdinaryUser);
+        if (prepare && !prepare())
+            _exit(kNotPrepared);
         execProgram(args);
     }
     ProgramRun run;
@@ -152,6 +161,15 @@ std::optional<ProgramRun> runProgramAsOrdinaryUser(const std::string& home, cons
 {
     ProgramRun run = runCaptured(home, args, input, {}, "", true);
     if (run.status == kNoOrdinaryUser)
+        return std::nullopt;
+    return run;
+}
+
+std::optional<ProgramRun> runProgramPrepared(const std::string& home, const std::vector<std::string>& args,
+                                             const std::function<bool()>& prepare)
+{
+    ProgramRun run = runCaptured(home, args, "/dev/null", {}, "", false, prepare);
+    if (run.status == kNotPrepared)
         return std::nullopt;
     return run;
 }

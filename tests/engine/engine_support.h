@@ -7,6 +7,7 @@
 #include "support/test_home.h"
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -46,6 +47,13 @@ ProgramRun runProgram(const std::string& home, const std::vector<std::string>& a
 // become nobody here.
 std::optional<ProgramRun> runProgramAsOrdinaryUser(const std::string& home, const std::vector<std::string>& args,
                                                    const std::string& input = "/dev/null");
+
+// Runs the program as runProgram does with standard input from /dev/null,
+// the child calling `prepare` once its standard streams are open, just
+// before it starts the program, to change what the program inherits (its
+// signals, limits or user). nullopt when prepare answered false.
+std::optional<ProgramRun> runProgramPrepared(const std::string& home, const std::vector<std::string>& args,
+                                             const std::function<bool()>& prepare);
 
 // Runs the program as runProgram does with standard input from /dev/null,
 // sends it the signal as soon as its standard output holds `text`, and

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -32,8 +33,10 @@ struct OpenerRun {
 enum class Opener { recording, missing, failing };
 
 // Runs bin/vekopen on the URL and waits for it; one that has not ended
-// after a minute (a hang) is killed and its status is -1.
-inline OpenerRun runOpener(const std::string& home, const std::string& url, Opener opener = Opener::recording)
+// after a minute (a hang) is killed and its status is -1. It starts with
+// the signals in `ignored` ignored (SIG_IGN), as a launcher may start it.
+inline OpenerRun runOpener(const std::string& home, const std::string& url, Opener opener = Opener::recording,
+                           const std::vector<int>& ignored = {})
 {
     TempDir tools;
     const char* path = std::getenv("PATH");
@@ -51,6 +54,8 @@ inline OpenerRun runOpener(const std::string& home, const std::string& url, Open
     if (pid == 0) {
         ::setenv("HOME", home.c_str(), 1);
         ::setenv("PATH", searched.c_str(), 1);
+        for (const int signal : ignored)
+            (void)::signal(signal, SIG_IGN);
         const int in = ::open("/dev/null", O_RDONLY);
         const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);

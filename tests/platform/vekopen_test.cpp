@@ -2,7 +2,8 @@
 // it: every page it reads or writes is the file of its literal name, it
 // never waits on a pipe, a page it is handed but cannot render ends it with
 // status 1 after one line naming the file, and so does an opener that
-// cannot show the page, after one line naming the opener.
+// cannot show the page, after one line naming the opener, however the
+// launcher left the child-ended signal.
 #include "platform/opener_support.h"
 #include "platform/report_pages_support.h"
 #include "support/page_links.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <iterator>
 #include <map>
@@ -326,6 +328,34 @@ TEST(Vekopen, AnOpenerThatCannotShowThePageEndsTheRunWithStatusOne)
         EXPECT_EQ(run.err, c.line + "\n");
         EXPECT_EQ(run.opened, c.ran ? "1\nfile:" + index + "\n" : "");
         EXPECT_EQ(vek_test::visitLinkedPages(index).size(), 4U) << "the rendered pages stay";
+    }
+}
+
+// A launcher started vekopen with the child-ended signal ignored, a setting
+// that carries across exec and has the system reap the opener unasked: the
+// opener's end is read all the same, a page shown as a success and an
+// opener that fails as the line it always is.
+TEST(Vekopen, AnIgnoredChildEndedSignalLeavesTheOpenersEndAsItWas)
+{
+    const struct {
+        vek_test::Opener opener;
+        int status;
+        std::string err;
+    } cases[] = {
+        {vek_test::Opener::recording, 0, ""},
+        {vek_test::Opener::failing, 1, "\"xdg-open\" ended with status 3\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        TempDir home;
+        (void)onePageHome(home);
+        const std::string index = home.file("vek/report/index.rendered.html");
+        const auto run =
+            runOpener(home.path().string(), "file:" + home.file("vek/report/index.html"), c.opener, {SIGCHLD});
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.opened, "1\nfile:" + index + "\n");
     }
 }
 

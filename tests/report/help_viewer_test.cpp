@@ -178,7 +178,10 @@ TEST_F(ViewHelpStarted, NoProcessMeansFalseAndOneErrorLine)
             jx_lib::setVerbose(true);
             bool started = true;
             const auto captured = vek_test::capture([&] { started = help.showHelp("index", ""); });
-            _exit(!started && captured.out.empty() && captured.err == "ERROR: Cannot create subprocess\n" ? 0 : 1);
+            _exit(!started && captured.out.empty() &&
+                          captured.err == "ERROR: cannot start \"" + stub + "\": Resource temporarily unavailable\n"
+                      ? 0
+                      : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }

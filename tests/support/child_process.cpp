@@ -3,10 +3,13 @@
 
 #include "support/test_home.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <thread>
 
+#include <grp.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace vek_test {
@@ -37,6 +40,43 @@ bool forbidNewProcesses()
         return false;
     const rlimit none {0, 0};
     return setrlimit(RLIMIT_NPROC, &none) == 0;
+}
+
+uid_t userOfItsOwn() { return static_cast<uid_t>(1'000'000'000 + getpid()); }
+
+bool forbidGrandchildren()
+{
+    if (geteuid() == 0) {
+        const uid_t user = userOfItsOwn();
+        if (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0)
+            return false;
+    }
+    // The lowest limit at which this process still forks: its child, then
+    // the second of the user's processes, can fork no more. The hard limit
+    // stays, as only root may raise it again.
+    rlimit now {};
+    if (getrlimit(RLIMIT_NPROC, &now) != 0)
+        return false;
+    for (rlim_t limit = 1; limit <= 3 && limit <= now.rlim_max; ++limit) {
+        const rlimit some {limit, now.rlim_max};
+        if (setrlimit(RLIMIT_NPROC, &some) != 0)
+            return false;
+        const pid_t child = fork();
+        if (child < 0)
+            continue;
+        if (child == 0) {
+            const pid_t grandchild = fork();
+            if (grandchild == 0)
+                _exit(0);
+            _exit(grandchild < 0 ? 0 : 1);
+        }
+        int status = 0;
+        pid_t waited = 0;
+        while ((waited = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
+        }
+        return waited == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    return false;
 }
 
 } // namespace vek_test

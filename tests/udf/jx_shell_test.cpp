@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -313,21 +314,135 @@ TEST_F(Shell, ChildThatCannotStartEndsSilentlyWithStatusZero)
         ::testing::ExitedWithCode(0), "");
 }
 
+// No process can be made for the program, by this process or, for a child
+// not waited for, by the intermediate that starts it: the call fails after
+// one line naming the program and the system's reason, whether or not the
+// caller ignores the child-ended signal (which makes the wait for the
+// intermediate fail), and the program goes on.
 TEST_F(Shell, FailedProcessCreationIsAnErrorNotTheEndOfTheProgram)
 {
-    for (const bool wait : {true, false}) {
+    const struct {
+        const char* label;
+        bool (*refuse)();
+        bool wait;
+    } cases[] = {
+        {"no process at all, waited for", vek_test::forbidNewProcesses, true},
+        {"no process at all, not waited for", vek_test::forbidNewProcesses, false},
+        {"no process for the intermediate to start", vek_test::forbidGrandchildren, false},
+    };
+    for (const auto& c : cases) {
+        for (const bool ignored : {false, true}) {
+            EXPECT_EXIT(
+                {
+                    if (!c.refuse())
+                        _exit(2);
+                    if (ignored)
+                        (void)signal(SIGCHLD, SIG_IGN);
+                    jx_lib::setVerbose(true);
+                    int result = 0;
+                    const auto captured =
+                        vek_test::capture([&] { result = jx_lib::childProcess("/bin/true", "x", c.wait); });
+                    std::fputs(captured.err.c_str(), stderr);
+                    _exit(result == -1 && captured.out.empty() &&
+                                  captured.err ==
+                                      "ERROR: cannot start \"/bin/true\": Resource temporarily unavailable\n"
+                              ? 0
+                              : 1);
+                },
+                ::testing::ExitedWithCode(0), "")
+                << c.label << (ignored ? ", the child-ended signal ignored" : "");
+        }
+    }
+}
+
+// Sends standard output, a child's too, to the file; for death-test
+// children only.
+void outputTo(const std::string& file)
+{
+    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0)
+        _exit(2);
+    close(fd);
+}
+
+// How the SigIgn line of a process's status, in the file, finds the
+// child-ended signal.
+std::string childEndsIgnored(const std::string& file)
+{
+    const std::string status = vek_test::readFile(file);
+    const auto line = status.find("SigIgn:\t");
+    if (line == std::string::npos)
+        return "no status: " + status;
+    const unsigned long long ignored = std::stoull(status.substr(line + 8), nullptr, 16);
+    return (ignored >> (SIGCHLD - 1)) & 1 ? "ignored" : "at its default";
+}
+
+// A caller may ignore the child-ended signal (a launcher's setting carries
+// across exec), which has the system reap every child unasked: a program
+// run to its end and a shell command are still read as they ended, each
+// child starts with the signal at its default, and the caller keeps its
+// setting.
+TEST_F(Shell, AnIgnoredChildEndedSignalDecidesNoChildsEnd)
+{
+    const std::string record = dir.file("args.txt");
+    const std::string done = writeStub(dir.path(), "done.sh", record);
+    const std::string failing = writeStub(dir.path(), "failing.sh", record);
+    vek_test::writeFile(failing, vek_test::readFile(failing) + "exit 3\n");
+    // cat's own status shows the signals it started with ignored; a shell
+    // stand-in's would not, as the shell sets the child-ended signal back.
+    const std::string status = dir.file("status.txt");
+    const struct {
+        const char* label;
+        std::function<std::string()> run;  // what the call answered and said
+        std::string expected;
+    } cases[] = {
+        {"a program that ends well",
+         [&] {
+             std::string why;
+             return std::string(jx_lib::runToEnd(done, "x", why) ? "true" : "false") + " " + why;
+         },
+         "true "},
+        {"a program that fails",
+         [&] {
+             std::string why;
+             return std::string(jx_lib::runToEnd(failing, "x", why) ? "true" : "false") + " " + why;
+         },
+         "false \"" + failing + "\" ended with status 3"},
+        {"a shell command that fails",
+         [&] {
+             bool ran = false;
+             const auto captured = vek_test::capture([&] { ran = jx_lib::execShell("exit 3"); });
+             return std::string(ran ? "true" : "false") + " " + captured.err;
+         },
+         "true "},
+        {"the signal as a program run to its end starts",
+         [&] {
+             outputTo(status);
+             std::string why;
+             const bool ran = jx_lib::runToEnd("/bin/cat", "/proc/self/status", why);
+             return std::string(ran ? "true" : "false") + " " + childEndsIgnored(status);
+         },
+         "true at its default"},
+        {"the signal as a viewer starts",
+         [&] {
+             outputTo(status);
+             const int result = jx_lib::childProcess("/bin/cat", "/proc/self/status", true);
+             return std::to_string(result) + " " + childEndsIgnored(status);
+         },
+         "0 at its default"},
+    };
+    for (const auto& c : cases) {
         EXPECT_EXIT(
             {
-                if (!vek_test::forbidNewProcesses())
-                    _exit(2);
-                jx_lib::setVerbose(true);
-                int result = 0;
-                const auto captured = vek_test::capture([&] { result = jx_lib::childProcess("/bin/true", "x", wait); });
-                _exit(result == -1 && captured.out.empty() && captured.err == "ERROR: Cannot create subprocess\n" ? 0
-                                                                                                                 : 1);
+                (void)signal(SIGCHLD, SIG_IGN);
+                const std::string answer = c.run();
+                struct sigaction after {};
+                sigaction(SIGCHLD, nullptr, &after);
+                std::fputs(answer.c_str(), stderr);
+                _exit(answer == c.expected && after.sa_handler == SIG_IGN ? 0 : 1);
             },
             ::testing::ExitedWithCode(0), "")
-            << "wait " << wait;
+            << c.label;
     }
 }
 
