@@ -160,6 +160,7 @@ struct browser_check {
     std::vector<std::string> sequences;
 };
 
+// Every single byte, and every pair whose lead is not ASCII.
 std::vector<std::string> everyPair(const std::string& prefix = "")
 {
     std::vector<std::string> pairs;
@@ -171,6 +172,8 @@ std::vector<std::string> everyPair(const std::string& prefix = "")
     return pairs;
 }
 
+// Every pair, every four-byte pointer of the BMP and every 997th of the
+// astral planes, a little past each end, and four-byte sequences cut short.
 std::vector<std::string> gb18030Sequences()
 {
     std::vector<std::string> sequences = everyPair();
@@ -191,6 +194,8 @@ std::vector<std::string> gb18030Sequences()
     return sequences;
 }
 
+// After each escape a single byte and each escape start; every pair of the
+// jis0208 state.
 std::vector<std::string> iso2022JpSequences()
 {
     std::vector<std::string> sequences;
