@@ -6,19 +6,17 @@
 #include "engine/engine_support.h"
 
 #include "support/child_process.h"
+#include "support/headless_browser.h"
 #include "support/test_home.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <set>
 #include <string>
-
-#include <unistd.h>
 
 namespace {
 
@@ -26,37 +24,8 @@ namespace fs = std::filesystem;
 using vek_test::readFile;
 using vek_test::TempDir;
 
-const char* const kChromium = "/usr/bin/chromium";
-
-std::string shellQuoted(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-// The page's document after Chromium loaded it and ran its scripts. Every
-// load has a profile of its own: a Chromium still closing holds its profile,
-// and a second one started on it hands the page over and prints nothing.
-std::string dumpDom(const std::string& page)
-{
-    TempDir folder;
-    const std::string profile = folder.path().string();
-    // The sandbox cannot start as root (CI); it is not a file-access flag.
-    const std::string command = std::string(kChromium) + " --headless" + (geteuid() == 0 ? " --no-sandbox" : "") +
-                                " --user-data-dir=" + shellQuoted(profile) + " --dump-dom " +
-                                shellQuoted("file://" + page) + " 2>/dev/null";
-    std::string dom;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t got;
-        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            dom.append(buffer, got);
-        pclose(pipe);
-    }
-    return dom;
-}
+using vek_test::dumpDom;
+using vek_test::kChromium;
 
 // The pages the document links to by href or src that end in ".html",
 // resolved against the page's folder.

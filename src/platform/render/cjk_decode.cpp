@@ -1,18 +1,431 @@
-// Placeholder until the indexes are in: ASCII as it is, every other byte
-// as U+FFFD.
+// The legacy multi-byte decoders of the WHATWG encoding standard (gb18030,
+// which also reads gbk, big5, euc-jp, iso-2022-jp, shift_jis and euc-kr),
+// step for step as the standard writes them, in its error mode replacement.
+//
+// Each decoder is the standard's handler run over a queue of bytes until the
+// queue's end: a handler's answer is a letter, an error (U+FFFD) or nothing
+// yet. Where the standard hands bytes back to the queue ("prepend"), they are
+// always the bytes it has just read, in their order, so handing back is
+// stepping the queue back. A byte handed back is read again where it starts
+// something shorter (at worst an ASCII letter), so each byte is read at most
+// three times and decoding stays linear. At the queue's end every decoder gives one U+FFFD
+// for a sequence left unfinished, and then stops.
 #include "platform/render/cjk_decode_internal.h"
 
+#include "platform/render/cjk_indexes_internal.h"
 #include "udf/jx_strings.h"
+
+#include <cassert>
+#include <cstdint>
 
 namespace jx_lib {
 
-void decodeCjk(cjk_encoding, std::string_view bytes, std::string& out)
+namespace {
+
+constexpr int kEnd = -1;                 // the queue's end-of-queue
+constexpr char32_t kReplacement = 0xFFFD;
+
+class ByteQueue {
+public:
+    explicit ByteQueue(std::string_view bytes) : bytes_(bytes) {}
+
+    int read()
+    {
+        if (at_ == bytes_.size())
+            return kEnd;
+        return static_cast<unsigned char>(bytes_[at_++]);
+    }
+
+    // Hands the byte last read back to the queue; the end stays where it is.
+    void prepend(int byte)
+    {
+        if (byte == kEnd)
+            return;
+        assert(at_ > 0);
+        --at_;
+    }
+
+private:
+    std::string_view bytes_;
+    std::size_t at_ = 0; // next byte to read
+};
+
+bool inRange(int byte, int low, int high) { return byte >= low && byte <= high; }
+bool isAscii(int byte) { return inRange(byte, 0x00, 0x7F); }
+
+void letter(std::string& out, char32_t code) { appendUtf8(out, code); }
+void error(std::string& out) { appendUtf8(out, kReplacement); }
+
+void decodeGb18030(std::string_view bytes, std::string& out)
 {
-    for (char c : bytes) {
-        if (static_cast<unsigned char>(c) < 0x80)
-            out += c;
+    ByteQueue queue(bytes);
+    int first = 0, second = 0, third = 0;
+    for (;;) {
+        const int byte = queue.read();
+        if (byte == kEnd) {
+            if (first != 0 || second != 0 || third != 0)
+                error(out);
+            return;
+        }
+        if (third != 0) {
+            if (!inRange(byte, 0x30, 0x39)) {
+                queue.prepend(byte);
+                queue.prepend(third);
+                queue.prepend(second);
+                first = second = third = 0;
+                error(out);
+                continue;
+            }
+            const auto pointer = static_cast<std::uint32_t>((first - 0x81) * (10 * 126 * 10) +
+                                                            (second - 0x30) * (10 * 126) + (third - 0x81) * 10 +
+                                                            byte - 0x30);
+            first = second = third = 0;
+            const char32_t code = gb18030RangesLetter(pointer);
+            code ? letter(out, code) : error(out);
+            continue;
+        }
+        if (second != 0) {
+            if (inRange(byte, 0x81, 0xFE)) {
+                third = byte;
+                continue;
+            }
+            queue.prepend(byte);
+            queue.prepend(second);
+            first = second = 0;
+            error(out);
+            continue;
+        }
+        if (first != 0) {
+            if (inRange(byte, 0x30, 0x39)) {
+                second = byte;
+                continue;
+            }
+            const int lead = first;
+            first = 0;
+            char32_t code = 0;
+            if (inRange(byte, 0x40, 0x7E) || inRange(byte, 0x80, 0xFE)) {
+                const int offset = byte < 0x7F ? 0x40 : 0x41;
+                code = cjkIndexLetter(cjk_index::gb18030, static_cast<std::uint32_t>((lead - 0x81) * 190 + byte - offset));
+            }
+            if (code) {
+                letter(out, code);
+                continue;
+            }
+            if (isAscii(byte))
+                queue.prepend(byte);
+            error(out);
+            continue;
+        }
+        if (isAscii(byte))
+            letter(out, static_cast<char32_t>(byte));
+        else if (byte == 0x80)
+            letter(out, 0x20AC);
+        else if (inRange(byte, 0x81, 0xFE))
+            first = byte;
         else
-            appendUtf8(out, 0xFFFD);
+            error(out);
+    }
+}
+
+// The four pointers big5 gives two letters, a base and a combining mark.
+bool big5Pair(std::uint32_t pointer, std::string& out)
+{
+    struct pair { std::uint32_t pointer; char32_t base, mark; };
+    static constexpr pair kPairs[] = {
+        {1133, 0x00CA, 0x0304}, {1135, 0x00CA, 0x030C}, {1164, 0x00EA, 0x0304}, {1166, 0x00EA, 0x030C}};
+    for (const pair& p : kPairs) {
+        if (p.pointer == pointer) {
+            letter(out, p.base);
+            letter(out, p.mark);
+            return true;
+        }
+    }
+    return false;
+}
+
+void decodeBig5(std::string_view bytes, std::string& out)
+{
+    ByteQueue queue(bytes);
+    int lead = 0;
+    for (;;) {
+        const int byte = queue.read();
+        if (byte == kEnd) {
+            if (lead != 0)
+                error(out);
+            return;
+        }
+        if (lead != 0) {
+            const int first = lead;
+            lead = 0;
+            char32_t code = 0;
+            if (inRange(byte, 0x40, 0x7E) || inRange(byte, 0xA1, 0xFE)) {
+                const int offset = byte < 0x7F ? 0x40 : 0x62;
+                const auto pointer = static_cast<std::uint32_t>((first - 0x81) * 157 + byte - offset);
+                if (big5Pair(pointer, out))
+                    continue;
+                code = cjkIndexLetter(cjk_index::big5, pointer);
+            }
+            if (code) {
+                letter(out, code);
+                continue;
+            }
+            if (isAscii(byte))
+                queue.prepend(byte);
+            error(out);
+            continue;
+        }
+        if (isAscii(byte))
+            letter(out, static_cast<char32_t>(byte));
+        else if (inRange(byte, 0x81, 0xFE))
+            lead = byte;
+        else
+            error(out);
+    }
+}
+
+void decodeEucJp(std::string_view bytes, std::string& out)
+{
+    ByteQueue queue(bytes);
+    bool jis0212 = false;
+    int lead = 0;
+    for (;;) {
+        const int byte = queue.read();
+        if (byte == kEnd) {
+            if (lead != 0)
+                error(out);
+            return;
+        }
+        if (lead == 0x8E && inRange(byte, 0xA1, 0xDF)) {
+            lead = 0;
+            letter(out, static_cast<char32_t>(0xFF61 - 0xA1 + byte));
+            continue;
+        }
+        if (lead == 0x8F && inRange(byte, 0xA1, 0xFE)) {
+            jis0212 = true;
+            lead = byte;
+            continue;
+        }
+        if (lead != 0) {
+            const int first = lead;
+            lead = 0;
+            char32_t code = 0;
+            if (inRange(first, 0xA1, 0xFE) && inRange(byte, 0xA1, 0xFE))
+                code = cjkIndexLetter(jis0212 ? cjk_index::jis0212 : cjk_index::jis0208,
+                                      static_cast<std::uint32_t>((first - 0xA1) * 94 + byte - 0xA1));
+            jis0212 = false;
+            if (code) {
+                letter(out, code);
+                continue;
+            }
+            if (isAscii(byte))
+                queue.prepend(byte);
+            error(out);
+            continue;
+        }
+        if (isAscii(byte))
+            letter(out, static_cast<char32_t>(byte));
+        else if (byte == 0x8E || byte == 0x8F || inRange(byte, 0xA1, 0xFE))
+            lead = byte;
+        else
+            error(out);
+    }
+}
+
+enum class iso_state { ascii, roman, katakana, lead_byte, trail_byte, escape_start, escape };
+
+void decodeIso2022Jp(std::string_view bytes, std::string& out)
+{
+    ByteQueue queue(bytes);
+    iso_state state = iso_state::ascii;
+    iso_state outputState = iso_state::ascii;
+    int lead = 0;
+    // Set by an escape sequence, cleared by any letter: two escape sequences
+    // with nothing between them are an error.
+    bool output = false;
+    for (;;) {
+        const int byte = queue.read();
+        switch (state) {
+        case iso_state::ascii:
+        case iso_state::roman:
+        case iso_state::katakana:
+        case iso_state::lead_byte:
+            if (byte == 0x1B) {
+                state = iso_state::escape_start;
+                continue;
+            }
+            if (byte == kEnd)
+                return;
+            output = false;
+            if (state == iso_state::ascii && isAscii(byte) && byte != 0x0E && byte != 0x0F)
+                letter(out, static_cast<char32_t>(byte));
+            else if (state == iso_state::roman && byte == 0x5C)
+                letter(out, 0x00A5);
+            else if (state == iso_state::roman && byte == 0x7E)
+                letter(out, 0x203E);
+            else if (state == iso_state::roman && isAscii(byte) && byte != 0x0E && byte != 0x0F)
+                letter(out, static_cast<char32_t>(byte));
+            else if (state == iso_state::katakana && inRange(byte, 0x21, 0x5F))
+                letter(out, static_cast<char32_t>(0xFF61 - 0x21 + byte));
+            else if (state == iso_state::lead_byte && inRange(byte, 0x21, 0x7E)) {
+                lead = byte;
+                state = iso_state::trail_byte;
+            } else
+                error(out);
+            continue;
+        case iso_state::trail_byte:
+            if (byte == 0x1B) {
+                state = iso_state::escape_start;
+                error(out);
+                continue;
+            }
+            state = iso_state::lead_byte;
+            if (inRange(byte, 0x21, 0x7E)) {
+                const char32_t code =
+                    cjkIndexLetter(cjk_index::jis0208, static_cast<std::uint32_t>((lead - 0x21) * 94 + byte - 0x21));
+                code ? letter(out, code) : error(out);
+                continue;
+            }
+            // The end is handed back too, and read again in the lead state.
+            error(out);
+            continue;
+        case iso_state::escape_start:
+            if (byte == 0x24 || byte == 0x28) {
+                lead = byte;
+                state = iso_state::escape;
+                continue;
+            }
+            queue.prepend(byte);
+            output = false;
+            state = outputState;
+            error(out);
+            continue;
+        case iso_state::escape: {
+            const int first = lead;
+            lead = 0;
+            bool known = true;
+            iso_state next = iso_state::ascii;
+            if (first == 0x28 && byte == 0x42)
+                next = iso_state::ascii;
+            else if (first == 0x28 && byte == 0x4A)
+                next = iso_state::roman;
+            else if (first == 0x28 && byte == 0x49)
+                next = iso_state::katakana;
+            else if (first == 0x24 && (byte == 0x40 || byte == 0x42))
+                next = iso_state::lead_byte;
+            else
+                known = false;
+            if (known) {
+                state = outputState = next;
+                const bool twice = output;
+                output = true;
+                if (twice)
+                    error(out);
+                continue;
+            }
+            queue.prepend(byte);
+            queue.prepend(first);
+            output = false;
+            state = outputState;
+            error(out);
+            continue;
+        }
+        }
+    }
+}
+
+void decodeShiftJis(std::string_view bytes, std::string& out)
+{
+    ByteQueue queue(bytes);
+    int lead = 0;
+    for (;;) {
+        const int byte = queue.read();
+        if (byte == kEnd) {
+            if (lead != 0)
+                error(out);
+            return;
+        }
+        if (lead != 0) {
+            const int first = lead;
+            lead = 0;
+            char32_t code = 0;
+            if (inRange(byte, 0x40, 0x7E) || inRange(byte, 0x80, 0xFC)) {
+                const int offset = byte < 0x7F ? 0x40 : 0x41;
+                const int leadOffset = first < 0xA0 ? 0x81 : 0xC1;
+                const auto pointer = static_cast<std::uint32_t>((first - leadOffset) * 188 + byte - offset);
+                // The user-defined rows: the private use area, not the index.
+                if (pointer >= 8836 && pointer <= 10715) {
+                    letter(out, 0xE000 - 8836 + pointer);
+                    continue;
+                }
+                code = cjkIndexLetter(cjk_index::jis0208, pointer);
+            }
+            if (code) {
+                letter(out, code);
+                continue;
+            }
+            if (isAscii(byte))
+                queue.prepend(byte);
+            error(out);
+            continue;
+        }
+        if (isAscii(byte) || byte == 0x80)
+            letter(out, static_cast<char32_t>(byte));
+        else if (inRange(byte, 0xA1, 0xDF))
+            letter(out, static_cast<char32_t>(0xFF61 - 0xA1 + byte));
+        else if (inRange(byte, 0x81, 0x9F) || inRange(byte, 0xE0, 0xFC))
+            lead = byte;
+        else
+            error(out);
+    }
+}
+
+void decodeEucKr(std::string_view bytes, std::string& out)
+{
+    ByteQueue queue(bytes);
+    int lead = 0;
+    for (;;) {
+        const int byte = queue.read();
+        if (byte == kEnd) {
+            if (lead != 0)
+                error(out);
+            return;
+        }
+        if (lead != 0) {
+            const int first = lead;
+            lead = 0;
+            char32_t code = 0;
+            if (inRange(byte, 0x41, 0xFE))
+                code = cjkIndexLetter(cjk_index::euc_kr, static_cast<std::uint32_t>((first - 0x81) * 190 + byte - 0x41));
+            if (code) {
+                letter(out, code);
+                continue;
+            }
+            if (isAscii(byte))
+                queue.prepend(byte);
+            error(out);
+            continue;
+        }
+        if (isAscii(byte))
+            letter(out, static_cast<char32_t>(byte));
+        else if (inRange(byte, 0x81, 0xFE))
+            lead = byte;
+        else
+            error(out);
+    }
+}
+
+} // namespace
+
+void decodeCjk(cjk_encoding encoding, std::string_view bytes, std::string& out)
+{
+    switch (encoding) {
+    case cjk_encoding::gbk:
+    case cjk_encoding::gb18030: return decodeGb18030(bytes, out);
+    case cjk_encoding::big5: return decodeBig5(bytes, out);
+    case cjk_encoding::euc_jp: return decodeEucJp(bytes, out);
+    case cjk_encoding::iso_2022_jp: return decodeIso2022Jp(bytes, out);
+    case cjk_encoding::shift_jis: return decodeShiftJis(bytes, out);
+    case cjk_encoding::euc_kr: return decodeEucKr(bytes, out);
     }
 }
 
