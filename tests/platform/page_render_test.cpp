@@ -306,6 +306,36 @@ TEST(PageRender, MultiByteLabelsKeepTheirMarkup)
 
 // The replacement labels name an encoding that reads any page as one
 // U+FFFD: no link is left to rewrite, and the page opens as it is.
+// The multi-byte labels read their letters by the standard's indexes, and
+// the ASCII bytes of the markup stay ASCII: a link with "~" and "\\" in a
+// Shift_JIS page leads where the same link in UTF-8 leads.
+TEST(PageRender, MultiByteLabelsReadTheStandardsLetters)
+{
+    const struct {
+        const char* label;
+        const char* text;  // a paragraph in the page's encoding
+        const char* utf8;  // the paragraph in UTF-8
+    } cases[] = {
+        {"shift_jis", "\x81\x60 \x87\x40 ~\\", "\xef\xbd\x9e \xe2\x91\xa0 ~\\"},
+        {"sjis", "\x82\xa0", "\xe3\x81\x82"},
+        {"euc-kr", "\x81\x41 \xb0\xa1", "\xea\xb0\x82 \xea\xb0\x80"},
+        {"gb2312", "\x81\x40 \xd6\xd0", "\xe4\xb8\x82 \xe4\xb8\xad"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        const std::string page = renderedCopy(
+            dir, "<!DOCTYPE html>\n<html><head><meta charset=\"" + std::string(c.label) +
+                     "\"><title>Reports</title></head><body><p>" + c.text +
+                     "</p><a href=\"http://example.org/~user/a\\b\">away</a><a href=\"census.xml\">census</a>"
+                     "</body></html>\n");
+        EXPECT_NE(page.find(std::string("<p>") + c.utf8 + "</p>"), std::string::npos) << page;
+        // The copy writes the link as it writes it in a page of UTF-8.
+        EXPECT_NE(page.find("href=\"http://example.org/~user/a%5Cb\""), std::string::npos) << page;
+        EXPECT_NE(page.find("href=\"census.html\""), std::string::npos) << page;
+    }
+}
+
 TEST(PageRender, ReplacementLabelsReadThePageAsOneReplacementLetter)
 {
     for (const char* label : {"iso-2022-kr", "csiso2022kr", "hz-gb-2312", "iso-2022-cn", "iso-2022-cn-ext",
