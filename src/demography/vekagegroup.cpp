@@ -54,8 +54,13 @@ bool AgeGroup::initializeClasses()
         return !vekError("cannot build \"age classes\": the class width (" + jx_lib::realToString(classWidth, 2) +
                          " days) is not above 0");
     if (!ageBased) {
-        if (loadModel())
+        const STAGE_LOAD loaded = loadModel();
+        if (loaded == STAGES_LOADED)
             return true;
+        // The user meant this file to be the model: counting by ages instead
+        // would pass for an answer to a question nobody asked.
+        if (loaded == STAGES_BROKEN)
+            return false;
         jx_lib::message("Switch to fixed model");
         ageBased = true;
     }

@@ -3,7 +3,8 @@
 // the classes: equal classes of the view's class width (the age model) or the
 // named stages of the project's stage file, whose ages count in class widths
 // (the stage model); a stage file that cannot be used falls back to the age
-// model. The class of an animal at a date comes from computeClass.
+// model, and one that breaks off fails the analysis. The class of an animal
+// at a date comes from computeClass.
 #pragma once
 
 #include "demography/vekdemography.h"
@@ -37,7 +38,8 @@ inline constexpr std::uint64_t noClass = std::numeric_limits<std::uint64_t>::max
 
 // Reads the stages of a stage file: each CLASS element with its NAME,
 // LOWER_AGE and UPPER_AGE becomes one age_group, in file order; each text
-// is taken whole, without its leading white space.
+// is taken whole, without its leading white space, and a NAME without its
+// trailing white space too.
 class ReadClassEvent final : public jx_lib::XmlEvent<std::vector<age_group>> {
 public:
     void OnStartElement(const char* name, const char** attributes) override;
@@ -48,6 +50,13 @@ public:
 
 private:
     age_group stage_;  // the stage under construction
+};
+
+// What loadModel made of the stage file.
+enum STAGE_LOAD : std::uint32_t {
+    STAGES_LOADED,    // its stages are appended to the class list
+    STAGES_UNUSABLE,  // it cannot be opened or defines no stage: the age model takes over
+    STAGES_BROKEN,    // the document breaks off: none of its stages is kept
 };
 
 // False after the one line saying that `count` age classes do not fit in
@@ -69,9 +78,10 @@ public:
 
     // Builds the class list: the stages of the stage file in the stage
     // model, falling back to the age model after the note "Switch to fixed
-    // model" (verbose only);
+    // model" (verbose only) when the file is unusable;
     // classCount equal classes in the age model. False after a message for a
-    // class width not above 0 (NaN included) and for a class count of 0.
+    // class width not above 0 (NaN included), for a class count of 0 and for
+    // a stage file that breaks off (the parser's line).
     [[nodiscard]] virtual bool initializeClasses();
     // AGE_MODEL with CLASS_WIDTH, or with STAGE_FILE, into the open report.
     virtual void modelInformation();
@@ -81,11 +91,14 @@ public:
     // names are case-sensitive and projects may carry capitals.
     void setStageModelFile(const std::string& path);
     // Appends the stages of the stage file, looked for at the lower-cased
-    // path and then at the path as composed; stageFile names the file read.
-    // False after the note "Cannot open <path>" (verbose only) when neither
-    // opens or the file cannot be parsed, and after a note when the file
-    // holds no stage. The result table's group name becomes "Stage".
-    [[nodiscard]] bool loadModel();
+    // path and then at the path as composed; stageFile names the file read,
+    // and the result table's group name becomes "Stage". Unusable after the
+    // note (verbose only) 'cannot read "<path>": <reason>' when neither
+    // opens, naming the file as it is on disk (the path as composed unless
+    // only the lower-cased one is there), and after a note when the file
+    // holds no stage. Broken after the parser's line, which names the file
+    // and where it breaks; nothing is appended.
+    [[nodiscard]] STAGE_LOAD loadModel();
     // Appends classCount classes "0", "1", ... False after "No maximum class
     // defined" for a class count of 0.
     [[nodiscard]] bool createAgeClasses();

@@ -11,6 +11,8 @@
 #include "udf/jx_strings.h"
 #include "udf/number_reader.h"
 
+#include <cerrno>
+
 #include <unistd.h>
 
 namespace vek {
@@ -25,15 +27,16 @@ double stageAge(const std::string& text)
     return value;
 }
 
-bool readable(const std::string& path)
+// Why path cannot be opened for reading (errno); 0 when it can.
+int openFault(const std::string& path)
 {
     if (path.empty())
-        return false;
+        return ENOENT;
     const int fd = jx_lib::openInput(path);
     if (fd < 0)
-        return false;
+        return errno;
     ::close(fd);
-    return true;
+    return 0;
 }
 
 } // namespace
@@ -51,8 +54,10 @@ void ReadClassEvent::OnCharacterData(const char* text, int length)
     const std::string value = skipWhiteSpace(text, length);
     if (value.empty())
         return;
+    // A name stands on a line of its own where an editor indents the file;
+    // the line end and indent after it are layout, not name.
     if (element == "NAME")
-        stage_.name = value;
+        stage_.name = jx_lib::rightTrim(value);
     else if (element == "LOWER_AGE")
         stage_.lower = stageAge(value);
     else if (element == "UPPER_AGE")
@@ -80,32 +85,45 @@ void AgeGroup::setStageModelFile(const std::string& path)
     stageFile = jx_lib::stringToLower(stageFileAsGiven_);
 }
 
-bool AgeGroup::loadModel()
+STAGE_LOAD AgeGroup::loadModel()
 {
     std::string path = stageFile;
-    if (!readable(path))
-        path = stageFileAsGiven_;
+    int fault = openFault(path);
+    if (fault != 0 && stageFileAsGiven_ != stageFile) {
+        // The lower-cased name is a guess at the file; the name as composed
+        // is where it is, unless only the guess holds something.
+        const int asGiven = openFault(stageFileAsGiven_);
+        if (asGiven != ENOENT || fault == ENOENT) {
+            path = stageFileAsGiven_;
+            fault = asGiven;
+        }
+    }
     // Each of these ends in the fall-back to the age model, which the
     // analysis then runs: notes of the verbose output, not failures.
-    if (!readable(path)) {
-        jx_lib::message("Cannot open " + stageFile);
-        return false;
+    if (fault != 0) {
+        jx_lib::message("cannot read \"" + path + "\": " + jx_lib::inputFault(fault));
+        return STAGES_UNUSABLE;
     }
     jx_lib::ReadXml<ReadClassEvent> reader;
     reader.setFileName(path);
     if (!reader.parseFile()) {
-        jx_lib::message("Cannot open " + path);
-        return false;
+        const int error = errno;
+        jx_lib::message("cannot read \"" + path + "\": " + jx_lib::inputFault(error));
+        return STAGES_UNUSABLE;
     }
+    // The parser has said where the file breaks; the stages before the
+    // break are not the model the file describes.
+    if (reader.parseFailed())
+        return STAGES_BROKEN;
     // A file without a stage leaves nothing to count into.
     if (reader.event->data.empty()) {
         jx_lib::message("cannot read \"" + path + "\": it defines no stage (no CLASS element)");
-        return false;
+        return STAGES_UNUSABLE;
     }
     stageFile = path;
     reader.event->exportData(ageClasses);
     reportWriter.groupName = "Stage";
-    return true;
+    return STAGES_LOADED;
 }
 
 } // namespace vek

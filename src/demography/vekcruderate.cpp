@@ -85,6 +85,10 @@ bool CrudeRate::importData(const std::string& file)
     jx_lib::ReadXml<ReadCensus> reader;
     reader.setFileName(name);
     (void)reader.parseFile();
+    // The census before a break would pass for the whole series: the rates
+    // and their means would end where the file does, with nothing to tell.
+    if (reader.parseFailed())
+        return false;
     reader.event->exportData(censusRecords);
     censusFile = name;
     firstPoint = 0;

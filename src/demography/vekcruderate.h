@@ -48,8 +48,10 @@ public:
 
     // Appends the records of the census report `file` ("~" made the home
     // folder) and reports them all; censusFile names the file. False after
-    // "Cannot open <file>" for an empty name. A missing or unreadable file
-    // gives no records and no message.
+    // "Cannot open <file>" for an empty name, and after the parser's line
+    // (the file, and the line and column of the break) for a document that
+    // breaks off, which adds no record. A missing or unreadable file gives
+    // no records and no message.
     [[nodiscard]] bool importData(const std::string& file);
     // One geometric mean per reported record: of the rates from the record
     // to the last but one; NaN where the record's own rate is NaN, and for

@@ -1,7 +1,7 @@
 // The expat wrapper: plain callback functions that turn expat's user data
-// back into the XMLEvtHandler and call its virtual operation, the handler
-// switches that install them, and the block-wise file feeding that every
-// ReadXml<T> uses.
+// back into the relay and, after handing on the text it gathered, call the
+// handler's virtual operation; the handler switches that install them; and
+// the block-wise file feeding that every ReadXml<T> uses.
 #include "udf/jx_xmlparser.h"
 
 #include "udf/jx_console.h"

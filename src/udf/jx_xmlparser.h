@@ -82,8 +82,9 @@ public:
     // Frees any parser held, then creates one. A null or empty encoding lets
     // the document's declaration decide; a non-empty separator makes the
     // parser namespace-aware. False when expat gives no parser; otherwise
-    // calls OnPostCreate, makes the handler expat's user data and answers
-    // true. No callback is switched on.
+    // calls OnPostCreate, makes the relay (XmlRelay, which gathers the text
+    // and hands every event on to the handler) expat's user data, with no
+    // text in it, and answers true. No callback is switched on.
     [[nodiscard]] bool Create(const char* encoding = nullptr, const char* separator = nullptr);
     // Frees the parser (when there is one).
     void Destroy();

@@ -1,6 +1,7 @@
 // Age classes: the class of an age in both models as a table of cases, the
 // class widths refused, and the stage file (where it is looked for, what it
-// yields, the fall-back to the age model and its messages).
+// yields, its names, the fall-back to the age model and its messages, a
+// file that breaks off).
 #include "demography/vekagegroup.h"
 #include "demography/vekfecundity.h"
 #include "demography/vekmortality.h"
@@ -236,7 +237,7 @@ TEST_F(StageFile, LowerCasedPathIsReadInFileOrder)
     vek_test::VerboseGuard verbose(true);
     const vek_test::Captured got = vek_test::capture([&] { ASSERT_TRUE(groups.initialize()); });
     EXPECT_EQ(got.err, "");
-    EXPECT_EQ(names(groups), "[juvenile 0.0 1.0][adult  2.5 0.0][ 0.0 99.0]");
+    EXPECT_EQ(names(groups), "[juvenile 0.0 1.0][adult 2.5 0.0][ 0.0 99.0]");
     EXPECT_EQ(groups.classCount, 3u);
     EXPECT_FALSE(groups.ageBased);
     EXPECT_EQ(groups.reportWriter.groupName, "Stage");
@@ -255,27 +256,36 @@ TEST_F(StageFile, PathAsComposedWhenTheLowerCasedOneIsMissing)
     EXPECT_EQ(groups.stageFile, home + "/vek/projects/Wolf/Wolf.stages");  // the file actually read
 }
 
+// Each note names the file as it is on disk, with the reason: the path as
+// composed (its capitals kept) unless only the lower-cased path holds
+// something.
 TEST_F(StageFile, UnusableFileFallsBackToTheAgeModel)
 {
-    const std::string home = useHome("fallback");
-    const std::string path = home + "/vek/projects/wolf/wolf.stages";
+    const std::string home = useHome("FallBack");
+    const std::string composed = home + "/vek/projects/Wolf/Wolf.stages";
+    const std::string lowered = jx_lib::stringToLower(composed);
     vek::View.classCount = 3;
     struct fallback_case {
         const char* what;
-        const char* content;  // nullptr: no file
-        std::string notes;  // verbose notes: the analysis goes on, so nothing is an error
+        const char* content;  // nullptr: no file; "": a folder
+        bool atLowered;       // put at the lower-cased path, else at the path as composed
+        std::string notes;    // verbose notes: the analysis goes on, so nothing is an error
     };
     const std::vector<fallback_case> cases = {
-        {"no file", nullptr, "Cannot open " + path + "\nSwitch to fixed model\n"},
-        {"no stage in it", "<STAGES><TITLE>none</TITLE></STAGES>\n",
-         "cannot read \"" + path + "\": it defines no stage (no CLASS element)\n"
-                                   "Switch to fixed model\n"},
+        {"no file", nullptr, false, "cannot read \"" + composed + "\": No such file or directory\n"},
+        {"a folder in its place", "", false, "cannot read \"" + composed + "\": it is a folder\n"},
+        {"a folder at the lower-cased path only", "", true, "cannot read \"" + lowered + "\": it is a folder\n"},
+        {"no stage in it", "<STAGES><TITLE>none</TITLE></STAGES>\n", false,
+         "cannot read \"" + composed + "\": it defines no stage (no CLASS element)\n"},
     };
     for (const fallback_case& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove(path);
-        if (c.content)
+        fs::remove_all(home + "/vek");
+        const std::string path = c.atLowered ? lowered : composed;
+        if (c.content && *c.content)
             write(path, c.content);
+        else if (c.content)
+            fs::create_directories(path);
         vek::AgeGroup groups;
         groups.ageBased = false;
         groups.setStageModelFile("~/vek/projects/Wolf/Wolf.stages");
@@ -283,22 +293,28 @@ TEST_F(StageFile, UnusableFileFallsBackToTheAgeModel)
         bool ok = false;
         const vek_test::Captured got = vek_test::capture([&] { ok = groups.initialize(); });
         EXPECT_TRUE(ok);
-        EXPECT_EQ(got.out, c.notes);
+        EXPECT_EQ(got.out, c.notes + "Switch to fixed model\n");
         EXPECT_EQ(got.err, "");
         EXPECT_EQ(names(groups), "[0 0.0 0.0][1 0.0 0.0][2 0.0 0.0]");
         EXPECT_TRUE(groups.ageBased);
     }
 }
 
-TEST_F(StageFile, MalformedFileKeepsTheStagesBeforeTheError)
+// A stage file that breaks off is no model: the analysis fails with the
+// parser's one line, naming the file and where it breaks, without the
+// stages before the break and without falling back to the age model.
+TEST_F(StageFile, BrokenFileFailsTheAnalysisWithNoStage)
 {
     const std::string home = useHome("broken");
-    write(home + "/s.stages", "<S><CLASS><NAME>first</NAME><UPPER_AGE>2</UPPER_AGE></CLASS><CLASS><NAME>x</NAME></S>");
+    const std::string file = home + "/s.stages";
+    write(file, "<S>\n<CLASS><NAME>first</NAME><UPPER_AGE>2</UPPER_AGE></CLASS>\n<CLASS><NAME>x</NAME></S>\n");
     vek::AgeGroup groups;
     groups.ageBased = false;
-    groups.setStageModelFile(home + "/s.stages");
-    vek_test::capture([&] { ASSERT_TRUE(groups.initialize()); });
-    EXPECT_EQ(names(groups), "[first 0.0 2.0]");
+    groups.setStageModelFile(file);
+    vek_test::expectRefusal([&] { return groups.initialize(); },
+                            "ERROR: cannot read \"" + file + "\": mismatched tag at line 3, column 24\n");
+    EXPECT_EQ(names(groups), "");
+    EXPECT_FALSE(groups.ageBased);
 }
 
 } // namespace
@@ -319,5 +335,36 @@ TEST_F(StageFile, StagesAreReadWholeFromBlocksOfAnySize)
         groups.setStageModelFile(home + "/s.stages");
         vek_test::capture([&] { ASSERT_TRUE(groups.initialize()); });
         EXPECT_EQ(names(groups), "[Cub & juvenile 0.0 12.0][adult 12.0 40.0]") << block;
+    }
+}
+
+// A stage's name is its text without blanks at either end, however it is
+// laid out and wherever the blocks cut it; blanks inside the name stay.
+TEST_F(StageFile, NameIsItsTextWithoutBlanksAtEitherEnd)
+{
+    const std::string home = useHome("names");
+    const struct {
+        const char* what;
+        const char* text;  // between <NAME> and </NAME>
+        const char* name;
+    } cases[] = {
+        {"as an editor indents it", "\n      adult\n    ", "adult"},
+        {"blanks and tabs", " \t sub adult\t ", "sub adult"},
+        {"line ends of another system", "\r\n      adult\r\n    ", "adult"},
+        {"a reference before the line end", "\n      cub &amp; juvenile\n    ", "cub & juvenile"},
+        {"blanks alone", "\n    ", ""},
+    };
+    vek::View.classCount = 25;
+    for (const auto& c : cases) {
+        write(home + "/s.stages", std::string("<STAGES>\n  <CLASS>\n    <NAME>") + c.text +
+                                      "</NAME>\n    <UPPER_AGE>4</UPPER_AGE>\n  </CLASS>\n</STAGES>\n");
+        for (const std::size_t block : {1U, 8192U}) {
+            const vek_test::XmlBlocks blocks(block);
+            vek::AgeGroup groups;
+            groups.ageBased = false;
+            groups.setStageModelFile(home + "/s.stages");
+            vek_test::capture([&] { ASSERT_TRUE(groups.initialize()); });
+            EXPECT_EQ(names(groups), "[" + std::string(c.name) + " 0.0 4.0]") << c.what << ", blocks of " << block;
+        }
     }
 }

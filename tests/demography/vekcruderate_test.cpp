@@ -1,7 +1,8 @@
 // Crude rates from census reports: the census report read back (texts as
 // they stand, repeated dates, counts), the growth rate from the report the
 // census analysis wrote (rates, geometric means, exact report and R export),
-// short series, no data; and the birth and death rates as they stand.
+// short series, a broken report, no data; and the birth and death rates as
+// they stand.
 #include "demography/vekcruderate.h"
 
 #include "base/vekfilter.h"
@@ -171,6 +172,28 @@ TEST_F(CrudeRateTest, ShortSeriesAndZeros)
         EXPECT_EQ(rates(rate), c.rates);
         EXPECT_EQ(means(rate), c.means);
     }
+}
+
+// A census report that breaks off is refused with the parser's line, and
+// none of its records is taken: the series before the break would give
+// rates and means that end where the file happens to break.
+TEST_F(CrudeRateTest, ABrokenCensusReportAddsNoRecord)
+{
+    const std::string whole = dir.file("census-whole.xml");
+    vek_test::writeFile(whole, censusReport({10, 12}));
+    std::string text = censusReport({10, 12, 15, 20});
+    text.replace(text.find("<COUNT>15"), 9, "<COUNT>1<5");
+    const std::string broken = dir.file("census-broken.xml");
+    vek_test::writeFile(broken, text);
+
+    vek::CrudeGrowthRate rate;
+    ASSERT_TRUE(rate.importData(whole));
+    vek_test::expectRefusal([&] { return rate.importData(broken); },
+                            "ERROR: cannot read \"" + broken +
+                                "\": not well-formed (invalid token) at line 4, column 99\n");
+    EXPECT_EQ(records(rate), "[|2000-01-01|10][|2001-01-01|12]");
+    EXPECT_EQ(rate.censusFile, whole);
+    EXPECT_EQ(rate.lastPoint, 2u);
 }
 
 TEST_F(CrudeRateTest, NoCensusData)

@@ -5,7 +5,7 @@
 // settings; the age model taken from the project; the bootstrap settings and
 // MX_BOOT_BIRTH; the life table and the Leslie matrix reading the reports
 // back; and the refusals: no studbook, an empty folder key, a missing report,
-// a negative step count.
+// a census or stage file that breaks off, a negative step count.
 #include "engine/engine_support.h"
 
 #include "support/leopard_studbook.h"
@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -441,13 +440,12 @@ TEST_F(DemographyCommands, TheAgeDistributionTakesTheProjectsModelAndTheViewsCla
     writeProject("FALSE");
     emptyOutputFolders();
     const ProgramRun fallBack = run("set verbose on compute age distribution");
-    // The path is named lower-cased, home folder included.
-    std::string lowered = project("leopard.stages");
-    for (char& c : lowered)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    // The analysis goes on, so the fall-back is a verbose note, not an error.
+    // The analysis goes on, so the fall-back is a verbose note, not an
+    // error; it names the file as it is on disk, with the system's reason.
     EXPECT_EQ(fallBack.err, "");
-    EXPECT_NE(fallBack.out.find("Cannot open " + lowered + "\nSwitch to fixed model\n"), std::string::npos)
+    EXPECT_NE(fallBack.out.find("cannot read \"" + project("leopard.stages") +
+                                "\": No such file or directory\nSwitch to fixed model\n"),
+              std::string::npos)
         << fallBack.out;
     EXPECT_EQ(texts(report("age-20190101-all.xml"), "ID").size(), 25u);
 
@@ -489,13 +487,10 @@ TEST_F(DemographyCommands, TheAgeDistributionTakesTheProjectsModelAndTheViewsCla
 // that cannot be opened, never waited on, and a renamed copy of the project
 // (the folder leopard.old holding leopard.project) reads its stage file from
 // its own folder, never from the folder leopard named after its project.
+// Each note names the file as it is on disk, with the reason; a project
+// whose name has capitals keeps them in it.
 TEST_F(DemographyCommands, TheStageFileIsARegularFileInTheProjectsOwnFolder)
 {
-    const auto lowered = [](std::string path) {
-        for (char& c : path)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return path;
-    };
     const std::string stages = "<STAGES>\n<CLASS><NAME>cub</NAME><LOWER_AGE>0</LOWER_AGE><UPPER_AGE>2</UPPER_AGE>"
                                "</CLASS>\n<CLASS><NAME>adult</NAME><LOWER_AGE>2</LOWER_AGE><UPPER_AGE>40</UPPER_AGE>"
                                "</CLASS>\n</STAGES>\n";
@@ -504,7 +499,8 @@ TEST_F(DemographyCommands, TheStageFileIsARegularFileInTheProjectsOwnFolder)
     const ProgramRun piped = run("set verbose on compute age distribution");
     EXPECT_EQ(piped.status, 0) << "-1: it waited until it was killed";
     EXPECT_EQ(piped.err, "");
-    EXPECT_NE(piped.out.find("Cannot open " + lowered(project("leopard.stages")) + "\nSwitch to fixed model\n"),
+    EXPECT_NE(piped.out.find("cannot read \"" + project("leopard.stages") +
+                             "\": it is not a regular file\nSwitch to fixed model\n"),
               std::string::npos)
         << piped.out;
     EXPECT_EQ(texts(report("age-20190101-all.xml"), "ID").size(), 25u);
@@ -527,7 +523,8 @@ TEST_F(DemographyCommands, TheStageFileIsARegularFileInTheProjectsOwnFolder)
     const ProgramRun elsewhere = run("set verbose on compute age distribution", {"-p", "leopard.old"});
     EXPECT_EQ(elsewhere.status, 0);
     EXPECT_EQ(elsewhere.err, "");
-    EXPECT_NE(elsewhere.out.find("Cannot open " + lowered(copy + "/leopard.stages") + "\nSwitch to fixed model\n"),
+    EXPECT_NE(elsewhere.out.find("cannot read \"" + copy +
+                                 "/leopard.stages\": No such file or directory\nSwitch to fixed model\n"),
               std::string::npos)
         << elsewhere.out;
     const auto fallBack = vek_test::parseXml(vek_test::readFile(copy + "/reports/age-20190101-all.xml"));
@@ -539,8 +536,97 @@ TEST_F(DemographyCommands, TheStageFileIsARegularFileInTheProjectsOwnFolder)
     const auto staged = vek_test::parseXml(vek_test::readFile(copy + "/reports/age-20190101-all.xml"));
     EXPECT_EQ(texts(staged, "STAGE_FILE"), std::vector<std::string>{copy + "/leopard.stages"});
     EXPECT_EQ(texts(staged, "ID"), (std::vector<std::string>{"cub", "adult"}));
+
+    // Leopard, the copy's settings under a name with a capital, and no
+    // stage file at its path, nor at that path lower-cased.
+    fs::remove(project("leopard.stages"));
+    const std::string capitals = home_->file("vek/projects/Leopard");
+    fs::create_directories(capitals);
+    vek_test::writeFile(capitals + "/Leopard.project", keys);
+    const ProgramRun named = run("set verbose on compute age distribution", {"-p", "Leopard"});
+    EXPECT_EQ(named.status, 0);
+    EXPECT_EQ(named.err, "");
+    EXPECT_NE(named.out.find("cannot read \"" + capitals +
+                             "/Leopard.stages\": No such file or directory\nSwitch to fixed model\n"),
+              std::string::npos)
+        << named.out;
     vek_test::writeFile(settings, lastProject);
     fs::remove_all(copy);
+    fs::remove_all(capitals);
+}
+
+// A file read back that breaks off fails its command with the parser's one
+// line, which names the file and the line and column of the break, and the
+// command writes nothing: the reports of the run before stay as they were.
+// The census breaks after eight of its quarters, the stage file after its
+// first stage.
+TEST_F(DemographyCommands, AFileReadBackThatBreaksOffFailsItsCommandAndWritesNothing)
+{
+    // The stage file as an editor lays it out, each name on a line of its own.
+    const std::string stages = "<STAGES>\n"
+                               "  <CLASS>\n    <NAME>\n      cub\n    </NAME>\n"
+                               "    <LOWER_AGE>0</LOWER_AGE>\n    <UPPER_AGE>2</UPPER_AGE>\n  </CLASS>\n"
+                               "  <CLASS>\n    <NAME>\n      adult\n    </NAME>\n"
+                               "    <LOWER_AGE>2</LOWER_AGE>\n    <UPPER_AGE>40</UPPER_AGE>\n  </CLASS>\n"
+                               "</STAGES>\n";
+    const struct {
+        const char* ageBased;      // the project's AGE_BASED
+        std::string first;         // the run that writes the reports
+        std::string readBack;      // the file it reads back, below the project folder
+        std::string element;       // a '<' goes at the start of this element's text ...
+        std::size_t occurrence;    // ... at its occurrence of this number (from 1)
+        std::string second;        // the run over the broken file
+        std::string report;        // the report of the first run
+        std::vector<std::string> ids;  // its IDs, where they are names: the stages, each name trimmed
+    } cases[] = {
+        {"TRUE", "set census interval quarter compute census compute growth rate", "reports/census-all.xml",
+         "COUNT", 9, "set verbose on compute growth rate", "growth_rate-all.xml", {}},
+        {"FALSE", "compute age distribution", "leopard.stages", "LOWER_AGE", 2,
+         "set verbose on compute age distribution", "age-20190101-all.xml", {"cub", "adult"}},
+    };
+    // Every file below the report and export folders, by path, with its bytes.
+    const auto outputFiles = [] {
+        std::map<std::string, std::string> files;
+        for (const char* folder : {"reports", "export"})
+            for (const auto& entry : fs::recursive_directory_iterator(project(folder)))
+                if (entry.is_regular_file())
+                    files[entry.path().string()] = vek_test::readFile(entry.path().string());
+        return files;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.readBack);
+        writeProject(c.ageBased);
+        emptyOutputFolders();
+        vek_test::writeFile(project("leopard.stages"), stages);
+        const ProgramRun first = run(c.first);
+        ASSERT_EQ(first.status, 0) << first.err;
+        if (!c.ids.empty()) {
+            EXPECT_EQ(texts(report(c.report), "ID"), c.ids);
+        }
+
+        std::string text = vek_test::readFile(project(c.readBack));
+        std::size_t at = 0;
+        for (std::size_t n = 0; n < c.occurrence; ++n) {
+            at = text.find("<" + c.element, n == 0 ? 0 : at + 1);
+            ASSERT_NE(at, std::string::npos) << text;
+        }
+        at = text.find('>', at) + 1;
+        text.insert(at, "<");
+        vek_test::writeFile(project(c.readBack), text);
+        const std::size_t line = 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + at, '\n'));
+        // expat places the break at the character after the '<'.
+        const std::size_t column = at - text.rfind('\n', at) + 1;
+        const auto before = outputFiles();
+
+        const ProgramRun broken = run(c.second);
+        EXPECT_EQ(broken.status, 1);
+        EXPECT_EQ(broken.err, "ERROR: cannot read \"" + project(c.readBack) +
+                                  "\": not well-formed (invalid token) at line " + std::to_string(line) +
+                                  ", column " + std::to_string(column) + "\n");
+        EXPECT_EQ(broken.out.find("Writing report"), std::string::npos) << broken.out;
+        EXPECT_EQ(broken.out.find("Switch to fixed model"), std::string::npos) << broken.out;
+        EXPECT_TRUE(outputFiles() == before) << "a report or export was written";
+    }
 }
 
 TEST_F(DemographyCommands, TheBootstrapFollowsTheEngineAndMxBootBirth)
