@@ -197,9 +197,9 @@ bool VekEngine::doChromoFlow(std::uint64_t runs)
     jx_lib::processTitle("ChromoFlow simulation model with " + std::to_string(flow.runs) + " runs..");
     (void)computeGeneration();
     flow.genomeMap.fileName = inputFile("example.genome");
-    (void)flow.genomeMap.readGenomeFile();
     flow.sourceGenes.fileName = inputFile("example.genes");
-    (void)flow.sourceGenes.readGenesFile();
+    if (!flow.genomeMap.readGenomeFile() || !flow.sourceGenes.readGenesFile())
+        return false;
     return flow.initialize() && flow.simulate();
 }
 

@@ -58,6 +58,9 @@ bool GenomeMap::readGenomeFile()
     jx_lib::ReadXml<ReadGenome> reader;
     reader.setFileName(fileName);
     (void)reader.parseFile();
+    // A broken map is no map: the parser has named where it breaks.
+    if (reader.parseFailed())
+        return false;
     reader.event->exportData(chromosomes);
     setPloidy(reader.event->ploidy);
     return true;

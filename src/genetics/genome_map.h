@@ -42,8 +42,8 @@ private:
 class GenomeMap {
 public:
     // Empties chromosomes, parses fileName (a missing file reads nothing and
-    // says nothing), copies its chromosomes and applies its ploidy. Always
-    // true.
+    // says nothing), copies its chromosomes and applies its ploidy. False,
+    // with no chromosome, for a file that breaks off.
     bool readGenomeFile();
     // Above 2: "ploidy > 2 not supported" (verbose) and 2.
     void setPloidy(std::uint16_t value);

@@ -85,6 +85,12 @@ bool SourceGenes::readGenesFile()
     jx_lib::ReadXml<ReadGenes> reader;
     reader.setFileName(fileName);
     (void)reader.parseFile();
+    // Frequencies of a broken file are not all the loci: the parser has
+    // named where it breaks.
+    if (reader.parseFailed()) {
+        frequencies.clear();
+        return false;
+    }
     reader.event->exportData(frequencies);
     model = reader.event->model;
     problem = reader.event->problem;

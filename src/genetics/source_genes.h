@@ -39,7 +39,8 @@ class SourceGenes {
 public:
     // Parses fileName (a missing file reads nothing and says nothing),
     // merges its loci into frequencies, takes its model and its problem,
-    // then computeVariation. Always true.
+    // then computeVariation. False, with no frequencies, for a file that
+    // breaks off.
     bool readGenesFile();
     // variation := computeGeneticVariation(frequencies); false after
     // "No file with allele frequencies" when fileName is empty.

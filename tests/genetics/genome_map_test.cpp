@@ -65,6 +65,18 @@ TEST(GenomeMap, GenomeFiles)
     }
 }
 
+TEST(GenomeMap, AFileThatBreaksOffIsNoMap)
+{
+    TempDir dir;
+    const std::string file = dir.file("broken.genome");
+    vek_test::writeFile(file, "<GENOME><PLOIDY>2</PLOIDY><CHROMOSOME><ID>1</ID></CHROMOSOME><<ID>2</ID></GENOME>");
+    vek::GenomeMap map;
+    map.fileName = file;
+    const vek_test::Captured got = vek_test::capture([&] { EXPECT_FALSE(map.readGenomeFile()); });
+    EXPECT_NE(got.err.find(file), std::string::npos) << got.err;
+    EXPECT_TRUE(map.chromosomes.empty());
+}
+
 TEST(GenomeMap, IntegerThatIsNoNumber)
 {
     TempDir dir;

@@ -112,6 +112,14 @@ TEST(SourceGenes, VariationAndMissingFiles)
     EXPECT_EQ(got.out + got.err, "");
     EXPECT_EQ(genes.frequencies.size(), 2U);
 
+    // A file that breaks off is refused whole: none of its loci count.
+    const std::string broken = dir.file("broken.genes");
+    vek_test::writeFile(broken, "<GENES>" + locus("1", "<ALLELE>0.6</ALLELE>") + "<<" + locus("2", "") + "</GENES>");
+    genes.fileName = broken;
+    const vek_test::Captured cut = vek_test::capture([&] { EXPECT_FALSE(genes.readGenesFile()); });
+    EXPECT_NE(cut.err.find(broken), std::string::npos) << cut.err;
+    EXPECT_TRUE(genes.frequencies.empty());
+
     vek::SourceGenes unnamed;
     vek_test::expectRefusal([&] { return unnamed.computeVariation(); }, "ERROR: No file with allele frequencies\n");
 }
