@@ -45,6 +45,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -202,11 +203,25 @@ std::string createPartName(const std::string& target, HeldEntry& held, std::size
 
 namespace {
 
+// Whether `text` is a part counter as createPartName writes it:
+// std::to_string of an unsigned long, so "0" or digits without a leading
+// zero, and no more than one can hold.
+bool isCounter(const std::string& text)
+{
+    unsigned long value = 0;
+    const char* end = text.data() + text.size();
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos ||
+        (text.size() > 1 && text.front() == '0'))
+        return false;
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc() && stop == end;
+}
+
 // Splits a part file's name, ".<target>.<pid>.<n>.part", into the target's
 // name (or what stands for it) and the writer's id; false when `name` has
-// not that shape, the id written as a writer writes its own (processIdOf):
-// every sweep of parts takes only that exact form, and nothing else is a
-// part of ours, however like one it is named.
+// not that shape, the id and the counter written as a writer writes them
+// (processIdOf, isCounter): every sweep of parts takes only that exact form,
+// and nothing else is a part of ours, however like one it is named.
 bool splitPartName(const std::string& name, std::string& target, std::string& writer)
 {
     const std::string end = ".part";
@@ -216,14 +231,11 @@ bool splitPartName(const std::string& name, std::string& target, std::string& wr
     const std::size_t counterDot = rest.rfind('.');
     const std::size_t writerDot = counterDot == std::string::npos || counterDot == 0 ? std::string::npos
                                                                                       : rest.rfind('.', counterDot - 1);
-    const auto digits = [](const std::string& text) {
-        return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
-    };
     if (writerDot == std::string::npos || writerDot == 0)
         return false;
     writer = rest.substr(writerDot + 1, counterDot - writerDot - 1);
     target = rest.substr(0, writerDot);
-    return processIdOf(writer) != 0 && digits(rest.substr(counterDot + 1));
+    return processIdOf(writer) != 0 && isCounter(rest.substr(counterDot + 1));
 }
 
 // Whether `named`, taken from a part name, stands for the target's name
@@ -367,8 +379,8 @@ namespace {
 // process may run on, or be this one. A cut import's studbook part goes the
 // same way once its import is gone; its journal waits for the next import
 // of the name. Only a regular file of the exact part form, the writer's id
-// written as a writer writes it, is a part (removeHeld): a folder or link
-// of such a name is nobody's bytes of ours.
+// and counter written as a writer writes them, is a part (removeHeld): a
+// folder or link of such a name is nobody's bytes of ours.
 void removeDeadParts(const std::string& target)
 {
     removeLeftovers(std::filesystem::path(target).parent_path().string(), [](const std::string& part) {

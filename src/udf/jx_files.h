@@ -68,7 +68,8 @@ private:
 };
 
 // A new hidden file beside `target` that belongs to this writer alone:
-// ".<name>.<pid>.<n>.part", made empty, so two writers of one target (two
+// ".<name>.<pid>.<n>.part" (the id and the counter in decimal, as
+// std::to_string writes them), made empty, so two writers of one target (two
 // programs, or two writers in one) never share their bytes, and held by
 // `held` from before it has that name (makeHeldFile), so no sweep takes it
 // while the writer lives: keep `held` until the part is renamed or removed.
@@ -87,7 +88,8 @@ private:
 // Whether `part` is a part name createPartName made for `target` (in any
 // process), shortened or not; a leftover of a killed writer is such a name.
 // Only the exact form a writer writes counts, as in every sweep of parts:
-// an id with a leading zero, 0 or one no process can have is a user's name.
+// an id or a counter with a leading zero, an id 0 or one no process can
+// have is a user's name.
 [[nodiscard]] bool isPartNameOf(const std::string& part, const std::string& target);
 // Puts the file's bytes on the disk (fsync). False with errno set.
 [[nodiscard]] bool syncFile(const std::string& path);

@@ -716,6 +716,11 @@ TEST(PartFile, ALeftoverPartGoesOnlyWhenItsWriterIsGone)
         {"a dead import's journal", ".leopard.studbook." + pid(dead) + ".0.part-journal", true},
         {"no process id", ".kinship.csv.0.0.part", true},
         {"no part name", ".kinship.csv." + pid(dead) + ".part", true},
+        {"a counter with a leading zero, which no writer writes", ".kinship.csv." + pid(dead) + ".01.part", true},
+        {"a counter of leading zeros", ".kinship.csv." + pid(dead) + ".007.part", true},
+        {"a counter of two zeros", ".kinship.csv." + pid(dead) + ".00.part", true},
+        {"a counter past what a writer counts", ".kinship.csv." + pid(dead) + ".99999999999999999999999.part",
+         true},
     };
     std::vector<std::unique_ptr<HeldEntry>> holders;
     for (const auto& c : cases) {
