@@ -189,7 +189,10 @@ std::string nameTooLongFor(const std::string& target)
 void removeLeftoverParts(const std::string& target)
 {
     // A journal goes with its part, held by the part's lock, or by its own
-    // when its part is gone already.
+    // when its part is gone already; either way only as a regular file
+    // (removeHeld), so a user's folder of a journal's name stays beside a
+    // dead part too. SQLite keeps no other file beside the part: the import
+    // never leaves its rollback journal for a write-ahead log.
     const std::string fixedPart = besideTarget(target, ".part");
     jx_lib::removeLeftovers(fs::path(target).parent_path().string(), [&](const std::string& path) {
         const std::string part = partOfEntry(path);

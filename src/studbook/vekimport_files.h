@@ -60,7 +60,8 @@ private:
 
 // Removes every part file of the studbook `target` that no running import
 // holds (jx_lib::HeldEntry), its name of the exact form a writer writes
-// (jx_lib::isPartNameOf), with the journal SQLite keeps beside it, and
+// (jx_lib::isPartNameOf), with the journal SQLite keeps beside it (each a
+// regular file: a folder, link or pipe of such a name stays), and
 // the part of the fixed name ".<name>.part" that an older import may have
 // left, each while holding its lock (jx_lib::removeHeld). Call it only while
 // holding the name's ImportLock.

@@ -30,6 +30,11 @@
 //   writer in another pid namespace (a container, a second machine sharing
 //   the folder over NFS) has an id this process cannot see, and one that
 //   this process sees running may be another process of the same id.
+// - A part is made with the permission bits of the file it replaces, before
+//   it has a name or a byte: anyone who may list the folder sees its name,
+//   and a wider mode until the commit would let them read the new bytes of
+//   a private file. Only the set-id bits wait for the commit, which knows
+//   whether owner and group stayed.
 // - A part's name is some 15 bytes longer than its target's, so a target
 //   whose name the folder takes may have a part whose name it refuses
 //   (ENAMETOOLONG). Such a part carries a prefix of the target's name and a
@@ -45,6 +50,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -174,6 +180,20 @@ std::string partNameOf(const std::string& name, std::size_t others, std::size_t 
     return name.substr(0, cut) + kShortMark + nameHash(name);
 }
 
+// The mode a part of `target` is made with: the permission bits of the
+// regular file it replaces (through its links), so the bytes are never
+// readable wider than that file's while they are written, and a new
+// file's 0666; both less the umask. The set-id bits wait for the commit
+// (copyPermissions). The writer itself keeps the right to read and write
+// what it makes: its own writes open the part by its name again.
+mode_t partMode(const std::string& target)
+{
+    struct stat replaced {};
+    if (::stat(target.c_str(), &replaced) != 0 || !S_ISREG(replaced.st_mode))
+        return 0666;
+    return (replaced.st_mode & 0777) | S_IRUSR | S_IWUSR;
+}
+
 } // namespace
 
 std::string createPartName(const std::string& target, HeldEntry& held, std::size_t room)
@@ -197,16 +217,30 @@ std::string createPartName(const std::string& target, HeldEntry& held, std::size
         const std::size_t others = 1 + 1 + writer.size() + 1 + n.size() + end.size() + room;
         return (path.parent_path() / ("." + partNameOf(name, others, limit) + "." + writer + "." + n + end)).string();
     };
-    return makeHeldFile(path.parent_path().string(), nextName, 0666, held);
+    return makeHeldFile(path.parent_path().string(), nextName, partMode(target), held);
 }
 
 namespace {
 
+// Whether `text` is a part counter as createPartName writes it:
+// std::to_string of an unsigned long, so "0" or digits without a leading
+// zero, and no more than one can hold.
+bool isCounter(const std::string& text)
+{
+    unsigned long value = 0;
+    const char* end = text.data() + text.size();
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos ||
+        (text.size() > 1 && text.front() == '0'))
+        return false;
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc() && stop == end;
+}
+
 // Splits a part file's name, ".<target>.<pid>.<n>.part", into the target's
 // name (or what stands for it) and the writer's id; false when `name` has
-// not that shape, the id written as a writer writes its own (processIdOf):
-// every sweep of parts takes only that exact form, and nothing else is a
-// part of ours, however like one it is named.
+// not that shape, the id and the counter written as a writer writes them
+// (processIdOf, isCounter): every sweep of parts takes only that exact form,
+// and nothing else is a part of ours, however like one it is named.
 bool splitPartName(const std::string& name, std::string& target, std::string& writer)
 {
     const std::string end = ".part";
@@ -216,14 +250,11 @@ bool splitPartName(const std::string& name, std::string& target, std::string& wr
     const std::size_t counterDot = rest.rfind('.');
     const std::size_t writerDot = counterDot == std::string::npos || counterDot == 0 ? std::string::npos
                                                                                       : rest.rfind('.', counterDot - 1);
-    const auto digits = [](const std::string& text) {
-        return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
-    };
     if (writerDot == std::string::npos || writerDot == 0)
         return false;
     writer = rest.substr(writerDot + 1, counterDot - writerDot - 1);
     target = rest.substr(0, writerDot);
-    return processIdOf(writer) != 0 && digits(rest.substr(counterDot + 1));
+    return processIdOf(writer) != 0 && isCounter(rest.substr(counterDot + 1));
 }
 
 // Whether `named`, taken from a part name, stands for the target's name
@@ -284,15 +315,13 @@ void copyPermissions(const std::string& from, const std::string& to)
     struct stat made {};
     if (::stat(from.c_str(), &source) != 0 || !S_ISREG(source.st_mode) || ::stat(to.c_str(), &made) != 0)
         return;
-    // A set-user or set-group bit runs the file as its owner or group: on
-    // the file of another (the writer's own) it would hand the writer's
-    // rights to whoever runs it. As cp -p, each goes only where it keeps
-    // its owner or group.
+    // A set-user or set-group bit lets whoever runs the file act as its
+    // owner or group: on a file whose owner or group changed with the save
+    // it would lend rights the old file's owner never lent through it. As
+    // cp -p, neither goes unless owner and group both stay.
     mode_t mode = source.st_mode & 07777;
-    if (made.st_uid != source.st_uid)
-        mode &= ~static_cast<mode_t>(S_ISUID);
-    if (made.st_gid != source.st_gid)
-        mode &= ~static_cast<mode_t>(S_ISGID);
+    if (made.st_uid != source.st_uid || made.st_gid != source.st_gid)
+        mode &= ~static_cast<mode_t>(S_ISUID | S_ISGID);
     (void)::chmod(to.c_str(), mode);
 }
 
@@ -367,8 +396,8 @@ namespace {
 // process may run on, or be this one. A cut import's studbook part goes the
 // same way once its import is gone; its journal waits for the next import
 // of the name. Only a regular file of the exact part form, the writer's id
-// written as a writer writes it, is a part (removeHeld): a folder or link
-// of such a name is nobody's bytes of ours.
+// and counter written as a writer writes them, is a part (removeHeld): a
+// folder or link of such a name is nobody's bytes of ours.
 void removeDeadParts(const std::string& target)
 {
     removeLeftovers(std::filesystem::path(target).parent_path().string(), [](const std::string& part) {

@@ -68,10 +68,15 @@ private:
 };
 
 // A new hidden file beside `target` that belongs to this writer alone:
-// ".<name>.<pid>.<n>.part", made empty, so two writers of one target (two
+// ".<name>.<pid>.<n>.part" (the id and the counter in decimal, as
+// std::to_string writes them), made empty, so two writers of one target (two
 // programs, or two writers in one) never share their bytes, and held by
 // `held` from before it has that name (makeHeldFile), so no sweep takes it
 // while the writer lives: keep `held` until the part is renamed or removed.
+// It is made with the permission bits of the regular file `target` names
+// (through its links; read and write for its owner, the writer, added), or
+// 0666 where there is none, less the umask: a private file's bytes are
+// never readable wider while written. Set-id bits wait for the commit.
 // Where that name, with `room` bytes more (for files a caller keeps beside
 // the part under its name and an ending, as SQLite its journal), would be
 // longer than the folder takes, <name> is shortened to its longest prefix
@@ -87,7 +92,8 @@ private:
 // Whether `part` is a part name createPartName made for `target` (in any
 // process), shortened or not; a leftover of a killed writer is such a name.
 // Only the exact form a writer writes counts, as in every sweep of parts:
-// an id with a leading zero, 0 or one no process can have is a user's name.
+// an id or a counter with a leading zero, an id 0 or one no process can
+// have is a user's name.
 [[nodiscard]] bool isPartNameOf(const std::string& part, const std::string& target);
 // Puts the file's bytes on the disk (fsync). False with errno set.
 [[nodiscard]] bool syncFile(const std::string& path);
@@ -95,13 +101,14 @@ private:
 // a power cut. False with errno set.
 [[nodiscard]] bool syncFolderOf(const std::string& path);
 // Gives `to` the permission bits of the regular file `from` (its links
-// followed), the set-user bit only where `to` has `from`'s owner and the
-// set-group bit only where it has its group (as cp -p); nothing when `from`
-// is no regular file or the file system keeps no modes.
+// followed), the set-user and set-group bits only where `to` has both
+// `from`'s owner and its group (as cp -p); nothing when `from` is no
+// regular file or the file system keeps no modes.
 void copyPermissions(const std::string& from, const std::string& to);
 // The durable replace: gives `part` the permission bits of the regular file
-// it replaces (copyPermissions, through the target's links; a new file keeps the mode the
-// part was made with, 0666 less the umask), syncs it, renames it over
+// it replaces (copyPermissions, through the target's links: its set-id bits
+// too, where they may stay; a new file keeps the mode the part was made with,
+// 0666 less the umask), syncs it, renames it over
 // `target` and syncs the folder. False with the system's reason in `reason` when the part cannot be
 // synced or renamed; the part is then left where it is for the caller to
 // remove.

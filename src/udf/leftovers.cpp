@@ -49,6 +49,11 @@
 // - The id in a name counts only in the exact form the program writes
 //   (std::to_string: no sign, no leading zero): "000<pid>" is a user's name
 //   that happens to read as a number.
+// - Only a run's folder is removed with what it holds, and only as the
+//   folder its held lock file is in. Every other entry a sweep takes is a
+//   file, the one locked or one held by another's lock (a journal by its
+//   part's), and goes only as a regular file: a folder of a journal's name
+//   is the user's, found beside a dead part or not.
 #include "udf/leftovers.h"
 
 #include <atomic>
@@ -200,6 +205,21 @@ std::string makeAnonymous(const std::string& folder, const std::string& path, mo
     return "";
 }
 
+// Removes `entry` while the caller holds the lock on `lockFile`. Only a
+// folder whose own lock file that is goes with all it holds; the locked file
+// itself, or a file that goes with it (a journal with its part), goes only
+// as a regular file: a folder, link or pipe of a file's name is a user's,
+// whatever the name.
+bool removeLocked(const std::string& entry, const std::string& lockFile)
+{
+    if (entry != lockFile && fs::path(lockFile).parent_path() == fs::path(entry)) {
+        std::error_code ec;
+        return fs::remove_all(entry, ec) > 0 && !ec;
+    }
+    struct stat seen {};
+    return ::lstat(entry.c_str(), &seen) == 0 && S_ISREG(seen.st_mode) && ::unlink(entry.c_str()) == 0;
+}
+
 } // namespace
 
 int renameNoReplace(const char* from, const char* to)
@@ -288,10 +308,8 @@ bool removeHeld(const std::string& entry, const std::string& lockFile)
     if (fd < 0)
         return false;
     bool removed = false;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && stillNamed(fd, lockFile)) {
-        std::error_code ec;
-        removed = fs::remove_all(entry, ec) > 0 && !ec;
-    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && stillNamed(fd, lockFile))
+        removed = removeLocked(entry, lockFile);
     ::close(fd);
     return removed;
 }

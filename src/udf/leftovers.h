@@ -87,17 +87,19 @@ private:
 // it, or has removed it): make another. `fd` is handed to `lock` or closed.
 [[nodiscard]] bool holdMade(int fd, const std::string& lockFile, HeldEntry& lock);
 
-// Removes `entry`, with all it holds, while holding the lock on `lockFile`
-// (the entry itself, or its lock file inside it): only when no one else
-// holds that lock and the name `lockFile` still leads to the file locked
-// once the lock is taken, so an entry that its maker locked first, or that
-// has been renamed or replaced meanwhile, is never touched. The lock goes
-// with the removal. A lock file that is no regular file (a link, a pipe, a
-// device) is never opened, and the entry stays. Whether the entry was
-// removed; prints nothing.
+// Removes `entry` while holding the lock on `lockFile`: a folder whose lock
+// file that is, with all it holds; the locked file itself, or a file that
+// goes with it (SQLite's journal with its part), only when it is a regular
+// file, so a folder, link or pipe of such a name stays. Only when no one
+// else holds that lock and the name `lockFile` still leads to the file
+// locked once the lock is taken, so an entry that its maker locked first,
+// or that has been renamed or replaced meanwhile, is never touched. The
+// lock goes with the removal. A lock file that is no regular file (a link,
+// a pipe, a device) is never opened, and the entry stays. Whether the entry
+// was removed; prints nothing.
 bool removeHeld(const std::string& entry, const std::string& lockFile);
 
-// Removes, with all it holds (removeHeld), every entry of `folder` for which
+// Removes, as removeHeld removes it, every entry of `folder` for which
 // `lockOf`, given the entry's path, names the file whose lock marks it; ""
 // keeps the entry. Prints nothing; an entry that cannot be removed stays for
 // a later sweep.

@@ -6,6 +6,8 @@
 // bootstrap whose samples do not fit gives no result, and one whose sample
 // file cannot be made gives its report without limits and fails; a report
 // or export that cannot be made at all is named with the system's reason.
+// A report written or a project saved removes the dead writers' parts
+// beside it, and nothing else named like one.
 #include "engine/engine_support.h"
 
 #include "support/file_size_limit.h"
@@ -19,6 +21,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -232,6 +236,67 @@ TEST(OutputFiles, ABootstrapWithoutASampleFileWritesItsReportAndFails)
             EXPECT_NE(name.rfind("bootstrap-", 0), 0U) << label << ": " << name;
         EXPECT_EQ(readFile(tmp), "mine") << label;
     }
+}
+
+// Every writer sweeps the dead writers' parts in its folder, a census
+// report's and a project save's alike, and takes only a regular file of the
+// exact form a writer writes: a counter with a leading zero, which no
+// writer writes, and a folder, link or pipe of a part's exact name stay.
+TEST(OutputFiles, AWriteRemovesOnlyTheDeadWritersPartsBesideIt)
+{
+    vek_test::LeopardHome home;
+    ASSERT_TRUE(home.ready()) << home.why();
+    const std::string folders = home.outputFolders();
+    const std::string reports = home.file("vek/projects/leopard/reports");
+    const std::string project = home.file("vek/projects/leopard");
+    writeFile(home.file("elsewhere"), "what a link leads to");
+    enum Kind { file, folder, link, pipe };
+    const struct {
+        const char* label;
+        std::string path;
+        Kind kind;
+        bool kept;
+    } cases[] = {
+        {"a dead writer's part of a report", reports + "/.census-all.xml.99999.0.part", file, false},
+        {"a dead writer's part of the project", project + "/.leopard.project.99999.12.part", file, false},
+        {"a report's counter with a leading zero", reports + "/.census-all.xml.123.01.part", file, true},
+        {"the project's counter with leading zeros", project + "/.leopard.project.99999.007.part", file, true},
+        {"a folder of a part's name", reports + "/.census-all.xml.99999.1.part", folder, true},
+        {"a link of a part's name", project + "/.leopard.project.99999.2.part", link, true},
+        {"a pipe of a part's name", reports + "/.census-all.xml.99999.3.part", pipe, true},
+    };
+    for (const auto& c : cases) {
+        switch (c.kind) {
+        case file:
+            writeFile(c.path, c.label);
+            break;
+        case folder:
+            fs::create_directory(c.path);
+            writeFile(c.path + "/notes.txt", c.label);
+            break;
+        case link:
+            fs::create_symlink(home.file("elsewhere"), c.path);
+            break;
+        case pipe:
+            ASSERT_EQ(mkfifo(c.path.c_str(), 0600), 0) << c.label;
+            break;
+        }
+    }
+
+    const vek_test::ProgramRun run = home.run(folders + "compute census\nsave project\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(fs::exists(reports + "/census-all.xml"));
+    for (const auto& c : cases) {
+        EXPECT_EQ(fs::exists(fs::symlink_status(c.path)), c.kept) << c.label;
+        if (c.kept && c.kind == file) {
+            EXPECT_EQ(readFile(c.path), c.label);
+        }
+        if (c.kind == folder) {
+            EXPECT_EQ(readFile(c.path + "/notes.txt"), c.label);
+        }
+    }
+    EXPECT_EQ(readFile(home.file("elsewhere")), "what a link leads to");
 }
 
 } // namespace

@@ -586,6 +586,85 @@ TEST_F(ImportTest, TheSweepKeepsNamesNoWriterWrites)
     }
 }
 
+// Only a regular file of the exact form a writer writes is a part or its
+// journal: a counter with a leading zero is none, and a folder, link or
+// pipe of a part's or a journal's name is a user's, kept with all it holds,
+// also beside a dead import's part, which goes. A sweep meets a journal's
+// name before its part or after it, as the folder lists them, so there are
+// a dozen such pairs, made in both orders.
+TEST_F(ImportTest, TheSweepTakesOnlyRegularFilesOfAPartsForm)
+{
+    const fs::path folder = studbookDir();
+    const auto partName = [](const std::string& counter) {
+        return ".leopard.studbook.99999." + counter + ".part";
+    };
+    const std::string elsewhere = dir.file("elsewhere");
+    vek_test::writeFile(elsewhere, "what a link leads to");
+    enum Kind { file, notesFolder, link, pipe };
+    struct Entry {
+        std::string name;
+        Kind kind;
+    };
+    std::vector<Entry> users = {
+        {partName("01"), file},
+        {partName("007"), file},
+        {partName("00") + "-journal", file},
+        {partName("20"), link},
+        {partName("21") + "-journal", link},
+        {partName("22"), pipe},
+        {partName("23") + "-journal", pipe},
+        {partName("24"), notesFolder},
+    };
+    const auto make = [&](const Entry& e) {
+        const fs::path path = folder / e.name;
+        switch (e.kind) {
+        case file:
+            vek_test::writeFile(path.string(), "a user's file");
+            break;
+        case notesFolder:
+            fs::create_directory(path);
+            vek_test::writeFile((path / "notes.txt").string(), "a user's notes");
+            break;
+        case link:
+            fs::create_symlink(elsewhere, path);
+            break;
+        case pipe:
+            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << e.name;
+            break;
+        }
+    };
+    for (const Entry& e : users)
+        make(e);
+    std::vector<std::string> deadParts;
+    for (int n = 1; n <= 12; ++n) {
+        deadParts.push_back(partName(std::to_string(n)));
+        const Entry journal{deadParts.back() + "-journal", notesFolder};
+        if (n % 2 == 0)
+            make(journal);
+        vek_test::writeFile((folder / deadParts.back()).string(), "half a studbook");
+        if (n % 2 != 0)
+            make(journal);
+        users.push_back(journal);
+    }
+
+    Captured got;
+    EXPECT_TRUE(runImport(got)) << got.err;
+    for (const std::string& dead : deadParts)
+        EXPECT_FALSE(fs::exists(folder / dead)) << dead;
+    for (const Entry& e : users) {
+        const fs::path path = folder / e.name;
+        EXPECT_TRUE(fs::exists(fs::symlink_status(path))) << e.name;
+        if (e.kind == file) {
+            EXPECT_EQ(vek_test::readFile(path.string()), "a user's file") << e.name;
+        }
+        if (e.kind == notesFolder) {
+            EXPECT_EQ(vek_test::readFile((path / "notes.txt").string()), "a user's notes") << e.name;
+        }
+        fs::remove_all(path);
+    }
+    EXPECT_EQ(vek_test::readFile(elsewhere), "what a link leads to");
+}
+
 // A studbook without user fields has no UDF.DBF: it imports with an empty
 // table udf and loads every animal with no user field.
 TEST_F(ImportTest, StudbookWithoutUserFieldsImportsAndLoads)

@@ -716,6 +716,11 @@ TEST(PartFile, ALeftoverPartGoesOnlyWhenItsWriterIsGone)
         {"a dead import's journal", ".leopard.studbook." + pid(dead) + ".0.part-journal", true},
         {"no process id", ".kinship.csv.0.0.part", true},
         {"no part name", ".kinship.csv." + pid(dead) + ".part", true},
+        {"a counter with a leading zero, which no writer writes", ".kinship.csv." + pid(dead) + ".01.part", true},
+        {"a counter of leading zeros", ".kinship.csv." + pid(dead) + ".007.part", true},
+        {"a counter of two zeros", ".kinship.csv." + pid(dead) + ".00.part", true},
+        {"a counter past what a writer counts", ".kinship.csv." + pid(dead) + ".99999999999999999999999.part",
+         true},
     };
     std::vector<std::unique_ptr<HeldEntry>> holders;
     for (const auto& c : cases) {
@@ -780,7 +785,10 @@ TEST(PartFile, AWriterHoldsItsPartWhileItHasIt)
 
 // A file replaced through a part file keeps its permission bits, a private
 // or read-only one included, whichever writer replaces it; a new file gets
-// 0666 less the umask.
+// 0666 less the umask. The part has them, less the umask, from its making,
+// before it holds a byte: anyone who may list the folder sees its name, and
+// a private file's new bytes must not be readable wider meanwhile. Only its
+// writer may have more, to write it.
 TEST(PartFile, AReplacedFileKeepsItsPermissions)
 {
     struct UmaskKept {
@@ -789,21 +797,34 @@ TEST(PartFile, AReplacedFileKeepsItsPermissions)
     } const kept{::umask(022)};
     const struct {
         const char* label;
-        int mode;  // the file there before; -1 for none
+        int mode;     // the file there before; -1 for none
+        mode_t part;  // the part's mode as it is made
     } cases[] = {
-        {"a private file", 0600}, {"a group's file", 0640}, {"a read-only file", 0444}, {"a new file", -1},
+        {"a private file", 0600, 0600},
+        {"a group's file", 0640, 0640},
+        {"a read-only file", 0444, 0644},
+        {"a file others may not read", 0660, 0640},
+        {"a new file", -1, 0644},
     };
-    const std::function<bool(const std::string&)> writers[] = {
-        [](const std::string& target) {
+    // The part's mode, as each writer makes it, before its first byte.
+    const auto modeOf = [](const std::string& part) {
+        struct stat info {};
+        return part.empty() || ::stat(part.c_str(), &info) != 0 ? mode_t{07777} : info.st_mode & 07777;
+    };
+    const std::function<bool(const TempDir&, const std::string&, mode_t&)> writers[] = {
+        [&](const TempDir&, const std::string& target, mode_t& made) {
             PartFile part(target);
+            made = modeOf(part.name());
             writeFile(part.name(), "new");
             return part.commit();
         },
-        [](const std::string& target) {
+        [&](const TempDir& dir, const std::string& target, mode_t& made) {
             WriteFile file;
             file.setFileName(target);
             if (!file.fileOpen())
                 return false;
+            const std::vector<std::string> parts = partsOf(dir, target);
+            made = modeOf(parts.size() == 1 ? dir.file(parts.front()) : "");
             file.write("new");
             return file.fileClose();
         },
@@ -817,7 +838,9 @@ TEST(PartFile, AReplacedFileKeepsItsPermissions)
                 writeFile(target, "old");
                 ASSERT_EQ(::chmod(target.c_str(), static_cast<mode_t>(c.mode)), 0);
             }
-            EXPECT_TRUE(write(target));
+            mode_t made = 0;
+            EXPECT_TRUE(write(dir, target, made));
+            EXPECT_EQ(made, c.part) << "the part, made: " << std::oct << made;
             EXPECT_EQ(readFile(target), "new");
             struct stat info {};
             ASSERT_EQ(::stat(target.c_str(), &info), 0);
@@ -827,10 +850,10 @@ TEST(PartFile, AReplacedFileKeepsItsPermissions)
 }
 
 // A save keeps the set-user and set-group bits only where the new file has
-// the old one's owner and group, as cp -p does: carried to a file of the
-// saver's own they would let whoever runs it act as the saver. The rest of
-// the mode is kept as ever. The old file is root's, of mode 6755, in a
-// folder anyone may write.
+// both the old one's owner and its group, as cp -p does: carried to a file
+// whose owner or group changed they would lend rights the old file's owner
+// never lent through it. The rest of the mode is kept as ever. The old file
+// is root's, of mode 6755, in a folder anyone may write.
 TEST(PartFile, SetIdBitsStayOnlyWithTheirOwnerAndGroup)
 {
     if (::geteuid() != 0)
@@ -843,8 +866,9 @@ TEST(PartFile, SetIdBitsStayOnlyWithTheirOwnerAndGroup)
         mode_t mode;    // the new file's mode
     } cases[] = {
         {"root saves its own file", 0, false, 06755},
-        {"root saves its file of another group", nobody, false, 04755},
+        {"root saves its file of another group", nobody, false, 0755},
         {"an ordinary user saves root's file", 0, true, 0755},
+        {"an ordinary user saves root's file of the user's group", nobody, true, 0755},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

@@ -154,6 +154,55 @@ TEST(Leftovers, ASweepRemovesOnlyTheEntriesOfRunsThatAreGone)
     EXPECT_TRUE(fs::exists(dir.file("prog-run-" + dead + "-held02.resample")));
 }
 
+// A file that goes with a dead writer's file, as SQLite's journal with its
+// part, is removed under that file's lock, and only as a regular file: a
+// folder, a link or a pipe of its name is a user's, and stays with all it
+// holds and all it leads to, the dead part beside it or not.
+TEST(Leftovers, AnEntryHeldByAnotherFilesLockGoesOnlyAsARegularFile)
+{
+    TempDir dir;
+    const std::string part = dir.file(".leopard.studbook.99999.1.part");
+    const std::string journal = part + "-journal";
+    writeFile(dir.file("elsewhere"), "what a link leads to");
+    enum Kind { regular, folder, link, pipe };
+    const struct {
+        const char* label;
+        Kind kind;
+    } cases[] = {
+        {"a journal", regular},
+        {"a folder", folder},
+        {"a link", link},
+        {"a pipe", pipe},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        writeFile(part, "a dead writer's part");
+        switch (c.kind) {
+        case regular:
+            writeFile(journal, "half a journal");
+            break;
+        case folder:
+            fs::create_directory(journal);
+            writeFile(journal + "/notes.txt", "a user's notes");
+            break;
+        case link:
+            fs::create_symlink(dir.file("elsewhere"), journal);
+            break;
+        case pipe:
+            ASSERT_EQ(mkfifo(journal.c_str(), 0600), 0);
+            break;
+        }
+        EXPECT_EQ(jx_lib::removeHeld(journal, part), c.kind == regular);
+        EXPECT_EQ(fs::exists(fs::symlink_status(journal)), c.kind != regular);
+        if (c.kind == folder) {
+            EXPECT_EQ(readFile(journal + "/notes.txt"), "a user's notes");
+        }
+        EXPECT_EQ(readFile(part), "a dead writer's part") << "the lock's file goes as an entry of its own";
+        fs::remove_all(journal);
+    }
+    EXPECT_EQ(readFile(dir.file("elsewhere")), "what a link leads to");
+}
+
 // A program in a container runs with the same id each time, so what a
 // killed run left carries the id of the run that sweeps. The sweeps of a
 // run keep every entry it holds itself, made by its own makers, and take
