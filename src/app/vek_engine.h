@@ -78,16 +78,16 @@ public:
     bool reportListsOfAllProjects();
 
     // The report viewer: prepares ~/vek/report from the bundle's
-    // Resources/report (only what is missing), rewrites both indexes,
-    // writes the missing report indexes (reportListsOfAllProjects) and
-    // starts BROWSER on "file:" + ~/vek/report/index.html, not waiting for
-    // it. True when both indexes were written, the page folder holds its
-    // files and the browser was started (a script's status counts the
-    // command); each index that failed says its line once, as if no index
-    // had failed before in this run; a page file that could not be put in
-    // place, or a browser that could not be started, says its own line (no
-    // browser is started on a page folder without its files). doTest does
-    // the same.
+    // Resources/report (each file that is missing, put in place whole),
+    // rewrites both indexes, writes the missing report indexes
+    // (reportListsOfAllProjects) and starts BROWSER on "file:" +
+    // ~/vek/report/index.html, not waiting for it. True when both indexes
+    // were written, the page folder holds its files and the browser was
+    // started (a script's status counts the command); each index or folder
+    // listing that failed says its line once, as if none had failed before
+    // in this run; a page file that could not be put in place, or a browser
+    // that could not be started, says its own line (no browser is started
+    // on a page folder without its files). doTest does the same.
     bool viewReports();
     bool doTest();
     // Prints "Syntax:" and every line of Resources/veksyntax.txt holding the
