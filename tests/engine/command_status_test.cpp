@@ -4,9 +4,10 @@
 // file read at start-up that cannot be parsed named on standard error, an
 // index or settings file the end of a script run cannot write failing it in
 // one line, a file or folder the run cannot make (a closed folder), an end
-// of the help option that cannot write, a browser that cannot be started
-// and a failed save command each failing the run in one line said once, and
-// the load of a studbook without management rows as a success.
+// of the help option that cannot write or an option before it that failed,
+// a browser that cannot be started and a failed save command each failing
+// the run in one line said once, and the load of a studbook without
+// management rows as a success.
 #include "engine/engine_support.h"
 
 #include "support/file_size_limit.h"
@@ -295,6 +296,38 @@ TEST(CommandStatus, TheHelpOptionFailsWhenTheEndCannotWriteAFile)
     EXPECT_EQ(run.out, clean.out);
     EXPECT_EQ(run.err, "ERROR: cannot write \"" + index + "\": it is a folder\n");
     EXPECT_EQ(run.status, 1);
+}
+
+// An option before the help option that fails says its line, and the run
+// ends with 1 as its words say; the usage is printed all the same.
+TEST(CommandStatus, TheHelpOptionEndsWithTheFailureOfAnOptionBeforeIt)
+{
+    const struct {
+        const char* label;
+        std::vector<std::string> args;
+        const char* err;  // {scripts}: the scripts folder
+        int status;
+    } cases[] = {
+        {"a project that opens", {"-p", "tiger", "-h"}, "", 0},
+        {"a project that does not exist", {"-p", "nosuch", "-h"},
+         "ERROR: Project nosuch does not exist; no project is open.\n", 1},
+        {"a script that does not exist", {"-s", "nosuch.vek", "-h"},
+         "{scripts}/nosuch.vek: No such file or directory\n", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir home;
+        tigerHome(home);
+        const vek_test::ProgramRun clean = vek_test::runProgram(home.path(), {"-h"});
+        const vek_test::ProgramRun run = vek_test::runProgram(home.path(), c.args);
+        std::string err = c.err;
+        if (const auto at = err.find("{scripts}"); at != std::string::npos)
+            err.replace(at, 9, home.file("vek/scripts"));
+        // The project's file not found is named before the usage.
+        EXPECT_TRUE(run.out.ends_with(clean.out)) << run.out;
+        EXPECT_EQ(run.err, err);
+        EXPECT_EQ(run.status, c.status);
+    }
 }
 
 // A browser or help viewer that cannot be started fails its command in one
