@@ -258,6 +258,13 @@ TEST(CommandStatus, AFileTheRunCannotMakeIsNamedOnceAndFailsTheRun)
         {"the report folder, which cannot be listed", "vek/projects/tiger/reports", "reports\n",
          {"Couldn't open the directory \"{home}/vek/projects/tiger/reports\": Permission denied"},
          fs::perms::owner_write | fs::perms::owner_exec | fs::perms::others_write | fs::perms::others_exec},
+        // Both indexes of the command and the end of the run would list it.
+        {"the projects folder, which cannot be listed", "vek/projects", "reports\n",
+         {"Couldn't open the directory \"{home}/vek/projects\": Permission denied"},
+         fs::perms::owner_write | fs::perms::owner_exec | fs::perms::others_write | fs::perms::others_exec},
+        {"the projects folder, which cannot be listed, at the end", "vek/projects", "get verbose\n",
+         {"Couldn't open the directory \"{home}/vek/projects\": Permission denied"},
+         fs::perms::owner_write | fs::perms::owner_exec | fs::perms::others_write | fs::perms::others_exec},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
