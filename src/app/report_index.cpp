@@ -13,6 +13,8 @@
 // A write that failed is remembered with the entries it had: the end of a
 // run that would write the same index again says nothing more of it, so a
 // failure is said once, while an index whose entries changed is tried anew.
+// A folder that could not be listed is remembered the same way until it
+// can be opened again.
 //
 // Nothing here waits. A report is read only when it is a regular file, so a
 // pipe in the reports folder is left out rather than waited on; an index is
@@ -55,8 +57,9 @@ struct index_entry {
     std::string file;
 };
 
-// Index file -> the entries a failed write of it had; a report folder that
-// could not be listed -> kUnlisted (no index file is named as a folder).
+// Index file -> the entries a failed write of it had; a report or projects
+// folder that could not be listed -> kUnlisted (no index file is named as a
+// folder).
 using unwritten_indexes = std::map<std::string, std::string>;
 constexpr const char* kUnlisted = "";
 
@@ -191,9 +194,11 @@ bool missingFolder(const std::string& folder)
     return !path.empty() && !std::filesystem::is_directory(path, error);
 }
 
-// The whole XML reports of the folder, which exists; false when it cannot
-// be listed, after the listing's line unless that was said before.
-bool wholeReports(std::string folder, std::vector<std::string>& reports, unwritten_indexes& unwritten)
+// The visible names of the folder, which exists, that listDir's pattern
+// keeps; false when it cannot be listed, after the listing's line unless
+// that was said before.
+bool listedOnce(std::string folder, const std::string& pattern, std::vector<std::string>& names,
+                unwritten_indexes& unwritten)
 {
     jx_lib::checkHomePath(folder);
     // A folder that could not be listed is said once: while it still cannot
@@ -205,20 +210,31 @@ bool wholeReports(std::string folder, std::vector<std::string>& reports, unwritt
         ::closedir(handle);
         unwritten.erase(failed);
     }
-    if (!jx_lib::listDir(folder, "([\\.]xml)$", true, reports)) {
+    if (!jx_lib::listDir(folder, pattern, true, names)) {
         unwritten[folder] = kUnlisted;
         return false;
     }
+    return true;
+}
+
+// The whole XML reports of the folder, which exists; false when it cannot
+// be listed, after the listing's line unless that was said before.
+bool wholeReports(std::string folder, std::vector<std::string>& reports, unwritten_indexes& unwritten)
+{
+    jx_lib::checkHomePath(folder);
+    if (!listedOnce(folder, "([\\.]xml)$", reports, unwritten))
+        return false;
     jx_lib::addEndSlash(folder);
     std::erase_if(reports, [&](const std::string& name) { return !isWholeXml(folder + name); });
     return true;
 }
 
 // The project folders the project index lists, none while the folder is
-// missing; false, after the listing's line, when it cannot be listed.
-bool projectFolders(std::vector<std::string>& projects)
+// missing; false when it cannot be listed, after the listing's line unless
+// that was said before (both the command and the end of the run list it).
+bool projectFolders(std::vector<std::string>& projects, unwritten_indexes& unwritten)
 {
-    return missingFolder(kProjects) || jx_lib::listDir(kProjects, "<dir>", true, projects);
+    return missingFolder(kProjects) || listedOnce(kProjects, "<dir>", projects, unwritten);
 }
 
 // The folder of the project index that is the project's own folder, where
@@ -260,7 +276,7 @@ bool VekEngine::reportList()
 bool VekEngine::projectList()
 {
     std::vector<std::string> projects;
-    if (!projectFolders(projects))
+    if (!projectFolders(projects, unwrittenIndexes_))
         return false;
     if (projects.empty())
         return true;
@@ -271,7 +287,7 @@ bool VekEngine::projectList()
 bool VekEngine::reportListsOfAllProjects()
 {
     std::vector<std::string> projects;
-    if (!projectFolders(projects))
+    if (!projectFolders(projects, unwrittenIndexes_))
         return false;
     bool written = true;
     std::string base = kProjects;

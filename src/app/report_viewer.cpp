@@ -1,6 +1,7 @@
 // The report viewer and the syntax help. The report page folder of the work
 // folder gets the bundle's index page, script and stylesheets only where they
-// are missing, so a user's edited copy is never replaced; the indexes are
+// are missing, so a user's edited copy is never replaced, and each whole,
+// through a part file, so a file that is there is a whole one; the indexes are
 // rewritten, every project the project index links gets a report index, and
 // the index page goes to the browser, also when an index could not be
 // written: the page shows what is there, and the command fails. A page
@@ -36,8 +37,9 @@ bool exists(const std::string& path)
 }
 
 // The page folder with the bundle's index page, script and stylesheets,
-// each put there only where it is missing. False after one line for each
-// that could not be made or copied, with the system's reason.
+// each put there whole only where it is missing, so a file one run could
+// not place is placed by the next. False after one line for each that
+// could not be made or copied, with the system's reason.
 bool pageFilesInPlace(const std::string& pageFolder, const std::string& bundle)
 {
     if (!exists(pageFolder) && !jx_lib::createDir(pageFolder)) {
@@ -45,22 +47,11 @@ bool pageFilesInPlace(const std::string& pageFolder, const std::string& bundle)
         return !vekError("cannot make \"" + pageFolder + "\": " + std::strerror(cause));
     }
     bool placed = true;
-    for (const char* file : {"/index.html", "/vek.js"}) {
-        const std::string target = pageFolder + file;
-        if (exists(target))
-            continue;
-        errno = 0;
-        if (!jx_lib::fileCopy(bundle + file, target, true)) {
-            const int cause = errno != 0 ? errno : EIO;
-            placed = !vekError("cannot copy \"" + bundle + file + "\" to \"" + target + "\": " + std::strerror(cause));
-        }
-    }
-    if (!exists(pageFolder + "/xsl")) {
-        std::string source = bundle + "/xsl";
-        std::string target = pageFolder + "/xsl";
-        placed = jx_lib::copyDir(source, target) && placed;
-    }
-    return placed;
+    for (const char* file : {"/index.html", "/vek.js"})
+        placed = jx_lib::placeCopy(bundle + file, pageFolder + file) && placed;
+    std::string source = bundle + "/xsl";
+    std::string target = pageFolder + "/xsl";
+    return jx_lib::copyDir(source, target) && placed;
 }
 
 } // namespace

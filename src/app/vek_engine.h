@@ -33,9 +33,11 @@ public:
     // turns indexesAtExit off, and a settings file that failed is not tried
     // again by its destructor. An index that an earlier write in this run
     // (the reports command) could not write, and that would be written with
-    // the same entries, is not tried again: its line was said. True when all
-    // was written; false after one line for each file that was not, and,
-    // without a line, for such an index.
+    // the same entries, is not tried again: its line was said; nor is a
+    // report or projects folder that could not be listed then said again
+    // while it still cannot be opened. True when all was written; false
+    // after one line for each file that was not, and, without a line, for
+    // such an index or folder.
     [[nodiscard]] bool saveAtEnd();
 
     void showBanner() override;
@@ -64,9 +66,10 @@ public:
     // the report, so the page's link leads where the report is.
     bool reportList();
     // Rewrites ~/vek/projects/projects.xml from the folders there. True when
-    // written, when the folder cannot be listed and when it holds no folder
-    // (nothing is written); false when the index cannot be written (a
-    // folder, pipe or device in its place is left as it is after the line
+    // written and when it holds no folder (nothing is written); false when
+    // the folder cannot be listed (after the listing's line; the same
+    // listing failed before: no line) and when the index cannot be written
+    // (a folder, pipe or device in its place is left as it is after the line
     // reportList says; the same index failed before: no line).
     bool projectList();
     // Writes reports.xml into every folder of ~/vek/projects that holds
@@ -78,16 +81,16 @@ public:
     bool reportListsOfAllProjects();
 
     // The report viewer: prepares ~/vek/report from the bundle's
-    // Resources/report (only what is missing), rewrites both indexes,
-    // writes the missing report indexes (reportListsOfAllProjects) and
-    // starts BROWSER on "file:" + ~/vek/report/index.html, not waiting for
-    // it. True when both indexes were written, the page folder holds its
-    // files and the browser was started (a script's status counts the
-    // command); each index that failed says its line once, as if no index
-    // had failed before in this run; a page file that could not be put in
-    // place, or a browser that could not be started, says its own line (no
-    // browser is started on a page folder without its files). doTest does
-    // the same.
+    // Resources/report (each file that is missing, put in place whole),
+    // rewrites both indexes, writes the missing report indexes
+    // (reportListsOfAllProjects) and starts BROWSER on "file:" +
+    // ~/vek/report/index.html, not waiting for it. True when both indexes
+    // were written, the page folder holds its files and the browser was
+    // started (a script's status counts the command); each index or folder
+    // listing that failed says its line once, as if none had failed before
+    // in this run; a page file that could not be put in place, or a browser
+    // that could not be started, says its own line (no browser is started
+    // on a page folder without its files). doTest does the same.
     bool viewReports();
     bool doTest();
     // Prints "Syntax:" and every line of Resources/veksyntax.txt holding the

@@ -23,7 +23,8 @@
 // 2 for any run whose command input (a script or the console) could not be
 // read; 128 plus the first signal's number after SIGINT, SIGTERM or SIGHUP;
 // 1, before any command, when config.xml cannot be read; for the help
-// option 0, or 1 when a file of the end failed.
+// option 0, or 1 when an option before it (a project or script that cannot
+// be opened) or a file of the end failed.
 #include "engine/command_input.h"
 #include "engine/command_status.h"
 #include "engine/vekengine.h"
@@ -134,8 +135,10 @@ int main(int argc, char* argv[])
         case 'h':
             printUsage();
             // What the options before it changed is written as at any end,
-            // and a file that cannot be written is no success.
-            std::exit(engine.saveAtEnd() ? 0 : 1);
+            // and a file that cannot be written is no success; nor is an
+            // option before it that failed, its line already said.
+            commandResult(engine.saveAtEnd());
+            std::exit(anyCommandFailed() ? 1 : 0);
         case 'p':
             // A project that cannot be opened fails like the command that
             // opens one, so a script run after it ends with 1.

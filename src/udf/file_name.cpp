@@ -4,6 +4,7 @@
 #include "udf/file_name.h"
 
 #include "udf/jx_console.h"
+#include "udf/jx_files.h"
 #include "udf/jx_strings.h"
 
 #include <bit>
@@ -390,12 +391,13 @@ bool copyDir(std::string& source, std::string& target)
     std::vector<std::string> names;
     if (!listDir(source, "", true, names))
         return false;
+    bool copied = true;
     for (const std::string& entry : names) {
-        // An entry already in the target is kept on purpose, so a failed copy
-        // is no error here.
-        (void)fileCopy(source + "/" + entry, target + "/" + entry, false);
+        if (isFolder(source + "/" + entry))
+            continue;
+        copied = placeCopy(source + "/" + entry, target + "/" + entry) && copied;
     }
-    return true;
+    return copied;
 }
 
 void sequentialFile(std::string& fileName)

@@ -129,12 +129,15 @@ public:
 [[nodiscard]] bool listDir(const std::string& folder, const std::string& pattern, bool skipHidden,
              std::vector<std::string>& names);
 
-// Copies the visible files of source into target (created with 0770 when
-// missing), never replacing a file already in target and not descending into
-// subfolders. Both arguments are home-expanded in place. False, after one
-// error line, when an argument is empty, the source is missing, the target
-// cannot be created (or is a file; the line gives the system's reason) or
-// the source cannot be listed.
+// Puts a copy of each visible file of source that target lacks into target
+// (created with 0770 when missing), whole or not at all (placeCopy of
+// jx_files), never replacing a file already in target and not descending
+// into subfolders; a later call completes what an earlier one could not.
+// Both arguments are home-expanded in place. False, after one error line,
+// when an argument is empty, the source is missing, the target cannot be
+// created (or is a file; the line gives the system's reason) or the source
+// cannot be listed; false, after placeCopy's line for each, when files
+// could not be copied, the others copied all the same.
 [[nodiscard]] bool copyDir(std::string& source, std::string& target);
 
 // Rewrites fileName into path + base + "-" + n + "." + extension, where base

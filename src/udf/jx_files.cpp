@@ -442,6 +442,23 @@ bool PartFile::commit()
     return false;
 }
 
+bool PartFile::place()
+{
+    done_ = true;
+    std::string reason;
+    const bool placed = !part_.empty() && placeDurably(part_, target_, reason);
+    const bool taken = !placed && !part_.empty() && errno == EEXIST;
+    if (!placed && part_.empty())
+        reason = std::strerror(error_);
+    else if (!placed)
+        std::remove(part_.c_str());
+    held_.release();
+    if (placed || taken)
+        return true;
+    reportFailedWrite(target_, reason);
+    return false;
+}
+
 void PartFile::discard(const std::string& reason)
 {
     done_ = true;
@@ -449,6 +466,42 @@ void PartFile::discard(const std::string& reason)
         std::remove(part_.c_str());
     held_.release();
     reportFailedWrite(target_, reason);
+}
+
+bool placeCopy(const std::string& source, const std::string& target)
+{
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(std::filesystem::path(target), ec)))
+        return true;
+    std::ifstream in;
+    if (!openInputStream(in, source, std::ios::binary)) {
+        const int cause = errno;
+        errorMessage("cannot read \"" + source + "\": " + inputFault(cause));
+        return false;
+    }
+    PartFile part(target);
+    if (part.name().empty()) {
+        part.discard(std::strerror(part.error()));
+        return false;
+    }
+    WriteStream out;
+    out.open(part.name(), std::ios::out | std::ios::binary | std::ios::trunc, true);
+    errno = 0;
+    char block[8192];
+    while (out && in.read(block, sizeof block).gcount() > 0)
+        out.write(block, in.gcount());
+    out.close();
+    const int cause = errno;
+    if (in.bad()) {
+        // The part goes with its writer, unnamed.
+        errorMessage("cannot read \"" + source + "\": " + lastError(cause));
+        return false;
+    }
+    if (out.fail()) {
+        part.discard(lastError(cause));
+        return false;
+    }
+    return part.place();
 }
 
 ReadFile::~ReadFile() { fileClose(); }

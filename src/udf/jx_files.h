@@ -55,6 +55,13 @@ public:
     // `cannot write "<target>": <reason>`, when that fails; the part file is
     // then removed and an earlier target kept.
     [[nodiscard]] bool commit();
+    // As commit, for a name that must not be replaced: the complete part
+    // takes the target's name only where nothing has it (placeDurably), so
+    // whatever took the name since is kept, and the part removed without a
+    // word. True when the target is in place, this part or what took the
+    // name; false, after the line `cannot write "<target>": <reason>`, when
+    // the part cannot be placed (it is then removed).
+    [[nodiscard]] bool place();
     // Gives up on the part file: removes it and says
     // `cannot write "<target>": <reason>`. The target is left as it was.
     void discard(const std::string& reason);
@@ -124,6 +131,15 @@ void copyPermissions(const std::string& from, const std::string& to);
 // removed after its link leaves both names on the one file: true all the
 // same, the target being in place.
 [[nodiscard]] bool placeDurably(const std::string& part, const std::string& target, std::string& reason);
+// Puts a copy of the regular file `source` at `target` where nothing has
+// that name, whole or not at all: the bytes go into a PartFile, which takes
+// the name once complete (place), so a run stopped on the way leaves only
+// its hidden part, and whatever has the name (a user's edited copy) is left
+// as it is. True when the target is in place; false after one line,
+// `cannot read "<source>": <reason>` for a source that cannot be read,
+// `cannot write "<target>": <reason>` (counted in failedWrites) for a copy
+// that cannot be made.
+[[nodiscard]] bool placeCopy(const std::string& source, const std::string& target);
 // How many syncs (file or folder) this process asked for; lets a test see
 // that commits sync without a power cut.
 [[nodiscard]] std::size_t syncCount();

@@ -194,7 +194,8 @@ TEST(ReportViewer, PageFolderGetsOnlyWhatIsMissing)
     EXPECT_TRUE(viewer.engine.viewReports());
     EXPECT_EQ(vek_test::waitForRecord(viewer.record()), "1\nfile:" + home.path() + "/vek/report/index.html\n");
     EXPECT_TRUE(fs::exists(page + "/index.html")) << "a missing index page is copied again";
-    EXPECT_FALSE(fs::exists(page + "/xsl/census.xsl")) << "an existing stylesheet folder is left as it is";
+    const std::string shipped = readFile(viewer.engine.paths["APP"] + "Resources/report/xsl/census.xsl");
+    EXPECT_EQ(readFile(page + "/xsl/census.xsl"), shipped) << "a missing stylesheet is copied into the folder there";
     EXPECT_EQ(readFile(page + "/vek.js"), "// edited\n") << "a copy in place is never replaced";
 }
 

@@ -4,10 +4,11 @@
 // file read at start-up that cannot be parsed named on standard error, an
 // index or settings file the end of a script run cannot write failing it in
 // one line, a file or folder the run cannot make (a closed folder), an end
-// of the help option that cannot write, a browser that cannot be started
-// (its program missing, or no process to be had for it)
-// and a failed save command each failing the run in one line said once, and
-// the load of a studbook without management rows as a success.
+// of the help option that cannot write or an option before it that failed,
+// a browser that cannot be started (its program missing, or no process to
+// be had for it) and a failed save command each failing the run in one line
+// said once, and the load of a studbook without management rows as a
+// success.
 #include "engine/engine_support.h"
 
 #include "support/child_process.h"
@@ -252,13 +253,20 @@ TEST(CommandStatus, AFileTheRunCannotMakeIsNamedOnceAndFailsTheRun)
         {"the projects folder, at the end", "vek/projects", "get verbose\n",
          {"cannot write \"{home}/vek/projects/projects.xml\": Permission denied"}},
         {"the page folder", "vek/report", "reports\n",
-         {"cannot copy \"{bundle}/index.html\" to \"{home}/vek/report/index.html\": Permission denied",
-          "cannot copy \"{bundle}/vek.js\" to \"{home}/vek/report/vek.js\": Permission denied",
+         {"cannot write \"{home}/vek/report/index.html\": Permission denied",
+          "cannot write \"{home}/vek/report/vek.js\": Permission denied",
           "Cannot create {home}/vek/report/xsl: Permission denied"}},
         {"another project's folder, which has no index yet", "vek/projects/lion", "reports\n",
          {"cannot write \"{home}/vek/projects/lion/reports.xml\": Permission denied"}},
         {"the report folder, which cannot be listed", "vek/projects/tiger/reports", "reports\n",
          {"Couldn't open the directory \"{home}/vek/projects/tiger/reports\": Permission denied"},
+         fs::perms::owner_write | fs::perms::owner_exec | fs::perms::others_write | fs::perms::others_exec},
+        // Both indexes of the command and the end of the run would list it.
+        {"the projects folder, which cannot be listed", "vek/projects", "reports\n",
+         {"Couldn't open the directory \"{home}/vek/projects\": Permission denied"},
+         fs::perms::owner_write | fs::perms::owner_exec | fs::perms::others_write | fs::perms::others_exec},
+        {"the projects folder, which cannot be listed, at the end", "vek/projects", "get verbose\n",
+         {"Couldn't open the directory \"{home}/vek/projects\": Permission denied"},
          fs::perms::owner_write | fs::perms::owner_exec | fs::perms::others_write | fs::perms::others_exec},
     };
     for (const auto& c : cases) {
@@ -298,6 +306,38 @@ TEST(CommandStatus, TheHelpOptionFailsWhenTheEndCannotWriteAFile)
     EXPECT_EQ(run.out, clean.out);
     EXPECT_EQ(run.err, "ERROR: cannot write \"" + index + "\": it is a folder\n");
     EXPECT_EQ(run.status, 1);
+}
+
+// An option before the help option that fails says its line, and the run
+// ends with 1 as its words say; the usage is printed all the same.
+TEST(CommandStatus, TheHelpOptionEndsWithTheFailureOfAnOptionBeforeIt)
+{
+    const struct {
+        const char* label;
+        std::vector<std::string> args;
+        const char* err;  // {scripts}: the scripts folder
+        int status;
+    } cases[] = {
+        {"a project that opens", {"-p", "tiger", "-h"}, "", 0},
+        {"a project that does not exist", {"-p", "nosuch", "-h"},
+         "ERROR: Project nosuch does not exist; no project is open.\n", 1},
+        {"a script that does not exist", {"-s", "nosuch.vek", "-h"},
+         "{scripts}/nosuch.vek: No such file or directory\n", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir home;
+        tigerHome(home);
+        const vek_test::ProgramRun clean = vek_test::runProgram(home.path(), {"-h"});
+        const vek_test::ProgramRun run = vek_test::runProgram(home.path(), c.args);
+        std::string err = c.err;
+        if (const auto at = err.find("{scripts}"); at != std::string::npos)
+            err.replace(at, 9, home.file("vek/scripts"));
+        // The project's file not found is named before the usage.
+        EXPECT_TRUE(run.out.ends_with(clean.out)) << run.out;
+        EXPECT_EQ(run.err, err);
+        EXPECT_EQ(run.status, c.status);
+    }
 }
 
 // A browser or help viewer that cannot be started fails its command in one

@@ -1059,3 +1059,79 @@ TEST(PlaceDurably, GivesTheNameOnlyWhereNothingHasIt)
         }
     }
 }
+
+// A copy appears whole under its name or not at all, and never replaces
+// what has the name: a stylesheet a user edited stays, one that did not fit
+// leaves nothing (no part either) and says why, as does a source that
+// cannot be read.
+TEST(PlaceCopy, PutsAWholeCopyOnlyWhereNothingHasTheName)
+{
+    VerboseGuard guard(false);
+    const std::string bytes = std::string("a\0b\r\n\xff", 6) + std::string(20000, 'x');
+    struct CopyCase {
+        const char* label;
+        const char* source;                              // in the folder "bundle"
+        std::function<void(const std::string&)> before;  // given the target
+        rlim_t room;                                     // the largest file the disk takes
+        bool placed;
+        const char* line;  // the error line, {source} and {target} for their paths; "" none
+        const char* left;  // the target's bytes afterwards; nullptr the source's, "" none there
+    };
+    const CopyCase cases[] = {
+        {"a free name", "frame.xsl", [](const std::string&) {}, RLIM_INFINITY, true, "", nullptr},
+        {"a file of the name", "frame.xsl", [](const std::string& target) { writeFile(target, "edited"); },
+         RLIM_INFINITY, true, "", "edited"},
+        {"a disk too small", "frame.xsl", [](const std::string&) {}, 8192, false,
+         "ERROR: cannot write \"{target}\": File too large\n", ""},
+        {"a missing source", "none.xsl", [](const std::string&) {}, RLIM_INFINITY, false,
+         "ERROR: cannot read \"{source}\": No such file or directory\n", ""},
+        {"a folder for a source", "sub", [](const std::string&) {}, RLIM_INFINITY, false,
+         "ERROR: cannot read \"{source}\": it is a folder\n", ""},
+    };
+    for (const CopyCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        std::filesystem::create_directories(dir.path() / "bundle/sub");
+        writeFile(dir.file("bundle/frame.xsl"), bytes);
+        const std::string source = dir.file(std::string("bundle/") + c.source);
+        const std::string target = dir.file("copy.xsl");
+        c.before(target);
+        bool placed = !c.placed;
+        vek_test::Captured out;
+        {
+            vek_test::FileSizeLimit limit(c.room);
+            out = capture([&] { placed = placeCopy(source, target); });
+        }
+        EXPECT_EQ(placed, c.placed);
+        std::string line = c.line;
+        for (const auto& [mark, path] : {std::pair<std::string, std::string>{"{source}", source}, {"{target}", target}})
+            if (const auto at = line.find(mark); at != std::string::npos)
+                line.replace(at, mark.size(), path);
+        EXPECT_EQ(out.err, line);
+        EXPECT_EQ(out.out, "");
+        const std::string left = c.left == nullptr ? bytes : c.left;
+        EXPECT_EQ(std::filesystem::exists(target), !left.empty());
+        EXPECT_EQ(readFile(target), left);
+        EXPECT_EQ(partsOf(dir, target), std::vector<std::string>{});
+    }
+}
+
+// A name taken after the part was made, by another run or the user, is
+// kept: the part goes without a word and the target counts as in place.
+TEST(PartFile, PlaceKeepsWhatTookTheNameMeanwhile)
+{
+    VerboseGuard guard(true);
+    TempDir dir;
+    const std::string target = dir.file("census.xsl");
+    PartFile file(target);
+    writeFile(file.name(), "the shipped one");
+    writeFile(target, "the user's");
+    const std::size_t failedBefore = failedWrites();
+    bool placed = false;
+    const auto out = capture([&] { placed = file.place(); });
+    EXPECT_TRUE(placed);
+    EXPECT_EQ(out.err, "");
+    EXPECT_EQ(failedWrites(), failedBefore);
+    EXPECT_EQ(readFile(target), "the user's");
+    EXPECT_EQ(allNames(dir), std::vector<std::string>{"census.xsl"});
+}
