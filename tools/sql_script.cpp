@@ -22,8 +22,10 @@ int main(int argc, char** argv)
     {
         jx_lib::SQLite3 database;
         database.Host.clear();
-        ran = database.openDatabase(target, true, "UTF-8") && database.importSqlFile(argv[2]);
-        if (!ran)
+        const bool opened = database.openDatabase(target, true, "UTF-8");
+        ran = opened && database.importSqlFile(argv[2]);
+        // A script the runner could not read it has named itself, with why.
+        if (!ran && (!opened || !database.ErrorText.empty()))
             std::cerr << "cannot build database \"" << target << "\": "
                       << (database.ErrorText.empty() ? "the script cannot be run" : database.ErrorText) << std::endl;
     }

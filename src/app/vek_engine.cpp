@@ -97,7 +97,7 @@ bool VekEngine::defaultSettings()
     config.set("HELP_PATH", "TEXT", app + "Resources/doc/html", "Path to help pages");
     config.set("HELP_PAGE", "TEXT", "syntax", "First html help page");
     config.set("PDFVIEW", "TEXT", opener, "PDF viewer");
-    config.set("PROJECT_PATH", "TEXT", work + "/projects", "Project path");
+    config.set("PROJECT_PATH", "TEXT", work + "projects", "Project path");
     config.set("TIMESTAMP", "BOOLEAN", "FALSE", "Use time in dates");
     config.set("WORK_PATH", "TEXT", work, "Work path");
     return true;

@@ -93,15 +93,18 @@ bool createSQLBook(const std::string& file, const std::string& folder, const std
     if (!book.createDatabase())
         return !vekError("cannot create studbook \"" + target + "\": " + book.database.ErrorText);
     // A database without its tables must not stay behind looking like a
-    // studbook. The runner's own line names no cause, so one follows.
+    // studbook. A script the runner cannot read it names itself; a failed
+    // statement it leaves to this line.
     const std::string script = book.sqlPath + "studbook.sql";
     if (!book.database.importSqlFile(script)) {
-        const std::string why = book.database.ErrorText.empty() ? "cannot run \"" + script + "\"" : book.database.ErrorText;
+        const std::string why = book.database.ErrorText;
         if (!existed) {
             (void)book.database.disconnect();
             std::filesystem::remove(target, ignored);
         }
-        return !vekError("cannot create studbook \"" + target + "\": " + why);
+        if (!why.empty())
+            (void)vekError("cannot create studbook \"" + target + "\": " + why);
+        return false;
     }
     return true;
 }
@@ -115,7 +118,7 @@ bool VekEngine::doCreateStudbook(const std::string& name)
         dbSystem = "SQLITE3";
     std::string folder = config.get("STUDBOOK_PATH").value;
     if (folder.empty())
-        folder = paths["WORK"] + "/studbooks";
+        folder = paths["WORK"] + "studbooks";
     if (dbSystem == "MYSQL")
         return !vekError("MySQL not supported");
     if (dbSystem == "POSTGRESQL")

@@ -15,7 +15,9 @@
 #include "udf/jx_datetime.h"
 #include "udf/jx_strings.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace vek {
@@ -77,8 +79,10 @@ bool openExportFile(jx_lib::WriteFile& file, const std::string& fileName)
 {
     file.setFileName(fileName);
     file.setAppend(false);
-    if (!file.fileOpen())
-        return !vekError("cannot write \"" + file.getFileName() + "\": the file cannot be opened");
+    if (!file.fileOpen()) {
+        const int cause = errno;
+        return !vekError("cannot write \"" + file.getFileName() + "\": " + std::strerror(cause));
+    }
     return true;
 }
 

@@ -9,7 +9,7 @@
 namespace vek {
 
 // Names the file, switches appending off (an old file is replaced) and opens
-// it. False after `cannot write "<file>": the file cannot be opened`.
+// it. False after `cannot write "<file>": <the system's reason>`.
 [[nodiscard]] bool openExportFile(jx_lib::WriteFile& file, const std::string& fileName);
 
 } // namespace vek

@@ -4,6 +4,7 @@
 #include "base/vekfilter.h"
 
 #include "base/vekdate.h"
+#include "base/vekerror.h"
 #include "base/vekip.h"
 #include "base/vekpopulation.h"
 #include "base/vektaxon.h"
@@ -12,6 +13,7 @@
 #include "udf/tokenizer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <iostream>
 #include <limits>
@@ -182,10 +184,8 @@ bool DataFilter::loadDemeFile(const std::string& name, const std::string& level)
         return false;
     jx_lib::ReadFile file;
     file.setFileName(viewPath, name, "fed");
-    if (!file.fileOpen()) {
-        std::cerr << "Could not open " << file.getFileName() << '\n';
-        return false;
-    }
+    if (!file.fileOpen())
+        return !vekError("cannot read \"" + file.getFileName() + "\": " + jx_lib::inputFault(errno));
     // Lines are read whole whatever their length; a long name simply does
     // not resolve.
     std::string line;

@@ -89,8 +89,8 @@ public:
     // Chooses every deme of the level named on a line of the deme list
     // <viewPath>/<name>.fed: one deme name per line, taken whole; empty lines
     // and lines holding "#" are skipped, unknown names passed over. False,
-    // with "Could not open <file>" on the error stream (whatever the verbose
-    // flag) and the view unchanged, when the file cannot be read; false,
+    // after `cannot read "<file>": <reason>` and with the view unchanged,
+    // when the file cannot be opened (jx_lib::inputFault); false,
     // the view unchanged, when viewFileAllowed refuses.
     [[nodiscard]] bool loadDemeFile(const std::string& name, const std::string& level);
 

@@ -12,10 +12,12 @@
 #include "base/vekdate.h"
 #include "base/vekerror.h"
 #include "udf/file_name.h"
+#include "udf/jx_files.h"
 #include "udf/jx_setcfg.h"
 #include "udf/jx_strings.h"
 #include "udf/jx_xmlparser.h"
 
+#include <cerrno>
 #include <charconv>
 #include <limits>
 #include <map>
@@ -202,7 +204,7 @@ bool DataFilter::load(const std::string& name)
     jx_lib::ReadXml<jx_lib::ConfigEvent> reader;
     reader.setFileName(file);
     if (!reader.parseFile())
-        return !vekError("cannot load view \"" + file + "\": the file cannot be read");
+        return !vekError("cannot load view \"" + file + "\": " + jx_lib::inputFault(errno));
     // The reader has named the broken line already.
     if (reader.parseFailed())
         return false;

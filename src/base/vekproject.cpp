@@ -107,7 +107,8 @@ bool Project::create(const std::string& newName, const std::string& projectPath)
     const auto status = std::filesystem::symlink_status(folder, error);
     const bool folderThere = std::filesystem::exists(status);
     if (folderThere && !std::filesystem::is_directory(status))
-        return !vekError("Project already exists");
+        return refuse(adjusted, "\"" + folder + "\" " +
+                                    (std::filesystem::is_symlink(status) ? "is a symbolic link" : "is not a folder"));
     // Opening the name looks for the settings file named without the
     // folder's extension first ("tiger.old" opens tiger.project): a folder
     // holding that one is a project, and a file made beside it would never

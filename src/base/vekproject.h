@@ -52,8 +52,9 @@ public:
     // False, leaving this object as it was: after "Project already exists"
     // when the folder holds the project file, or the settings file that
     // opening the name would find instead (<name without its extension>
-    // .project: "tiger.old" holding tiger.project), or the name is taken by
-    // no folder (the working folder is then the project path); after one error
+    // .project: "tiger.old" holding tiger.project); after one error line
+    // naming the folder when its name is taken by no folder (the working
+    // folder is then the project path); after one error
     // line when the name is empty or blank or no single folder name
     // (jx_lib::oneNameFault), the project path cannot be entered, such a
     // settings file is a link leading nowhere (settingsLinkFault), a folder

@@ -27,7 +27,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <iostream>
 
 namespace jx_lib {
 
@@ -87,11 +86,6 @@ const TypeRule typeRules[] = {
     {"TIMESTAMP", true, FIELD_TIMESTAMP},
     {"BOOLEAN", true, FIELD_BOOLEAN},
 };
-
-bool startsWithSelect(const std::string& statement)
-{
-    return statement.size() >= 6 && stringToUpper(statement.substr(0, 6)) == "SELECT";
-}
 
 // The C stream of a script file, closed on every way out; none for anything
 // but a regular file, which is opened without waiting (see openInput).
@@ -272,16 +266,14 @@ bool SqlDatabase::importSqlFile(const std::string& path)
 {
     std::string expanded = path;
     checkHomePath(expanded);
-    std::error_code ec;
-    if (!std::filesystem::exists(expanded, ec)) {
-        // The text is the system's own.
-        std::cerr << "SQL file " << path << " does not exist" << std::endl;
+    ScriptFile script(expanded);
+    if (!script.file) {
+        // Whatever is in the way, no file, a folder, a pipe or a link looping
+        // on itself, is named with its reason.
+        errorMessage("cannot read SQL file \"" + expanded + "\": " + inputFault(errno));
         return false;
     }
     message("Executing SQL file " + expanded);  // the system's own text
-    ScriptFile script(expanded);
-    if (!script.file)
-        return false;
 
     std::string statement;
     SqlLexer lexer(true);
@@ -309,14 +301,11 @@ bool SqlDatabase::importSqlFile(const std::string& path)
                 ErrorText = "interrupted";
                 return false;
             }
-            const bool isQuery = startsWithSelect(sql);
             if (!runScriptStatement(sql)) {
-                // The two lines are the system's own wording. A statement the
-                // interrupt stopped is no error of the script.
-                if (!(StopOnInterrupt && interrupted()))
-                    std::cerr << (isQuery ? "Error executing query" : "Error executing statement") << std::endl;
-                // The rollback runs a statement of its own, which would wipe
-                // the cause the caller reads in ErrorText.
+                // Said by the caller, which knows whether the script or the
+                // database it writes to is at fault (a full disk is the
+                // database's). The rollback runs a statement of its own,
+                // which would wipe the cause the caller reads in ErrorText.
                 const std::string error = ErrorText;
                 rollback();
                 ErrorText = error;

@@ -174,13 +174,13 @@ public:
     // and '#' where a token may start, to the end of the line); a statement
     // holding no token is skipped; text after the last ';' is not run. A
     // statement starting with SELECT is run as a query and its rows are
-    // listed. Stops at the first failing
-    // statement with "Error executing query" or "Error executing statement"
-    // on standard error and a rollback of the open transaction, ErrorText
-    // keeping that statement's error; a missing
-    // file gives "SQL file <path> does not exist" on standard error; one
-    // that cannot be opened, or is no regular file (a folder, a pipe: never
-    // waited on), gives false and nothing more, ErrorText as it was. With
+    // listed. Stops at the first failing statement, saying nothing, with a
+    // rollback of the open transaction, ErrorText keeping that statement's
+    // error for the caller's line; a file that is missing, cannot be opened
+    // or is no regular file (a folder, a pipe: never waited on) gives false
+    // after `cannot read SQL file "<path>": <reason>` (inputFault, the path
+    // with "~" expanded), ErrorText as it was, and so does a read that
+    // fails. With
     // StopOnInterrupt, an interrupt of the process stops the script before
     // its next statement, quietly: false, rolled back, ErrorText
     // "interrupted". True when every statement ran.

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 namespace jx_lib {
@@ -223,7 +224,28 @@ void SQLite3::setErrorText(const char* why, int code)
 {
     // SQLite's message and code, in the form the system's own texts take.
     ErrorText = std::string(why ? why : "") + " [#" + std::to_string(code) + "]";
+    // Kept apart from any later failure of another kind, such as the
+    // ROLLBACK that follows and fails because SQLite has rolled back
+    // already. SQLite keeps an errno only for an I/O error or a failed open.
+    const int primary = code & 0xff;
+    if (primary == SQLITE_FULL || primary == SQLITE_IOERR || primary == SQLITE_READONLY ||
+        primary == SQLITE_CANTOPEN) {
+        const bool withErrno = Connection && (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN);
+        int system = withErrno ? sqlite3_system_errno(Connection) : 0;
+        // The connection's errno may be gone by the time SQLite reads it;
+        // the database file keeps the one of its own last failure.
+        if (withErrno && system == 0 &&
+            sqlite3_file_control(Connection, "main", SQLITE_FCNTL_LAST_ERRNO, &system) != SQLITE_OK)
+            system = 0;
+        faultText_ = ErrorText;
+        fault_ = system != 0 ? std::strerror(system) : ErrorText;
+    }
     message(ErrorText);
+}
+
+std::string SQLite3::fileFault() const
+{
+    return !ErrorText.empty() && ErrorText == faultText_ ? fault_ : "";
 }
 
 bool SQLite3::succeeded(int code)

@@ -53,6 +53,13 @@ public:
     // ErrorText = SQLite's message + " [#code]" when the last call failed,
     // shown with message; nothing changes when the code is 0.
     void setError() override;
+    // The reason of the failure in ErrorText when it was the database
+    // file's rather than the statement's: a full disk, a read or write the
+    // system refused, a file that is read-only or cannot be opened. The
+    // system's text for the errno behind it where SQLite kept one, else
+    // ErrorText; "" for every other failure, and when ErrorText is no longer
+    // that failure's (cleared, or another failure's since).
+    [[nodiscard]] std::string fileFault() const;
 
     // Databases = the names PRAGMA database_list gives ("main", then the
     // attached ones); false when the list cannot be read.
@@ -125,6 +132,9 @@ private:
     bool holdsAnotherStatement(const char* tail, const char* end);
     // Finalizes the held statement without touching ErrorText.
     void releaseStatement();
+
+    std::string faultText_;  // the ErrorText of the last failure of the database's file; "" = none
+    std::string fault_;      // its reason: the system's text for SQLite's errno, else faultText_
 };
 
 } // namespace jx_lib

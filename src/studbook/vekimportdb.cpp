@@ -69,10 +69,13 @@ const char* const scriptsBefore[] = {"/sparks_index.sql", "/sparks_genetic.sql",
                                      "/sparks_moves.sql"};
 const char* const scriptsAfter[] = {"/sparks_gis.sql", "/sparks_view.sql"};
 
-// Runs the script in one transaction. The runner has said which statement
-// failed; this adds the script and the database's reason. An interrupt is
-// no failure of the script, and said by nobody.
-bool runScript(jx_lib::SQLite3& database, const std::string& script)
+// Runs the script in one transaction into the studbook being built, whose
+// final name is `studbook`. A failure is said in one line: by the runner
+// for a script it cannot read; else of the studbook with the system's
+// reason when its file failed (a full disk), or of the script with the
+// database's reason. An interrupt is no failure of the script, and said by
+// nobody.
+bool runScript(jx_lib::SQLite3& database, const std::string& script, const std::string& studbook)
 {
     database.ErrorText.clear();
     database.beginTransaction();
@@ -82,9 +85,14 @@ bool runScript(jx_lib::SQLite3& database, const std::string& script)
         ran = database.ErrorText.empty();  // a failed commit leaves its reason here
     }
     if (!ran) {
+        const std::string fileFault = database.fileFault();
         database.rollback();
-        const std::string why = database.ErrorText.empty() ? "it cannot be read" : database.ErrorText;
-        if (!jx_lib::interrupted())
+        const std::string why = database.ErrorText;
+        if (jx_lib::interrupted() || why.empty())
+            return false;
+        if (!fileFault.empty())
+            (void)vekError("cannot write \"" + studbook + "\": " + fileFault);
+        else
             (void)vekError("cannot run script \"" + script + "\": " + why);
     }
     return ran;
@@ -184,7 +192,7 @@ bool ImportSPARKS::convertTable(const std::string& file, const std::string& foun
     close();
     if (script.empty())
         return false;
-    const bool ran = runScript(database, script);
+    const bool ran = runScript(database, script, target_);
     std::error_code ignored;
     fs::remove(script, ignored);  // a whole table's text; the folder goes at the end anyway
     return ran;
@@ -201,14 +209,16 @@ bool ImportSPARKS::convertSPARKS()
         database.DatabaseName = studbookName + ".studbook";
     const std::string file = database.DatabaseName;
     const std::string target = database.databasePath(file);
+    target_ = target;
     // A studbook whose lock file the folder cannot name could not be
     // imported, and one without room for SQLite's journal beside it could
     // never be written to again: refused before anything is made.
-    const std::string tooLong = nameTooLongFor(target);
-    if (!tooLong.empty())
-        return !vekError("cannot import SPARKS studbook \"" + studbookName + "\": the name is too long: \"" + tooLong +
-                         "\" would have " + std::to_string(fs::path(tooLong).filename().string().size()) +
+    if (const std::string tooLong = nameTooLongFor(target); !tooLong.empty()) {
+        const std::string tooLongName = fs::path(tooLong).filename().string();
+        return !vekError("cannot import SPARKS studbook \"" + studbookName + "\": the name is too long: \"" +
+                         tooLongName + "\" would have " + std::to_string(tooLongName.size()) +
                          " bytes, the folder takes at most " + std::to_string(jx_lib::nameLimitOf(target)));
+    }
     tables.assign(std::begin(sparksTables), std::end(sparksTables));
     std::string folder = path;
     jx_lib::addEndSlash(folder);
@@ -240,7 +250,8 @@ bool ImportSPARKS::convertSPARKS()
         return !vekError("cannot import SPARKS studbook \"" + studbookName + "\": cannot lock \"" +
                          ImportLock::fileOf(target) + "\": " + std::strerror(errno));
     if (locked != ImportLock::Outcome::held)
-        return !vekError("Could not open " + file);
+        return !vekError("cannot import SPARKS studbook \"" + studbookName + "\": cannot write \"" +
+                         ImportLock::fileOf(target) + "\": " + std::strerror(errno));
     // Whatever an earlier import left when it was cut short is no studbook,
     // and goes whether or not this import goes on.
     removeLeftoverParts(target);
@@ -273,7 +284,7 @@ bool ImportSPARKS::convertSPARKS()
     const std::string part = (fs::path(file).parent_path() / fs::path(partPath).filename()).string();
     database.StopOnInterrupt = true;
     if (!database.openDatabase(part, true, "UTF-8")) {
-        (void)vekError("Could not open " + file);
+        (void)vekError("cannot create studbook \"" + target + "\": " + database.ErrorText);
         removePart(partPath);
         return false;
     }
@@ -292,7 +303,7 @@ bool ImportSPARKS::convertSPARKS()
 
     jx_lib::message("Clean and index database");
     for (const char* script : scriptsBefore)
-        if (jx_lib::interrupted() || !runScript(database, scriptPath + script))
+        if (jx_lib::interrupted() || !runScript(database, scriptPath + script, target))
             return fail();
     // ATTACH makes a missing file as an empty database: an absent
     // reference would leave a stray file and every site without a code.
@@ -307,7 +318,7 @@ bool ImportSPARKS::convertSPARKS()
         return fail();
     }
     for (const char* script : scriptsAfter)
-        if (jx_lib::interrupted() || !runScript(database, scriptPath + script))
+        if (jx_lib::interrupted() || !runScript(database, scriptPath + script, target))
             return fail();
     // A studbook without animals is no import, whatever the tables said.
     if (database.getRecords("master") <= 0) {

@@ -42,7 +42,8 @@ public:
     // is closed then. False, with the failure said on the error stream, when the
     // studbook has no name, its name is too long for the studbooks folder to hold
     // it, its lock file, or SQLite's journal or write-ahead log beside it
-    // (nameTooLongFor: "the name is too long", naming that file; said before
+    // (nameTooLongFor: "the name is too long", naming that file's name, whose
+    // bytes it counts; said before
     // anything is looked at or made), MASTER or MOVES is missing (said before
     // anything is converted), another import of the name is running ("an import of '<name>'
     // is running"), a link, a folder or anything but a regular file has the lock
@@ -50,12 +51,15 @@ public:
     // taken ("cannot lock "<lock file>": <reason>"; a lock file made by this
     // import goes again), the database exists and overwrite is off (also when it
     // appeared while this import ran: "Database <path> already exists."), it or
-    // the temporary folder cannot be made, METAFILE.DBF cannot be opened (UDF.DBF
+    // the temporary folder cannot be made (a lock file that cannot be made or
+    // opened: "cannot write "<lock file>": <reason>"), METAFILE.DBF cannot be opened (UDF.DBF
     // missing gives an empty table udf; another missing table is only said and
     // skipped; an entry of a table's name that is no readable regular file, a
     // link leading nowhere among them, fails the import with the line of the
     // table's open naming it), a table cannot be read or its script written, a
-    // table or setup script fails (the line names the script), the reference
+    // table or setup script fails (the line names the script, or, where the
+    // studbook's file failed, as on a full disk, the studbook: `cannot write
+    // "<path>": <the system's reason>`), the reference
     // database is missing, or table master holds no animal. False without a line
     // when the process is interrupted (udf/interrupt) before the rename: the
     // import stops within a few thousand records or SQL steps. A failed import
@@ -81,6 +85,7 @@ private:
     bool convertTable(const std::string& file, const std::string& found, bool last);
 
     std::vector<jx_lib::impossible_date> impossibleDates_;  // of every table converted so far
+    std::string target_;  // the studbook's full path, which a failure of its file names; "" before convertSPARKS
 };
 
 } // namespace vek

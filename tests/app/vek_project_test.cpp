@@ -34,7 +34,7 @@ protected:
         setenv("HOME", saved_.c_str(), 1);
     }
 
-    std::string projects() const { return home_.path().string() + "/vek//projects"; }
+    std::string projects() const { return home_.path().string() + "/vek/projects"; }
 
     void expectBoundTo(const std::string& name, const std::string& label)
     {

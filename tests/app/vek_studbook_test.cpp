@@ -155,7 +155,7 @@ std::string tablesOf(const std::string& file)
 TEST_F(LoadStudbook, CreatingAStudbookMakesItsTablesAndNamesItInTheProject)
 {
     loadQuietly();
-    const std::string folder = home_->file("vek") + "//studbooks/";
+    const std::string folder = home_->file("vek") + "/studbooks/";
     const std::string file = folder + "Tiger.sqlite";
     vek_test::VerboseGuard verbose(true);
     bool ok = false;
@@ -194,7 +194,7 @@ TEST_F(LoadStudbook, AStudbookThatCannotBeCreatedIsNotNamed)
         {"MYSQL", false, "ERROR: MySQL not supported\n"},
         {"POSTGRESQL", false, "ERROR: PostgreSQL not supported\n"},
         {"ORACLE", false, "ERROR: Database system not recognized\n"},
-        {"SQLITE3", true, "studbook.sql does not exist"},
+        {"SQLITE3", true, "studbook.sql\": No such file or directory\n"},
     };
     TempDir noScripts;
     for (const auto& c : cases) {

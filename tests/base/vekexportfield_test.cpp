@@ -263,11 +263,11 @@ TEST_F(Export, RefusalsSayWhyAndWriteNothing)
     for (Analysis* exporter : std::initializer_list<Analysis*>{&field, &pedigree, &ravlen})
         exporter->exportPath = missing;
     expectRefusal([&] { return field.exportToR(); },
-                  "ERROR: cannot write \"" + missing + "/animal_data.csv\": the file cannot be opened\n");
+                  "ERROR: cannot write \"" + missing + "/animal_data.csv\": No such file or directory\n");
     expectRefusal([&] { return pedigree.exportToR(); },
-                  "ERROR: cannot write \"" + missing + "/pedigree.csv\": the file cannot be opened\n");
+                  "ERROR: cannot write \"" + missing + "/pedigree.csv\": No such file or directory\n");
     expectRefusal([&] { return ravlen.exportData(); },
-                  "ERROR: cannot write \"" + missing + "/STUDBOOK.DAT\": the file cannot be opened\n");
+                  "ERROR: cannot write \"" + missing + "/STUDBOOK.DAT\": No such file or directory\n");
 
     base_test::resetModel();
     for (Analysis* exporter : std::initializer_list<Analysis*>{&field, &pedigree, &ravlen})

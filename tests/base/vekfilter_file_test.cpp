@@ -246,7 +246,7 @@ TEST_F(ViewFileTest, AFileThatCannotBeReadOrAValueThatCannotStandLeavesTheViewAs
     };
     const std::string start = "<START_DATE data_type='DATE' describe='x'>2001-01-01</START_DATE>\n";
     const Case cases[] = {
-        {"no file", "", "cannot load view \"" + file + "\": the file cannot be read"},
+        {"no file", "", "cannot load view \"" + file + "\": No such file or directory"},
         {"sex 6", start + key("SEX", "6"), "cannot load view \"" + file + "\": SEX 6 is out of range 0..5"},
         {"accuracy -1", start + key("BIRTH_DATE_ACCURACY", "-1"),
          "cannot load view \"" + file + "\": BIRTH_DATE_ACCURACY -1 is out of range 0..7"},

@@ -211,7 +211,7 @@ TEST_F(ViewTest, DemeListFilesSkipCommentsAndReadLongLinesWhole)
     bool ok = true;
     const Captured got = capture([&] { ok = View.loadDemeFile("south", "SITE"); });
     EXPECT_FALSE(ok);
-    EXPECT_EQ(got.err, "Could not open " + folder.file("south.fed") + "\n");
+    EXPECT_EQ(got.err, "ERROR: cannot read \"" + folder.file("south.fed") + "\": No such file or directory\n");
     EXPECT_EQ(viewText(View), before);
 }
 

@@ -101,8 +101,8 @@ TEST(Project, CreateMakesFoldersAndKeys)
 }
 
 // Every refusal leaves the object as it was; only an existing project (a
-// folder with its project file) or a file of the name print the fixed
-// "Project already exists" line.
+// folder with its project file) prints the fixed "Project already exists"
+// line.
 TEST(Project, CreateRefusals)
 {
     frame_test::WorkingFolder cwd;
@@ -128,7 +128,7 @@ TEST(Project, CreateRefusals)
         {"dot", " . ", base, prefix + "." + oneFolder},
         {"dot dot", "..", base, prefix + ".." + oneFolder},
         {"exists", "taken", base, "ERROR: Project already exists\n"},
-        {"a file of the name", "plain", base, "ERROR: Project already exists\n"},
+        {"a file of the name", "plain", base, prefix + "plain\": \"" + base + "/plain\" is not a folder\n"},
         {"no project path", "new", base + "/missing",
          prefix + "new\": cannot enter \"" + base + "/missing\": No such file or directory\n"},
         {"name a file cannot hold", "bad\xff", base, ""},  // the save's own line, checked below

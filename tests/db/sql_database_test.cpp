@@ -14,6 +14,8 @@
 
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -113,7 +115,7 @@ TEST(SqlScript, QuoteAndCommentRules)
         auto out = capture([&] { result = s.db.importSqlFile(s.script(c.text)); });
         EXPECT_EQ(result, c.result) << c.label;
         EXPECT_EQ(out.out, "") << c.label;
-        EXPECT_EQ(out.err, c.result ? "" : "Error executing statement\n") << c.label;
+        EXPECT_EQ(out.err, "") << c.label << ": a failed statement is the caller's to say";
         EXPECT_EQ(s.values(), c.rows) << c.label;
     }
 }
@@ -129,7 +131,8 @@ TEST(SqlScript, MessagesOfFileAndFailure)
         auto missing = capture([&] { result = s.db.importSqlFile("~/nope.sql"); });
         EXPECT_FALSE(result);
         EXPECT_EQ(missing.out, "");
-        EXPECT_EQ(missing.err, "SQL file ~/nope.sql does not exist\n");
+        EXPECT_EQ(missing.err, "ERROR: cannot read SQL file \"" + vek_test::homeDir().string() +
+                                   "/nope.sql\": No such file or directory\n");
 
         auto found = capture([&] { result = s.db.importSqlFile("~/home-script.sql"); });
         EXPECT_TRUE(result);
@@ -140,27 +143,68 @@ TEST(SqlScript, MessagesOfFileAndFailure)
         auto failed = capture([&] { result = s.db.importSqlFile(bad); });
         EXPECT_FALSE(result);
         EXPECT_EQ(failed.out, verbose ? "Executing SQL file " + bad + "\nno such table: nope [#1]\n" : "");
-        EXPECT_EQ(failed.err, "Error executing statement\n");
+        EXPECT_EQ(failed.err, "");
         EXPECT_EQ(s.db.ErrorText, "no such table: nope [#1]");
     }
     EXPECT_EQ(s.values(), (Rows{"h", "h"}));
+}
+
+// Whatever stands at a script's name instead of a file is named with its
+// reason, in one line, and nothing is run; a pipe is not opened, so the
+// runner cannot wait for a writer. The build's sql_script says no more than
+// that line.
+TEST(SqlScript, AScriptThatCannotBeReadIsNamedWithItsReason)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("folder.sql"));
+    std::filesystem::create_symlink(dir.file("loop.sql"), dir.file("loop.sql"));
+    ASSERT_EQ(mkfifo(dir.file("pipe.sql").c_str(), 0600), 0);
+    const struct {
+        const char* label;
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {"missing", dir.file("nope.sql"), "No such file or directory"},
+        {"a folder", dir.file("folder.sql"), "it is a folder"},
+        {"a pipe", dir.file("pipe.sql"), "it is not a regular file"},
+        {"a device", "/dev/null", "it is not a regular file"},
+        {"a link to itself", dir.file("loop.sql"), "Too many levels of symbolic links"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string line = "cannot read SQL file \"" + c.path + "\": " + c.reason + "\n";
+        for (bool verbose : {false, true}) {
+            VerboseGuard guard(verbose);
+            ScriptDb s;
+            bool result = true;
+            const auto out = capture([&] { result = s.db.importSqlFile(c.path); });
+            EXPECT_FALSE(result);
+            EXPECT_EQ(out.out, "");
+            EXPECT_EQ(out.err, "ERROR: " + line);
+            EXPECT_EQ(s.db.ErrorText, "");
+        }
+        const std::string database = dir.file("built.db");
+        const std::string err = dir.file("err.txt");
+        const std::string command = std::string(VEK_BINARY_DIR) + "/bin/sql_script '" + database + "' '" + c.path +
+                                    "' 2>'" + err + "' </dev/null";
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+        EXPECT_EQ(vek_test::readFile(err), "ERROR: " + line);
+        EXPECT_FALSE(std::filesystem::exists(database));
+    }
 }
 
 TEST(SqlScript, WithoutAnOpenDatabaseTheFirstStatementFails)
 {
     VerboseGuard verbose(false);
     TempDir dir;
-    const struct {
-        const char* text;
-        const char* line;
-    } cases[] = {{"SELECT 1;", "Error executing query\n"}, {"CREATE TABLE x (a);", "Error executing statement\n"}};
-    for (const auto& c : cases) {
+    for (const char* text : {"SELECT 1;", "CREATE TABLE x (a);"}) {
         SQLite3 db;
-        writeFile(dir.file("a.sql"), c.text);
+        writeFile(dir.file("a.sql"), text);
         bool result = true;
         auto out = capture([&] { result = db.importSqlFile(dir.file("a.sql")); });
-        EXPECT_FALSE(result) << c.text;
-        EXPECT_EQ(out.err, c.line) << c.text;
+        EXPECT_FALSE(result) << text;
+        EXPECT_EQ(out.err, "") << text;
     }
 }
 
@@ -189,7 +233,7 @@ TEST(SqlScript, AQueryFailingOnARowStopsTheScript)
         result = s.db.importSqlFile(s.script("SELECT abs(-9223372036854775807 - 1);\nINSERT INTO t VALUES ('after');"));
     });
     EXPECT_FALSE(result);
-    EXPECT_EQ(out.err, "Error executing query\n");
+    EXPECT_EQ(out.err, "");
     EXPECT_EQ(s.db.ErrorText, "integer overflow [#1]");
     EXPECT_EQ(s.values(), Rows{});
 }
@@ -199,20 +243,17 @@ TEST(SqlScript, AQueryFailingOnARowStopsTheScript)
 TEST(SqlScript, AFailureRollsBackTheCallersTransaction)
 {
     VerboseGuard verbose(false);
-    const char* statement = "Error executing statement\n";
-    const char* query = "Error executing query\n";
     const struct {
         bool transaction;
         const char* failing;
-        const char* line;
         const char* error;
         Rows rows;
     } cases[] = {
-        {true, "INSERT INTO nope VALUES ('second');", statement, "no such table: nope [#1]", {}},
-        {false, "INSERT INTO nope VALUES ('second');", statement, "no such table: nope [#1]", {"first"}},
-        {true, "SELECT * FROM nope;", query, "no such table: nope [#1]", {}},
-        {false, "SELECT * FROM nope;", query, "no such table: nope [#1]", {"first"}},
-        {true, "SELECT abs(-9223372036854775807 - 1);", query, "integer overflow [#1]", {}},
+        {true, "INSERT INTO nope VALUES ('second');", "no such table: nope [#1]", {}},
+        {false, "INSERT INTO nope VALUES ('second');", "no such table: nope [#1]", {"first"}},
+        {true, "SELECT * FROM nope;", "no such table: nope [#1]", {}},
+        {false, "SELECT * FROM nope;", "no such table: nope [#1]", {"first"}},
+        {true, "SELECT abs(-9223372036854775807 - 1);", "integer overflow [#1]", {}},
     };
     for (const auto& c : cases) {
         ScriptDb s;
@@ -223,7 +264,7 @@ TEST(SqlScript, AFailureRollsBackTheCallersTransaction)
         bool result = true;
         auto out = capture([&] { result = s.db.importSqlFile(path); });
         EXPECT_FALSE(result) << c.failing;
-        EXPECT_EQ(out.err, c.line) << c.failing;
+        EXPECT_EQ(out.err, "") << c.failing;
         EXPECT_FALSE(s.db.InTransaction) << c.failing;
         EXPECT_EQ(s.db.ErrorText, c.error) << c.failing << ", transaction " << c.transaction;
         EXPECT_EQ(s.values(), c.rows) << c.failing << ", transaction " << c.transaction;

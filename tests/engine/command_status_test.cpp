@@ -439,12 +439,7 @@ TEST(CommandStatus, ASaveThatFailedIsSaidOnceUnlessTheSettingsChangedSince)
         std::string lines;
         for (int i = 0; i < c.lines; ++i)
             lines += "ERROR: cannot write \"" + home.file(c.file) + "\": File too large\n";
-        // The project's folder is named as the program composes it, the
-        // work folder's path and "/projects": one slash doubled.
-        std::string err = run.err;
-        for (auto at = err.find("//"); at != std::string::npos; at = err.find("//"))
-            err.erase(at, 1);
-        EXPECT_EQ(err, lines);
+        EXPECT_EQ(run.err, lines);
         EXPECT_EQ(run.status, 1);
     }
 }

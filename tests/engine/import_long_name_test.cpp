@@ -1,7 +1,7 @@
 // Import names near the longest name the studbooks folder takes, through the
 // program: a name whose studbook, lock file, or the journal SQLite keeps
-// beside the studbook would not fit is refused at once, in one line naming
-// that file, with nothing made; a name whose files all fit imports, and its
+// beside the studbook would not fit is refused at once, in one line quoting
+// that file's name, with nothing made; a name whose files all fit imports, and its
 // studbook can be written to afterwards.
 #include "engine/engine_support.h"
 
@@ -77,8 +77,9 @@ TEST_F(ImportLongName, ANameTooLongForItsFilesIsRefusedAtOnceLeavingNothing)
         const std::string studbooksBefore = vek_test::folderNames(studbooks_);
         const ProgramRun run = vek_test::runScript(home_.path().string(), "import sparks '" + name + "'\n");
         EXPECT_EQ(run.status, 1) << c.bytes;
+        // The name is quoted, as it is the name's bytes that are counted.
         EXPECT_EQ(run.err, "ERROR: cannot import SPARKS studbook \"" + name + "\": the name is too long: \"" +
-                               (studbooks_ / tooLong).string() + "\" would have " + std::to_string(tooLong.size()) +
+                               tooLong + "\" would have " + std::to_string(tooLong.size()) +
                                " bytes, the folder takes at most " + std::to_string(kNameLimit) + "\n")
             << c.bytes;
         EXPECT_EQ(run.out.find("done"), std::string::npos) << c.bytes << ": " << run.out;

@@ -123,7 +123,12 @@ TEST(InputPipes, EveryRunEndsAtOnceAsWithoutThatInput)
          staysAPipe("vek/projects/projects.xml")},
         {"a pipe as the deme list",
          {"vek/projects/tiger/views/dl.fed"}, "load location \"dl\" \"region\"\n", {"-p", "tiger"}, {}, 1, "",
-         "Could not open {home}/vek/projects/tiger/views/dl.fed\n", staysAPipe("vek/projects/tiger/views/dl.fed")},
+         "ERROR: cannot read \"{home}/vek/projects/tiger/views/dl.fed\": it is not a regular file\n",
+         staysAPipe("vek/projects/tiger/views/dl.fed")},
+        {"a pipe as a view file",
+         {"vek/projects/tiger/views/v.view"}, "load view \"v\"\n", {"-p", "tiger"}, {}, 1, "",
+         "ERROR: cannot load view \"{home}/vek/projects/tiger/views/v.view\": it is not a regular file\n",
+         staysAPipe("vek/projects/tiger/views/v.view")},
         {"a pipe as the syntax file",
          {"bundle/Resources/veksyntax.txt"}, "help \"set\"\n", {"-v"}, {{"VEK_APP_DIR", "{home}/bundle/"}}, 0,
          "Syntax:\nDid not find syntax information\nBye\n", "", staysAPipe("bundle/Resources/veksyntax.txt")},
@@ -136,7 +141,7 @@ TEST(InputPipes, EveryRunEndsAtOnceAsWithoutThatInput)
                            ".DBF\nConverting xBase table " + table + "\n";
              return tables;
          }(),
-         "ERROR: cannot run script \"{home}/bundle/Resources/sql/sparks/sparks_index.sql\": it cannot be read\n",
+         "ERROR: cannot read SQL file \"{home}/bundle/Resources/sql/sparks/sparks_index.sql\": it is not a regular file\n",
          [](const std::string& home) { EXPECT_FALSE(fs::exists(home + "/vek/studbooks/leopard.studbook")); }},
     };
     for (const PipeCase& c : cases) {

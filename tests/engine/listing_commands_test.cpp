@@ -139,7 +139,7 @@ TEST(ListingCommands, SettingsListings)
     EXPECT_EQ(run.err, "");
 
     const auto config = runScript(home.path(), "list configuration\n", {"-v"});
-    const std::string lines[] = {"\n[ SYSTEM ]\n", "\nProject path         " + home.file("vek//projects") + "\n",
+    const std::string lines[] = {"\n[ SYSTEM ]\n", "\nProject path         " + home.file("vek/projects") + "\n",
                                  "\nWork path            " + home.file("vek/") + "\n"};
     for (const std::string& line : lines)
         EXPECT_NE(config.out.find(line), std::string::npos) << line << config.out;

@@ -168,20 +168,25 @@ TEST(OutputFiles, AReportOrExportThatCannotBeMadeIsNamed)
     fs::create_directories(exports);
     const struct {
         const char* label;
+        const char* command;
         std::string reportPath;
         std::string exportPath;
         std::string err;
     } cases[] = {
-        {"report", plain + "/reports", exports,
+        {"report", "compute census", plain + "/reports", exports,
          "ERROR: Cannot create report file \"" + plain + "/reports/census-all.xml\": Not a directory\n"},
-        {"export", reports, plain + "/export",
+        {"export", "compute census", reports, plain + "/export",
          "ERROR: cannot write \"" + plain + "/export/census-all.csv\": Not a directory\n"},
+        {"field export", "export fields", reports, plain + "/export",
+         "ERROR: cannot write \"" + plain + "/export/animal_data.csv\": Not a directory\n"},
+        {"pedigree export", "export pedigree", reports, plain + "/export",
+         "ERROR: cannot write \"" + plain + "/export/pedigree.csv\": Not a directory\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         const vek_test::ProgramRun run = home.run("set project \"REPORT_PATH\" \"" + c.reportPath +
                                                   "\"\nset project \"EXPORT_PATH\" \"" + c.exportPath +
-                                                  "\"\ncompute census\n");
+                                                  "\"\n" + c.command + "\n");
         EXPECT_EQ(run.err, c.err);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(readFile(plain), "mine");

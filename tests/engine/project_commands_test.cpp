@@ -29,7 +29,7 @@ using vek_test::TempDir;
 using vek_test::writeProject;
 
 // The folder PROJECT_PATH names by default (the work folder ends in "/").
-std::string projects(const TempDir& home) { return home.path().string() + "/vek//projects"; }
+std::string projects(const TempDir& home) { return home.path().string() + "/vek/projects"; }
 
 std::string key(const std::string& name, const std::string& value)
 {
@@ -325,6 +325,39 @@ TEST(ProjectCommands, CreateSavesTheOpenProjectFirstAndRefusesAnExistingOne)
     EXPECT_TRUE(holds(home.file("vek/projects/a/a.project"), key("K", "x")));
 }
 
+// A name taken by something that is no folder is no project: create names
+// what is there and why it cannot be the project's folder, and leaves it.
+TEST(ProjectCommands, CreateNamesWhatTakesTheProjectsNameWhenItIsNoFolder)
+{
+    const struct {
+        const char* label;
+        void (*make)(const std::string& path);
+        const char* why;
+    } cases[] = {
+        {"a pipe", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, "is not a folder"},
+        {"a file", [](const std::string& path) { vek_test::writeFile(path, "mine"); }, "is not a folder"},
+        {"a link to a folder",
+         [](const std::string& path) {
+             fs::create_directory(path + ".real");
+             fs::create_directory_symlink(path + ".real", path);
+         },
+         "is a symbolic link"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir home;
+        ASSERT_EQ(vek_test::runProgram(home.path(), {"-h"}).status, 0);
+        const std::string taken = home.file("vek/projects/tiger");
+        c.make(taken);
+        const auto run = runScript(home.path(), "create project \"tiger\"\nget project name\n");
+        EXPECT_EQ(run.err, "ERROR: cannot create project \"tiger\": \"" + taken + "\" " + c.why + "\n");
+        EXPECT_EQ(run.out, "\n") << "no project is open";
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(fs::exists(fs::symlink_status(taken)));
+        EXPECT_FALSE(fs::exists(taken + "/tiger.project"));
+    }
+}
+
 // A folder that holds a settings file opening its name would find is a
 // project, whichever of the two names the file has: create refuses it and
 // writes nothing, so no second file is made beside it that opening the name
@@ -513,7 +546,7 @@ TEST(ProjectCommands, ReadingADamagedSettingsFileAgainFailsAndKeepsTheSettingsIn
          "get configuration \"K\"", "save configuration", "Library/Application Support/vek/config.xml",
          "; repair or remove it"},
         {"project", "load project \"tiger\" set project \"K\" \"in force\"", "load project current",
-         "get project \"K\"", "save project", "vek//projects/tiger/tiger.project", ""},
+         "get project \"K\"", "save project", "vek/projects/tiger/tiger.project", ""},
     };
     for (const auto& c : cases) {
         TempDir home;

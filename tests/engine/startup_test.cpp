@@ -137,7 +137,7 @@ TEST(Startup, DefaultsNameTheBundleTheWorkFolderAndTheDocumentOpener)
     const std::string opener = jx_lib::defaultDocumentOpener();
     // The browser is the bundle's renderer; editor and PDF viewer the desktop's opener.
     const auto rest = [&](const std::string& bundle) {
-        return h + "/vek//projects\n" + h + "/vek/\n" + bundle + "/bin/vekopen\n" + opener + "\n" + opener +
+        return h + "/vek/projects\n" + h + "/vek/\n" + bundle + "/bin/vekopen\n" + opener + "\n" + opener +
                "\nsyntax\n~/ISISdosbox/SPARKS\nFALSE\n";
     };
     const std::string built = VEK_BINARY_DIR;

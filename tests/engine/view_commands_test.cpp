@@ -372,7 +372,7 @@ TEST(ViewCommands, ViewFilesAreSavedListedAndLoaded)
                                "load view \"nothing\" get sex\n",
                                {"-v"});
     EXPECT_EQ(run.out, "Available views:\n\nAvailable views:\nfemales.view\nmales.view\n\nmale\n15\nmale\nBye\n");
-    EXPECT_EQ(run.err, "ERROR: cannot load view \"" + views + "/nothing.view\": the file cannot be read\n");
+    EXPECT_EQ(run.err, "ERROR: cannot load view \"" + views + "/nothing.view\": No such file or directory\n");
 }
 
 // A view's file name may be as long as the folder takes: the part file it
@@ -544,7 +544,7 @@ TEST_F(LeopardView, AMissingDemeListIsReported)
 {
     const auto out = run("clear location view load location \"east\" \"SUBREGION\" get location view");
     EXPECT_EQ(out.out, "\n");
-    EXPECT_EQ(out.err, "Could not open " + viewFolder() + "/east.fed\n");
+    EXPECT_EQ(out.err, "ERROR: cannot read \"" + viewFolder() + "/east.fed\": No such file or directory\n");
 }
 
 TEST_F(LeopardView, DemeListsAreListedFromTheProjectsViewFolder)

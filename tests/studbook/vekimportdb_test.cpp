@@ -477,7 +477,7 @@ TEST_F(ImportTest, FailedImportsLeaveNoNewFile)
          [](ImportTest& t) { vek_test::writeFile(t.copyScripts() + "/sparks_site.sql", "CREATE TABLE x (;\n"); },
          "ERROR: cannot run script \"{scripts}/sparks_site.sql\": "},
         {"missing setup script", [](ImportTest& t) { fs::remove(t.copyScripts() + "/sparks_view.sql"); },
-         "ERROR: cannot run script \"{scripts}/sparks_view.sql\": it cannot be read\n"},
+         "ERROR: cannot read SQL file \"{scripts}/sparks_view.sql\": No such file or directory\n"},
         {"damaged dBase table",
          [](ImportTest& t) {
              const std::string path = (t.dir.path() / kStudbook / "MOVES.DBF").string();
@@ -758,7 +758,9 @@ TEST_F(ImportTest, UnopenableDatabaseIsSaid)
     bool ok = true;
     const Captured got = capture([&] { ok = import.convertSPARKS(); });
     EXPECT_FALSE(ok);
-    EXPECT_EQ(got.err, "ERROR: Could not open no-such-folder/leopard.studbook\n");
+    EXPECT_EQ(got.err, "ERROR: cannot import SPARKS studbook \"" + kStudbook + "\": cannot write \"" +
+                           (studbookDir() / "no-such-folder/.leopard.studbook.lock").string() +
+                           "\": No such file or directory\n");
 }
 
 // The tables no studbook can be made without are named before anything is
