@@ -143,7 +143,15 @@ bool big5Pair(std::uint32_t pointer, std::string& out)
     return false;
 }
 
-void decodeBig5(std::string_view bytes, std::string& out)
+// What a double-byte decoder does with a byte that is not a pair's trail.
+enum class single_byte { letter, lead, error };
+
+// The loop big5, shift_jis and euc-kr share: a lead byte waits for its
+// trail, and a pair that gives no letter (pairLetters false) is an error
+// whose trail, when ASCII, is read again as itself. single(byte, code) says
+// what a byte outside a pair is, its letter in code.
+template <typename Single, typename Pair>
+void decodeDoubleByte(std::string_view bytes, std::string& out, Single single, Pair pairLetters)
 {
     ByteQueue queue(bytes);
     int lead = 0;
@@ -157,30 +165,50 @@ void decodeBig5(std::string_view bytes, std::string& out)
         if (lead != 0) {
             const int first = lead;
             lead = 0;
-            char32_t code = 0;
-            if (inRange(byte, 0x40, 0x7E) || inRange(byte, 0xA1, 0xFE)) {
-                const int offset = byte < 0x7F ? 0x40 : 0x62;
-                const auto pointer = static_cast<std::uint32_t>((first - 0x81) * 157 + byte - offset);
-                if (big5Pair(pointer, out))
-                    continue;
-                code = cjkIndexLetter(cjk_index::big5, pointer);
-            }
-            if (code) {
-                letter(out, code);
+            if (pairLetters(first, byte, out))
                 continue;
-            }
             if (isAscii(byte))
                 queue.prepend(byte);
             error(out);
             continue;
         }
-        if (isAscii(byte))
-            letter(out, static_cast<char32_t>(byte));
-        else if (inRange(byte, 0x81, 0xFE))
-            lead = byte;
-        else
-            error(out);
+        char32_t code = 0;
+        switch (single(byte, code)) {
+        case single_byte::letter: letter(out, code); break;
+        case single_byte::lead: lead = byte; break;
+        case single_byte::error: error(out); break;
+        }
     }
+}
+
+// ASCII as itself and every lead 0x81 to 0xFE: big5's and euc-kr's single bytes.
+single_byte asciiOrLead(int byte, char32_t& code)
+{
+    if (isAscii(byte)) {
+        code = static_cast<char32_t>(byte);
+        return single_byte::letter;
+    }
+    return inRange(byte, 0x81, 0xFE) ? single_byte::lead : single_byte::error;
+}
+
+// Appends the index's letter for pointer; false where the index has none.
+bool indexLetter(cjk_index index, std::uint32_t pointer, std::string& out)
+{
+    const char32_t code = cjkIndexLetter(index, pointer);
+    if (code)
+        letter(out, code);
+    return code != 0;
+}
+
+void decodeBig5(std::string_view bytes, std::string& out)
+{
+    decodeDoubleByte(bytes, out, asciiOrLead, [](int first, int byte, std::string& letters) {
+        if (!inRange(byte, 0x40, 0x7E) && !inRange(byte, 0xA1, 0xFE))
+            return false;
+        const int offset = byte < 0x7F ? 0x40 : 0x62;
+        const auto pointer = static_cast<std::uint32_t>((first - 0x81) * 157 + byte - offset);
+        return big5Pair(pointer, letters) || indexLetter(cjk_index::big5, pointer, letters);
+    });
 }
 
 void decodeEucJp(std::string_view bytes, std::string& out)
@@ -335,83 +363,38 @@ void decodeIso2022Jp(std::string_view bytes, std::string& out)
 
 void decodeShiftJis(std::string_view bytes, std::string& out)
 {
-    ByteQueue queue(bytes);
-    int lead = 0;
-    for (;;) {
-        const int byte = queue.read();
-        if (byte == kEnd) {
-            if (lead != 0)
-                error(out);
-            return;
+    const auto single = [](int byte, char32_t& code) {
+        if (isAscii(byte) || byte == 0x80) {
+            code = static_cast<char32_t>(byte);
+            return single_byte::letter;
         }
-        if (lead != 0) {
-            const int first = lead;
-            lead = 0;
-            char32_t code = 0;
-            if (inRange(byte, 0x40, 0x7E) || inRange(byte, 0x80, 0xFC)) {
-                const int offset = byte < 0x7F ? 0x40 : 0x41;
-                const int leadOffset = first < 0xA0 ? 0x81 : 0xC1;
-                const auto pointer = static_cast<std::uint32_t>((first - leadOffset) * 188 + byte - offset);
-                // The user-defined rows: the private use area, not the index.
-                if (pointer >= 8836 && pointer <= 10715) {
-                    letter(out, 0xE000 - 8836 + pointer);
-                    continue;
-                }
-                code = cjkIndexLetter(cjk_index::jis0208, pointer);
-            }
-            if (code) {
-                letter(out, code);
-                continue;
-            }
-            if (isAscii(byte))
-                queue.prepend(byte);
-            error(out);
-            continue;
+        if (inRange(byte, 0xA1, 0xDF)) {
+            code = static_cast<char32_t>(0xFF61 - 0xA1 + byte);
+            return single_byte::letter;
         }
-        if (isAscii(byte) || byte == 0x80)
-            letter(out, static_cast<char32_t>(byte));
-        else if (inRange(byte, 0xA1, 0xDF))
-            letter(out, static_cast<char32_t>(0xFF61 - 0xA1 + byte));
-        else if (inRange(byte, 0x81, 0x9F) || inRange(byte, 0xE0, 0xFC))
-            lead = byte;
-        else
-            error(out);
-    }
+        return inRange(byte, 0x81, 0x9F) || inRange(byte, 0xE0, 0xFC) ? single_byte::lead : single_byte::error;
+    };
+    decodeDoubleByte(bytes, out, single, [](int first, int byte, std::string& letters) {
+        if (!inRange(byte, 0x40, 0x7E) && !inRange(byte, 0x80, 0xFC))
+            return false;
+        const int offset = byte < 0x7F ? 0x40 : 0x41;
+        const int leadOffset = first < 0xA0 ? 0x81 : 0xC1;
+        const auto pointer = static_cast<std::uint32_t>((first - leadOffset) * 188 + byte - offset);
+        // The user-defined rows: the private use area, not the index.
+        if (pointer >= 8836 && pointer <= 10715) {
+            letter(letters, 0xE000 - 8836 + pointer);
+            return true;
+        }
+        return indexLetter(cjk_index::jis0208, pointer, letters);
+    });
 }
 
 void decodeEucKr(std::string_view bytes, std::string& out)
 {
-    ByteQueue queue(bytes);
-    int lead = 0;
-    for (;;) {
-        const int byte = queue.read();
-        if (byte == kEnd) {
-            if (lead != 0)
-                error(out);
-            return;
-        }
-        if (lead != 0) {
-            const int first = lead;
-            lead = 0;
-            char32_t code = 0;
-            if (inRange(byte, 0x41, 0xFE))
-                code = cjkIndexLetter(cjk_index::euc_kr, static_cast<std::uint32_t>((first - 0x81) * 190 + byte - 0x41));
-            if (code) {
-                letter(out, code);
-                continue;
-            }
-            if (isAscii(byte))
-                queue.prepend(byte);
-            error(out);
-            continue;
-        }
-        if (isAscii(byte))
-            letter(out, static_cast<char32_t>(byte));
-        else if (inRange(byte, 0x81, 0xFE))
-            lead = byte;
-        else
-            error(out);
-    }
+    decodeDoubleByte(bytes, out, asciiOrLead, [](int first, int byte, std::string& letters) {
+        return inRange(byte, 0x41, 0xFE) &&
+               indexLetter(cjk_index::euc_kr, static_cast<std::uint32_t>((first - 0x81) * 190 + byte - 0x41), letters);
+    });
 }
 
 } // namespace
