@@ -54,8 +54,8 @@ public:
     // folder of ~/vek/projects gets one: a project kept elsewhere is not on
     // the report page. True when written, when no project is named, for a
     // project kept elsewhere, and, the index left as it is, when REPORT_PATH
-    // is empty or the report folder cannot be listed (after the listing's
-    // line); false when the
+    // is empty; false, the index left as it is, when the report folder
+    // cannot be listed (after the listing's line, said once), and when the
     // index cannot be written, the earlier one kept: after
     // `cannot write "<file>": it is a folder` or `...: it is not a regular
     // file` when such a thing stands in its place (left as it is, never
