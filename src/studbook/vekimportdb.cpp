@@ -157,7 +157,8 @@ ImportSPARKS::ImportSPARKS()
 
 ImportSPARKS::~ImportSPARKS() = default;
 
-bool ImportSPARKS::convertTable(const std::string& file, const std::string& found, bool last)
+bool ImportSPARKS::convertTable(const std::string& file, const std::string& found, bool last,
+                                const std::string& studbook)
 {
     // The table keeps its own name in the statements, the script and every
     // line, whatever the case of its file.
@@ -192,7 +193,7 @@ bool ImportSPARKS::convertTable(const std::string& file, const std::string& foun
     close();
     if (script.empty())
         return false;
-    const bool ran = runScript(database, script, target_);
+    const bool ran = runScript(database, script, studbook);
     std::error_code ignored;
     fs::remove(script, ignored);  // a whole table's text; the folder goes at the end anyway
     return ran;
@@ -209,7 +210,6 @@ bool ImportSPARKS::convertSPARKS()
         database.DatabaseName = studbookName + ".studbook";
     const std::string file = database.DatabaseName;
     const std::string target = database.databasePath(file);
-    target_ = target;
     // A studbook whose lock file the folder cannot name could not be
     // imported, and one without room for SQLite's journal beside it could
     // never be written to again: refused before anything is made.
@@ -296,7 +296,7 @@ bool ImportSPARKS::convertSPARKS()
 
     impossibleDates_.clear();
     for (std::size_t i = 0; i < tables.size(); ++i)
-        if (jx_lib::interrupted() || !convertTable(tables[i], found[i], i + 1 == tables.size()))
+        if (jx_lib::interrupted() || !convertTable(tables[i], found[i], i + 1 == tables.size(), target))
             return fail();
     if (!import_notes::saveImpossibleDates(database, impossibleDates_))
         return fail();

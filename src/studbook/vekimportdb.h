@@ -79,13 +79,13 @@ public:
 
 private:
     // Converts one dBase table, `file` by its name and `found` the name of
-    // its file in the folder ("" when missing), and runs its table script;
-    // false when the whole import must stop. The file may be missing unless
-    // it is the last.
-    bool convertTable(const std::string& file, const std::string& found, bool last);
+    // its file in the folder ("" when missing), and runs its table script
+    // into the studbook being built, whose final path is `studbook`; false
+    // when the whole import must stop. The file may be missing unless it is
+    // the last.
+    bool convertTable(const std::string& file, const std::string& found, bool last, const std::string& studbook);
 
     std::vector<jx_lib::impossible_date> impossibleDates_;  // of every table converted so far
-    std::string target_;  // the studbook's full path, which a failure of its file names; "" before convertSPARKS
 };
 
 } // namespace vek

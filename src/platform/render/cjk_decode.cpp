@@ -56,6 +56,24 @@ bool isAscii(int byte) { return inRange(byte, 0x00, 0x7F); }
 void letter(std::string& out, char32_t code) { appendUtf8(out, code); }
 void error(std::string& out) { appendUtf8(out, kReplacement); }
 
+// Appends the index's letter for pointer; false where the index has none.
+bool indexLetter(cjk_index index, std::uint32_t pointer, std::string& out)
+{
+    const char32_t code = cjkIndexLetter(index, pointer);
+    if (code)
+        letter(out, code);
+    return code != 0;
+}
+
+// A lead and trail that gave no letter are an error; the trail, when it is
+// ASCII, is read again as itself.
+void pairFailed(int trail, ByteQueue& queue, std::string& out)
+{
+    if (isAscii(trail))
+        queue.prepend(trail);
+    error(out);
+}
+
 void decodeGb18030(std::string_view bytes, std::string& out)
 {
     ByteQueue queue(bytes);
@@ -102,18 +120,11 @@ void decodeGb18030(std::string_view bytes, std::string& out)
             }
             const int lead = first;
             first = 0;
-            char32_t code = 0;
-            if (inRange(byte, 0x40, 0x7E) || inRange(byte, 0x80, 0xFE)) {
-                const int offset = byte < 0x7F ? 0x40 : 0x41;
-                code = cjkIndexLetter(cjk_index::gb18030, static_cast<std::uint32_t>((lead - 0x81) * 190 + byte - offset));
-            }
-            if (code) {
-                letter(out, code);
+            const int offset = byte < 0x7F ? 0x40 : 0x41;
+            if ((inRange(byte, 0x40, 0x7E) || inRange(byte, 0x80, 0xFE)) &&
+                indexLetter(cjk_index::gb18030, static_cast<std::uint32_t>((lead - 0x81) * 190 + byte - offset), out))
                 continue;
-            }
-            if (isAscii(byte))
-                queue.prepend(byte);
-            error(out);
+            pairFailed(byte, queue, out);
             continue;
         }
         if (isAscii(byte))
@@ -165,11 +176,8 @@ void decodeDoubleByte(std::string_view bytes, std::string& out, Single single, P
         if (lead != 0) {
             const int first = lead;
             lead = 0;
-            if (pairLetters(first, byte, out))
-                continue;
-            if (isAscii(byte))
-                queue.prepend(byte);
-            error(out);
+            if (!pairLetters(first, byte, out))
+                pairFailed(byte, queue, out);
             continue;
         }
         char32_t code = 0;
@@ -189,15 +197,6 @@ single_byte asciiOrLead(int byte, char32_t& code)
         return single_byte::letter;
     }
     return inRange(byte, 0x81, 0xFE) ? single_byte::lead : single_byte::error;
-}
-
-// Appends the index's letter for pointer; false where the index has none.
-bool indexLetter(cjk_index index, std::uint32_t pointer, std::string& out)
-{
-    const char32_t code = cjkIndexLetter(index, pointer);
-    if (code)
-        letter(out, code);
-    return code != 0;
 }
 
 void decodeBig5(std::string_view bytes, std::string& out)
@@ -236,18 +235,12 @@ void decodeEucJp(std::string_view bytes, std::string& out)
         if (lead != 0) {
             const int first = lead;
             lead = 0;
-            char32_t code = 0;
-            if (inRange(first, 0xA1, 0xFE) && inRange(byte, 0xA1, 0xFE))
-                code = cjkIndexLetter(jis0212 ? cjk_index::jis0212 : cjk_index::jis0208,
-                                      static_cast<std::uint32_t>((first - 0xA1) * 94 + byte - 0xA1));
+            const cjk_index index = jis0212 ? cjk_index::jis0212 : cjk_index::jis0208;
             jis0212 = false;
-            if (code) {
-                letter(out, code);
+            if (inRange(first, 0xA1, 0xFE) && inRange(byte, 0xA1, 0xFE) &&
+                indexLetter(index, static_cast<std::uint32_t>((first - 0xA1) * 94 + byte - 0xA1), out))
                 continue;
-            }
-            if (isAscii(byte))
-                queue.prepend(byte);
-            error(out);
+            pairFailed(byte, queue, out);
             continue;
         }
         if (isAscii(byte))
