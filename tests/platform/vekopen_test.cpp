@@ -3,7 +3,8 @@
 // never waits on a pipe, a page it is handed but cannot render ends it with
 // status 1 after one line naming the file, and so does an opener that
 // cannot show the page, after one line naming the opener, however the
-// launcher left the child-ended signal.
+// launcher left the child-ended signal. A report's stylesheet reads only
+// beside its report and itself and writes nothing.
 #include "platform/opener_support.h"
 #include "platform/report_pages_support.h"
 #include "support/page_links.h"
