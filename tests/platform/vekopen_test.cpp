@@ -3,7 +3,8 @@
 // never waits on a pipe, a page it is handed but cannot render ends it with
 // status 1 after one line naming the file, and so does an opener that
 // cannot show the page, after one line naming the opener, however the
-// launcher left the child-ended signal.
+// launcher left the child-ended signal. A report's stylesheet reads only
+// beside its report and itself and writes nothing.
 #include "platform/opener_support.h"
 #include "platform/report_pages_support.h"
 #include "support/page_links.h"
@@ -18,6 +19,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <sys/stat.h>
@@ -378,6 +380,163 @@ TEST(Vekopen, APageFolderThatIsALinkRendersFromWhereItIsNamed)
     EXPECT_EQ(vek_test::visitLinkedPages(index),
               (std::set<std::string>{index, projects + "/projects.html", projects + "/p/reports.html",
                                      projects + "/p/reports/census-all.html"}));
+}
+
+// A stylesheet of the given version with the given top-level elements;
+// doctype goes before it.
+std::string stylesheet(const std::string& elements, const std::string& version = "1.0",
+                       const std::string& doctype = "")
+{
+    return "<?xml version=\"1.0\"?>\n" + doctype + "<xsl:stylesheet version=\"" + version +
+           "\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">\n" + elements + "</xsl:stylesheet>\n";
+}
+
+// The stylesheet's template for the page, `shown` inside its body.
+std::string pageTemplate(const std::string& shown)
+{
+    return "<xsl:template match=\"/\"><html><body><p>the page</p>" + shown + "</body></html></xsl:template>\n";
+}
+
+// The process works in the folder while it lives.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const fs::path& folder) : before_(fs::current_path()) { fs::current_path(folder); }
+    ~WorkingFolder()
+    {
+        std::error_code ignored;
+        fs::current_path(before_, ignored);
+    }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+    fs::path before_;  // the working folder until this one
+};
+
+// A report's stylesheet reads only files directly in the folder of the
+// report and the folder of the stylesheet, writes none and reaches no
+// network. What it may not do is refused in one line naming the file; the
+// page is not rendered, nothing is opened and the run ends with status 1.
+// Folders: reports/ (the report r.xml and beside.xml), xsl/ (its
+// stylesheet s.xsl, frame.xsl, data.xml, the link link.xml to the secret
+// and the folder link sub/ to secret/), secret/ (the user's files), and
+// other/ (where a write would go); a relative write would go to the
+// working folder, which vekopen takes from the test: the home, for the
+// test's run.
+TEST(Vekopen, AStylesheetReadsOnlyBesideItsReportAndItselfAndWritesNothing)
+{
+    TempDir home;
+    const std::string h = home.path().string();
+    const std::string page = h + "/reports/r.xml";
+    writePage(page, stylesheetInstruction(h + "/xsl/s.xsl") + "<ANALYSIS><DATA href=\"beside.xml\"/></ANALYSIS>\n");
+    writePage(h + "/reports/beside.xml", "<D>beside the report</D>\n");
+    writePage(h + "/xsl/data.xml", "<D>beside the stylesheet</D>\n");
+    writePage(h + "/xsl/frame.xsl", stylesheet("<xsl:template name=\"frame\">the frame</xsl:template>\n"));
+    writePage(h + "/secret/secret.xml", "<D>the user's secret</D>\n");
+    writePage(h + "/secret/secret.txt", "the user's secret\n");
+    writePage(h + "/secret/evil.xsl", stylesheet("<xsl:template name=\"frame\">the secret</xsl:template>\n"));
+    fs::create_symlink(h + "/secret/secret.xml", h + "/xsl/link.xml");
+    fs::create_directory_symlink(h + "/secret", h + "/xsl/sub");
+    const std::string outside = "\": it is outside the folders of the report and its stylesheet";
+    const std::string noFile = "\": it is no file of this machine";
+    const std::string writesNone = "\": a stylesheet writes no file";
+    const WorkingFolder working(home.path());
+    const std::string secretEntity = "<!DOCTYPE xsl:stylesheet [<!ENTITY secret SYSTEM \"" + h +
+                                     "/secret/secret.txt\">]>\n";
+    const struct {
+        const char* name;
+        std::string sheet;  // s.xsl
+        std::string line;   // the one line said; "" for a page rendered with nothing said
+        std::string shown;  // what the rendered page shows
+    } cases[] = {
+        {"xsl:document elsewhere",
+         stylesheet(pageTemplate("<xsl:document href=\"" + h + "/other/pwned.txt\" method=\"text\">pwned"
+                                                            "</xsl:document>"),
+                    "1.1"),
+         "cannot write \"" + h + "/other/pwned.txt" + writesNone, ""},
+        {"xsl:document beside",
+         stylesheet(pageTemplate("<xsl:document href=\"pwned.txt\" method=\"text\">pwned</xsl:document>"), "1.1"),
+         "cannot write \"" + h + "/pwned.txt" + writesNone, ""},
+        {"document() of a file elsewhere",
+         stylesheet(pageTemplate("<xsl:value-of select=\"document('" + h + "/secret/secret.xml')\"/>")),
+         "cannot read \"" + h + "/secret/secret.xml" + outside, ""},
+        {"document() through ..",
+         stylesheet(pageTemplate("<xsl:value-of select=\"document('../secret/secret.xml')\"/>")),
+         "cannot read \"" + h + "/secret/secret.xml" + outside, ""},
+        {"document() of a link to a file elsewhere",
+         stylesheet(pageTemplate("<xsl:value-of select=\"document('link.xml')\"/>")),
+         "cannot read \"" + h + "/xsl/link.xml" + outside, ""},
+        {"document() through a link to a folder",
+         stylesheet(pageTemplate("<xsl:value-of select=\"document('sub/secret.xml')\"/>")),
+         "cannot read \"" + h + "/xsl/sub/secret.xml" + outside, ""},
+        {"document() of the network",
+         stylesheet(pageTemplate("<xsl:value-of select=\"document('http://127.0.0.1/x.xml')\"/>")),
+         "cannot read \"http://127.0.0.1/x.xml" + noFile, ""},
+        {"document() of a file beside the report",
+         stylesheet(pageTemplate("<xsl:value-of select=\"document(/ANALYSIS/DATA/@href)\"/>")), "",
+         "beside the report"},
+        {"document() of a file beside the stylesheet",
+         stylesheet(pageTemplate("<xsl:value-of select=\"document('data.xml')\"/>")), "", "beside the stylesheet"},
+        {"xsl:import of a file elsewhere",
+         stylesheet("<xsl:import href=\"" + h + "/secret/evil.xsl\"/>\n" +
+                    pageTemplate("<xsl:call-template name=\"frame\"/>")),
+         "cannot read \"" + h + "/secret/evil.xsl" + outside, ""},
+        {"xsl:include of a file elsewhere",
+         stylesheet("<xsl:include href=\"../secret/evil.xsl\"/>\n" +
+                    pageTemplate("<xsl:call-template name=\"frame\"/>")),
+         "cannot read \"" + h + "/secret/evil.xsl" + outside, ""},
+        {"xsl:import of the network",
+         stylesheet("<xsl:import href=\"http://127.0.0.1/frame.xsl\"/>\n" +
+                    pageTemplate("<xsl:call-template name=\"frame\"/>")),
+         "cannot read \"http://127.0.0.1/frame.xsl" + noFile, ""},
+        {"xsl:import of frame.xsl beside",
+         stylesheet("<xsl:import href=\"frame.xsl\"/>\n" + pageTemplate("<xsl:call-template name=\"frame\"/>")), "",
+         "the frame"},
+        {"an entity of a file elsewhere", stylesheet(pageTemplate("&secret;"), "1.0", secretEntity),
+         "cannot read \"" + h + "/secret/secret.txt" + outside, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writePage(h + "/xsl/s.xsl", c.sheet);
+        fs::remove(h + "/reports/r.html");
+        fs::remove(h + "/pwned.txt");
+        fs::remove_all(h + "/other");
+        fs::create_directories(h + "/other");
+        const auto run = runOpener(h, "file:" + page);
+        EXPECT_EQ(run.out, "");
+        if (c.line.empty()) {
+            EXPECT_EQ(run.status, 0);
+            EXPECT_EQ(run.err, "");
+            EXPECT_EQ(run.opened, "1\nfile:" + h + "/reports/r.html\n");
+            EXPECT_NE(readFile(h + "/reports/r.html").find(c.shown), std::string::npos);
+        } else {
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.err, c.line + "\n");
+            EXPECT_EQ(run.opened, "") << "nothing to open";
+            EXPECT_FALSE(fs::exists(h + "/reports/r.html"));
+        }
+        EXPECT_TRUE(fs::is_empty(h + "/other"));
+        EXPECT_FALSE(fs::exists(h + "/pwned.txt"));
+    }
+}
+
+// A linked report's stylesheet reads a file outside its reach: the run
+// stops there with that one line, ends with status 1 and opens nothing,
+// though the index it was handed rendered.
+TEST(Vekopen, ARefusalInALinkedPageEndsTheRun)
+{
+    TempDir home;
+    const std::string xsl = onePageHome(home);
+    const std::string secret = home.file("secret.xml");
+    writePage(secret, "<D>the user's secret</D>\n");
+    writePage(xsl + "/census.xsl",
+              stylesheet(pageTemplate("<xsl:value-of select=\"document('" + secret + "')\"/>")));
+    const auto run = runOpener(home.path().string(), "file:" + home.file("vek/report/index.html"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "cannot read \"" + secret + "\": it is outside the folders of the report and its stylesheet\n");
+    EXPECT_EQ(run.opened, "");
+    EXPECT_FALSE(fs::exists(home.file("vek/projects/p/reports/census-all.html")));
 }
 
 } // namespace

@@ -7,6 +7,9 @@
 // instruction read as libxslt reads it and its href as a URI reference
 // against the page, since libxslt would open it by name; only a stylesheet
 // the page holds itself, which is no file, is left to libxslt to find.
+// The stylesheet is compiled and applied within the reach of the page and
+// its own folder, its transformation confined (render_library_internal.h),
+// and a refusal ends the rendering there.
 #include "platform/render/page_render.h"
 
 #include "platform/render/page_bytes_internal.h"
@@ -331,25 +334,39 @@ bool renderWith(const std::string& xml, const std::string& html, const std::stri
     std::string named;  // the file the instruction names; "" for none
     std::string why;    // why it cannot be used; "" when it can or there is none
     std::string used;   // the file of the stylesheet used
+    std::string home = xml;  // the file whose folder the stylesheet is named in
     xsltStylesheetPtr sheet = nullptr;
     if (!href.empty() && href[0] == '#') {
         // A stylesheet the page holds itself: libxslt finds it in the page.
+        ReadReach reach(xml, home);
         sheet = xsltLoadStylesheetPI(doc);
     } else if (!href.empty()) {
         named = stylesheetFile(href, xml);
         if (named.empty()) {
             named = href;
             why = "it is no file of this machine";
-        } else if ((sheet = loadStylesheet(named, why))) {
-            used = named;
+        } else {
+            ReadReach reach(xml, named);
+            if ((sheet = loadStylesheet(named, why))) {
+                used = named;
+                home = named;
+            }
         }
     }
-    if (!sheet && !fallback.empty()) {
+    if (!sheet && !fallback.empty() && !accessRefused()) {
         if (!why.empty())
             problems.push_back("cannot read \"" + named + "\": " + why);
         std::string ignored;
-        if ((sheet = loadStylesheet(fallback, ignored)))
+        ReadReach reach(xml, fallback);
+        if ((sheet = loadStylesheet(fallback, ignored))) {
             used = fallback;
+            home = fallback;
+        }
+    }
+    // A refusal is the one line said of the page.
+    if (!sheet && accessRefused()) {
+        xmlFreeDoc(doc);
+        return false;
     }
     if (!sheet) {
         xmlFreeDoc(doc);
@@ -362,11 +379,24 @@ bool renderWith(const std::string& xml, const std::string& html, const std::stri
         out->frame = isFile(beside) ? beside.string() : "";
     }
     const char* parameters[] = {"ext", "'html'", nullptr};
-    xmlDocPtr result = xsltApplyStylesheet(sheet, doc, parameters);
+    xmlDocPtr result = nullptr;
+    {
+        ReadReach reach(xml, home);
+        xsltTransformContextPtr context = xsltNewTransformContext(sheet, doc);
+        if (context && confine(context))
+            result = xsltApplyStylesheetUser(sheet, doc, parameters, nullptr, nullptr, context);
+        if (context)
+            xsltFreeTransformContext(context);
+    }
     // The source is done with once transformed, and the page streams from
     // the result into its file, so no more is held at once than the
     // transformation itself needs.
     xmlFreeDoc(doc);
+    if (accessRefused()) {
+        xmlFreeDoc(result);
+        xsltFreeStylesheet(sheet);
+        return false;
+    }
     bool ok = result != nullptr;
     if (!ok) {
         problems.push_back("cannot render \"" + xml + "\": the stylesheet failed");
@@ -457,6 +487,8 @@ private:
                 linked.push_back(xml);
         }
         for (const fs::path& xml : linked) {
+            if (accessRefused())
+                return;
             std::string ignored;
             (void)page(xml, ignored, fallback);
         }
@@ -577,7 +609,9 @@ bool renderPage(const std::string& page, std::string& rendered, std::vector<std:
 {
     LibraryGuard guard(problems);
     Renderer renderer(problems);
-    return renderer.page(fs::path(page), rendered);
+    // A refusal on any page ends the run, so what a stylesheet was kept
+    // from doing is never passed over.
+    return renderer.page(fs::path(page), rendered) && !accessRefused();
 }
 
 } // namespace jx_lib

@@ -15,7 +15,10 @@
 // the renderer at its literal path, only when it is a regular file and
 // without waiting (a pipe is never read), and every page is written whole
 // or not at all through the file layer's part file; no name reaches
-// libxml2 or libxslt, which would read it as a URI.
+// libxml2 or libxslt, which would read it as a URI. A report's stylesheet
+// reads only files in the folder the report is named in and the folder it
+// is named in itself (its imports, includes, document() and entities),
+// writes no file and reaches no network; what it may not do is refused.
 #pragma once
 
 #include <string>
@@ -40,7 +43,10 @@ std::string renderedPath(const std::string& page);
 // no stylesheet that can be read`, followed by the stylesheet and why in
 // parentheses when it names one) or the output fails (`cannot write
 // "<html>": ...`; a failed commit is said by the file layer on standard
-// error instead).
+// error instead). A refused read or write is the last line and the page is
+// not written: `cannot read "<file>": it is outside the folders of the
+// report and its stylesheet`, `cannot read "<uri>": it is no file of this
+// machine`, `cannot write "<file>": a stylesheet writes no file`.
 [[nodiscard]] bool renderXml(const std::string& xml, const std::string& html, std::vector<std::string>& problems);
 
 // Renders the page (XML or HTML) and, following their links, every page
@@ -52,7 +58,8 @@ std::string renderedPath(const std::string& page);
 // the page itself could not be rendered (its lines as renderXml says
 // them); a linked page that fails only adds its lines to problems, and
 // one whose stylesheet cannot be read is rendered through the shared frame
-// after the line `cannot read "<stylesheet>": <why>`.
+// after the line `cannot read "<stylesheet>": <why>`. A refusal on any
+// page (renderXml's lines) renders no further page and gives false.
 [[nodiscard]] bool renderPage(const std::string& page, std::string& rendered, std::vector<std::string>& problems);
 
 } // namespace jx_lib

@@ -23,6 +23,18 @@
 //   opens the literal file the URI names through openInput and hands
 //   libxml2 the descriptor, so no name is decoded by the library, no pipe
 //   is waited on, and nothing is fetched from the network.
+// - A report names its stylesheet, and the stylesheet could otherwise read
+//   every file the user can (its imports, document(), the entities of its
+//   DTD) into a page the browser opens with the network at hand, and write
+//   any file through xsl:document. So the loader reads only files of the
+//   reach, the folders the page and its stylesheet are named in, and
+//   libxslt's security preferences, for the transformation and as the
+//   defaults its compiler checks imports with, forbid every write, every
+//   folder made and the network, and read files through the same check.
+//   A file is of the reach when it is named directly in one of them, with
+//   no "..", and its real folder is that folder's real one, so neither a
+//   ".." nor a symbolic link leads out. The first refusal is the run's
+//   last line: libxslt's own complaints about it would only repeat it.
 #include "platform/render/render_library_internal.h"
 
 #include "platform/render/render_files_internal.h"
@@ -32,27 +44,136 @@
 #include <libxml/parserInternals.h>
 #include <libxml/xmlIO.h>
 #include <libxml/xmlerror.h>
+#include <libxslt/security.h>
 #include <libxslt/xsltutils.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include <unistd.h>
 
 namespace jx_lib {
 namespace {
 
+namespace fs = std::filesystem;
+
 thread_local std::vector<std::string>* collector = nullptr;
 thread_local std::string pending;  // a message's pieces until its line end
 thread_local std::string atWork;   // the file named in messages that name none; "" for none
+// The folders files may be read from, absolute and normal; none: no file.
+thread_local std::vector<std::string> reach;
+thread_local bool refused = false;  // a file, a folder or the network was refused since the guard began
+// The guard's security preferences; null when libxslt could make none.
+thread_local xsltSecurityPrefsPtr rules = nullptr;
 
 xmlExternalEntityLoader previousLoader = nullptr;
+xsltSecurityPrefsPtr previousRules = nullptr;
 
 void say(const std::string& line)
 {
-    if (collector)
+    if (collector && !refused)
         collector->push_back(line);
+}
+
+// Says the refusal, the last line said while the guard lives.
+void refuse(const std::string& line)
+{
+    say(line);
+    refused = true;
+}
+
+// The folder the path is named in, absolute and normal; "" when the path
+// names none.
+std::string namedFolder(const std::string& path)
+{
+    std::error_code error;
+    const fs::path absolute = fs::absolute(fs::path(path), error);
+    if (error || path.empty())
+        return "";
+    return absolute.lexically_normal().parent_path().string();
+}
+
+bool withinReach(const std::string& file)
+{
+    const fs::path path(file);
+    if (std::find(path.begin(), path.end(), fs::path("..")) != path.end())
+        return false;
+    const std::string folder = namedFolder(file);
+    if (folder.empty() || std::find(reach.begin(), reach.end(), folder) == reach.end())
+        return false;
+    std::error_code error;
+    const fs::path real = fs::canonical(path, error);
+    // A path that does not resolve does not open either: its read fails
+    // with the system's reason, as it always has.
+    if (error)
+        return true;
+    const fs::path realFolder = fs::canonical(folder, error);
+    return !error && real.parent_path() == realFolder;
+}
+
+// Refuses the file outside the reach; true when it may be read.
+bool mayRead(const std::string& file)
+{
+    if (refused)
+        return false;
+    if (withinReach(file))
+        return true;
+    refuse("cannot read \"" + file + "\": it is outside the folders of the report and its stylesheet");
+    return false;
+}
+
+int checkRead(xsltSecurityPrefsPtr, xsltTransformContextPtr, const char* path)
+{
+    return mayRead(path ? path : "") ? 1 : 0;
+}
+
+int forbidNetworkRead(xsltSecurityPrefsPtr, xsltTransformContextPtr, const char* url)
+{
+    refuse("cannot read \"" + std::string(url ? url : "") + "\": it is no file of this machine");
+    return 0;
+}
+
+void refuseWrite(const std::string& target)
+{
+    refuse("cannot write \"" + target + "\": a stylesheet writes no file");
+}
+
+int forbidNetworkWrite(xsltSecurityPrefsPtr, xsltTransformContextPtr, const char* url)
+{
+    refuseWrite(url ? url : "");
+    return 0;
+}
+
+// A relative name is said as the file in the working folder, where libxslt
+// would have written it.
+int forbidWrite(xsltSecurityPrefsPtr, xsltTransformContextPtr, const char* path)
+{
+    const std::string target = path ? path : "";
+    std::error_code error;
+    const fs::path absolute = fs::absolute(fs::path(target), error);
+    refuseWrite(error || target.empty() ? target : absolute.string());
+    return 0;
+}
+
+// The guard's rules; null when libxslt cannot make them.
+xsltSecurityPrefsPtr makeRules()
+{
+    xsltSecurityPrefsPtr made = xsltNewSecurityPrefs();
+    if (!made)
+        return nullptr;
+    if (xsltSetSecurityPrefs(made, XSLT_SECPREF_READ_FILE, checkRead) != 0 ||
+        xsltSetSecurityPrefs(made, XSLT_SECPREF_WRITE_FILE, forbidWrite) != 0 ||
+        xsltSetSecurityPrefs(made, XSLT_SECPREF_CREATE_DIRECTORY, forbidWrite) != 0 ||
+        xsltSetSecurityPrefs(made, XSLT_SECPREF_READ_NETWORK, forbidNetworkRead) != 0 ||
+        xsltSetSecurityPrefs(made, XSLT_SECPREF_WRITE_NETWORK, forbidNetworkWrite) != 0) {
+        xsltFreeSecurityPrefs(made);
+        return nullptr;
+    }
+    return made;
 }
 
 std::string named(const std::string& text) { return atWork.empty() ? text : atWork + ": " + text; }
@@ -130,13 +251,15 @@ void structured(void*, xmlErrorPtr error)
 xmlParserInputPtr loadLiteral(const char* url, const char*, xmlParserCtxtPtr context)
 {
     const std::string uri = url ? url : "";
-    if (uri.empty())
+    if (uri.empty() || refused)
         return nullptr;  // only a public identifier: nothing this renderer reads
     const std::string file = fileOfUri(uri);
     if (file.empty()) {
-        say("cannot read \"" + uri + "\": it is no file of this machine");
+        refuse("cannot read \"" + uri + "\": it is no file of this machine");
         return nullptr;
     }
+    if (!mayRead(file))
+        return nullptr;
     const int fd = openInput(file);
     if (fd < 0) {
         say("cannot read \"" + file + "\": " + inputFault(errno));
@@ -165,11 +288,17 @@ LibraryGuard::LibraryGuard(std::vector<std::string>& problems)
     collector = &problems;
     pending.clear();
     atWork.clear();
+    reach.clear();
+    refused = false;
     xmlSetGenericErrorFunc(nullptr, collect);
     xsltSetGenericErrorFunc(nullptr, collect);
     xmlSetStructuredErrorFunc(nullptr, structured);
     previousLoader = xmlGetExternalEntityLoader();
     xmlSetExternalEntityLoader(loadLiteral);
+    // libxslt checks an import or include with its default rules only.
+    rules = makeRules();
+    previousRules = xsltGetDefaultSecurityPrefs();
+    xsltSetDefaultSecurityPrefs(rules);
 }
 
 LibraryGuard::~LibraryGuard()
@@ -178,7 +307,12 @@ LibraryGuard::~LibraryGuard()
         say(named(pending));
     pending.clear();
     atWork.clear();
+    reach.clear();
     collector = nullptr;
+    xsltSetDefaultSecurityPrefs(previousRules);
+    if (rules)
+        xsltFreeSecurityPrefs(rules);
+    rules = nullptr;
     xmlSetExternalEntityLoader(previousLoader);
     xmlSetStructuredErrorFunc(nullptr, nullptr);
     xmlSetGenericErrorFunc(nullptr, nullptr);
@@ -188,5 +322,22 @@ LibraryGuard::~LibraryGuard()
 FileAtWork::FileAtWork(const std::string& file) : before_(atWork) { atWork = file; }
 
 FileAtWork::~FileAtWork() { atWork = before_; }
+
+ReadReach::ReadReach(const std::string& page, const std::string& stylesheet) : before_(reach)
+{
+    reach.clear();
+    for (const std::string& folder : {namedFolder(page), namedFolder(stylesheet)})
+        if (!folder.empty())
+            reach.push_back(folder);
+}
+
+ReadReach::~ReadReach() { reach = before_; }
+
+bool accessRefused() { return refused; }
+
+bool confine(xsltTransformContextPtr context)
+{
+    return rules && xsltSetCtxtSecurityPrefs(rules, context) == 0;
+}
 
 } // namespace jx_lib

@@ -1,11 +1,15 @@
 // How libxml2 and libxslt are let at files and at the terminal while a page
 // is rendered, used only inside platform/render: their messages become
-// lines each naming its file, and every file they would load by name on
-// their own is opened by the renderer at its literal path.
+// lines each naming its file, every file they would load by name on their
+// own is opened by the renderer at its literal path, and a stylesheet
+// reads only files in the folders of its report and of itself, writes
+// none and reaches no network.
 #pragma once
 
 #include <string>
 #include <vector>
+
+struct _xsltTransformContext;
 
 namespace jx_lib {
 
@@ -14,8 +18,14 @@ namespace jx_lib {
 // libraries load by name (an xsl:import or xsl:include, a document() call,
 // an external entity or DTD) is read through openInput at the literal path
 // its URI names (fileOfUri), never waited on; one that cannot be read adds
-// `cannot read "<file>": <why>`. The libraries' own handlers are back
-// afterwards.
+// `cannot read "<file>": <why>`. A file outside the reach of the page at
+// work (ReadReach), a file or folder a transformation would write, and
+// anything on the network are refused instead, in one line: `cannot read
+// "<file>": it is outside the folders of the report and its stylesheet`,
+// `cannot write "<file>": a stylesheet writes no file`, `cannot read
+// "<uri>": it is no file of this machine`; from then on accessRefused()
+// holds and the libraries' messages are dropped, so the refusal is the
+// last line said. The libraries' own handlers are back afterwards.
 class LibraryGuard {
 public:
     explicit LibraryGuard(std::vector<std::string>& problems);
@@ -36,5 +46,32 @@ public:
 private:
     std::string before_;  // the file named until this one; "" for none
 };
+
+// The files the libraries may read while it lives: those directly in the
+// folder `page` is named in and in the folder `stylesheet` is named in, a
+// file counting as in a folder only when its path names no ".." and
+// neither it nor the path to it leads elsewhere through a symbolic link
+// (its real folder is the folder's real one). While none lives, nothing
+// may be read. The reach set before is back afterwards.
+class ReadReach {
+public:
+    ReadReach(const std::string& page, const std::string& stylesheet);
+    ~ReadReach();
+    ReadReach(const ReadReach&) = delete;
+    ReadReach& operator=(const ReadReach&) = delete;
+
+private:
+    std::vector<std::string> before_;  // the folders of the reach until this one
+};
+
+// Whether a file, a folder or the network was refused since the guard
+// began; the renderer then renders no more and says nothing further.
+[[nodiscard]] bool accessRefused();
+
+// Holds the transformation to the guard's rules: it writes and makes
+// nothing and reads only the files of the reach. False, saying nothing,
+// when libxslt cannot take them (out of memory); the transformation must
+// then not run.
+[[nodiscard]] bool confine(_xsltTransformContext* context);
 
 } // namespace jx_lib
