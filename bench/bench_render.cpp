@@ -18,7 +18,7 @@
 // what telling so costs is measured the same way, the built vekopen's
 // figures also as a ratio to every other vekopen's. So is an HTML page of
 // 100 MB (<home>/page.html), long paragraphs of UTF-8 with accented
-// letters and no declared encoding, which is read, decoded and parsed
+// letters and no declared encoding, which is read, decoded and tokenized
 // whole, and opens as it is since it links no report.
 //
 // Usage: bench_render <home> [megabytes [vekopen...]]. Without a size, or

@@ -5,6 +5,7 @@
 #include "platform/render/page_render.h"
 
 #include "platform/report_pages_support.h"
+#include "support/headless_browser.h"
 #include "support/file_size_limit.h"
 #include "support/test_home.h"
 
@@ -137,25 +138,9 @@ TEST(PageRender, ReportLinksAreFollowedAsTheWrittenPageReadsThem)
     }
 }
 
-// The value of every "charset=" of the page, in lower case.
-std::vector<std::string> declaredEncodings(const std::string& page)
-{
-    std::string lower = page;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    std::vector<std::string> encodings;
-    for (std::size_t at = lower.find("charset="); at != std::string::npos; at = lower.find("charset=", at + 1)) {
-        std::size_t start = at + 8;
-        if (start < lower.size() && (lower[start] == '"' || lower[start] == '\''))
-            ++start;
-        const std::size_t end = lower.find_first_of("\"'; >", start);
-        encodings.push_back(lower.substr(start, end - start));
-    }
-    return encodings;
-}
-
 // A page the user edited is read in the encoding it declares, else as its
-// bytes show, and its copy is written in UTF-8.
+// bytes show, and its copy is written in UTF-8, which its byte order mark
+// declares above the page's own meta element.
 TEST(PageRender, HtmlPageIsReadInItsOwnEncoding)
 {
     const struct {
@@ -206,10 +191,7 @@ TEST(PageRender, HtmlPageIsReadInItsOwnEncoding)
             ADD_FAILURE() << problem;
         const std::string page = readFile(rendered);
         EXPECT_NE(page.find(std::string("<p>") + c.utf8 + "</p>"), std::string::npos) << page;
-        const std::vector<std::string> declared = declaredEncodings(page);
-        EXPECT_FALSE(declared.empty()) << page;
-        for (const std::string& encoding : declared)
-            EXPECT_EQ(encoding, "utf-8") << "the copy is UTF-8 and says so alone: " << page;
+        EXPECT_EQ(page.rfind("\xef\xbb\xbf<!DOCTYPE html>\n<html><head>" + std::string(c.head), 0), 0U) << page;
     }
 }
 
@@ -330,8 +312,7 @@ TEST(PageRender, MultiByteLabelsReadTheStandardsLetters)
                      "</p><a href=\"http://example.org/~user/a\\b\">away</a><a href=\"census.xml\">census</a>"
                      "</body></html>\n");
         EXPECT_NE(page.find(std::string("<p>") + c.utf8 + "</p>"), std::string::npos) << page;
-        // The copy writes the link as it writes it in a page of UTF-8.
-        EXPECT_NE(page.find("href=\"http://example.org/~user/a%5Cb\""), std::string::npos) << page;
+        EXPECT_NE(page.find("href=\"http://example.org/~user/a\\b\""), std::string::npos) << page;
         EXPECT_NE(page.find("href=\"census.html\""), std::string::npos) << page;
     }
 }
@@ -413,23 +394,169 @@ TEST(PageRender, Utf16PagesAreReadToTheirEnd)
     }
 }
 
-// A page the HTML parser gives up on part way (here nested deeper than it
-// allows) is not rendered from its first part: it fails, said in one line.
-TEST(PageRender, APageReadInPartIsSaid)
+// A page nested deeper than a tree-building parser allows is copied whole:
+// the copy is made from the page's letters, never from a tree.
+TEST(PageRender, APageNestedDeepIsCopiedWhole)
 {
     std::string nested;
     for (int i = 0; i < 300; ++i)
         nested += "<div>";
     TempDir dir;
-    std::vector<std::string> lines;
-    const std::string copy = renderedCopy(
-        dir, "<!DOCTYPE html>\n<html><body><a href=\"census.xml\">c</a>\n" + nested + "<a href=\"census.xml\">d</a></body></html>\n",
-        &lines);
-    EXPECT_EQ(copy, "");
-    EXPECT_FALSE(fs::exists(dir.file("index.rendered.html")));
-    ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
-    EXPECT_EQ(lines[0].rfind("cannot read \"" + dir.file("index.html") + "\": the HTML parser stopped at line 3 (", 0), 0u)
-        << lines[0];
+    const std::string page = "<!DOCTYPE html>\n<html><body><a href=\"census.xml\">c</a>\n" + nested + "<a href=\"census.xml\">d</a></body></html>\n";
+    std::string copy = "\xef\xbb\xbf" + page;
+    for (std::size_t at = copy.find("census.xml"); at != std::string::npos; at = copy.find("census.xml"))
+        copy.replace(at, 10, "census.html");
+    EXPECT_EQ(renderedCopy(dir, page), copy);
+}
+
+// UTF-16LE bytes of an ASCII text.
+std::string utf16le(const std::string& ascii)
+{
+    std::string bytes;
+    for (const char c : ascii)
+        bytes += std::string{c, '\0'};
+    return bytes;
+}
+
+// The copy of a page holds its letters as they are, to its end, with only
+// the links to reports changed where they stand: a NUL anywhere is read on,
+// a tag the end cuts stays cut, what the browser reads as a comment or as
+// text keeps its links as they are, and no letter, DOCTYPE or meta element
+// is added or dropped. Each page opens with a meta element and a link that
+// the copy changes; the rest of it follows.
+TEST(PageRender, ACopyIsThePageWithOnlyItsLinksChanged)
+{
+    using namespace std::string_literals;
+    const std::string head = "<meta charset=\"utf-8\"><a href=\"census.xml\">r</a>";
+    const std::string headCopy = "\xef\xbb\xbf<meta charset=\"utf-8\"><a href=\"census.html\">r</a>";
+    const std::string last = "<p>three</p><h1>four</h1><a href=\"census.xml\">five</a>";
+    const std::string lastCopy = "<p>three</p><h1>four</h1><a href=\"census.html\">five</a>";
+    const struct {
+        const char* name;
+        std::string rest;  // the page after head
+        std::string copy;  // the copy after headCopy
+    } cases[] = {
+        {"a NUL after <", "<p>one <\0 two</p>"s + last, "<p>one <\0 two</p>"s + lastCopy},
+        {"a NUL in a tag name", "<p\0>one</p>"s + last, "<p\0>one</p>"s + lastCopy},
+        {"a NUL in a quoted value", "<p title=\"a\0b\">one</p>"s + last, "<p title=\"a\0b\">one</p>"s + lastCopy},
+        {"a NUL in an unquoted value", "<p title=a\0b>one</p>"s + last, "<p title=a\0b>one</p>"s + lastCopy},
+        {"a NUL after </", "</\0p>"s + last, "</\0p>"s + lastCopy},
+        {"a NUL after &", "x&\0y"s + last, "x&\0y"s + lastCopy},
+        {"a NUL in text and a comment", "a\0b<!-- \0 -->"s + last, "a\0b<!-- \0 -->"s + lastCopy},
+        {"cut in a double-quoted value", "<img src=x onerror=alert(1) title=\"", "<img src=x onerror=alert(1) title=\""},
+        {"cut in a single-quoted value", "<img src=x onerror=alert(1) title='", "<img src=x onerror=alert(1) title='"},
+        {"cut in an unquoted value", "<img src=x onerror=alert(1) title=t", "<img src=x onerror=alert(1) title=t"},
+        {"cut after =", "<img src=x onerror=alert(1) title=", "<img src=x onerror=alert(1) title="},
+        {"cut before >", "<img src=x onerror=alert(1)", "<img src=x onerror=alert(1)"},
+        {"cut after <", "<img src=x onerror=alert(1) <", "<img src=x onerror=alert(1) <"},
+        {"a link cut by the end", "<img src=\"census.xml\" title=\"", "<img src=\"census.xml\" title=\""},
+        {"bogus comments", "<? <img src=census.xml onerror=alert(1)> ?></ <img src=census.xml></!<img src=census.xml>"
+                           "<!x <img src=census.xml>" + last,
+         "<? <img src=census.xml onerror=alert(1)> ?></ <img src=census.xml></!<img src=census.xml>"
+         "<!x <img src=census.xml>" + lastCopy},
+        {"CDATA in HTML", "<![CDATA[ <img src=census.xml onerror=alert(1)> ]]>" + last,
+         "<![CDATA[ <img src=census.xml onerror=alert(1)> ]]>" + lastCopy},
+        {"comments and text", "<!-- <a href=census.xml> --><title><a href=census.xml></title>"
+                              "<script>'<a href=census.xml>'</script>" + last,
+         "<!-- <a href=census.xml> --><title><a href=census.xml></title><script>'<a href=census.xml>'</script>" +
+             lastCopy},
+        {"C0 controls, U+FFFE and U+FFFF", "<p>one\ftwo \x01\x1f\xef\xbf\xbe\xef\xbf\xbf</p>",
+         "<p>one\ftwo \x01\x1f\xef\xbf\xbe\xef\xbf\xbf</p>"},
+        {"a stray byte in a tag name", "<b\x81>bold</b\x81>", "<b\xef\xbf\xbd>bold</b\xef\xbf\xbd>"},
+        {"links as written", "<a href='census.xml#top'>a</a><a href=census.xml?a=1&amp;b=\"2>b</a>"
+                             "<img SRC=\"cen&#115;us.xml\" alt=c><a href=\"census.xml\" href=\"census.xml\">d</a>",
+         "<a href=\"census.html#top\">a</a><a href=\"census.html?a=1&amp;b=&quot;2\">b</a>"
+         "<img SRC=\"census.html\" alt=c><a href=\"census.html\" href=\"census.xml\">d</a>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        EXPECT_EQ(renderedCopy(dir, head + c.rest), headCopy + c.copy);
+        EXPECT_TRUE(fs::exists(dir.file("census.html")));
+    }
+
+    // The page's own byte order mark declares it; one more is a letter of it.
+    TempDir twice;
+    EXPECT_EQ(renderedCopy(twice, "\xef\xbb\xbf\xef\xbb\xbf<a href=census.xml>r</a>"),
+              "\xef\xbb\xbf\xef\xbb\xbf<a href=\"census.html\">r</a>");
+    // A page of UTF-16: "<" then U+0000 is read on.
+    TempDir wide;
+    EXPECT_EQ(renderedCopy(wide, "\xff\xfe" + utf16le("<p>one <"s + '\0' + " two</p>" + last)),
+              "\xef\xbb\xbf<p>one <"s + '\0' + " two</p>" + lastCopy);
+    // Links only inside comments and text are none: nothing to copy.
+    TempDir none;
+    EXPECT_EQ(renderedCopy(none, "<!-- <a href=\"census.xml\"> --><title><a href=\"census.xml\"></title>"), "");
+    EXPECT_FALSE(fs::exists(none.file("index.rendered.html")));
+    EXPECT_FALSE(fs::exists(none.file("census.html")));
+}
+
+// The text with every `from` replaced by `to`.
+std::string replaced(std::string text, const std::string& from, const std::string& to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// Chromium builds the same document from a page and from its copy, but for
+// the links the copy changes, which are every link to the report that the
+// browser finds: the copy's document holds no attribute naming census.xml
+// (the pages write every mention that is no link without quotes, as the
+// serialized document never writes an attribute).
+TEST(PageRender, TheBrowserBuildsTheCopyAsThePage)
+{
+    using namespace std::string_literals;
+    const std::string link = "<a href=\"census.xml\">r</a>";
+    const struct {
+        const char* name;
+        std::string page;
+    } cases[] = {
+        {"what reads on",
+         "\xef\xbb\xbf\xef\xbb\xbf<html><head><meta charset=\"utf-8\"><title>t <a href=census.xml></title>"
+         "<script>'<a href=census.xml>'</script><script><!--<script></script><a href=census.xml>--></script>"
+         "<style><a href=census.xml></style><noscript><a href=census.xml></noscript></head><body>" +
+             link + "<p>one <\0 two</p><p\0>a</p><p title=\"a\0b\">b</p><p title=a\0b>c</p></\0p>x&\0y" + link +
+             "<? <img src=census.xml onerror=x> ?></ <img src=census.xml></!<img src=census.xml>"
+             "<!x <img src=census.xml><![CDATA[ <img src=census.xml> ]]><!-- <a href=census.xml> -->"
+             "<p>one\ftwo \x01\x1f\xef\xbf\xbe\xef\xbf\xbf</p><b\x81>bold</b\x81>"
+             "<textarea><a href=census.xml></textarea><xmp><a href=census.xml></xmp><iframe><a href=census.xml></iframe>"
+             "<noembed><a href=census.xml></noembed><noframes><a href=census.xml></noframes>"
+             "<a href='census.xml#top'>a</a><a href=census.xml?a=1&amp;b=2>b</a><img SRC=\"cen&#115;us.xml\">"
+             "<a href=\"census.xml\" href=\"census.xml\">d</a>"
+             "<svg><style><img src=\"census.xml\"></style></svg><svg><![CDATA[ > <img src=census.xml> ]]></svg>"
+             "<svg><foreignObject><style><img src=census.xml></style></foreignObject></svg>"
+             "<math><mi><style><img src=census.xml></style></mi></math>"
+             "<div><svg><g></div><style><img src=census.xml></style>"s +
+             link + "<plaintext></plaintext><a href=census.xml>"},
+        {"cut by the end", link + "<img src=census.xml onerror=x title=\""},
+        {"UTF-16", "\xff\xfe" + utf16le("<p>one <"s + '\0' + " two</p>" + link)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        ASSERT_NE(renderedCopy(dir, c.page), "");
+        const std::string page = vek_test::dumpDom(dir.file("index.html"));
+        const std::string copy = vek_test::dumpDom(dir.file("index.rendered.html"));
+        ASSERT_NE(page.find("<body>"), std::string::npos) << "Chromium did not run";
+        EXPECT_EQ(replaced(copy, "census.html", "census.xml"), page);
+        EXPECT_EQ(copy.find("=\"census.xml"), std::string::npos) << copy;
+    }
+
+    // The report index, whose frame leads to the project index.
+    TempDir home;
+    const std::string folder = home.file("vek/report");
+    fs::create_directories(folder);
+    fs::copy(kTemplate, folder, fs::copy_options::recursive);
+    writePage(home.file("vek/projects/projects.xml"),
+              stylesheetInstruction(folder + "/xsl/projects.xsl") + "<PROJECTS>\n  <PROJECT>lion</PROJECT>\n</PROJECTS>\n");
+    std::vector<std::string> problems;
+    std::string rendered;
+    ASSERT_TRUE(jx_lib::renderPage(folder + "/index.html", rendered, problems));
+    const std::string index = vek_test::dumpDom(folder + "/index.html");
+    const std::string copy = vek_test::dumpDom(rendered);
+    ASSERT_NE(index.find("projects.xml"), std::string::npos) << index;
+    EXPECT_EQ(replaced(copy, "projects.html", "projects.xml"), index);
+    EXPECT_EQ(copy.find("projects.xml"), std::string::npos) << copy;
 }
 
 // A page that cannot be written is said with the system's reason, and an

@@ -541,11 +541,11 @@ TEST(Vekopen, ARefusalInALinkedPageEndsTheRun)
 
 } // namespace
 
-// A page is read to its end whatever bytes it holds, and opens rendered
-// with nothing said; one the HTML parser gives up on part way ends the run
-// with status 1 after one line, and nothing opens.
-TEST(Vekopen, APageIsRenderedWholeOrSaidToStop)
+// A page is read to its end whatever bytes it holds, however deep it
+// nests, and opens as its copy, whole, with nothing said.
+TEST(Vekopen, APageIsCopiedWhole)
 {
+    using namespace std::string_literals;
     std::string nested;
     for (int i = 0; i < 300; ++i)
         nested += "<div>";
@@ -553,12 +553,14 @@ TEST(Vekopen, APageIsRenderedWholeOrSaidToStop)
         const char* name;
         std::string head;  // the page's head
         std::string body;  // its body, the link to the report put after it
-        bool whole;        // the page is rendered
+        std::string copy;  // the body as the copy holds it
     } cases[] = {
-        {"windows-1251 with 0x98", "<meta charset=\"windows-1251\">", "<p>\x98\xc0</p>", true},
-        {"iso-8859-8-i with 0xA1", "<meta charset=\"iso-8859-8-i\">", "<p>\xa1\xe0</p>", true},
-        {"utf-32", "<meta charset=\"utf-32\">", "<p>d\xe9j\xe0</p>", true},
-        {"nested too deep", "", nested, false},
+        {"windows-1251 with 0x98", "<meta charset=\"windows-1251\">", "<p>\x98\xc0</p>", "<p>\xc2\x98\xd0\x90</p>"},
+        {"iso-8859-8-i with 0xA1", "<meta charset=\"iso-8859-8-i\">", "<p>\xa1\xe0</p>", "<p>\xef\xbf\xbd\xd7\x90</p>"},
+        {"utf-32", "<meta charset=\"utf-32\">", "<p>d\xe9j\xe0</p>", "<p>d\xc3\xa9j\xc3\xa0</p>"},
+        {"nested deep", "", nested, nested},
+        {"a NUL inside markup", "<meta charset=\"utf-8\">", "<a href=\"census.xml\">r</a><p>one <\0 two</p><p>three</p><h1>four</h1>"s,
+         "<a href=\"census.html\">r</a><p>one <\0 two</p><p>three</p><h1>four</h1>"s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -566,23 +568,15 @@ TEST(Vekopen, APageIsRenderedWholeOrSaidToStop)
         const std::string xsl = pageFolder(home);
         const std::string page = home.file("pages/index.html");
         writePage(home.file("pages/census.xml"), report(xsl + "/census.xsl", "Census"));
-        writePage(page, "<!DOCTYPE html>\n<html><head>" + c.head + "</head><body>\n" + c.body +
-                            "<a href=\"census.xml\">census</a></body></html>\n");
+        const std::string html = "<!DOCTYPE html>\n<html><head>" + c.head + "</head><body>\n";
+        writePage(page, html + c.body + "<a href=\"census.xml\">census</a></body></html>\n");
         const auto run = runOpener(home.path().string(), "file:" + page);
         EXPECT_EQ(run.out, "");
-        if (c.whole) {
-            EXPECT_EQ(run.status, 0);
-            EXPECT_EQ(run.err, "");
-            EXPECT_EQ(run.opened, "1\nfile:" + home.file("pages/index.rendered.html") + "\n");
-            EXPECT_NE(readFile(home.file("pages/index.rendered.html")).find("href=\"census.html\""),
-                      std::string::npos);
-        } else {
-            EXPECT_EQ(run.status, 1);
-            EXPECT_EQ(run.err, "cannot read \"" + page +
-                                   "\": the HTML parser stopped at line 3 (Excessive depth in document: 256 use "
-                                   "XML_PARSE_HUGE option)\n");
-            EXPECT_EQ(run.opened, "") << "nothing to open";
-            EXPECT_FALSE(fs::exists(home.file("pages/index.rendered.html")));
-        }
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.opened, "1\nfile:" + home.file("pages/index.rendered.html") + "\n");
+        EXPECT_EQ(readFile(home.file("pages/index.rendered.html")),
+                  "\xef\xbb\xbf" + html + c.copy + "<a href=\"census.html\">census</a></body></html>\n");
+        EXPECT_NE(readFile(home.file("pages/census.html")).find("<h1>Census</h1>"), std::string::npos);
     }
 }

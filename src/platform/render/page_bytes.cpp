@@ -3,10 +3,9 @@
 // other kind is told by its head alone. A page's encoding is found as the
 // WHATWG encoding standard finds it (byte order mark, then the prescan of
 // the meta elements in its first 1,024 bytes, each label looked up in the
-// standard's table) and the page is decoded here into UTF-8, so libxml2,
-// whose iconv reads many labels otherwise and stops at a byte it cannot
-// convert, only ever reads UTF-8. A page of UTF-8 as it is, the common
-// case, is handed on in its own bytes, not copied.
+// standard's table) and the page is decoded here into UTF-8, the encoding
+// its copy is written in. A page of UTF-8 as it is, the common case, is
+// handed on in its own bytes, not copied.
 #include "platform/render/page_bytes_internal.h"
 
 #include "platform/render/text_decode_internal.h"
@@ -193,7 +192,7 @@ page_text pageText(std::string bytes)
     // The bytes the encoding's decoder reads: the page less its byte order
     // mark. When they are already the page's UTF-8 they are handed on as
     // they are; a decoded copy is made only when a byte needs it, and the
-    // bytes are freed with this call, before the page is parsed.
+    // bytes are freed with this call, before the page is read for links.
     std::size_t mark = 0;
     std::optional<text_encoding> encoding;
     if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
@@ -227,12 +226,6 @@ page_text pageText(std::string bytes)
     }
     decodeText(encoding ? *encoding : encodingNamed("utf-8"), text, page.text);
     return page;
-}
-
-bool namesUtf8(std::string_view label)
-{
-    const std::optional<text_encoding> encoding = encodingOfLabel(label);
-    return encoding && encoding->kind == encoding_kind::utf8;
 }
 
 std::string contentCharset(std::string_view content)

@@ -27,7 +27,7 @@ constexpr std::size_t kPageHeadBytes = 1445;
 // the encoding standard's prescan reads no more.
 constexpr std::size_t kPrescanBytes = 1024;
 
-// A page's letters, ready for libxml2's HTML parser.
+// A page's letters, ready for the link tokenizer and the copy.
 struct page_text {
     std::string text;  // the page in UTF-8, without a byte order mark
 };
@@ -43,9 +43,6 @@ struct page_text {
 // bytes or more, windows-1252 when more. Decoded as the standard decodes
 // that encoding, to the last byte, each byte it leaves undefined as U+FFFD.
 [[nodiscard]] page_text pageText(std::string bytes);
-
-// Whether an encoding label names UTF-8 ("utf-8", "UTF8", " utf-8 ").
-[[nodiscard]] bool namesUtf8(std::string_view label);
 
 // The encoding label a meta element's content attribute names
 // ("text/html; charset=iso-8859-1" gives "iso-8859-1"), as the encoding

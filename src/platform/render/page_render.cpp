@@ -10,15 +10,17 @@
 // The stylesheet is compiled and applied within the reach of the page and
 // its own folder, its transformation confined (render_library_internal.h),
 // and a refusal ends the rendering there.
+// An HTML page goes through neither library: its copy is its own letters
+// with its links changed where the tokenizer finds them (html_tokens), so
+// no parser's reading of the page can make the copy differ from it.
 #include "platform/render/page_render.h"
 
+#include "platform/render/html_tokens_internal.h"
 #include "platform/render/page_bytes_internal.h"
 #include "platform/render/render_files_internal.h"
 #include "platform/render/render_library_internal.h"
 #include "udf/jx_files.h"
 
-#include <libxml/HTMLparser.h>
-#include <libxml/HTMLtree.h>
 #include <libxml/encoding.h>
 #include <libxml/parser.h>
 #include <libxml/xmlIO.h>
@@ -31,7 +33,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <climits>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -48,8 +49,6 @@ namespace fs = std::filesystem;
 // The stylesheet every report stylesheet builds on; it shows any report in
 // the analysis frame whole.
 constexpr const char* kFrame = "frame.xsl";
-
-constexpr int kHtmlOptions = HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET;
 
 bool endsWith(const std::string& text, const std::string& end)
 {
@@ -126,39 +125,6 @@ std::vector<std::string> resultLinks(xmlDocPtr result)
         });
     }
     return links;
-}
-
-bool isBlank(const std::string& text) { return text.find_first_not_of(" \t\n\f\r") == std::string::npos; }
-
-// Every meta element below node that declares an encoding other than
-// UTF-8, by a charset attribute or as http-equiv Content-Type, now
-// declares UTF-8; one that declares UTF-8 stays as it is.
-void declareUtf8(xmlNodePtr node)
-{
-    for (; node; node = node->next) {
-        if (node->type != XML_ELEMENT_NODE)
-            continue;
-        if (lowerCase(reinterpret_cast<const char*>(node->name)) == "meta") {
-            xmlAttrPtr content = nullptr;
-            bool pragma = false;
-            for (xmlAttrPtr attribute = node->properties; attribute; attribute = attribute->next) {
-                const std::string name = lowerCase(reinterpret_cast<const char*>(attribute->name));
-                const std::string value = attributeValue(node, attribute);
-                if (name == "charset" && !namesUtf8(value))
-                    xmlSetProp(node, attribute->name, reinterpret_cast<const xmlChar*>("UTF-8"));
-                else if (name == "http-equiv")
-                    pragma = pragma || lowerCase(value) == "content-type";
-                else if (name == "content")
-                    content = attribute;
-            }
-            if (pragma && content) {
-                const std::string declared = contentCharset(attributeValue(node, content));
-                if (!declared.empty() && !namesUtf8(declared))
-                    xmlSetProp(node, content->name, reinterpret_cast<const xmlChar*>("text/html; charset=UTF-8"));
-            }
-        }
-        declareUtf8(node->children);
-    }
 }
 
 // libxml2's output into a part file's descriptor. The first failed write
@@ -411,38 +377,63 @@ bool renderWith(const std::string& xml, const std::string& html, const std::stri
     return ok;
 }
 
-// The page, in UTF-8, parsed as HTML; null when libxml2 makes no document
-// of it. stopped := why the parser gave up before the page's end (a
-// nesting deeper than it allows, its memory), "" when it read it all.
-htmlDocPtr parseHtml(const std::string& text, const std::string& uri, std::string& stopped)
+// A link of a page that its copy changes.
+struct changed_link {
+    std::size_t begin;  // where the value stands in the page's text (page_link)
+    std::size_t end;
+    std::string link;   // what it now is
+};
+
+// The value written as a quoted attribute value that reads back as it is:
+// it stands where the browser read an attribute's value, and nothing in it
+// could read as markup were that ever otherwise.
+std::string quotedValue(const std::string& value)
 {
-    if (text.size() > static_cast<std::size_t>(INT_MAX))
-        return nullptr;
-    htmlParserCtxtPtr context = htmlCreateMemoryParserCtxt(text.data(), static_cast<int>(text.size()));
-    if (!context)
-        return nullptr;
-    (void)htmlCtxtUseOptions(context, kHtmlOptions | HTML_PARSE_IGNORE_ENC);
-    context->input->filename = reinterpret_cast<char*>(xmlStrdup(reinterpret_cast<const xmlChar*>(uri.c_str())));
-    // Told the memory is UTF-8, libxml2 reads it as it is; handed the name
-    // of an encoding, it would first copy the whole page through a
-    // converter. With an encoding known, it does not take a NUL among the
-    // first four bytes for UTF-16 or UCS-4.
-    context->charset = XML_CHAR_ENCODING_UTF8;
-    context->encoding = xmlStrdup(reinterpret_cast<const xmlChar*>("UTF-8"));
-    (void)htmlParseDocument(context);
-    htmlDocPtr doc = context->myDoc;
-    context->myDoc = nullptr;
-    // The HTML parser recovers from every fault of a page's markup; it
-    // turns off its callbacks only when it halts.
-    if (doc && context->disableSAX != 0) {
-        std::string why = context->lastError.message ? context->lastError.message : "";
-        while (!why.empty() && (why.back() == '\n' || why.back() == ' '))
-            why.pop_back();
-        stopped = "the HTML parser stopped at line " + std::to_string(context->lastError.line) +
-                  (why.empty() ? "" : " (" + why + ")");
+    std::string quoted = "\"";
+    for (const char c : value) {
+        switch (c) {
+        case '"':
+            quoted += "&quot;";
+            break;
+        case '&':
+            quoted += "&amp;";
+            break;
+        case '<':
+            quoted += "&lt;";
+            break;
+        case '>':
+            quoted += "&gt;";
+            break;
+        default:
+            quoted += c;
+        }
     }
-    htmlFreeParserCtxt(context);
-    return doc;
+    return quoted + "\"";
+}
+
+// Writes the copy of a page: its letters (text, UTF-8) as they are, each
+// changed link's value in place, after a UTF-8 byte order mark, which
+// declares the copy's encoding above any meta element of the page's. Built
+// so, the copy reads to its end as the page does, whatever markup it holds.
+bool writeCopy(const std::string& target, const std::string& text, const std::vector<changed_link>& changes,
+               std::vector<std::string>& problems)
+{
+    return writePage(
+        target,
+        [&](int fd) {
+            if (!writeAll(fd, "\xEF\xBB\xBF", 3))
+                return false;
+            std::size_t from = 0;
+            for (const changed_link& change : changes) {
+                const std::string value = quotedValue(change.link);
+                if (!writeAll(fd, text.data() + from, change.begin - from) ||
+                    !writeAll(fd, value.data(), value.size()))
+                    return false;
+                from = change.end;
+            }
+            return writeAll(fd, text.data() + from, text.size() - from);
+        },
+        problems);
 }
 
 class Renderer {
@@ -495,7 +486,7 @@ private:
     }
 
     // An HTML page: its links to XML pages that exist now name their
-    // rendered copies. A page with no such link opens as it is, and nothing
+    // rendered copies, and nothing else of it changes (writeCopy). A page with no such link opens as it is, and nothing
     // is written beside it (written := false), so a page in a folder the
     // user cannot write to, like the shipped manual, still opens; so does an
     // empty or blank page, and any file that is no page, read no further
@@ -521,47 +512,19 @@ private:
         // Read in the encoding the page declares, else as its bytes show,
         // as a browser reads it: a page the user edited may be in any.
         const page_text text = pageText(std::move(bytes));
-        std::string stopped;  // why the parser stopped short of the page's end; "" when it read it all
-        htmlDocPtr doc = parseHtml(text.text, documentUri(source.string()), stopped);
-        if (!doc && isBlank(text.text))
-            return true;
-        if (!doc) {
-            problems_.push_back("cannot read \"" + source.string() + "\": not an HTML page");
-            return false;
-        }
-        // A page read in part would lose its links after the stop, and the
-        // copy would show half the page as if it were all of it.
-        if (!stopped.empty()) {
-            xmlFreeDoc(doc);
-            problems_.push_back("cannot read \"" + source.string() + "\": " + stopped);
-            return false;
-        }
-        eachLink(xmlDocGetRootElement(doc), [&](xmlNodePtr node, xmlAttrPtr attribute) {
-            const std::string link = attributeValue(node, attribute);
-            const std::string path = relativePath(link);
+        std::vector<changed_link> changes;
+        eachPageLink(text.text, [&](const page_link& found) {
+            const std::string path = relativePath(found.value);
             if (endsWith(path, ".xml") && isFile((source.parent_path() / percentDecode(path)).lexically_normal())) {
-                const std::string html = path.substr(0, path.size() - 4) + ".html" + link.substr(path.size());
-                xmlSetProp(node, attribute->name, reinterpret_cast<const xmlChar*>(html.c_str()));
+                std::string html = path.substr(0, path.size() - 4) + ".html" + found.value.substr(path.size());
                 links.push_back(html);
-                written = true;
+                changes.push_back({found.begin, found.end, std::move(html)});
             } else {
-                links.push_back(link);
+                links.push_back(found.value);
             }
         });
-        if (!written) {
-            xmlFreeDoc(doc);
-            return true;
-        }
-        // As htmlSaveFileEnc would write it to a file: the meta element
-        // naming UTF-8, the page indented; and no declaration of the page's
-        // own encoding left to say otherwise.
-        htmlSetMetaEncoding(doc, reinterpret_cast<const xmlChar*>("UTF-8"));
-        declareUtf8(xmlDocGetRootElement(doc));
-        const bool saved = writeDocument(target.string(), nullptr, problems_, [&](xmlOutputBufferPtr buffer) {
-            htmlDocContentDumpFormatOutput(buffer, doc, "UTF-8", 1);
-        });
-        xmlFreeDoc(doc);
-        return saved;
+        written = !changes.empty();
+        return !written || writeCopy(target.string(), text.text, changes, problems_);
     }
 
     std::vector<std::string>& problems_;

@@ -10,7 +10,9 @@
 // that is neither an XML nor an HTML page, read no further than the first
 // bytes that tell so. An HTML page is read as a browser reads it: known by
 // its name or its first bytes, its letters in the encoding the WHATWG
-// encoding standard finds, and its copy in UTF-8 declares UTF-8 alone.
+// encoding standard finds, its links the href and src attributes of the
+// start tags the HTML tokenizer finds; its copy is its letters as they are,
+// in UTF-8 after a byte order mark, with only those links changed.
 // Every file, the pages, the stylesheets and what they import, is opened by
 // the renderer at its literal path, only when it is a regular file and
 // without waiting (a pipe is never read), and every page is written whole

@@ -1,0 +1,984 @@
+// The links of a page, found by the tokenizer of the WHATWG HTML standard.
+// The renderer copies a page by changing only its link values where they
+// stand, so the one thing that must match the browser is which letters it
+// reads as a start tag's href or src: a tokenizer that read a comment, a
+// script's text or a cut tag otherwise would change letters the browser
+// shows as text, or miss a link it follows.
+//
+// Design. One pass over the text with the standard's states, byte by byte
+// (every letter the states tell apart is ASCII, so UTF-8 is read as it
+// is). Text runs, where only "<" matters, are skipped with memchr. A tag
+// is held only as far as the decisions need it: its name, which of the few
+// attribute names that matter it has had (a later one of the same name is
+// dropped, as the browser drops it), and the values of its href and src;
+// the links go out when the tag is emitted, so a tag the end cuts gives
+// none. Character references are decoded only inside those values, since
+// nowhere else do they change where a token ends.
+//
+// The tokenizer's state after a start tag is the tree builder's choice:
+// title and textarea read their text as RCDATA, style, xmp, iframe,
+// noembed, noframes and noscript (scripting is on in a browser) as
+// RAWTEXT, script as script data, plaintext to the end. Inside svg and
+// math none of that holds, and <![CDATA[ opens a section, so the elements
+// opened from the outermost svg or math element on are kept on a stack
+// with their namespace: a start tag goes to the HTML rules where the
+// standard's dispatcher sends it (an HTML element on top, an integration
+// point, a breakout tag such as <p> or <img>, which first closes the
+// foreign elements), an end tag closes the element of its name as the
+// foreign rules and, roughly, the HTML rules do (an HTML end tag that no
+// element on the stack takes closes an element around the foreign
+// content). The stack is bounded: elements nested deeper than kDeepest
+// are only counted.
+#include "platform/render/html_tokens_internal.h"
+
+#include "platform/render/html_entities_internal.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <vector>
+
+namespace jx_lib {
+namespace {
+
+// Elements open in foreign content, beyond which deeper ones are counted.
+constexpr std::size_t kDeepest = 1024;
+
+// The longest name of a named character reference, its ";" included.
+constexpr std::size_t kLongestReference = 32;
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+bool isBlank(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
+
+bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool isAlnum(char c) { return isAlpha(c) || isDigit(c); }
+
+bool isHexDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool isOneOf(std::string_view name, std::initializer_list<std::string_view> names)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+void appendUtf8(std::string& out, std::uint32_t code)
+{
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// The letter a numeric character reference stands for: none and
+// surrogates as U+FFFD, the C1 range as windows-1252 reads it.
+std::uint32_t numericLetter(std::uint32_t code)
+{
+    static constexpr std::uint16_t kC1[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return 0xFFFD;
+    if (code >= 0x80 && code <= 0x9F)
+        return kC1[code - 0x80];
+    return code;
+}
+
+// The named reference that name is, if any.
+const named_reference* namedReference(std::string_view name)
+{
+    const named_reference* end = kNamedReferences + kNamedReferenceCount;
+    const named_reference* found = std::lower_bound(
+        kNamedReferences, end, name, [](const named_reference& entry, std::string_view key) { return entry.name < key; });
+    return found != end && found->name == name ? found : nullptr;
+}
+
+// The elements whose start tag leaves foreign content ("font" too, with a
+// color, face or size attribute).
+bool isBreakout(std::string_view name)
+{
+    return isOneOf(name, {"b",     "big",  "blockquote", "body", "br",    "center", "code", "dd",     "div",
+                          "dl",    "dt",   "em",         "embed", "h1",   "h2",     "h3",   "h4",     "h5",
+                          "h6",    "head", "hr",         "i",    "img",   "li",     "listing", "menu", "meta",
+                          "nobr",  "ol",   "p",          "pre",  "ruby",  "s",      "small", "span",  "strong",
+                          "strike", "sub", "sup",        "table", "tt",   "u",      "ul",   "var"});
+}
+
+// HTML elements with no end tag: never on the stack.
+bool isVoid(std::string_view name)
+{
+    return isOneOf(name, {"area", "base", "basefont", "bgsound", "br", "col", "embed", "frame", "hr", "image", "img",
+                          "input", "keygen", "link", "meta", "param", "source", "track", "wbr"});
+}
+
+// HTML end tags that close their element only while it is in scope.
+bool closesInScope(std::string_view name)
+{
+    return isOneOf(name, {"a",       "address", "applet", "article", "aside",  "b",       "big",     "blockquote",
+                          "button",  "center",  "code",   "dd",      "details", "dialog", "dir",     "div",
+                          "dl",      "dt",      "em",     "fieldset", "figcaption", "figure", "font", "footer",
+                          "form",    "h1",      "h2",     "h3",      "h4",     "h5",      "h6",      "header",
+                          "hgroup",  "i",       "li",     "listing", "main",   "marquee", "menu",    "nav",
+                          "nobr",    "object",  "ol",     "p",       "pre",    "s",       "search",  "section",
+                          "small",   "strike",  "strong", "summary", "table",  "tbody",   "td",      "tfoot",
+                          "th",      "thead",   "tr",     "tt",      "u",      "ul"});
+}
+
+// HTML elements that bound a scope.
+bool boundsScope(std::string_view name)
+{
+    return isOneOf(name, {"applet", "caption", "html", "marquee", "object", "table", "td", "template", "th"});
+}
+
+// HTML elements of the standard's special category, past which any other
+// end tag closes nothing.
+bool isSpecial(std::string_view name)
+{
+    return boundsScope(name) ||
+           isOneOf(name, {"address", "area",     "article",  "aside",    "base",     "basefont", "bgsound", "blockquote",
+                          "body",    "br",       "button",   "center",   "col",      "colgroup", "dd",      "details",
+                          "dir",     "div",      "dl",       "dt",       "embed",    "fieldset", "figcaption", "figure",
+                          "footer",  "form",     "frame",    "frameset", "h1",       "h2",       "h3",      "h4",
+                          "h5",      "h6",       "head",     "header",   "hgroup",   "hr",       "iframe",  "img",
+                          "input",   "keygen",   "li",       "link",     "listing",  "main",     "menu",    "meta",
+                          "nav",     "noembed",  "noframes", "noscript", "ol",       "p",        "param",   "plaintext",
+                          "pre",     "script",   "search",   "section",  "select",   "source",   "style",   "summary",
+                          "tbody",   "textarea", "tfoot",    "thead",    "title",    "tr",       "track",   "ul",
+                          "wbr",     "xmp"});
+}
+
+enum class space : unsigned char { html, svg, mathml };
+
+// What an element on the stack is for the dispatcher.
+enum class point : unsigned char {
+    none,
+    html_integration,  // svg foreignObject, desc, title; an annotation-xml of HTML: HTML inside
+    mathml_text,       // mi, mo, mn, ms, mtext: HTML inside but for mglyph and malignmark
+    annotation,        // any other annotation-xml: an svg element inside starts svg
+};
+
+struct open_element {
+    std::string name;  // in lower case
+    space ns;
+    point kind;
+};
+
+// Which attribute a tag's attribute is, of those that matter.
+enum attribute_kind : unsigned { kOther = 0, kHref = 1, kSrc = 2, kColor = 4, kFace = 8, kSize = 16, kEncoding = 32 };
+
+enum class state {
+    data,
+    rcdata,
+    rawtext,
+    script_data,
+    plaintext,
+    tag_open,
+    end_tag_open,
+    tag_name,
+    text_less_than,      // "<" in RCDATA, RAWTEXT, script data or escaped script data (back_)
+    text_end_tag_open,   // "</" there
+    text_end_tag_name,   // "</name" there, compared with the element's name
+    script_escape_start,
+    script_escape_start_dash,
+    script_escaped,
+    script_escaped_dash,
+    script_escaped_dash_dash,
+    script_double_escape_start,
+    script_double_escaped,
+    script_double_escaped_dash,
+    script_double_escaped_dash_dash,
+    script_double_escaped_less_than,
+    script_double_escape_end,
+    before_attribute_name,
+    attribute_name,
+    after_attribute_name,
+    before_attribute_value,
+    attribute_value_double,
+    attribute_value_single,
+    attribute_value_unquoted,
+    after_attribute_value_quoted,
+    self_closing_start_tag,
+    markup_declaration_open,
+    bogus_comment,
+    comment_start,
+    comment_start_dash,
+    comment,
+    comment_end_dash,
+    comment_end,
+    comment_end_bang,
+};
+
+class LinkTokenizer {
+public:
+    LinkTokenizer(std::string_view text, const std::function<void(const page_link&)>& visit)
+        : text_(text), visit_(visit)
+    {
+    }
+
+    void run()
+    {
+        while (at_ < text_.size())
+            step();
+        // The end of the text: a tag or a value still open is dropped,
+        // and a comment or text still open simply ends.
+    }
+
+private:
+    char next() const { return text_[at_]; }
+
+    // The text state the tokenizer is in after a start tag emitted in
+    // HTML content, as the tree builder switches it.
+    void switchAfterStartTag()
+    {
+        if (isOneOf(name_, {"title", "textarea"}))
+            state_ = state::rcdata;
+        else if (isOneOf(name_, {"style", "xmp", "iframe", "noembed", "noframes", "noscript"}))
+            state_ = state::rawtext;
+        else if (name_ == "script")
+            state_ = state::script_data;
+        else if (name_ == "plaintext")
+            state_ = state::plaintext;
+        else
+            return;
+        element_ = name_;
+    }
+
+    bool inForeignContent() const { return !open_.empty() && open_.back().ns != space::html; }
+
+    // Whether the dispatcher hands the start tag just read to the HTML rules.
+    bool startTagIsHtml() const
+    {
+        if (open_.empty() || open_.back().ns == space::html)
+            return true;
+        // Elements counted past the stack's bound are taken as plain
+        // elements of the namespace of the deepest one kept.
+        if (beyond_ > 0)
+            return false;
+        const open_element& top = open_.back();
+        switch (top.kind) {
+        case point::html_integration:
+            return true;
+        case point::mathml_text:
+            return name_ != "mglyph" && name_ != "malignmark";
+        case point::annotation:
+            return name_ == "svg";
+        case point::none:
+            return false;
+        }
+        return false;
+    }
+
+    void push(space ns, point kind)
+    {
+        if (open_.size() >= kDeepest || beyond_ > 0)
+            ++beyond_;
+        else
+            open_.push_back({name_, ns, kind});
+    }
+
+    // Closes foreign elements until an HTML element or an integration
+    // point is the current one.
+    void closeForeign()
+    {
+        beyond_ = 0;
+        while (!open_.empty() && open_.back().ns != space::html && open_.back().kind != point::html_integration &&
+               open_.back().kind != point::mathml_text)
+            open_.pop_back();
+    }
+
+    void startTagEmitted()
+    {
+        if (!startTagIsHtml()) {
+            if (isBreakout(name_) || (name_ == "font" && (seen_ & (kColor | kFace | kSize)) != 0)) {
+                closeForeign();
+            } else {
+                const space ns = open_.back().ns;
+                if (!selfClosing_)
+                    push(ns, pointOf(ns));
+                return;
+            }
+        }
+        if (name_ == "svg" || name_ == "math") {
+            if (!selfClosing_)
+                push(name_ == "svg" ? space::svg : space::mathml, point::none);
+            return;
+        }
+        switchAfterStartTag();
+        if (!open_.empty() && !isVoid(name_))
+            push(space::html, point::none);
+    }
+
+    // What a foreign element of the name just read is to the dispatcher.
+    point pointOf(space ns) const
+    {
+        if (ns == space::svg)
+            return isOneOf(name_, {"foreignobject", "desc", "title"}) ? point::html_integration : point::none;
+        if (isOneOf(name_, {"mi", "mo", "mn", "ms", "mtext"}))
+            return point::mathml_text;
+        if (name_ == "annotation-xml")
+            return encoding_ == "text/html" || encoding_ == "application/xhtml+xml" ? point::html_integration
+                                                                                    : point::annotation;
+        return point::none;
+    }
+
+    void endTagEmitted()
+    {
+        if (open_.empty())
+            return;
+        if (beyond_ > 0) {
+            --beyond_;
+            return;
+        }
+        if (open_.back().ns == space::html) {
+            htmlEndTag();
+            return;
+        }
+        if (name_ == "br" || name_ == "p") {
+            closeForeign();
+            htmlEndTag();
+            return;
+        }
+        for (std::size_t i = open_.size(); i-- > 0 && open_[i].ns != space::html;) {
+            if (open_[i].name == name_) {
+                open_.resize(i);
+                return;
+            }
+        }
+        htmlEndTag();
+    }
+
+    // An end tag under the HTML rules while foreign content is open below:
+    // it closes the HTML element of its name unless an element it cannot
+    // reach past stands between; one that no element on the stack takes
+    // closes an element around the foreign content, and the content with it.
+    void htmlEndTag()
+    {
+        if (name_ == "body" || name_ == "html" || name_ == "br")
+            return;
+        const bool scoped = closesInScope(name_);
+        for (std::size_t i = open_.size(); i-- > 0;) {
+            const open_element& element = open_[i];
+            if (element.ns == space::html && element.name == name_) {
+                open_.resize(i);
+                return;
+            }
+            if (element.kind != point::none)
+                return;
+            if (element.ns == space::html && (scoped ? boundsScope(element.name) : isSpecial(element.name)))
+                return;
+        }
+        open_.clear();
+    }
+
+    // A new tag whose name starts at the current letter.
+    void startTag(bool end)
+    {
+        end_ = end;
+        selfClosing_ = false;
+        name_.clear();
+        seen_ = 0;
+        links_ = 0;
+        capture_ = nullptr;
+        attribute_ = kOther;
+        encoding_.clear();
+    }
+
+    void emitTag()
+    {
+        state_ = state::data;
+        if (end_) {
+            endTagEmitted();
+            return;
+        }
+        for (unsigned i = 0; i < links_; ++i)
+            visit_(link_[i]);
+        startTagEmitted();
+    }
+
+    // The attribute whose name was just read, as the tag keeps it.
+    void attributeNamed()
+    {
+        capture_ = nullptr;
+        attribute_ = kOther;
+        unsigned kind = kOther;
+        if (!attributeNameLong_) {
+            const std::string_view name(attributeName_, attributeNameSize_);
+            kind = name == "href"       ? kHref
+                   : name == "src"      ? kSrc
+                   : name == "color"    ? kColor
+                   : name == "face"     ? kFace
+                   : name == "size"     ? kSize
+                   : name == "encoding" ? kEncoding
+                                        : kOther;
+        }
+        if (kind == kOther || (seen_ & kind) != 0)
+            return;  // a later attribute of a name the tag has is dropped
+        seen_ |= kind;
+        attribute_ = kind;
+        if (kind == kHref || kind == kSrc) {
+            capture_ = &link_[links_++];
+            capture_->begin = capture_->end = at_;
+            capture_->value.clear();
+        }
+    }
+
+    void beginValue()
+    {
+        if (capture_)
+            capture_->begin = at_;
+    }
+
+    void endValue(std::size_t end)
+    {
+        if (capture_)
+            capture_->end = end;
+    }
+
+    // One letter of an attribute's value, at the current place; a
+    // character reference is decoded into the link's value.
+    void valueLetter()
+    {
+        const char c = next();
+        if (attribute_ == kEncoding && encoding_.size() < 32)
+            encoding_ += lowerAscii(c);
+        if (!capture_) {
+            ++at_;
+            return;
+        }
+        if (c == '&') {
+            reference(capture_->value);
+        } else if (c == '\0') {
+            capture_->value += kReplacement;
+            ++at_;
+        } else {
+            capture_->value += c;
+            ++at_;
+        }
+    }
+
+    // The character reference at "&" in an attribute value, decoded onto
+    // out as the browser decodes it there; at_ goes past what it took.
+    void reference(std::string& out)
+    {
+        const std::size_t start = at_++;
+        if (at_ < text_.size() && next() == '#') {
+            ++at_;
+            const bool hex = at_ < text_.size() && (next() == 'x' || next() == 'X');
+            if (hex)
+                ++at_;
+            const std::size_t digits = at_;
+            std::uint32_t code = 0;
+            while (at_ < text_.size() && (hex ? isHexDigit(next()) : isDigit(next()))) {
+                const char d = next();
+                const std::uint32_t value = isDigit(d) ? d - '0' : lowerAscii(d) - 'a' + 10;
+                code = std::min<std::uint32_t>(code * (hex ? 16 : 10) + value, 0x110000);
+                ++at_;
+            }
+            if (at_ == digits) {
+                // No digits: what was read stays as it was written.
+                out.append(text_.substr(start, at_ - start));
+                return;
+            }
+            if (at_ < text_.size() && next() == ';')
+                ++at_;
+            appendUtf8(out, numericLetter(code));
+            return;
+        }
+        std::size_t run = 0;
+        while (at_ + run < text_.size() && run < kLongestReference && isAlnum(text_[at_ + run]))
+            ++run;
+        const named_reference* found = nullptr;
+        std::size_t took = 0;
+        if (at_ + run < text_.size() && text_[at_ + run] == ';' && run + 1 <= kLongestReference) {
+            char name[kLongestReference];
+            std::memcpy(name, text_.data() + at_, run);
+            name[run] = ';';
+            found = namedReference(std::string_view(name, run + 1));
+            took = run + 1;
+        }
+        for (std::size_t length = run; !found && length > 0; --length) {
+            found = namedReference(text_.substr(at_, length));
+            took = length;
+        }
+        if (!found) {
+            out += '&';
+            return;
+        }
+        at_ += took;
+        // A name without its ";" followed by "=" or a letter or digit is no
+        // reference in a value: old pages wrote "?a=1&copy=2".
+        if (found->name.back() != ';' && at_ < text_.size() && (next() == '=' || isAlnum(next()))) {
+            out.append(text_.substr(start, at_ - start));
+            return;
+        }
+        out.append(found->text);
+    }
+
+    // Where a text state leaves a "<" or "</" that opens no end tag.
+    void backToText() { state_ = back_; }
+
+    // One letter of an end tag's name in RCDATA, RAWTEXT or script data.
+    void endTagNameLetter(char c)
+    {
+        const char lower = lowerAscii(c);
+        if (matched_ < element_.size() && element_[matched_] == lower && !mismatched_)
+            ++matched_;
+        else
+            mismatched_ = true;
+    }
+
+    bool appropriateEndTag() const { return !mismatched_ && matched_ == element_.size(); }
+
+    void step()
+    {
+        const char c = next();
+        switch (state_) {
+        case state::data: {
+            const void* open = std::memchr(text_.data() + at_, '<', text_.size() - at_);
+            if (!open) {
+                at_ = text_.size();
+                return;
+            }
+            at_ = static_cast<std::size_t>(static_cast<const char*>(open) - text_.data()) + 1;
+            state_ = state::tag_open;
+            return;
+        }
+        case state::rcdata:
+        case state::rawtext:
+        case state::script_data: {
+            const void* open = std::memchr(text_.data() + at_, '<', text_.size() - at_);
+            if (!open) {
+                at_ = text_.size();
+                return;
+            }
+            at_ = static_cast<std::size_t>(static_cast<const char*>(open) - text_.data()) + 1;
+            back_ = state_;
+            state_ = state::text_less_than;
+            return;
+        }
+        case state::plaintext:
+            at_ = text_.size();
+            return;
+        case state::tag_open:
+            if (c == '!') {
+                ++at_;
+                state_ = state::markup_declaration_open;
+            } else if (c == '/') {
+                ++at_;
+                state_ = state::end_tag_open;
+            } else if (isAlpha(c)) {
+                startTag(false);
+                state_ = state::tag_name;
+            } else if (c == '?') {
+                state_ = state::bogus_comment;
+            } else {
+                state_ = state::data;
+            }
+            return;
+        case state::end_tag_open:
+            if (isAlpha(c)) {
+                startTag(true);
+                state_ = state::tag_name;
+            } else if (c == '>') {
+                ++at_;
+                state_ = state::data;
+            } else {
+                state_ = state::bogus_comment;
+            }
+            return;
+        case state::tag_name:
+            ++at_;
+            if (isBlank(c))
+                state_ = state::before_attribute_name;
+            else if (c == '/')
+                state_ = state::self_closing_start_tag;
+            else if (c == '>')
+                emitTag();
+            else if (c == '\0')
+                name_ += kReplacement;
+            else
+                name_ += lowerAscii(c);
+            return;
+        case state::text_less_than:
+            if (c == '/') {
+                ++at_;
+                state_ = state::text_end_tag_open;
+            } else if (c == '!' && back_ == state::script_data) {
+                ++at_;
+                state_ = state::script_escape_start;
+            } else if (isAlpha(c) && back_ == state::script_escaped) {
+                doubleEscape_.clear();
+                state_ = state::script_double_escape_start;
+            } else {
+                backToText();
+            }
+            return;
+        case state::text_end_tag_open:
+            if (isAlpha(c)) {
+                matched_ = 0;
+                mismatched_ = false;
+                state_ = state::text_end_tag_name;
+            } else {
+                backToText();
+            }
+            return;
+        case state::text_end_tag_name:
+            if ((isBlank(c) || c == '/' || c == '>') && appropriateEndTag()) {
+                startTag(true);
+                name_ = element_;
+                ++at_;
+                if (c == '>')
+                    emitTag();
+                else
+                    state_ = isBlank(c) ? state::before_attribute_name : state::self_closing_start_tag;
+            } else if (isAlpha(c)) {
+                endTagNameLetter(c);
+                ++at_;
+            } else {
+                backToText();
+            }
+            return;
+        case state::script_escape_start:
+        case state::script_escape_start_dash:
+            if (c == '-') {
+                ++at_;
+                state_ = state_ == state::script_escape_start ? state::script_escape_start_dash
+                                                              : state::script_escaped_dash_dash;
+            } else {
+                state_ = state::script_data;
+            }
+            return;
+        case state::script_escaped:
+            ++at_;
+            if (c == '-')
+                state_ = state::script_escaped_dash;
+            else if (c == '<')
+                enterText(state::script_escaped);
+            return;
+        case state::script_escaped_dash:
+        case state::script_escaped_dash_dash:
+            ++at_;
+            if (c == '-')
+                state_ = state::script_escaped_dash_dash;
+            else if (c == '<')
+                enterText(state::script_escaped);
+            else if (c == '>' && state_ == state::script_escaped_dash_dash)
+                state_ = state::script_data;
+            else
+                state_ = state::script_escaped;
+            return;
+        case state::script_double_escape_start:
+        case state::script_double_escape_end:
+            if (isBlank(c) || c == '/' || c == '>') {
+                ++at_;
+                const bool script = doubleEscape_ == "script";
+                if (state_ == state::script_double_escape_start)
+                    state_ = script ? state::script_double_escaped : state::script_escaped;
+                else
+                    state_ = script ? state::script_escaped : state::script_double_escaped;
+            } else if (isAlpha(c)) {
+                if (doubleEscape_.size() < 7)
+                    doubleEscape_ += lowerAscii(c);
+                ++at_;
+            } else {
+                state_ = state_ == state::script_double_escape_start ? state::script_escaped
+                                                                      : state::script_double_escaped;
+            }
+            return;
+        case state::script_double_escaped:
+            ++at_;
+            if (c == '-')
+                state_ = state::script_double_escaped_dash;
+            else if (c == '<')
+                state_ = state::script_double_escaped_less_than;
+            return;
+        case state::script_double_escaped_dash:
+        case state::script_double_escaped_dash_dash:
+            ++at_;
+            if (c == '-')
+                state_ = state::script_double_escaped_dash_dash;
+            else if (c == '<')
+                state_ = state::script_double_escaped_less_than;
+            else if (c == '>' && state_ == state::script_double_escaped_dash_dash)
+                state_ = state::script_data;
+            else
+                state_ = state::script_double_escaped;
+            return;
+        case state::script_double_escaped_less_than:
+            if (c == '/') {
+                ++at_;
+                doubleEscape_.clear();
+                state_ = state::script_double_escape_end;
+            } else {
+                state_ = state::script_double_escaped;
+            }
+            return;
+        case state::before_attribute_name:
+            if (isBlank(c)) {
+                ++at_;
+            } else if (c == '/' || c == '>') {
+                state_ = state::after_attribute_name;
+            } else {
+                attributeNameSize_ = 0;
+                attributeNameLong_ = false;
+                if (c == '=') {
+                    nameLetter(c);
+                    ++at_;
+                }
+                state_ = state::attribute_name;
+            }
+            return;
+        case state::attribute_name:
+            if (isBlank(c) || c == '/' || c == '>') {
+                attributeNamed();
+                state_ = state::after_attribute_name;
+            } else if (c == '=') {
+                attributeNamed();
+                ++at_;
+                state_ = state::before_attribute_value;
+            } else {
+                nameLetter(c);
+                ++at_;
+            }
+            return;
+        case state::after_attribute_name:
+            if (isBlank(c)) {
+                ++at_;
+            } else if (c == '/') {
+                ++at_;
+                state_ = state::self_closing_start_tag;
+            } else if (c == '=') {
+                ++at_;
+                state_ = state::before_attribute_value;
+            } else if (c == '>') {
+                ++at_;
+                emitTag();
+            } else {
+                attributeNameSize_ = 0;
+                attributeNameLong_ = false;
+                state_ = state::attribute_name;
+            }
+            return;
+        case state::before_attribute_value:
+            if (isBlank(c)) {
+                ++at_;
+            } else if (c == '"' || c == '\'') {
+                beginValue();
+                ++at_;
+                state_ = c == '"' ? state::attribute_value_double : state::attribute_value_single;
+            } else if (c == '>') {
+                ++at_;
+                emitTag();
+            } else {
+                beginValue();
+                state_ = state::attribute_value_unquoted;
+            }
+            return;
+        case state::attribute_value_double:
+        case state::attribute_value_single:
+            if (c == (state_ == state::attribute_value_double ? '"' : '\'')) {
+                ++at_;
+                endValue(at_);
+                state_ = state::after_attribute_value_quoted;
+            } else {
+                valueLetter();
+            }
+            return;
+        case state::attribute_value_unquoted:
+            if (isBlank(c)) {
+                endValue(at_);
+                ++at_;
+                state_ = state::before_attribute_name;
+            } else if (c == '>') {
+                endValue(at_);
+                ++at_;
+                emitTag();
+            } else {
+                valueLetter();
+            }
+            return;
+        case state::after_attribute_value_quoted:
+            if (isBlank(c)) {
+                ++at_;
+                state_ = state::before_attribute_name;
+            } else if (c == '/') {
+                ++at_;
+                state_ = state::self_closing_start_tag;
+            } else if (c == '>') {
+                ++at_;
+                emitTag();
+            } else {
+                state_ = state::before_attribute_name;
+            }
+            return;
+        case state::self_closing_start_tag:
+            if (c == '>') {
+                ++at_;
+                selfClosing_ = true;
+                emitTag();
+            } else {
+                state_ = state::before_attribute_name;
+            }
+            return;
+        case state::markup_declaration_open:
+            if (text_.substr(at_, 2) == "--") {
+                at_ += 2;
+                state_ = state::comment_start;
+            } else if (startsWithDoctype()) {
+                // Every DOCTYPE state ends the token at the first ">".
+                const std::size_t close = text_.find('>', at_);
+                at_ = close == std::string_view::npos ? text_.size() : close + 1;
+                state_ = state::data;
+            } else if (text_.substr(at_, 7) == "[CDATA[" && inForeignContent()) {
+                const std::size_t close = text_.find("]]>", at_ + 7);
+                at_ = close == std::string_view::npos ? text_.size() : close + 3;
+                state_ = state::data;
+            } else {
+                state_ = state::bogus_comment;
+            }
+            return;
+        case state::bogus_comment: {
+            const std::size_t close = text_.find('>', at_);
+            at_ = close == std::string_view::npos ? text_.size() : close + 1;
+            state_ = state::data;
+            return;
+        }
+        case state::comment_start:
+        case state::comment_start_dash:
+            if (c == '-') {
+                ++at_;
+                state_ = state_ == state::comment_start ? state::comment_start_dash : state::comment_end;
+            } else if (c == '>') {
+                ++at_;
+                state_ = state::data;
+            } else {
+                state_ = state::comment;
+            }
+            return;
+        case state::comment: {
+            // A "<!--" inside a comment changes only what the parser
+            // reports, never where the comment ends.
+            const void* dash = std::memchr(text_.data() + at_, '-', text_.size() - at_);
+            at_ = dash ? static_cast<std::size_t>(static_cast<const char*>(dash) - text_.data()) + 1 : text_.size();
+            state_ = state::comment_end_dash;
+            return;
+        }
+        case state::comment_end_dash:
+            if (c == '-') {
+                ++at_;
+                state_ = state::comment_end;
+            } else {
+                state_ = state::comment;
+            }
+            return;
+        case state::comment_end:
+            if (c == '>') {
+                ++at_;
+                state_ = state::data;
+            } else if (c == '!') {
+                ++at_;
+                state_ = state::comment_end_bang;
+            } else if (c == '-') {
+                ++at_;
+            } else {
+                state_ = state::comment;
+            }
+            return;
+        case state::comment_end_bang:
+            if (c == '-') {
+                ++at_;
+                state_ = state::comment_end_dash;
+            } else if (c == '>') {
+                ++at_;
+                state_ = state::data;
+            } else {
+                state_ = state::comment;
+            }
+            return;
+        }
+    }
+
+    // After a "<" in escaped script data.
+    void enterText(state back)
+    {
+        back_ = back;
+        state_ = state::text_less_than;
+    }
+
+    bool startsWithDoctype() const
+    {
+        static constexpr std::string_view kDoctype = "doctype";
+        if (text_.size() - at_ < kDoctype.size())
+            return false;
+        for (std::size_t i = 0; i < kDoctype.size(); ++i)
+            if (lowerAscii(text_[at_ + i]) != kDoctype[i])
+                return false;
+        return true;
+    }
+
+    // One letter of an attribute's name, kept only as far as the names
+    // that matter reach.
+    void nameLetter(char c)
+    {
+        if (attributeNameSize_ == sizeof attributeName_)
+            attributeNameLong_ = true;
+        else
+            attributeName_[attributeNameSize_++] = lowerAscii(c);
+    }
+
+    std::string_view text_;
+    const std::function<void(const page_link&)>& visit_;
+    std::size_t at_ = 0;          // the next letter's offset
+    state state_ = state::data;
+    state back_ = state::data;    // the text state a "<" there returns to
+
+    // The tag being read.
+    bool end_ = false;
+    bool selfClosing_ = false;
+    std::string name_;            // in lower case, NUL as U+FFFD
+    unsigned seen_ = 0;           // the attribute_kind names it has had
+    char attributeName_[8] = {};  // the attribute name being read, in lower case, as far as it fits
+    std::size_t attributeNameSize_ = 0;
+    bool attributeNameLong_ = false;  // the name did not fit: none that matters
+    unsigned attribute_ = kOther;     // the attribute_kind of the attribute being read
+    page_link link_[2];               // its href and src, in the order they stand
+    unsigned links_ = 0;
+    page_link* capture_ = nullptr;    // the link whose value is being read; null for any other attribute
+    std::string encoding_;            // its encoding attribute, in lower case (annotation-xml)
+
+    // The element whose text is being read as RCDATA, RAWTEXT or script
+    // data, and how far an end tag's name has matched it.
+    std::string element_;
+    std::size_t matched_ = 0;
+    bool mismatched_ = false;
+    std::string doubleEscape_;  // the name after "<" or "</" in escaped script data, as far as "script" reaches
+
+    std::vector<open_element> open_;  // from the outermost open svg or math element on; empty in HTML content
+    std::size_t beyond_ = 0;          // elements open deeper than kDeepest
+};
+
+} // namespace
+
+void eachPageLink(std::string_view text, const std::function<void(const page_link&)>& visit)
+{
+    LinkTokenizer(text, visit).run();
+}
+
+} // namespace jx_lib

@@ -1,0 +1,37 @@
+// A page's links as a browser finds them, used only inside platform/render:
+// the href and src attributes of the start tags that the WHATWG HTML
+// tokenizer emits from the page's letters, each with the place its value
+// stands in the text, so the renderer can change a link where it stands
+// and leave every other letter of the page as it is.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace jx_lib {
+
+// One href or src attribute of a start tag.
+struct page_link {
+    std::size_t begin = 0;  // offset in the text of the value as written: its opening quote, or its first
+                            // byte when unquoted; for an attribute without a value, where its name ends
+    std::size_t end = 0;    // one past the value's closing quote or last byte; begin for no value
+    std::string value;      // the value as the browser reads it: character references decoded, NUL as U+FFFD
+};
+
+// Calls visit for every href and src attribute, its name in any case, of
+// every start tag the tokenizer emits from text (a page in UTF-8), in the
+// order they stand. As the browser reads the page: what it reads as a
+// comment, a DOCTYPE, text or the text of a title, textarea, style, xmp,
+// iframe, noembed, noframes, noscript, script or plaintext element holds no
+// tag; a tag that the end of the text cuts holds no link, nor does a later
+// attribute of a name the tag already has; a NUL is read on like any other
+// letter. Inside svg and math, where those elements hold markup and
+// <![CDATA[ opens a section, the elements are followed as the browser's
+// tree builder nests them, well enough to tell where such content ends.
+// Takes no more memory than the longest tag and a bounded stack beside the
+// text.
+void eachPageLink(std::string_view text, const std::function<void(const page_link&)>& visit);
+
+} // namespace jx_lib

@@ -1,0 +1,202 @@
+// The links of a page as the HTML tokenizer finds them: which attributes
+// are links, what their values read as, and where each value stands, so a
+// copy changes that and nothing else. Each row is a small page and the
+// links in it, each as "value" or "value@as written" when the value's
+// letters in the page differ from what it reads as. The expected readings
+// follow the WHATWG HTML tokenizer and tree builder, and the browser
+// checks in page_render_test.cpp load the same kinds of pages in Chromium.
+#include "platform/render/html_tokens_internal.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Every link of the page as "value", or "value@written" when the value
+// does not stand in the page as its own letters (quoted, decoded).
+std::vector<std::string> linksOf(const std::string& page)
+{
+    std::vector<std::string> links;
+    jx_lib::eachPageLink(page, [&](const jx_lib::page_link& link) {
+        EXPECT_LE(link.begin, link.end);
+        EXPECT_LE(link.end, page.size());
+        const std::string written = page.substr(link.begin, link.end - link.begin);
+        links.push_back(written == link.value ? link.value : link.value + "@" + written);
+    });
+    return links;
+}
+
+using links = std::vector<std::string>;
+
+TEST(HtmlTokens, LinksAreTheHrefAndSrcOfStartTags)
+{
+    const struct {
+        const char* name;
+        std::string page;
+        links expected;
+    } cases[] = {
+        {"quoted", "<a href=\"r.xml\">r</a><img src='p.png'>", {"r.xml@\"r.xml\"", "p.png@'p.png'"}},
+        {"unquoted", "<a href=r.xml>r</a><a href=r.xml?a=1/>", {"r.xml", "r.xml?a=1/"}},
+        {"any case", "<A HREF=\"r.xml\"><IMG Src=p.png>", {"r.xml@\"r.xml\"", "p.png"}},
+        {"blanks around =", "<a href \n=\t r.xml >", {"r.xml"}},
+        {"no value", "<a href><a href=\"\">", {"", "@\"\""}},
+        {"both on one tag, in order", "<img src=a href=b><img href=c src=d>", {"a", "b", "c", "d"}},
+        {"a later duplicate is dropped", "<a href=a HREF=b href=\"c\" src=d SRC=e>", {"a", "d"}},
+        {"other attributes", "<a hreff=a xhref=b data-src=c xlink:href=d>", {}},
+        {"an end tag's", "</a href=a><a href=b>", {"b"}},
+        {"after a quoted value without a blank", "<a title=\"t\"href=r.xml>", {"r.xml"}},
+        {"self-closing", "<img src=a/><img src=\"b\"/>", {"a/", "b@\"b\""}},
+        {"an attribute named by =", "<a =href=x href=y>", {"y"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(linksOf(c.page), c.expected);
+    }
+}
+
+TEST(HtmlTokens, CharacterReferencesInValuesAreDecoded)
+{
+    using namespace std::string_literals;
+    const struct {
+        std::string value;  // as written, double-quoted
+        std::string reads;
+    } cases[] = {
+        {"a&amp;b", "a&b"},
+        {"&lt;&gt;&quot;&apos;", "<>\"'"},
+        {"caf&eacute;.xml", "caf\xc3\xa9.xml"},
+        {"&#x41;&#66;&#X43", "ABC"},
+        {"&#128;&#x9f;", "\xe2\x82\xac\xc5\xb8"},  // as windows-1252 reads the C1 range
+        {"&#0;&#xD800;&#x110000;&#99999999999;", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},
+        {"&#;&#x;&#xg", "&#;&#x;&#xg"},
+        {"?a=1&copy=2&not", "?a=1&copy=2\xc2\xac"},  // a name without ";" before "=" or a letter stays
+        {"&notit;&notin;", "&notit;\xe2\x88\x89"},
+        {"&copy2&copy;", "&copy2\xc2\xa9"},
+        {"&nosuch;&", "&nosuch;&"},
+        {"&CounterClockwiseContourIntegral;", "\xe2\x88\xb3"},
+        {"a\0b"s, "a\xef\xbf\xbd" "b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(linksOf("<a href=\"" + c.value + "\">"), links{c.reads + "@\"" + c.value + "\""});
+    }
+}
+
+// A NUL is read on wherever it stands; a tag the end of the page cuts
+// holds no link.
+TEST(HtmlTokens, NulIsReadOnAndACutTagHoldsNoLink)
+{
+    using namespace std::string_literals;
+    const struct {
+        const char* name;
+        std::string page;
+        links expected;
+    } cases[] = {
+        {"NUL after <", "<p>one <\0 two</p><a href=x>"s, {"x"}},
+        {"NUL in a tag name", "<p\0><a href=x>"s, {"x"}},
+        {"NUL in a quoted value", "<p title=\"a\0b\"><a href=x>"s, {"x"}},
+        {"NUL in an unquoted value", "<p title=a\0b><a href=x>"s, {"x"}},
+        {"NUL after </", "</\0p><a href=x>"s, {"x"}},
+        {"NUL after &", "x&\0y<a href=x>"s, {"x"}},
+        {"NUL in a comment", "<!-- \0 --><a href=x>"s, {"x"}},
+        {"cut in a double-quoted value", "<a href=x><img src=y onerror=z title=\"", {"x"}},
+        {"cut in a single-quoted value", "<a href=x><img src=y onerror=z title='", {"x"}},
+        {"cut in an unquoted value", "<a href=x><img src=y onerror=z title=t", {"x"}},
+        {"cut after =", "<a href=x><img src=y onerror=z title=", {"x"}},
+        {"cut before >", "<a href=x><img src=y onerror=z", {"x"}},
+        {"cut after <", "<a href=x><img src=y onerror=z <", {"x"}},
+        {"cut after /", "<a href=x><img src=y/", {"x"}},
+        {"cut in the name", "<a href=x><im", {"x"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(linksOf(c.page), c.expected);
+    }
+}
+
+// What the page reads as a comment, a DOCTYPE or text holds no link.
+TEST(HtmlTokens, CommentsAndTextHoldNoLinks)
+{
+    const struct {
+        const char* name;
+        std::string page;
+        links expected;
+    } cases[] = {
+        {"comment", "<!-- <a href=x> --><a href=y>", {"y"}},
+        {"comment ended by --!>", "<!-- a --!><a href=y>", {"y"}},
+        {"comment that is --> at once", "<!--><a href=y>", {"y"}},
+        {"comment that is ---> at once", "<!---><a href=y>", {"y"}},
+        {"comment holding <!--", "<!-- <!-- <a href=x> --><a href=y>", {"y"}},
+        {"comment cut by the end", "<!-- <a href=x>", {}},
+        {"processing instruction", "<? <img src=x> ?><a href=y>", {"y"}},
+        {"</ and a blank", "</ <img src=x><a href=y>", {"y"}},
+        {"</!", "</!<img src=x><a href=y>", {"y"}},
+        {"<!x", "<!x <img src=x><a href=y>", {"y"}},
+        {"CDATA in HTML", "<![CDATA[ <img src=x> ]]><a href=y>", {"y"}},
+        {"CDATA in HTML ends at >", "<![CDATA[ > <img src=x> ]]>", {"x"}},
+        {"DOCTYPE ends at the first >", "<!DOCTYPE html \"<a href=x>\"><a href=y>", {"y"}},
+        {"< not before a letter", "a < b <3 <a href=y>", {"y"}},
+        {"</> is nothing", "</><a href=y>", {"y"}},
+        {"title", "<title><a href=x></title><a href=y>", {"y"}},
+        {"textarea, another end tag", "<textarea><a href=x></textareax></b></TEXTAREA ><a href=y>", {"y"}},
+        {"style", "<style>a<a href=x></style><a href=y>", {"y"}},
+        {"xmp", "<xmp><a href=x></xmp><a href=y>", {"y"}},
+        {"iframe", "<iframe><a href=x></iframe><a href=y>", {"y"}},
+        {"noembed", "<noembed><a href=x></noembed><a href=y>", {"y"}},
+        {"noframes", "<noframes><a href=x></noframes><a href=y>", {"y"}},
+        {"noscript", "<noscript><a href=x></noscript><a href=y>", {"y"}},
+        {"self-closing title", "<title/><a href=x></title><a href=y>", {"y"}},
+        {"the end tag's attributes", "<style></style href=x><a href=y>", {"y"}},
+        {"script", "<script>'<a href=x>'</script><a href=y>", {"y"}},
+        {"script, an escaped end tag", "<script><!--</script><a href=y>", {"y"}},
+        {"script, double escaped", "<script><!--<script></script><a href=x>--></script><a href=y>", {"y"}},
+        {"script, double escape ended", "<script><!--<script></script>--></script><a href=y>", {"y"}},
+        {"script, <scripts> is no script", "<script><!--<scripts></script><a href=y>", {"y"}},
+        {"plaintext", "<plaintext></plaintext><a href=x>", {}},
+        {"text up to the cut", "<title><a href=x>", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(linksOf(c.page), c.expected);
+    }
+}
+
+// Inside svg and math, style and the others hold markup and CDATA is a
+// section; HTML comes back at a breakout tag, at an integration point and
+// after the foreign element closes.
+TEST(HtmlTokens, ForeignContentIsFollowed)
+{
+    const struct {
+        const char* name;
+        std::string page;
+        links expected;
+    } cases[] = {
+        {"svg style holds markup", "<svg><style><img src=x></style></svg>", {"x"}},
+        {"svg title holds HTML", "<svg><title><style><img src=x></style></title></svg>", {}},
+        {"foreignObject holds HTML", "<svg><foreignObject><style><img src=x></style></foreignObject></svg>", {}},
+        {"after svg", "<svg><circle/></svg><style><img src=x></style>", {}},
+        {"self-closing svg", "<svg/><style><img src=x></style>", {}},
+        {"a breakout tag closes svg", "<svg><g><p><style><img src=x></style>", {}},
+        {"font with color breaks out", "<svg><font color=red><style><img src=x></style>", {}},
+        {"font alone does not", "<svg><font><style><img src=x></style>", {"x"}},
+        {"an end tag closes svg around it", "<div><svg><g></div><style><img src=x></style>", {}},
+        {"</p> closes svg", "<p><svg><g></p><style><img src=x></style>", {}},
+        {"svg end tag in foreignObject HTML", "<svg><foreignObject><div></svg><style><img src=x></style>", {}},
+        {"CDATA in svg", "<svg><![CDATA[ > <img src=x> ]]><a href=y></svg>", {"y"}},
+        {"CDATA in foreignObject", "<svg><foreignObject><![CDATA[ > <img src=x> ]]></svg>", {}},
+        {"CDATA in foreignObject's HTML", "<svg><foreignObject><b><![CDATA[ > <img src=x> ]]>", {"x"}},
+        {"math text point holds HTML", "<math><mi><style><img src=x></style></mi></math>", {}},
+        {"mglyph stays MathML", "<math><mi><mglyph><style><img src=x></style>", {"x"}},
+        {"annotation-xml of HTML", "<math><annotation-xml encoding=\"Text/HTML\"><style><img src=x></style>", {}},
+        {"annotation-xml of MathML", "<math><annotation-xml><style><img src=x></style>", {"x"}},
+        {"svg in annotation-xml", "<math><annotation-xml><svg><style><img src=x></style>", {"x"}},
+        {"svg links", "<svg><a href=x><image href=y src=z xlink:href=w /></a></svg>", {"x", "y", "z"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(linksOf(c.page), c.expected);
+    }
+}
+
+} // namespace
