@@ -19,7 +19,10 @@
 // figures also as a ratio to every other vekopen's. So is an HTML page of
 // 100 MB (<home>/page.html), long paragraphs of UTF-8 with accented
 // letters and no declared encoding, which is read, decoded and tokenized
-// whole, and opens as it is since it links no report.
+// whole, and opens as it is since it links no report. Two more pages of
+// 100 MB, <home>/page-shift_jis.html and <home>/page-windows-1251.html,
+// declare their encoding in a meta element and are measured alike: their
+// figures are chiefly the legacy decoders'.
 //
 // Usage: bench_render <home> [megabytes [vekopen...]]. Without a size, or
 // with 0, the report made before in that home is measured again.
@@ -215,11 +218,13 @@ bool makeFile(const fs::path& file, std::uintmax_t bytes, const std::string& hea
     const std::uintmax_t body = bytes - head.size() - tail.size();
     for (std::uintmax_t written = 0; written < body && out;) {
         const std::size_t size = static_cast<std::size_t>(std::min<std::uintmax_t>(block.size(), body - written));
-        // The last piece ends before an ASCII byte, blanks making up the
-        // rest, so no letter of UTF-8 is cut.
+        // The last piece ends after a line, blanks making up the rest, so
+        // no letter is cut, whatever the encoding.
         std::size_t whole = size;
-        while (whole < block.size() && whole > 0 && static_cast<unsigned char>(block[whole]) >= 0x80)
-            --whole;
+        if (whole < block.size()) {
+            const std::size_t line = block.rfind('\n', whole - 1);
+            whole = line == std::string::npos ? 0 : line + 1;
+        }
         out.write(block.data(), static_cast<std::streamsize>(whole));
         out << std::string(size - whole, ' ');
         written += size;
@@ -256,6 +261,47 @@ bool makePage(const fs::path& file)
         block += paragraph;
     return makeFile(file, kPageBytes, "<!DOCTYPE html>\n<html><head><title>Notes</title></head><body>\n", block,
                     "</body></html>\n");
+}
+
+// Writes a page of kPageBytes in a legacy encoding its meta element
+// declares: paragraphs of some two thousand bytes, each the sentence
+// (in that encoding) again and again.
+bool makeLegacyPage(const fs::path& file, const std::string& charset, const std::string& sentence)
+{
+    std::string paragraph = "<p>";
+    while (paragraph.size() < 2000)
+        paragraph += sentence;
+    paragraph += "</p>\n";
+    std::string block;
+    while (block.size() < (1u << 20))
+        block += paragraph;
+    return makeFile(file, kPageBytes,
+                    "<!DOCTYPE html>\n<html><head><meta charset=\"" + charset +
+                        "\"><title>Notes</title></head><body>\n",
+                    block, "</body></html>\n");
+}
+
+// <home>/page-shift_jis.html: Japanese, two bytes a letter, a blank
+// between sentences.
+bool makeShiftJisPage(const fs::path& file)
+{
+    // "The keepers counted the leopards of the enclosure at dawn. They have
+    // been fed already."
+    return makeLegacyPage(file, "shift_jis",
+                          "\x8e\x94\x88\xe7\x88\xf5\x82\xcd\x96\xe9\x96\xbe\x82\xaf\x82\xc9\x88\xcd\x82\xa2"
+                          "\x82\xcc\x83\x71\x83\x87\x83\x45\x82\xf0\x90\x94\x82\xa6\x82\xbd\x81\x42\x82\xe0"
+                          "\x82\xa4\x89\x61\x82\xcd\x8d\xcf\x82\xf1\x82\xc5\x82\xa2\x82\xe9\x81\x42 ");
+}
+
+// <home>/page-windows-1251.html: Russian, one byte a letter, between blanks
+// and commas.
+bool makeWindows1251Page(const fs::path& file)
+{
+    // "The keeper counted the leopards in the enclosure at dawn, already fed."
+    return makeLegacyPage(file, "windows-1251",
+                          "\xd1\xec\xee\xf2\xf0\xe8\xf2\xe5\xeb\xfc \xef\xe5\xf0\xe5\xf1\xf7\xe8\xf2\xe0\xeb "
+                          "\xeb\xe5\xee\xef\xe0\xf0\xe4\xee\xe2 \xe2 \xe2\xee\xeb\xfc\xe5\xf0\xe5 \xed\xe0 "
+                          "\xf0\xe0\xf1\xf1\xe2\xe5\xf2\xe5, \xf3\xe6\xe5 \xed\xe0\xea\xee\xf0\xec\xeb\xe5\xed\xed\xfb\xf5. ");
 }
 
 // A program measured and what its runs showed.
@@ -395,7 +441,9 @@ int main(int argc, char** argv)
     if (openers.size() > 1)
         std::printf("%-40s %s\n", "pages byte-identical", identical ? "yes" : "NO");
     if (!measureHanded(openers, home / "notes.txt", "text file", makeText) ||
-        !measureHanded(openers, home / "page.html", "HTML page", makePage))
+        !measureHanded(openers, home / "page.html", "HTML page", makePage) ||
+        !measureHanded(openers, home / "page-shift_jis.html", "shift_jis page", makeShiftJisPage) ||
+        !measureHanded(openers, home / "page-windows-1251.html", "windows-1251 page", makeWindows1251Page))
         return 1;
     return identical ? 0 : 1;
 }

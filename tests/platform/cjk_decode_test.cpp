@@ -1,13 +1,13 @@
 // vekopen's legacy multi-byte decoders: the letters the WHATWG encoding
 // standard gives for chosen sequences (its special cases, errors with the
-// byte handed back, sequences cut at the end), and every lead/trail pair of
-// every index decoded as headless Chromium's TextDecoder decodes it.
+// byte handed back, sequences cut at the end), a long page read as its
+// parts are, and every lead/trail pair of every index decoded as headless
+// Chromium's TextDecoder decodes it.
 #include "platform/render/cjk_decode_internal.h"
 
+#include "support/decoded_text.h"
 #include "support/headless_browser.h"
 #include "support/test_home.h"
-
-#include "udf/jx_strings.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +20,8 @@
 namespace {
 
 using jx_lib::cjk_encoding;
+using vek_test::firstDifference;
+using vek_test::utf8;
 
 // The bytes written as hex pairs, "81 40".
 std::string hex(const char* pairs)
@@ -30,14 +32,6 @@ std::string hex(const char* pairs)
     while (in >> std::hex >> byte)
         bytes += static_cast<char>(byte);
     return bytes;
-}
-
-std::string utf8(const std::u32string& letters)
-{
-    std::string text;
-    for (char32_t letter : letters)
-        jx_lib::appendUtf8(text, letter);
-    return text;
 }
 
 std::string decoded(cjk_encoding encoding, const std::string& bytes)
@@ -151,6 +145,36 @@ TEST(CjkDecode, GivesTheStandardsLetters)
     };
     for (const decode_case& row : cases)
         EXPECT_EQ(decoded(row.encoding, row.bytes), utf8(row.letters)) << row.label;
+}
+
+// A page of some 300 KB, many times what a decoder's output grows by at
+// once, made of one unit again and again: each unit reads as it does
+// alone, and the letters go after what the string already held. The units'
+// odd lengths put letters across every boundary of the output.
+TEST(CjkDecode, ALongPageReadsAsItsUnitsDo)
+{
+    const decode_case units[] = {
+        {"shift_jis", cjk_encoding::shift_jis, "a" + hex("82 A0 B1 87 40 F0 40 81 20 A0 80"),
+         U"a\u3042\uFF71\u2460\uE000\uFFFD \uFFFD\u0080"},
+        {"euc-kr", cjk_encoding::euc_kr, hex("B0 A1 41 B0 20"), U"\uAC00A\uFFFD "},
+        {"gb18030", cjk_encoding::gb18030, hex("80 C4 E3 90 30 81 30 41 FF"), U"\u20AC\u4F60\U00010000A\uFFFD"},
+        {"big5", cjk_encoding::big5, hex("88 62 87 45 A4 40 20"), U"\u00CA\u0304\U00027267\u4E00 "},
+        {"euc-jp", cjk_encoding::euc_jp, hex("A4 A2 8E A1 8F B0 A1 41 FF"), U"\u3042\uFF61\u4E02A\uFFFD"},
+        {"iso-2022-jp", cjk_encoding::iso_2022_jp, hex("1B 24 42 24 22 1B 28 49 21 1B 28 42 41"),
+         U"\u3042\uFF61A"},
+    };
+    for (const decode_case& unit : units) {
+        std::string page;
+        std::string expected = "held before";
+        while (page.size() < 300000) {
+            page += unit.bytes;
+            expected += utf8(unit.letters);
+        }
+        std::string out = "held before";
+        jx_lib::decodeCjk(unit.encoding, page, out);
+        EXPECT_EQ(firstDifference(out, expected), std::string::npos)
+            << unit.label << ": " << out.size() << " bytes decoded, " << expected.size() << " expected";
+    }
 }
 
 // The byte sequences one encoding's check decodes, each on its own.

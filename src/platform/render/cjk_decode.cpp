@@ -13,7 +13,7 @@
 #include "platform/render/cjk_decode_internal.h"
 
 #include "platform/render/cjk_indexes_internal.h"
-#include "udf/jx_strings.h"
+#include "platform/render/utf8_writer_internal.h"
 
 #include <cassert>
 #include <cstdint>
@@ -53,13 +53,13 @@ private:
 bool inRange(int byte, int low, int high) { return byte >= low && byte <= high; }
 bool isAscii(int byte) { return inRange(byte, 0x00, 0x7F); }
 
-void letter(std::string& out, char32_t code) { appendUtf8(out, code); }
-void error(std::string& out) { appendUtf8(out, kReplacement); }
+void letter(Utf8Writer& out, char32_t code) { out.letter(code); }
+void error(Utf8Writer& out) { out.letter(kReplacement); }
 
 // Appends the index's letter for pointer; false where the index has none.
-bool indexLetter(cjk_index index, std::uint32_t pointer, std::string& out)
+bool indexLetter(const cjk_index_letters& index, std::uint32_t pointer, Utf8Writer& out)
 {
-    const char32_t code = cjkIndexLetter(index, pointer);
+    const char32_t code = index[pointer];
     if (code)
         letter(out, code);
     return code != 0;
@@ -67,15 +67,16 @@ bool indexLetter(cjk_index index, std::uint32_t pointer, std::string& out)
 
 // A lead and trail that gave no letter are an error; the trail, when it is
 // ASCII, is read again as itself.
-void pairFailed(int trail, ByteQueue& queue, std::string& out)
+void pairFailed(int trail, ByteQueue& queue, Utf8Writer& out)
 {
     if (isAscii(trail))
         queue.prepend(trail);
     error(out);
 }
 
-void decodeGb18030(std::string_view bytes, std::string& out)
+void decodeGb18030(std::string_view bytes, Utf8Writer& out)
 {
+    const cjk_index_letters index = cjkIndexLetters(cjk_index::gb18030);
     ByteQueue queue(bytes);
     int first = 0, second = 0, third = 0;
     for (;;) {
@@ -122,7 +123,7 @@ void decodeGb18030(std::string_view bytes, std::string& out)
             first = 0;
             const int offset = byte < 0x7F ? 0x40 : 0x41;
             if ((inRange(byte, 0x40, 0x7E) || inRange(byte, 0x80, 0xFE)) &&
-                indexLetter(cjk_index::gb18030, static_cast<std::uint32_t>((lead - 0x81) * 190 + byte - offset), out))
+                indexLetter(index, static_cast<std::uint32_t>((lead - 0x81) * 190 + byte - offset), out))
                 continue;
             pairFailed(byte, queue, out);
             continue;
@@ -139,7 +140,7 @@ void decodeGb18030(std::string_view bytes, std::string& out)
 }
 
 // The four pointers big5 gives two letters, a base and a combining mark.
-bool big5Pair(std::uint32_t pointer, std::string& out)
+bool big5Pair(std::uint32_t pointer, Utf8Writer& out)
 {
     struct pair { std::uint32_t pointer; char32_t base, mark; };
     static constexpr pair kPairs[] = {
@@ -157,35 +158,32 @@ bool big5Pair(std::uint32_t pointer, std::string& out)
 // What a double-byte decoder does with a byte that is not a pair's trail.
 enum class single_byte { letter, lead, error };
 
-// The loop big5, shift_jis and euc-kr share: a lead byte waits for its
-// trail, and a pair that gives no letter (pairLetters false) is an error
-// whose trail, when ASCII, is read again as itself. single(byte, code) says
-// what a byte outside a pair is, its letter in code.
+// The loop big5, shift_jis and euc-kr share: a lead byte is read with the
+// byte after it as a pair, and a pair that gives no letter (pairLetters
+// false) is an error whose trail, when ASCII, is read again as itself; a
+// lead the page ends on is one error. single(byte, code) says what a byte
+// outside a pair is, its letter in code.
 template <typename Single, typename Pair>
-void decodeDoubleByte(std::string_view bytes, std::string& out, Single single, Pair pairLetters)
+void decodeDoubleByte(std::string_view bytes, Utf8Writer& out, Single single, Pair pairLetters)
 {
     ByteQueue queue(bytes);
-    int lead = 0;
     for (;;) {
         const int byte = queue.read();
-        if (byte == kEnd) {
-            if (lead != 0)
-                error(out);
+        if (byte == kEnd)
             return;
-        }
-        if (lead != 0) {
-            const int first = lead;
-            lead = 0;
-            if (!pairLetters(first, byte, out))
-                pairFailed(byte, queue, out);
-            continue;
-        }
         char32_t code = 0;
         switch (single(byte, code)) {
-        case single_byte::letter: letter(out, code); break;
-        case single_byte::lead: lead = byte; break;
-        case single_byte::error: error(out); break;
+        case single_byte::letter: letter(out, code); continue;
+        case single_byte::error: error(out); continue;
+        case single_byte::lead: break;
         }
+        const int trail = queue.read();
+        if (trail == kEnd) {
+            error(out);
+            return;
+        }
+        if (!pairLetters(byte, trail, out))
+            pairFailed(trail, queue, out);
     }
 }
 
@@ -199,21 +197,24 @@ single_byte asciiOrLead(int byte, char32_t& code)
     return inRange(byte, 0x81, 0xFE) ? single_byte::lead : single_byte::error;
 }
 
-void decodeBig5(std::string_view bytes, std::string& out)
+void decodeBig5(std::string_view bytes, Utf8Writer& out)
 {
-    decodeDoubleByte(bytes, out, asciiOrLead, [](int first, int byte, std::string& letters) {
+    const cjk_index_letters index = cjkIndexLetters(cjk_index::big5);
+    decodeDoubleByte(bytes, out, asciiOrLead, [&index](int first, int byte, Utf8Writer& letters) {
         if (!inRange(byte, 0x40, 0x7E) && !inRange(byte, 0xA1, 0xFE))
             return false;
         const int offset = byte < 0x7F ? 0x40 : 0x62;
         const auto pointer = static_cast<std::uint32_t>((first - 0x81) * 157 + byte - offset);
-        return big5Pair(pointer, letters) || indexLetter(cjk_index::big5, pointer, letters);
+        return big5Pair(pointer, letters) || indexLetter(index, pointer, letters);
     });
 }
 
-void decodeEucJp(std::string_view bytes, std::string& out)
+void decodeEucJp(std::string_view bytes, Utf8Writer& out)
 {
+    const cjk_index_letters jis0208 = cjkIndexLetters(cjk_index::jis0208);
+    const cjk_index_letters jis0212 = cjkIndexLetters(cjk_index::jis0212);
     ByteQueue queue(bytes);
-    bool jis0212 = false;
+    bool inJis0212 = false;  // the pair after 0x8F is read in jis0212
     int lead = 0;
     for (;;) {
         const int byte = queue.read();
@@ -228,15 +229,15 @@ void decodeEucJp(std::string_view bytes, std::string& out)
             continue;
         }
         if (lead == 0x8F && inRange(byte, 0xA1, 0xFE)) {
-            jis0212 = true;
+            inJis0212 = true;
             lead = byte;
             continue;
         }
         if (lead != 0) {
             const int first = lead;
             lead = 0;
-            const cjk_index index = jis0212 ? cjk_index::jis0212 : cjk_index::jis0208;
-            jis0212 = false;
+            const cjk_index_letters& index = inJis0212 ? jis0212 : jis0208;
+            inJis0212 = false;
             if (inRange(first, 0xA1, 0xFE) && inRange(byte, 0xA1, 0xFE) &&
                 indexLetter(index, static_cast<std::uint32_t>((first - 0xA1) * 94 + byte - 0xA1), out))
                 continue;
@@ -254,8 +255,9 @@ void decodeEucJp(std::string_view bytes, std::string& out)
 
 enum class iso_state { ascii, roman, katakana, lead_byte, trail_byte, escape_start, escape };
 
-void decodeIso2022Jp(std::string_view bytes, std::string& out)
+void decodeIso2022Jp(std::string_view bytes, Utf8Writer& out)
 {
+    const cjk_index_letters jis0208 = cjkIndexLetters(cjk_index::jis0208);
     ByteQueue queue(bytes);
     iso_state state = iso_state::ascii;
     iso_state outputState = iso_state::ascii;
@@ -301,8 +303,7 @@ void decodeIso2022Jp(std::string_view bytes, std::string& out)
             }
             state = iso_state::lead_byte;
             if (inRange(byte, 0x21, 0x7E)) {
-                const char32_t code =
-                    cjkIndexLetter(cjk_index::jis0208, static_cast<std::uint32_t>((lead - 0x21) * 94 + byte - 0x21));
+                const char32_t code = jis0208[static_cast<std::uint32_t>((lead - 0x21) * 94 + byte - 0x21)];
                 code ? letter(out, code) : error(out);
                 continue;
             }
@@ -354,7 +355,7 @@ void decodeIso2022Jp(std::string_view bytes, std::string& out)
     }
 }
 
-void decodeShiftJis(std::string_view bytes, std::string& out)
+void decodeShiftJis(std::string_view bytes, Utf8Writer& out)
 {
     const auto single = [](int byte, char32_t& code) {
         if (isAscii(byte) || byte == 0x80) {
@@ -367,7 +368,8 @@ void decodeShiftJis(std::string_view bytes, std::string& out)
         }
         return inRange(byte, 0x81, 0x9F) || inRange(byte, 0xE0, 0xFC) ? single_byte::lead : single_byte::error;
     };
-    decodeDoubleByte(bytes, out, single, [](int first, int byte, std::string& letters) {
+    const cjk_index_letters jis0208 = cjkIndexLetters(cjk_index::jis0208);
+    decodeDoubleByte(bytes, out, single, [&jis0208](int first, int byte, Utf8Writer& letters) {
         if (!inRange(byte, 0x40, 0x7E) && !inRange(byte, 0x80, 0xFC))
             return false;
         const int offset = byte < 0x7F ? 0x40 : 0x41;
@@ -378,22 +380,26 @@ void decodeShiftJis(std::string_view bytes, std::string& out)
             letter(letters, 0xE000 - 8836 + pointer);
             return true;
         }
-        return indexLetter(cjk_index::jis0208, pointer, letters);
+        return indexLetter(jis0208, pointer, letters);
     });
 }
 
-void decodeEucKr(std::string_view bytes, std::string& out)
+void decodeEucKr(std::string_view bytes, Utf8Writer& out)
 {
-    decodeDoubleByte(bytes, out, asciiOrLead, [](int first, int byte, std::string& letters) {
+    const cjk_index_letters index = cjkIndexLetters(cjk_index::euc_kr);
+    decodeDoubleByte(bytes, out, asciiOrLead, [&index](int first, int byte, Utf8Writer& letters) {
         return inRange(byte, 0x41, 0xFE) &&
-               indexLetter(cjk_index::euc_kr, static_cast<std::uint32_t>((first - 0x81) * 190 + byte - 0x41), letters);
+               indexLetter(index, static_cast<std::uint32_t>((first - 0x81) * 190 + byte - 0x41), letters);
     });
 }
 
 } // namespace
 
-void decodeCjk(cjk_encoding encoding, std::string_view bytes, std::string& out)
+void decodeCjk(cjk_encoding encoding, std::string_view bytes, std::string& text)
 {
+    // No byte gives more than three of UTF-8: a letter of four takes four
+    // bytes, a pair's two letters two bytes, and U+FFFD at least one.
+    Utf8Writer out(text, 3 * bytes.size());
     switch (encoding) {
     case cjk_encoding::gbk:
     case cjk_encoding::gb18030: return decodeGb18030(bytes, out);

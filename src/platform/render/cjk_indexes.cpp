@@ -47,10 +47,10 @@ const std::vector<char32_t>& letters(cjk_index index)
 
 } // namespace
 
-char32_t cjkIndexLetter(cjk_index index, std::uint32_t pointer)
+cjk_index_letters cjkIndexLetters(cjk_index index)
 {
     const std::vector<char32_t>& table = letters(index);
-    return pointer < table.size() ? table[pointer] : 0;
+    return {table.data(), table.size()};
 }
 
 char32_t gb18030RangesLetter(std::uint32_t pointer)

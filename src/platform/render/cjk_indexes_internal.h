@@ -11,9 +11,19 @@ namespace jx_lib {
 
 enum class cjk_index { jis0208, jis0212, euc_kr, gb18030, big5 };
 
-// The letter at pointer in index, or 0 (no index holds U+0000) where the
-// index has none or the pointer lies past its end.
-char32_t cjkIndexLetter(cjk_index index, std::uint32_t pointer);
+// An index spread out, one letter for each pointer.
+struct cjk_index_letters {
+    const char32_t* letters;  // by pointer, 0 (no index holds U+0000) where the index has none
+    std::size_t size;         // pointers in all
+
+    // The letter at pointer, or 0 where the index has none or the pointer
+    // lies past its end.
+    char32_t operator[](std::uint32_t pointer) const { return pointer < size ? letters[pointer] : 0; }
+};
+
+// The letters of index, spread on first use and kept for the program's
+// life, so a decoder looks them up once for a whole page.
+[[nodiscard]] cjk_index_letters cjkIndexLetters(cjk_index index);
 
 // The standard's "index gb18030 ranges code point" of a four-byte pointer,
 // or 0 where it has none.

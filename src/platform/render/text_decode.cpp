@@ -6,9 +6,11 @@
 #include "platform/render/text_decode_internal.h"
 
 #include "platform/render/encoding_tables_internal.h"
+#include "platform/render/utf8_writer_internal.h"
 #include "udf/jx_strings.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cstring>
 
@@ -92,7 +94,7 @@ void decodeUtf8(std::string_view bytes, std::string& out)
     }
 }
 
-void decodeUtf16(std::string_view bytes, bool bigEndian, std::string& out)
+void decodeUtf16(std::string_view bytes, bool bigEndian, Utf8Writer& out)
 {
     std::uint32_t leadSurrogate = 0;
     std::size_t at = 0;
@@ -105,52 +107,96 @@ void decodeUtf16(std::string_view bytes, bool bigEndian, std::string& out)
             const std::uint32_t lead = leadSurrogate;
             leadSurrogate = 0;
             if (trail) {
-                appendUtf8(out, 0x10000 + ((lead - 0xD800) << 10) + (unit - 0xDC00));
+                out.letter(0x10000 + ((lead - 0xD800) << 10) + (unit - 0xDC00));
                 continue;
             }
             // The unit after a lead that no trail follows is read afresh.
-            appendUtf8(out, kReplacement);
+            out.letter(kReplacement);
         }
         if (unit >= 0xD800 && unit <= 0xDBFF)
             leadSurrogate = unit;
         else
-            appendUtf8(out, trail ? kReplacement : unit);
+            out.letter(trail ? kReplacement : unit);
     }
     // A lead surrogate or a byte the page ends on is one letter cut short.
     if (leadSurrogate != 0 || at < bytes.size())
-        appendUtf8(out, kReplacement);
+        out.letter(kReplacement);
 }
 
-std::size_t utf8Length(std::uint32_t letter) { return letter < 0x80 ? 1 : letter < 0x800 ? 2 : 3; }
+// A byte's letter in UTF-8, padded to four bytes so that it is copied in
+// one move whatever its length.
+struct byte_letter {
+    char bytes[4] = {};
+    std::size_t length = 0;
+};
 
-void decodeSingleByte(const std::uint16_t* letters, std::string_view bytes, std::string& out)
+// The letters of the 256 bytes of a single-byte encoding.
+using byte_letters = std::array<byte_letter, 256>;
+
+// The table of an encoding whose bytes from 0x80 on are letter(byte), each
+// in the Basic Multilingual Plane; ASCII stays itself.
+template <typename Letter>
+byte_letters byteLetters(Letter letter)
 {
-    // The copy's size is known before it is made, so a large page is never
-    // held twice over while its copy grows.
-    std::size_t size = out.size();
-    for (char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        size += byte < 0x80 ? 1 : utf8Length(letters[byte - 0x80] != 0 ? letters[byte - 0x80] : kReplacement);
+    byte_letters table;
+    for (std::uint32_t byte = 0; byte < 256; ++byte) {
+        byte_letter& entry = table[byte];
+        const std::uint32_t code = byte < 0x80 ? byte : letter(byte);
+        if (code < 0x80) {
+            entry.bytes[0] = static_cast<char>(code);
+            entry.length = 1;
+        } else if (code < 0x800) {
+            entry.bytes[0] = static_cast<char>(0xC0 | (code >> 6));
+            entry.bytes[1] = static_cast<char>(0x80 | (code & 0x3F));
+            entry.length = 2;
+        } else {
+            assert(code < 0x10000);
+            entry.bytes[0] = static_cast<char>(0xE0 | (code >> 12));
+            entry.bytes[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            entry.bytes[2] = static_cast<char>(0x80 | (code & 0x3F));
+            entry.length = 3;
+        }
     }
-    out.reserve(size);
-    for (char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80)
-            out += c;
-        else
-            appendUtf8(out, letters[byte - 0x80] != 0 ? letters[byte - 0x80] : kReplacement);
+    return table;
+}
+
+// Each byte as the table's letter. The room is asked for a block at a time,
+// three bytes a byte and one over, since each letter is copied as four.
+void decodeByTable(const byte_letters& table, std::string_view bytes, Utf8Writer& out)
+{
+    constexpr std::size_t kBlock = 4096;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t end = std::min(bytes.size(), at + kBlock);
+        char* to = out.room(3 * (end - at) + 1);
+        while (at < end) {
+            // ASCII, the markup of most pages, a word at a time.
+            if (at + 8 <= end && asciiWord(bytes, at)) {
+                std::memcpy(to, bytes.data() + at, 8);
+                to += 8;
+                at += 8;
+                continue;
+            }
+            const byte_letter& letter = table[static_cast<unsigned char>(bytes[at++])];
+            std::memcpy(to, letter.bytes, 4);
+            to += letter.length;
+        }
+        out.wrote(to);
     }
 }
 
-void decodeUserDefined(std::string_view bytes, std::string& out)
+void decodeSingleByte(const std::uint16_t* letters, std::string_view bytes, Utf8Writer& out)
 {
-    for (char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80)
-            out += c;
-        else
-            appendUtf8(out, 0xF780 + byte - 0x80);
-    }
+    const byte_letters table = byteLetters([letters](std::uint32_t byte) -> std::uint32_t {
+        return letters[byte - 0x80] != 0 ? letters[byte - 0x80] : kReplacement;
+    });
+    decodeByTable(table, bytes, out);
+}
+
+void decodeUserDefined(std::string_view bytes, Utf8Writer& out)
+{
+    // The private use letters U+F780 to U+F7FF, made once for every page.
+    static const byte_letters kTable = byteLetters([](std::uint32_t byte) { return 0xF780 + byte - 0x80; });
+    decodeByTable(kTable, bytes, out);
 }
 
 struct cjk_name {
@@ -248,13 +294,17 @@ void decodeText(const text_encoding& encoding, std::string_view bytes, std::stri
         decodeUtf8(bytes, out);
         break;
     case encoding_kind::utf16le:
-    case encoding_kind::utf16be:
-        out.reserve(out.size() + bytes.size() / 2 * 3);
-        decodeUtf16(bytes, encoding.kind == encoding_kind::utf16be, out);
+    case encoding_kind::utf16be: {
+        // Three bytes at most for each unit of two, and for a last odd byte.
+        Utf8Writer writer(out, (bytes.size() / 2 + 1) * 3);
+        decodeUtf16(bytes, encoding.kind == encoding_kind::utf16be, writer);
         break;
-    case encoding_kind::single_byte:
-        decodeSingleByte(encoding.letters, bytes, out);
+    }
+    case encoding_kind::single_byte: {
+        Utf8Writer writer(out, 3 * bytes.size());
+        decodeSingleByte(encoding.letters, bytes, writer);
         break;
+    }
     case encoding_kind::cjk:
         decodeCjk(encoding.cjk, bytes, out);
         break;
@@ -262,9 +312,11 @@ void decodeText(const text_encoding& encoding, std::string_view bytes, std::stri
         if (!bytes.empty())
             appendUtf8(out, kReplacement);
         break;
-    case encoding_kind::x_user_defined:
-        decodeUserDefined(bytes, out);
+    case encoding_kind::x_user_defined: {
+        Utf8Writer writer(out, 3 * bytes.size());
+        decodeUserDefined(bytes, writer);
         break;
+    }
     }
 }
 
