@@ -42,7 +42,7 @@ bool exists(const std::string& path)
 // could not be made or copied, with the system's reason.
 bool pageFilesInPlace(const std::string& pageFolder, const std::string& bundle)
 {
-    if (!exists(pageFolder) && !jx_lib::createDir(pageFolder)) {
+    if (!exists(pageFolder) && !jx_lib::makeFolder(pageFolder)) {
         const int cause = errno;
         return !vekError("cannot make \"" + pageFolder + "\": " + std::strerror(cause));
     }
