@@ -3,6 +3,8 @@
 //
 // Usage: sparks_generator [--name NAME] [--seed N] [--first-year Y]
 //        [--last-year Y] [--founders N] [--sites N] [--capacity N] FOLDER
+// Any other argument starting with '-' (--help, -h) prints the usage and
+// ends with 2.
 #include "sparks_generator.h"
 
 #include <charconv>
@@ -35,7 +37,10 @@ int main(int argc, char** argv)
     std::string folder;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
-        if (option.rfind("--", 0) != 0) {
+        // An option it does not know ("-h", say) is no folder to write into.
+        if (option.starts_with("-") && !option.starts_with("--"))
+            return usage();
+        if (!option.starts_with("--")) {
             if (!folder.empty())
                 return usage();
             folder = option;

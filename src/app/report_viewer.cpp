@@ -42,7 +42,7 @@ bool exists(const std::string& path)
 // could not be made or copied, with the system's reason.
 bool pageFilesInPlace(const std::string& pageFolder, const std::string& bundle)
 {
-    if (!exists(pageFolder) && !jx_lib::createDir(pageFolder)) {
+    if (!exists(pageFolder) && !jx_lib::makeFolder(pageFolder)) {
         const int cause = errno;
         return !vekError("cannot make \"" + pageFolder + "\": " + std::strerror(cause));
     }
@@ -51,6 +51,12 @@ bool pageFilesInPlace(const std::string& pageFolder, const std::string& bundle)
         placed = jx_lib::placeCopy(bundle + file, pageFolder + file) && placed;
     std::string source = bundle + "/xsl";
     std::string target = pageFolder + "/xsl";
+    // A folder the stylesheets cannot go into is said as a page file that
+    // cannot be written is.
+    if (!jx_lib::makeFolder(target)) {
+        const int cause = errno;
+        return !vekError("cannot write \"" + target + "\": " + std::strerror(cause));
+    }
     return jx_lib::copyDir(source, target) && placed;
 }
 

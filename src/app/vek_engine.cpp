@@ -35,10 +35,10 @@ VekEngine::VekEngine()
     if (hasHome()) {
         const std::string work = home_ + "/vek";
         paths.set("WORK", work);
-        // A folder that is there already refuses to be made again, untouched.
-        (void)jx_lib::createDir(work);
+        // A folder that is there already is left untouched.
+        (void)jx_lib::makeFolder(work);
         for (const char* folder : {"/studbooks", "/projects", "/report", "/scripts"})
-            (void)jx_lib::createDir(work + folder);
+            (void)jx_lib::makeFolder(work + folder);
         config.path = home_ + "/Library/Application Support/vek";
         std::error_code ignored;
         std::filesystem::create_directories(config.path, ignored);

@@ -61,8 +61,8 @@ bool openLog(jx_lib::WriteFile& log)
 {
     std::string work = "~/vek";
     jx_lib::checkHomePath(work);
-    (void)jx_lib::createDir(work);
-    (void)jx_lib::createDir(work + "/projects");
+    (void)jx_lib::makeFolder(work);
+    (void)jx_lib::makeFolder(work + "/projects");
     log.setFileName(kLogFolder, kLogName, kLogExtension);
     errno = 0;
     if (log.fileOpen())

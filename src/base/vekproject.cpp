@@ -136,25 +136,35 @@ bool Project::create(const std::string& newName, const std::string& projectPath)
 
     const std::string projectFolder = projectPath + "/" + adjusted;
     jx_lib::message(projectFolder);
-    if (!folderThere && !jx_lib::createDir(folder))
+    // A folder another run makes meanwhile is its, and stays whatever this
+    // creation does.
+    bool folderMade = false;
+    if (!folderThere && !jx_lib::makeFolder(folder, &folderMade))
         return refuse(adjusted, "cannot make \"" + folder + "\": " + std::strerror(errno));
     std::vector<std::string> made;  // the subfolders made here, in a folder that was there
     const auto discardFolder = [&] {
-        if (!folderThere)
+        if (folderMade)
             std::filesystem::remove_all(folder, error);
         for (const std::string& subfolder : made)
             std::filesystem::remove(subfolder, error);
     };
     for (const char* sub : kSubfolders) {
         const std::string subfolder = folder + "/" + sub;
-        if (folderThere && std::filesystem::is_directory(std::filesystem::symlink_status(subfolder, error)))
-            continue;
-        if (!jx_lib::createDir(subfolder)) {
-            const int cause = errno;
+        bool subfolderMade = false;
+        bool there = jx_lib::makeFolder(subfolder, &subfolderMade);
+        int cause = errno;
+        // Anything but a folder in a subfolder's place, a link to one too (as
+        // in the project's), keeps the place taken, as mkdir says.
+        const auto standing = std::filesystem::symlink_status(subfolder, error);
+        if (!subfolderMade && std::filesystem::exists(standing) && !std::filesystem::is_directory(standing)) {
+            there = false;
+            cause = EEXIST;
+        }
+        if (!there) {
             discardFolder();
             return refuse(adjusted, "cannot make \"" + subfolder + "\": " + std::strerror(cause));
         }
-        if (folderThere)
+        if (subfolderMade && !folderMade)
             made.push_back(subfolder);
     }
 

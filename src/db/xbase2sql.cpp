@@ -147,7 +147,16 @@ std::string xBase2Sql::convert()
                      "\": " + (error != 0 ? std::strerror(error) : "the file cannot be made"));
         return "";
     }
-    script << createTable(true);
+    // The reason is the system's at the first write refused: the table's
+    // reading goes on after it and may leave another errno behind.
+    int writeCause = 0;  // errno of the first refused write; 0 while none was
+    errno = 0;
+    const auto write = [&](const std::string& text) {
+        script << text;
+        if (!script && writeCause == 0)
+            writeCause = errno;
+    };
+    write(createTable(true));
     bool damaged = false;
     bool stopped = false;
     if (WriteRecords) {
@@ -158,7 +167,7 @@ std::string xBase2Sql::convert()
         // A table of a hundred thousand records takes seconds; an interrupt
         // is looked at every few thousand of them.
         for (std::uint64_t row = 1; !damaged && fetchRecord(); ++row) {
-            script << insert();
+            write(insert());
             if (row % kRowsBetweenInterruptChecks == 0 && interrupted()) {
                 stopped = true;
                 break;
@@ -167,13 +176,17 @@ std::string xBase2Sql::convert()
         damaged = damaged || readFailed();
     }
     close();
+    errno = 0;
     script.close();
+    if (script.fail() && writeCause == 0)
+        writeCause = errno;
     // Damage has had its line, and an interrupt needs none; a script that
     // lacks records would load an incomplete table as if it were whole, so
     // none is left.
     if (damaged || stopped || script.fail()) {
         if (!damaged && !stopped)
-            errorMessage("cannot write table script \"" + path + "\": the file system refused the text");
+            errorMessage("cannot write table script \"" + path + "\": " +
+                         (writeCause != 0 ? std::strerror(writeCause) : "the file system refused the text"));
         std::error_code ec;
         std::filesystem::remove(path, ec);
         return "";

@@ -40,8 +40,10 @@ public:
     // <reason>" when the script cannot be created; after one error line,
     // leaving no script and the table closed, when two fields (or a field
     // and PrimaryKey) would make one column ("cannot convert table "T": the
-    // field "f" appears twice"), when it cannot be written completely or
-    // when the records are damaged (xBaseTable::readFailed); silently,
+    // field "f" appears twice"), when it cannot be written completely
+    // ("cannot write table script "<path>": <reason>", the system's reason
+    // of the first write refused) or when the records are damaged
+    // (xBaseTable::readFailed); silently,
     // leaving no script, when the process is interrupted (udf/interrupt)
     // while the records are written.
     [[nodiscard]] std::string convert();

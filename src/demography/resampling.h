@@ -112,7 +112,7 @@ public:
         std::string folder = path;
         checkHomePath(folder);
         if (!folder.empty())
-            (void)createDir(folder);
+            (void)makeFolder(folder);
         const std::string head = std::string(vek::kProgramName) + "-results";
         const std::string tail = ".resample";
         removeDeadRunFiles(folder, head, tail);

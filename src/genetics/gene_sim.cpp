@@ -32,7 +32,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vek {
@@ -194,9 +193,7 @@ bool GeneSim::fileOpen()
 {
     std::string folder = "~/tmp";
     jx_lib::checkHomePath(folder);
-    struct stat info {};
-    if (::stat(folder.c_str(), &info) != 0)
-        (void)jx_lib::createDir(folder);
+    (void)jx_lib::makeFolder(folder);  // the run file's making says it when this failed
     const std::string head = std::string(kProgramName) + "-" + reportName;
     const std::string tail = ".runs";
     jx_lib::removeDeadRunFiles(folder, head, tail);

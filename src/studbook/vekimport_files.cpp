@@ -236,9 +236,7 @@ void TemporaryFolder::removeDead(const std::string& prefix)
 bool TemporaryFolder::make(const std::string& prefix)
 {
     const std::string folder = runFolders();
-    std::error_code ec;
-    if (!fs::is_directory(folder, ec))
-        (void)jx_lib::createDir(folder);  // mkdtemp says it when this failed
+    (void)jx_lib::makeFolder(folder);  // the run folder's making says it when this failed
     const std::string head = runHead(prefix);
     const std::string path = jx_lib::makeRunFolder(folder, head, held_);
     if (path.empty())

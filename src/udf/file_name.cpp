@@ -314,6 +314,25 @@ bool changeDir(const std::string& path)
 
 bool createDir(const std::string& path) { return ::mkdir(path.c_str(), 0770) == 0; }
 
+bool makeFolder(const std::string& path, bool* madeHere)
+{
+    const bool made = ::mkdir(path.c_str(), 0770) == 0;
+    if (madeHere != nullptr)
+        *madeHere = made;
+    if (made || errno != EEXIST)
+        return made;
+    // Whatever stands there now decides, not what the caller saw before.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        errno = EEXIST;  // a link leading nowhere, or round in a loop
+        return false;
+    }
+    if (S_ISDIR(info.st_mode))
+        return true;
+    errno = ENOTDIR;
+    return false;
+}
+
 bool listDir(const std::string& folder, const std::string& pattern, bool skipHidden,
              std::vector<std::string>& names)
 {
@@ -382,9 +401,8 @@ bool copyDir(std::string& source, std::string& target)
         return false;
     }
     // A file in the target's place would make every copy fail silently.
-    const bool present = pathExists(target);
-    if (present ? !isFolder(target) : !createDir(target)) {
-        const int cause = present ? ENOTDIR : errno;
+    if (!makeFolder(target)) {
+        const int cause = errno;
         errorMessage("Cannot create " + target + ": " + std::strerror(cause));  // the system's own text, and why
         return false;
     }

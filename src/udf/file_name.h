@@ -120,6 +120,15 @@ public:
 // true on success. Prints nothing.
 [[nodiscard]] bool createDir(const std::string& path);
 
+// Makes one folder as createDir does, where another run may make the same
+// folder at the same moment: a mkdir refused with EEXIST where a folder (or
+// a link to one) now stands counts as made, so the later of two runs goes on
+// as the first does. True when a folder stands at path; madeHere, when
+// given, tells whether this call made it. False, with errno set, when it
+// cannot be made: ENOTDIR where something else than a folder stands, EEXIST
+// where a link leads nowhere, else the system's mkdir reason. Prints nothing.
+[[nodiscard]] bool makeFolder(const std::string& path, bool* madeHere = nullptr);
+
 // Appends the bare names of the folder's entries to names, in the platform's
 // order. folder "" is the working folder, else '~' is expanded. pattern
 // "<dir>" keeps subfolders other than "." and ".."; any other non-empty
@@ -130,7 +139,7 @@ public:
              std::vector<std::string>& names);
 
 // Puts a copy of each visible file of source that target lacks into target
-// (created with 0770 when missing), whole or not at all (placeCopy of
+// (made by makeFolder when missing), whole or not at all (placeCopy of
 // jx_files), never replacing a file already in target and not descending
 // into subfolders; a later call completes what an earlier one could not.
 // Both arguments are home-expanded in place. False, after one error line,

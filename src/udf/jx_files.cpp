@@ -486,12 +486,15 @@ bool placeCopy(const std::string& source, const std::string& target)
     }
     WriteStream out;
     out.open(part.name(), std::ios::out | std::ios::binary | std::ios::trunc, true);
+    // A part that cannot be opened (its bits, under the umask, may not let
+    // even its writer in) is said with the open's reason.
+    const int openCause = out.is_open() ? 0 : errno;
     errno = 0;
     char block[8192];
     while (out && in.read(block, sizeof block).gcount() > 0)
         out.write(block, in.gcount());
     out.close();
-    const int cause = errno;
+    const int cause = openCause != 0 ? openCause : errno;
     if (in.bad()) {
         // The part goes with its writer, unnamed.
         errorMessage("cannot read \"" + source + "\": " + lastError(cause));

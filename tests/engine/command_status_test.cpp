@@ -255,7 +255,7 @@ TEST(CommandStatus, AFileTheRunCannotMakeIsNamedOnceAndFailsTheRun)
         {"the page folder", "vek/report", "reports\n",
          {"cannot write \"{home}/vek/report/index.html\": Permission denied",
           "cannot write \"{home}/vek/report/vek.js\": Permission denied",
-          "Cannot create {home}/vek/report/xsl: Permission denied"}},
+          "cannot write \"{home}/vek/report/xsl\": Permission denied"}},
         {"another project's folder, which has no index yet", "vek/projects/lion", "reports\n",
          {"cannot write \"{home}/vek/projects/lion/reports.xml\": Permission denied"}},
         {"the report folder, which cannot be listed", "vek/projects/tiger/reports", "reports\n",

@@ -92,4 +92,25 @@ TEST(ImportWriteFaults, AFullDiskNamesTheStudbookWithTheReason)
     EXPECT_TRUE(emptyOrMissing(home.path() / "tmp")) << vek_test::folderNames(home.path() / "tmp");
 }
 
+// A table script outgrows the room in ~/tmp before the studbook does: the
+// one line names the script with the system's reason.
+TEST(ImportWriteFaults, ATableScriptThatDoesNotFitIsNamedWithTheReason)
+{
+    TempDir home;
+    leopardHome(home);
+    ProgramRun run;
+    {
+        vek_test::FileSizeLimit limit(2048);
+        run = vek_test::runScript(home.path().string(), "import sparks 'LEOPARD'\n");
+    }
+    const std::string head = "ERROR: cannot write table script \"" + (home.path() / "tmp/").string();
+    const std::string tail = "/MASTER.sql\": File too large\n";
+    EXPECT_TRUE(run.err.starts_with(head) && run.err.ends_with(tail) &&
+                run.err.find('\n') == run.err.size() - 1)
+        << run.err;
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(vek_test::folderNames(home.path() / "vek/studbooks"), "");
+    EXPECT_TRUE(emptyOrMissing(home.path() / "tmp")) << vek_test::folderNames(home.path() / "tmp");
+}
+
 } // namespace

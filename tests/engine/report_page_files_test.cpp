@@ -110,6 +110,36 @@ TEST(ReportPageFiles, WhatDidNotFitIsSaidAndTheNextReportsPutsItInPlace)
     EXPECT_EQ(vek_test::folderNames(page + "/xsl"), vek_test::folderNames(kBundle / "xsl"));
 }
 
+// What stands in the stylesheets' folder's place and is no folder takes
+// their place as it would a page file's: said with the system's reason, and
+// left as it is; the command fails.
+TEST(ReportPageFiles, WhatTakesTheStylesheetsFolderIsSaidAsAPageFileThatCannotBeWritten)
+{
+    const struct {
+        const char* label;
+        void (*make)(const fs::path& place);
+        const char* reason;
+    } cases[] = {
+        {"a file", [](const fs::path& place) { vek_test::writeFile(place.string(), "mine"); }, "Not a directory"},
+        {"a link leading nowhere", [](const fs::path& place) { fs::create_symlink(place.string() + ".gone", place); },
+         "File exists"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir home;
+        quietBrowser(home);
+        fs::create_directories(home.file("vek/report"));
+        const fs::path xsl = home.file("vek/report/xsl");
+        c.make(xsl);
+        const ProgramRun run = vek_test::runScript(home.path(), "reports\n");
+        EXPECT_EQ(run.err, "ERROR: cannot write \"" + xsl.string() + "\": " + c.reason + "\n");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(fs::exists(fs::symlink_status(xsl)));
+        EXPECT_FALSE(fs::is_directory(xsl));
+        EXPECT_EQ(readFile(home.file("vek/report/index.html")), readFile(kBundle / "index.html"));
+    }
+}
+
 // A run killed while it puts a stylesheet in place (held still just before
 // it names it, tests/support/preload/hold_placing.cpp) leaves no stylesheet
 // under the name, only its hidden part; the next reports puts the whole one

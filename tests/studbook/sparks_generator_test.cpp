@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
+
+#include <sys/wait.h>
 
 namespace {
 
@@ -61,6 +64,39 @@ TEST(SparksGenerator, RefusesSettingsOutOfRange)
         EXPECT_EQ(error.rfind("cannot generate studbook \"" + settings.studbook + "\": ", 0), 0U) << error;
     }
     EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+// An argument starting with '-' that the tool does not know asks for help
+// or is a slip, and never names the folder to write into: the tool says its
+// usage, ends with 2 and writes nothing where it runs.
+TEST(SparksGenerator, AnUnknownOptionPrintsTheUsageAndWritesNothing)
+{
+    const std::string usage = "usage: sparks_generator [--name NAME] [--seed N] [--first-year Y] [--last-year Y]"
+                              " [--founders N] [--sites N] [--capacity N] FOLDER\n";
+    const struct {
+        const char* label;
+        const char* args;  // as the shell takes them
+    } cases[] = {
+        {"--help", "--help"},
+        {"-h", "-h"},
+        {"-h before a folder", "-h out"},
+        {"an unknown short option after a folder", "out -v"},
+        {"a lone dash", "-"},
+        {"an unknown long option", "--verbose out"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        vek_test::TempDir dir;
+        fs::create_directory(dir.path() / "run");
+        const std::string command = "cd '" + dir.file("run") + "' && '" + std::string(VEK_BINARY_DIR) +
+                                    "/bin/sparks_generator' " + c.args + " >'" + dir.file("out.txt") + "' 2>'" +
+                                    dir.file("err.txt") + "' </dev/null";
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+        EXPECT_EQ(vek_test::readFile(dir.file("err.txt")), usage);
+        EXPECT_EQ(vek_test::readFile(dir.file("out.txt")), "");
+        EXPECT_TRUE(fs::is_empty(dir.path() / "run"));
+    }
 }
 
 // Every animal's events run forward in time from its birth or arrival from

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -365,6 +366,46 @@ TEST(Folders, ChangeAndCreate)
     EXPECT_FALSE(createDir(dir.file("new"))) << "already there";
     EXPECT_FALSE(createDir(dir.file("a/b"))) << "parents are not created";
     EXPECT_FALSE(exists(dir.file("a")));
+}
+
+// A folder that stands where the mkdir finds its name taken, made by
+// another run or there before, counts as made; anything else keeps the
+// place taken and says why through errno.
+TEST(Folders, MakeFolderTakesAFolderThatStandsThere)
+{
+    TempDir dir;
+    fs::create_directory(dir.path() / "there");
+    fs::create_directory_symlink(dir.path() / "there", dir.path() / "linked");
+    writeFile(dir.file("plain"), "keep");
+    fs::create_symlink(dir.path() / "nowhere", dir.path() / "dangling");
+    const struct {
+        const char* label;
+        std::string path;
+        bool stands;  // what makeFolder answers
+        bool made;    // madeHere
+        int cause;    // errno when it answers false; 0 when it answers true
+    } cases[] = {
+        {"a free name", dir.file("new"), true, true, 0},
+        {"a folder", dir.file("there"), true, false, 0},
+        {"a link to a folder", dir.file("linked"), true, false, 0},
+        {"a file", dir.file("plain"), false, false, ENOTDIR},
+        {"a link leading nowhere", dir.file("dangling"), false, false, EEXIST},
+        {"a missing parent", dir.file("a/b"), false, false, ENOENT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        bool made = !c.made;
+        errno = 0;
+        EXPECT_EQ(makeFolder(c.path, &made), c.stands);
+        EXPECT_EQ(made, c.made);
+        const int cause = errno;
+        EXPECT_EQ(c.stands ? 0 : cause, c.cause);
+        EXPECT_EQ(fs::is_directory(c.path), c.stands);
+    }
+    EXPECT_EQ(readFile(dir.file("plain")), "keep");
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "dangling"));
+    EXPECT_FALSE(exists(dir.file("nowhere")));
+    EXPECT_TRUE(makeFolder(dir.file("there"))) << "madeHere may be left out";
 }
 
 TEST(Folders, ListDir)

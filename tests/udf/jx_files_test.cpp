@@ -1116,6 +1116,33 @@ TEST(PlaceCopy, PutsAWholeCopyOnlyWhereNothingHasTheName)
     }
 }
 
+// A part its writer cannot open, made by an ordinary user under a umask
+// that takes the owner's write bit, is said with the open's reason and
+// leaves nothing behind.
+TEST(PlaceCopy, APartItsWriterCannotOpenIsSaidWithTheReason)
+{
+    TempDir dir;
+    const vek_test::OpenToOthers reach(dir.path());
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    const std::string source = dir.file("frame.xsl");
+    writeFile(source, "shipped");
+    ASSERT_EQ(::chmod(source.c_str(), 0644), 0);
+    const std::string target = dir.file("copy.xsl");
+    const auto copy = [&] {
+        const mode_t mask = ::umask(0200);
+        bool placed = true;
+        const auto out = capture([&] { placed = placeCopy(source, target); });
+        ::umask(mask);
+        return std::string(placed ? "placed" : "not placed") + "\n" + out.err;
+    };
+    const vek_test::UserCheck checked = vek_test::asOrdinaryUser(copy);
+    if (!checked.ran)
+        GTEST_SKIP() << checked.why;
+    EXPECT_EQ(checked.answer, "not placed\nERROR: cannot write \"" + target + "\": Permission denied\n");
+    EXPECT_FALSE(std::filesystem::exists(target));
+    EXPECT_EQ(partsOf(dir, target), std::vector<std::string>{});
+}
+
 // A name taken after the part was made, by another run or the user, is
 // kept: the part goes without a word and the target counts as in place.
 TEST(PartFile, PlaceKeepsWhatTookTheNameMeanwhile)
