@@ -209,16 +209,19 @@ mode_t keptBits(const struct stat& model, uid_t owner, gid_t group)
 // commit (copyPermissions).
 void takeOwnerAndBits(int fd, const struct stat& model)
 {
+    // A refusal here is no failure of the making: its errno goes.
+    const int error = errno;
     // Root sets both; anyone else only a group it belongs to, which the
     // system alone knows: it refuses the rest.
     if (::fchown(fd, model.st_uid, model.st_gid) != 0)
         (void)::fchown(fd, static_cast<uid_t>(-1), model.st_gid);
+    // A part whose owner and group cannot be read stays as private as it
+    // was made. A file system that keeps no modes (FAT) refuses the bits,
+    // and the part is as files always are there.
     struct stat made {};
-    if (::fstat(fd, &made) != 0)
-        return;  // the part stays as private as it was made
-    // A file system that keeps no modes (FAT) refuses, and the part is as
-    // files always are there.
-    (void)::fchmod(fd, (keptBits(model, made.st_uid, made.st_gid) & 0777) | S_IRUSR | S_IWUSR);
+    if (::fstat(fd, &made) == 0)
+        (void)::fchmod(fd, (keptBits(model, made.st_uid, made.st_gid) & 0777) | S_IRUSR | S_IWUSR);
+    errno = error;
 }
 
 // Makes the part of `target` as createPartName says, taking the owner,
