@@ -30,11 +30,17 @@
 //   writer in another pid namespace (a container, a second machine sharing
 //   the folder over NFS) has an id this process cannot see, and one that
 //   this process sees running may be another process of the same id.
-// - A part is made with the permission bits of the file it replaces, before
-//   it has a name or a byte: anyone who may list the folder sees its name,
-//   and a wider mode until the commit would let them read the new bytes of
-//   a private file. Only the set-id bits wait for the commit, which knows
-//   whether owner and group stayed.
+// - A part is made with the owner, the group and the permission bits of
+//   the file it replaces, before it has a name or a byte: anyone who may
+//   list the folder sees its name, and a wider mode until the commit would
+//   let them read the new bytes of a private file. A save by rename would
+//   otherwise hand the file to whoever saved it (root saving a user's
+//   settings makes them root's, and the user's next run cannot read them),
+//   and give it the saver's group. The owner is set only by root and the
+//   group only to one the saver belongs to, as cp -p sets them; where the
+//   group cannot stay, the saver's group gets no more than the others had.
+//   Only the set-id bits wait for the commit, which knows whether owner and
+//   group stayed.
 // - A part's name is some 15 bytes longer than its target's, so a target
 //   whose name the folder takes may have a part whose name it refuses
 //   (ENAMETOOLONG). Such a part carries a prefix of the target's name and a
@@ -180,23 +186,48 @@ std::string partNameOf(const std::string& name, std::size_t others, std::size_t 
     return name.substr(0, cut) + kShortMark + nameHash(name);
 }
 
-// The mode a part of `target` is made with: the permission bits of the
-// regular file it replaces (through its links), so the bytes are never
-// readable wider than that file's while they are written, and a new
-// file's 0666; both less the umask. The set-id bits wait for the commit
-// (copyPermissions). The writer itself keeps the right to read and write
-// what it makes: its own writes open the part by its name again.
-mode_t partMode(const std::string& target)
+// The permission bits a file of owner `owner` and group `group` may take
+// from `model`. A set-user or set-group bit lets whoever runs the file act
+// as its owner or group: on a file whose owner or group is not the model's
+// it would lend rights the model's owner never lent through it, so, as
+// cp -p, neither goes unless owner and group both stay. A group that is not
+// the model's gets no right its members did not have as others.
+mode_t keptBits(const struct stat& model, uid_t owner, gid_t group)
 {
-    struct stat replaced {};
-    if (::stat(target.c_str(), &replaced) != 0 || !S_ISREG(replaced.st_mode))
-        return 0666;
-    return (replaced.st_mode & 0777) | S_IRUSR | S_IWUSR;
+    mode_t mode = model.st_mode & 07777;
+    if (owner != model.st_uid || group != model.st_gid)
+        mode &= ~static_cast<mode_t>(S_ISUID | S_ISGID);
+    if (group != model.st_gid)
+        mode &= ~static_cast<mode_t>(S_IRWXG & ~((mode & S_IRWXO) << 3));
+    return mode;
 }
 
-} // namespace
+// Gives the new part `fd`, still empty, the owner and group of `model`
+// where this process may set them, then its permission bits (keptBits).
+// The writer keeps the right to read and write what it makes: its own
+// writes open the part by its name again. The set-id bits wait for the
+// commit (copyPermissions).
+void takeOwnerAndBits(int fd, const struct stat& model)
+{
+    // A refusal here is no failure of the making: its errno goes.
+    const int error = errno;
+    // Root sets both; anyone else only a group it belongs to, which the
+    // system alone knows: it refuses the rest.
+    if (::fchown(fd, model.st_uid, model.st_gid) != 0)
+        (void)::fchown(fd, static_cast<uid_t>(-1), model.st_gid);
+    // A part whose owner and group cannot be read stays as private as it
+    // was made. A file system that keeps no modes (FAT) refuses the bits,
+    // and the part is as files always are there.
+    struct stat made {};
+    if (::fstat(fd, &made) == 0)
+        (void)::fchmod(fd, (keptBits(model, made.st_uid, made.st_gid) & 0777) | S_IRUSR | S_IWUSR);
+    errno = error;
+}
 
-std::string createPartName(const std::string& target, HeldEntry& held, std::size_t room)
+// Makes the part of `target` as createPartName says, taking the owner,
+// group and bits of the regular file `model` (through its links) where
+// there is one.
+std::string makePart(const std::string& target, const std::string& model, HeldEntry& held, std::size_t room)
 {
     static std::atomic<unsigned long> counter{0};
     const std::filesystem::path path(target);
@@ -217,7 +248,21 @@ std::string createPartName(const std::string& target, HeldEntry& held, std::size
         const std::size_t others = 1 + 1 + writer.size() + 1 + n.size() + end.size() + room;
         return (path.parent_path() / ("." + partNameOf(name, others, limit) + "." + writer + "." + n + end)).string();
     };
-    return makeHeldFile(path.parent_path().string(), nextName, partMode(target), held);
+    struct stat copied {};
+    if (::stat(model.c_str(), &copied) != 0 || !S_ISREG(copied.st_mode))
+        return makeHeldFile(path.parent_path().string(), nextName, 0666, held);
+    // Made private, and only then given the model's owner and bits: a part
+    // made under its name (no O_TMPFILE there) could be opened in between,
+    // and an open file stays readable whatever its mode becomes.
+    return makeHeldFile(path.parent_path().string(), nextName, S_IRUSR | S_IWUSR, held,
+                        [&](int fd) { takeOwnerAndBits(fd, copied); });
+}
+
+} // namespace
+
+std::string createPartName(const std::string& target, HeldEntry& held, std::size_t room)
+{
+    return makePart(target, target, held, room);
 }
 
 namespace {
@@ -315,14 +360,7 @@ void copyPermissions(const std::string& from, const std::string& to)
     struct stat made {};
     if (::stat(from.c_str(), &source) != 0 || !S_ISREG(source.st_mode) || ::stat(to.c_str(), &made) != 0)
         return;
-    // A set-user or set-group bit lets whoever runs the file act as its
-    // owner or group: on a file whose owner or group changed with the save
-    // it would lend rights the old file's owner never lent through it. As
-    // cp -p, neither goes unless owner and group both stay.
-    mode_t mode = source.st_mode & 07777;
-    if (made.st_uid != source.st_uid || made.st_gid != source.st_gid)
-        mode &= ~static_cast<mode_t>(S_ISUID | S_ISGID);
-    (void)::chmod(to.c_str(), mode);
+    (void)::chmod(to.c_str(), keptBits(source, made.st_uid, made.st_gid));
 }
 
 bool renameDurably(const std::string& part, const std::string& target, std::string& reason)
@@ -410,10 +448,12 @@ void removeDeadParts(const std::string& target)
 
 } // namespace
 
-PartFile::PartFile(const std::string& target) : target_(target)
+PartFile::PartFile(const std::string& target) : PartFile(target, target) {}
+
+PartFile::PartFile(const std::string& target, const std::string& model) : target_(target)
 {
     removeDeadParts(target);
-    part_ = createPartName(target, held_);
+    part_ = makePart(target, model, held_, 0);
     if (part_.empty())
         error_ = errno != 0 ? errno : EIO;
 }

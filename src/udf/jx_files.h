@@ -41,6 +41,11 @@ public:
     // name() is "" when the folder refuses a new file; error() then holds
     // the system's reason. Prints nothing.
     explicit PartFile(const std::string& target);
+    // The same, the part made with the owner, group and permission bits of
+    // the regular file `model` instead of the target's (see
+    // createPartName): for a copy of `model` that must be no more readable
+    // than it, even before it is complete.
+    PartFile(const std::string& target, const std::string& model);
     ~PartFile();
     PartFile(const PartFile&) = delete;
     PartFile& operator=(const PartFile&) = delete;
@@ -80,10 +85,14 @@ private:
 // programs, or two writers in one) never share their bytes, and held by
 // `held` from before it has that name (makeHeldFile), so no sweep takes it
 // while the writer lives: keep `held` until the part is renamed or removed.
-// It is made with the permission bits of the regular file `target` names
-// (through its links; read and write for its owner, the writer, added), or
-// 0666 where there is none, less the umask: a private file's bytes are
-// never readable wider while written. Set-id bits wait for the commit.
+// Where `target` names a regular file (through its links) the part has,
+// before it has its name or a byte, that file's owner and group wherever
+// this process may set them (root both, anyone else a group it belongs
+// to), and its permission bits, read and write for the part's owner
+// added; where the group cannot stay, the group bits give no more than
+// the others' (a 0640 file's part is 0600 then): a private file's bytes
+// are never readable wider while written. Where there is none, it is made
+// with 0666 less the umask. Set-id bits wait for the commit.
 // Where that name, with `room` bytes more (for files a caller keeps beside
 // the part under its name and an ending, as SQLite its journal), would be
 // longer than the folder takes, <name> is shortened to its longest prefix
@@ -109,8 +118,9 @@ private:
 [[nodiscard]] bool syncFolderOf(const std::string& path);
 // Gives `to` the permission bits of the regular file `from` (its links
 // followed), the set-user and set-group bits only where `to` has both
-// `from`'s owner and its group (as cp -p); nothing when `from` is no
-// regular file or the file system keeps no modes.
+// `from`'s owner and its group (as cp -p), and, where `to` has another
+// group, group bits no wider than `from`'s bits for others; nothing when
+// `from` is no regular file or the file system keeps no modes.
 void copyPermissions(const std::string& from, const std::string& to);
 // The durable replace: gives `part` the permission bits of the regular file
 // it replaces (copyPermissions, through the target's links: its set-id bits

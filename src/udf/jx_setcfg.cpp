@@ -233,7 +233,8 @@ bool saveTarget(const std::string& file, std::string& target)
 // of this save's own and renamed over the older backup, so two saves never
 // share it. The part name stays held as every part is: a link carries the
 // file's own lock, taken before the link is made, and a copy is written into
-// its held part in place. False, saying nothing, when there is no file or
+// its held part in place, a part that has the owner, group and bits of
+// `source` from its making. False, saying nothing, when there is no file or
 // neither link nor copy can be made.
 bool keepAsBackup(const std::string& file, const std::string& source)
 {
@@ -254,14 +255,17 @@ bool keepAsBackup(const std::string& file, const std::string& source)
             return std::rename(spare.name().c_str(), backup.c_str()) == 0;
         }
     }
-    PartFile copy(backup);
+    // The copy holds the same settings: its part is as private as the file,
+    // and has its owner and group, before it holds a byte.
+    PartFile copy(backup, source);
     std::ifstream in(source, std::ios::in | std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     int error = 0;
     if (copy.name().empty() || !in || !writeWholeFile(copy.name(), text.str(), error))
         return false;
-    // The copy holds the same settings, so it is as private as the file.
+    // Its set-id bits, where they may stay, and no more than the file's own
+    // bits for its writer.
     copyPermissions(source, copy.name());
     if (!syncFile(copy.name()) && errno != EINVAL)
         return false;

@@ -181,15 +181,19 @@ bool renameFolderToFreeName(const std::string& from, const std::string& to)
     return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
-// Makes the file `path` without a name in `folder`, held, then gives it
-// the name: the file's path, held by `lock`. "" with errno EEXIST when the
-// name is taken (try another), or with another errno when no file can be
-// made so here (make it under its name instead).
-std::string makeAnonymous(const std::string& folder, const std::string& path, mode_t mode, HeldEntry& lock)
+// Makes the file `path` without a name in `folder`, held, hands it to
+// `prepare` (where given), then gives it the name: the file's path, held by
+// `lock`. "" with errno EEXIST when the name is taken (try another), or
+// with another errno when no file can be made so here (make it under its
+// name instead).
+std::string makeAnonymous(const std::string& folder, const std::string& path, mode_t mode, HeldEntry& lock,
+                          const std::function<void(int fd)>& prepare)
 {
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
     if (fd < 0)
         return "";
+    if (prepare)
+        prepare(fd);
     int error = 0;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
         error = errno;
@@ -348,13 +352,13 @@ pid_t runOfName(const std::string& name, const std::string& head, const std::str
 }
 
 std::string makeHeldFile(const std::string& folder, const std::function<std::string()>& nextName, mode_t mode,
-                         HeldEntry& lock)
+                         HeldEntry& lock, const std::function<void(int fd)>& prepare)
 {
     bool anonymous = true;  // until the folder refuses a file without a name
     for (int tries = 0; tries < kMakeTries; ++tries) {
         const std::string path = nextName();
         if (anonymous) {
-            const std::string made = makeAnonymous(folder, path, mode, lock);
+            const std::string made = makeAnonymous(folder, path, mode, lock, prepare);
             if (!made.empty())
                 return made;
             if (errno == EEXIST)
@@ -364,6 +368,8 @@ std::string makeHeldFile(const std::string& folder, const std::function<std::str
         const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd < 0 && errno != EEXIST)
             return "";
+        if (fd >= 0 && prepare)
+            prepare(fd);
         if (fd >= 0 && holdMade(fd, path, lock))
             return path;
     }

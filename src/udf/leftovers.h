@@ -126,11 +126,14 @@ inline constexpr const char* kRunLockName = ".lock";
 // without a name (O_TMPFILE), locked, then linked under its name, so no
 // sweep ever finds it there unheld. Where the folder makes no file without
 // a name, or gives it no name, the file is made exclusively under its name
-// and then held (holdMade). Its path; "" with errno set when no file can be
-// made there. A lock refused by the file system leaves the file marked by
-// its name alone.
+// and then held (holdMade). `prepare`, where given, is handed the new
+// file's descriptor while the file is empty, before it has its name (made
+// under its name: before it is held), to give it its owner or mode. Its
+// path; "" with errno set when no file can be made there. A lock refused by
+// the file system leaves the file marked by its name alone.
 [[nodiscard]] std::string makeHeldFile(const std::string& folder, const std::function<std::string()>& nextName,
-                                       mode_t mode, HeldEntry& lock);
+                                       mode_t mode, HeldEntry& lock,
+                                       const std::function<void(int fd)>& prepare = {});
 
 // Makes a new private folder from runTemplate(folder, head) and its lock
 // file, held by `lock`: the folder is made under a staging name of its own

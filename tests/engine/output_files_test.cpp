@@ -7,7 +7,8 @@
 // file cannot be made gives its report without limits and fails; a report
 // or export that cannot be made at all is named with the system's reason.
 // A report written or a project saved removes the dead writers' parts
-// beside it, and nothing else named like one.
+// beside it, and nothing else named like one. A report or export written
+// again keeps the owner and group of the file it replaces.
 #include "engine/engine_support.h"
 
 #include "support/file_size_limit.h"
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -92,6 +94,36 @@ TEST(OutputFiles, ADiskTooSmallLeavesNoCutFileAndKeepsTheEarlierOne)
         if (element.name == "REPORT")
             listed.push_back(element.text);
     EXPECT_EQ(listed, std::vector<std::string>{"death-all.xml"});
+}
+
+// A report and an export written again keep the owner and group of the
+// files they replace, and their bits: here a user's (4800) of a group
+// (4802) others may not read, written by root.
+TEST(OutputFiles, AReportOrExportWrittenAgainKeepsItsOwnerAndGroup)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the files must be another user's";
+    vek_test::LeopardHome home;
+    ASSERT_TRUE(home.ready()) << home.why();
+    const std::string folders = home.outputFolders();
+    const std::string files[] = {home.file("vek/projects/leopard/reports/census-all.xml"),
+                                 home.file("vek/projects/leopard/export/census-all.csv")};
+    ASSERT_EQ(home.run(folders + "compute census\n").err, "");
+    for (const std::string& file : files) {
+        ASSERT_EQ(::chown(file.c_str(), 4800, 4802), 0) << file;
+        ASSERT_EQ(::chmod(file.c_str(), 0640), 0) << file;
+        writeFile(file, "earlier");
+    }
+    const auto again = home.run(folders + "compute census\n");
+    EXPECT_EQ(again.err, "");
+    for (const std::string& file : files) {
+        EXPECT_NE(readFile(file), "earlier") << file;
+        struct stat info {};
+        ASSERT_EQ(::stat(file.c_str(), &info), 0) << file;
+        EXPECT_EQ(info.st_uid, 4800u) << file;
+        EXPECT_EQ(info.st_gid, 4802u) << file;
+        EXPECT_EQ(info.st_mode & 07777, 0640u) << file;
+    }
 }
 
 // The fecundity and mortality tables resample 600 times here: some 125 kB

@@ -742,6 +742,79 @@ TEST(ProjectCommands, ASaveKeepsTheSettingsFilesPermissions)
     }
 }
 
+// Runs the script from the home as `user`, the home and all below it
+// being the user's. nullopt where root cannot become the user.
+std::optional<vek_test::ProgramRun> runScriptAs(const TempDir& home, const std::string& script,
+                                                const vek_test::UserIds& user)
+{
+    vek_test::writeFile(home.file("vek/scripts/test.vek"), script);
+    return vek_test::runProgramPrepared(home.path().string(), {"-s", "test.vek"},
+                                        [&] { return vek_test::becomeUser(user).empty(); });
+}
+
+// A save keeps the owner and group of the settings file it replaces, and
+// so does its backup: root saving a user's program settings leaves them
+// the user's, whose next run reads them, and a user saving a project file
+// of another of its groups leaves it that group's. The home is user 4800's,
+// of group 4801; the user is also in group 4802.
+TEST(ProjectCommands, ASaveKeepsTheSettingsFilesOwnerAndGroup)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the settings files must be another user's";
+    const vek_test::UserIds user{4800, 4801, {4801, 4802}};
+    const struct {
+        const char* label;
+        const char* file;    // below the home
+        gid_t group;         // the file's group; its owner is the user
+        mode_t mode;
+        bool byRoot;         // saved by root, else by the user
+        const char* script;  // sets and saves a setting of that file
+        const char* saved;   // what the file holds after
+    } cases[] = {
+        {"root saves the user's program settings", "Library/Application Support/vek/config.xml", 4801, 0600, true,
+         "set sparks path '/data/SPARKS'\n", ">/data/SPARKS</SPARKS_PATH>"},
+        {"the user saves a project file of its other group", "vek/projects/demo/demo.project", 4802, 0640, false,
+         "set project \"K\" \"now\" save project\n", ">now</K>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir home;
+        writeProject(home.path(), "demo", key("STUDBOOK", "demo.studbook"));
+        vek_test::writeLastProject(home.path(), "demo");
+        fs::create_directories(home.file("vek/scripts"));
+        const vek_test::OpenToOthers reach(home.path());
+        for (const auto& entry : fs::recursive_directory_iterator(home.path()))
+            ASSERT_EQ(::lchown(entry.path().c_str(), user.uid, user.gid), 0) << entry.path();
+        ASSERT_EQ(::lchown(home.path().c_str(), user.uid, user.gid), 0);
+        const std::string file = home.file(c.file);
+        ASSERT_EQ(::chown(file.c_str(), user.uid, c.group), 0);
+        ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+
+        std::optional<vek_test::ProgramRun> run;
+        if (c.byRoot)
+            run = runScript(home.path(), c.script);
+        else
+            run = runScriptAs(home, c.script, user);
+        ASSERT_TRUE(run) << "root cannot become user 4800 here";
+        EXPECT_EQ(run->err, "");
+        EXPECT_EQ(run->status, 0);
+        EXPECT_TRUE(holds(file, c.saved)) << vek_test::readFile(file);
+        for (const std::string& kept : {file, file + "~"}) {
+            struct stat info {};
+            ASSERT_EQ(::stat(kept.c_str(), &info), 0) << kept;
+            EXPECT_EQ(info.st_uid, user.uid) << kept;
+            EXPECT_EQ(info.st_gid, c.group) << kept;
+            EXPECT_EQ(info.st_mode & 07777, c.mode) << kept;
+        }
+
+        // The user's next run reads and saves the settings as ever.
+        const auto next = runScriptAs(home, c.script, user);
+        ASSERT_TRUE(next);
+        EXPECT_EQ(next->err, "");
+        EXPECT_EQ(next->status, 0);
+    }
+}
+
 TEST(ProjectCommands, SaveProjectAndSaveBiologyWriteAtOnce)
 {
     TempDir home;

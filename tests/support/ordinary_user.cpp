@@ -46,23 +46,25 @@ std::string readAll(int fd)
 
 } // namespace
 
-std::string becomeNobody()
+std::string becomeUser(const UserIds& user)
 {
-    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
-        return std::string("root cannot become nobody here: ") + std::strerror(errno);
-    if (::getuid() != kNobody || ::geteuid() != kNobody || ::setuid(0) == 0)
-        return "root keeps its rights after becoming nobody here";
+    const std::string who = std::to_string(user.uid);
+    if (::setgroups(user.groups.size(), user.groups.empty() ? nullptr : user.groups.data()) != 0 ||
+        ::setgid(user.gid) != 0 || ::setuid(user.uid) != 0)
+        return "root cannot become user " + who + " here: " + std::strerror(errno);
+    if (::getuid() != user.uid || ::geteuid() != user.uid || ::setuid(0) == 0)
+        return "root keeps its rights after becoming user " + who + " here";
     return std::string();
 }
 
-UserCheck asOrdinaryUser(const std::function<std::string()>& check)
+std::string becomeNobody() { return becomeUser(UserIds{kNobody, kNobody, {}}); }
+
+namespace {
+
+// Runs check in a child of root that `become` has made another user.
+UserCheck inChild(const std::function<std::string()>& become, const std::function<std::string()>& check)
 {
     UserCheck result;
-    if (::geteuid() != 0) {
-        result.ran = true;
-        result.answer = check();
-        return result;
-    }
     int answer[2];
     if (::pipe(answer) != 0) {
         result.why = std::string("no pipe to the child: ") + std::strerror(errno);
@@ -77,7 +79,7 @@ UserCheck asOrdinaryUser(const std::function<std::string()>& check)
     }
     if (child == 0) {
         ::close(answer[0]);
-        if (const std::string why = becomeNobody(); !why.empty()) {
+        if (const std::string why = become(); !why.empty()) {
             writeAll(answer[1], why);
             ::_exit(kCannotDrop);
         }
@@ -101,6 +103,29 @@ UserCheck asOrdinaryUser(const std::function<std::string()>& check)
     else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         result.answer = "<ended with status " + std::to_string(WEXITSTATUS(status)) + "> " + said;
     return result;
+}
+
+} // namespace
+
+UserCheck asOrdinaryUser(const std::function<std::string()>& check)
+{
+    if (::geteuid() != 0) {
+        UserCheck result;
+        result.ran = true;
+        result.answer = check();
+        return result;
+    }
+    return inChild(becomeNobody, check);
+}
+
+UserCheck asUser(const UserIds& user, const std::function<std::string()>& check)
+{
+    if (::geteuid() != 0) {
+        UserCheck result;
+        result.why = "only root can become user " + std::to_string(user.uid);
+        return result;
+    }
+    return inChild([&] { return becomeUser(user); }, check);
 }
 
 OpenToOthers::OpenToOthers(const std::filesystem::path& folder)

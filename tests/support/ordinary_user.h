@@ -37,6 +37,24 @@ UserCheck asOrdinaryUser(const std::function<std::string()>& check);
 // that root forked.
 std::string becomeNobody();
 
+// A user a check runs as: its ids and the groups it belongs to besides its
+// own.
+struct UserIds {
+    uid_t uid = 65534;
+    gid_t gid = 65534;          // its primary group
+    std::vector<gid_t> groups;  // its supplementary groups; none when empty
+};
+
+// Runs check as asOrdinaryUser does as root, the child becoming `user`
+// (with its supplementary groups) instead of nobody. Only root can: for
+// anyone else the check does not run, and why says so.
+UserCheck asUser(const UserIds& user, const std::function<std::string()>& check);
+
+// Leaves root's supplementary groups for the user's and becomes the user
+// for good: "" when done, else why not. Only for a child process that root
+// forked.
+std::string becomeUser(const UserIds& user);
+
 // Lets others search (not read) the folder and every folder above it, so an
 // ordinary user reaches what lies below as far as its own permissions let
 // it; gives each folder its permissions back when the object goes.

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -785,10 +786,10 @@ TEST(PartFile, AWriterHoldsItsPartWhileItHasIt)
 
 // A file replaced through a part file keeps its permission bits, a private
 // or read-only one included, whichever writer replaces it; a new file gets
-// 0666 less the umask. The part has them, less the umask, from its making,
-// before it holds a byte: anyone who may list the folder sees its name, and
-// a private file's new bytes must not be readable wider meanwhile. Only its
-// writer may have more, to write it.
+// 0666 less the umask. The part has them from its making, before it holds
+// a byte: anyone who may list the folder sees its name, and a private
+// file's new bytes must not be readable wider meanwhile. Only its writer
+// may have more, to write it.
 TEST(PartFile, AReplacedFileKeepsItsPermissions)
 {
     struct UmaskKept {
@@ -803,7 +804,7 @@ TEST(PartFile, AReplacedFileKeepsItsPermissions)
         {"a private file", 0600, 0600},
         {"a group's file", 0640, 0640},
         {"a read-only file", 0444, 0644},
-        {"a file others may not read", 0660, 0640},
+        {"a file others may not read", 0660, 0660},
         {"a new file", -1, 0644},
     };
     // The part's mode, as each writer makes it, before its first byte.
@@ -866,7 +867,7 @@ TEST(PartFile, SetIdBitsStayOnlyWithTheirOwnerAndGroup)
         mode_t mode;    // the new file's mode
     } cases[] = {
         {"root saves its own file", 0, false, 06755},
-        {"root saves its file of another group", nobody, false, 0755},
+        {"root saves its file of another group", nobody, false, 06755},
         {"an ordinary user saves root's file", 0, true, 0755},
         {"an ordinary user saves root's file of the user's group", nobody, true, 0755},
     };
@@ -898,7 +899,81 @@ TEST(PartFile, SetIdBitsStayOnlyWithTheirOwnerAndGroup)
         struct stat info {};
         ASSERT_EQ(::stat(target.c_str(), &info), 0);
         EXPECT_EQ(info.st_uid, c.asNobody ? nobody : 0u);
+        EXPECT_EQ(info.st_gid, c.asNobody ? nobody : c.group);
         EXPECT_EQ(info.st_mode & 07777, c.mode) << "mode " << std::oct << (info.st_mode & 07777);
+    }
+}
+
+// A file replaced through a part file keeps its owner and group wherever
+// the writer may set them, as cp -p keeps them: root sets both, anyone
+// else a group it belongs to. Where the group cannot stay, the writer's
+// own group gets no right its members did not have as others. The part
+// has all this from its making, before it holds a byte. Users 4800 to
+// 4803 in groups 4801 to 4803, none of them known to the system; the
+// folder is open to all.
+TEST(PartFile, AReplacedFileKeepsItsOwnerAndGroup)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the old file must be another user's";
+    const struct {
+        const char* label;
+        uid_t owner;             // the old file's owner
+        gid_t group;             // and group
+        mode_t mode;             // and mode
+        vek_test::UserIds user;  // who saves, when not root
+        bool asRoot;
+        const char* made;        // the part as made: "<owner>:<group> <mode>"
+        const char* saved;       // the file after the save
+    } cases[] = {
+        {"root saves a user's private file", 4800, 4801, 0600, {}, true, "4800:4801 600", "4800:4801 600"},
+        {"root saves a user's file of a shared group", 4800, 4802, 0640, {}, true, "4800:4802 640", "4800:4802 640"},
+        {"the owner saves its file of another of its groups", 4800, 4802, 0640, {4800, 4801, {4801, 4802}}, false,
+         "4800:4802 640", "4800:4802 640"},
+        {"a member of the file's group saves it", 4800, 4802, 0660, {4803, 4803, {4802}}, false, "4803:4802 660",
+         "4803:4802 660"},
+        {"the owner saves a file of a group it left", 4800, 4802, 0640, {4800, 4801, {4801}}, false,
+         "4800:4801 600", "4800:4801 600"},
+        {"the owner saves a group-writable file of a group it left", 4800, 4802, 0664, {4800, 4801, {4801}}, false,
+         "4800:4801 644", "4800:4801 644"},
+        {"the owner saves a read-only file of a group it left", 4800, 4802, 0444, {4800, 4801, {4801}}, false,
+         "4800:4801 644", "4800:4801 444"},
+    };
+    const auto shown = [](const struct stat& info) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%o", static_cast<unsigned>(info.st_mode & 07777));
+        return std::to_string(info.st_uid) + ":" + std::to_string(info.st_gid) + " " + mode;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        const vek_test::OpenToOthers reach(dir.path());
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+        const std::string target = dir.file("demo.project");
+        writeFile(target, "old");
+        ASSERT_EQ(::chown(target.c_str(), c.owner, c.group), 0);
+        ASSERT_EQ(::chmod(target.c_str(), c.mode), 0);
+        const auto save = [&] {
+            PartFile part(target);
+            struct stat made {};
+            if (part.name().empty() || ::stat(part.name().c_str(), &made) != 0)
+                return std::string("no part file");
+            writeFile(part.name(), "new");
+            return shown(made) + (part.commit() ? "" : " not saved");
+        };
+        std::string made;
+        if (c.asRoot) {
+            made = save();
+        } else {
+            const vek_test::UserCheck checked = vek_test::asUser(c.user, save);
+            if (!checked.ran)
+                GTEST_SKIP() << checked.why;
+            made = checked.answer;
+        }
+        EXPECT_EQ(made, c.made) << "the part as made";
+        EXPECT_EQ(readFile(target), "new");
+        struct stat info {};
+        ASSERT_EQ(::stat(target.c_str(), &info), 0);
+        EXPECT_EQ(shown(info), c.saved) << "the file saved";
     }
 }
 

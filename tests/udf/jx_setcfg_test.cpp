@@ -27,6 +27,7 @@
 #include <system_error>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -985,26 +986,50 @@ TEST(Configuration, ASaveWritesThroughALinkAndKeepsIt)
     }
 }
 
+// A folder on the memory file system, removed with the object: where a
+// settings file linked there cannot be linked again from the test's folder.
+class MemoryFolder {
+public:
+    explicit MemoryFolder(const vek_test::TempDir& beside)
+    {
+        std::string folder = "/dev/shm/vek-test-XXXXXX";
+        if (::mkdtemp(folder.data()) == nullptr) {
+            why_ = "no memory file system to link into";
+            return;
+        }
+        path_ = folder;
+        struct stat here {};
+        struct stat there {};
+        if (::stat(beside.path().c_str(), &here) != 0 || ::stat(path_.c_str(), &there) != 0 ||
+            here.st_dev == there.st_dev)
+            why_ = "the memory file system is the test folder's own";
+    }
+    ~MemoryFolder()
+    {
+        if (!path_.empty())
+            std::filesystem::remove_all(path_);
+    }
+    MemoryFolder(const MemoryFolder&) = delete;
+    MemoryFolder& operator=(const MemoryFolder&) = delete;
+
+    const std::string& why() const { return why_; }  // "" when the folder is on another file system
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;  // "" when none could be made
+    std::string why_;
+};
+
 // A settings file linked into another file system (dotfiles on a memory
 // file system) cannot get its backup as a second link: the backup is a
 // copy, and as private as the file it copies.
 TEST(Configuration, ABackupCopyIsAsPrivateAsTheFile)
 {
     vek_test::TempDir dir;
-    std::string elsewhere = "/dev/shm/vek-test-XXXXXX";
-    struct stat here {};
-    struct stat there {};
-    if (::mkdtemp(elsewhere.data()) == nullptr)
-        GTEST_SKIP() << "no memory file system to link into";
-    const struct Gone {
-        std::string folder;
-        ~Gone() { std::filesystem::remove_all(folder); }
-    } gone{elsewhere};
-    ASSERT_EQ(::stat(dir.path().c_str(), &here), 0);
-    ASSERT_EQ(::stat(elsewhere.c_str(), &there), 0);
-    if (here.st_dev == there.st_dev)
-        GTEST_SKIP() << "the memory file system is the test folder's own";
-    const std::string kept = elsewhere + "/settings.xml";
+    const MemoryFolder elsewhere(dir);
+    if (!elsewhere.why().empty())
+        GTEST_SKIP() << elsewhere.why();
+    const std::string kept = elsewhere.file("settings.xml");
     writeFile(kept, declaration + "<CONFIGURATION type='SYSTEM'>\n</CONFIGURATION>\n");
     for (const mode_t mode : {0600, 0640, 0444}) {
         SCOPED_TRACE(mode);
@@ -1022,6 +1047,79 @@ TEST(Configuration, ABackupCopyIsAsPrivateAsTheFile)
         struct stat file {};
         ASSERT_EQ(::stat(kept.c_str(), &file), 0);
         EXPECT_EQ(file.st_mode & 07777, mode) << "the file";
+    }
+}
+
+// The copy's part has the owner, group and bits of the file it copies from
+// its making, not those of the backup it replaces nor 0666 less the umask:
+// anyone who may list the folder sees its name while the settings go in.
+// The save is stopped in the middle of the copy (the file-size limit's
+// signal, its default ending the process), so the part stays as it was
+// made. The settings file is user 4800's, of group 4801.
+TEST(Configuration, ABackupCopysPartIsMadeAsTheFileItCopies)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the settings file must be another user's";
+    const std::string oldText = declaration + "<CONFIGURATION type='SYSTEM'>\n  <KEY type='TEXT' description='k'>" +
+                                std::string(8192, 'x') + "</KEY>\n</CONFIGURATION>\n";
+    // Room for the new settings, which go first, but not for the old ones.
+    constexpr rlim_t kRoom = 4096;
+    const struct {
+        const char* label;
+        int backup;  // the mode of the backup there before, root's; -1 for none
+    } cases[] = {
+        {"no backup before", -1},
+        {"a backup others may read", 0644},
+        {"a backup others may write", 0666},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        vek_test::TempDir dir;
+        const MemoryFolder elsewhere(dir);
+        if (!elsewhere.why().empty())
+            GTEST_SKIP() << elsewhere.why();
+        const std::string kept = elsewhere.file("settings.xml");
+        writeFile(kept, oldText);
+        ASSERT_EQ(::chown(kept.c_str(), 4800, 4801), 0);
+        ASSERT_EQ(::chmod(kept.c_str(), 0600), 0);
+        std::filesystem::create_symlink(kept, dir.file("settings.xml"));
+        if (c.backup >= 0) {
+            writeFile(dir.file("settings.xml~"), "older");
+            ASSERT_EQ(::chmod(dir.file("settings.xml~").c_str(), static_cast<mode_t>(c.backup)), 0);
+        }
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::umask(022);
+            const rlimit noCore{0, 0};
+            rlimit room{};
+            (void)::getrlimit(RLIMIT_FSIZE, &room);
+            room.rlim_cur = kRoom;
+            if (::setrlimit(RLIMIT_CORE, &noCore) != 0 || ::setrlimit(RLIMIT_FSIZE, &room) != 0)
+                ::_exit(2);
+            std::signal(SIGXFSZ, SIG_DFL);
+            // Never destroyed: the process ends in the save or right after.
+            auto* config = new Configuration;
+            placeIn(*config, dir, "settings");
+            pinUpdate(*config);
+            (void)config->set("KEY", "TEXT", "new", "k");
+            ::_exit(config->save() ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "status " << status;
+
+        EXPECT_EQ(readFile(kept), oldText) << "the file stays until the backup is made";
+        std::vector<std::string> copies;
+        for (const std::string& name : hiddenFiles(dir))
+            if (name.starts_with(".settings.xml~.") && name.ends_with(".part"))
+                copies.push_back(name);
+        ASSERT_EQ(copies.size(), 1u);
+        struct stat made {};
+        ASSERT_EQ(::lstat(dir.file(copies.front()).c_str(), &made), 0);
+        EXPECT_EQ(made.st_uid, 4800u);
+        EXPECT_EQ(made.st_gid, 4801u);
+        EXPECT_EQ(made.st_mode & 07777, 0600u) << std::oct << (made.st_mode & 07777);
     }
 }
 
