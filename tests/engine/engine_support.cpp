@@ -470,6 +470,8 @@ PtySession::~PtySession()
 
 bool PtySession::readSome(std::chrono::milliseconds timeout)
 {
+    if (master_ < 0)
+        return false;
     pollfd fd {master_, POLLIN, 0};
     if (poll(&fd, 1, static_cast<int>(timeout.count())) <= 0)
         return false;
@@ -508,6 +510,19 @@ void PtySession::sendEnd()
     (void)!write(master_, &end, 1);
 }
 
+void PtySession::sendInterrupt()
+{
+    const char interrupt = 3;
+    (void)!write(master_, &interrupt, 1);
+}
+
+void PtySession::hangUp()
+{
+    if (master_ >= 0)
+        close(master_);
+    master_ = -1;
+}
+
 int PtySession::finish()
 {
     while (readSome(std::chrono::milliseconds(200)))
@@ -522,6 +537,17 @@ int PtySession::finish()
 std::string maskTimes(const std::string& text)
 {
     return std::regex_replace(text, std::regex("Time used : [0-9.e+-]+ seconds"), "Time used : T seconds");
+}
+
+bool waitForEnding(const std::string& path, const std::string& text)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!readFile(path).ends_with(text)) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
 }
 
 std::string allFormsScript(const std::string& name)

@@ -144,6 +144,10 @@ std::string allFormsScript(const std::string& name);
 // of the output is exact.
 std::string maskTimes(const std::string& text);
 
+// Whether the file, written by another process, ends with the text within
+// half a minute.
+bool waitForEnding(const std::string& path, const std::string& text);
+
 // Commands and the command that shows their effect.
 struct ScriptCase {
     const char* script;    // the commands before the reading
@@ -205,6 +209,10 @@ public:
     void sendLine(const std::string& line);
     // Ends the input (Ctrl-D at the start of a line).
     void sendEnd();
+    // Types Ctrl-C.
+    void sendInterrupt();
+    // Closes the terminal, as a closed window does; nothing more is read.
+    void hangUp();
     // Waits for the program to end and returns its exit status (-1 when it
     // did not exit normally or had to be killed).
     int finish();
