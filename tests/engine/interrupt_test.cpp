@@ -144,6 +144,48 @@ TEST(Interrupt, TwoHangUpsAtThePromptSaveTheChangedSetting)
     EXPECT_TRUE(!fs::exists(tmp) || fs::is_empty(tmp)) << "files left in ~/tmp";
 }
 
+// A script starts the program at a terminal, and a signal is sent to the
+// program alone while it reads a line: at the start-up question, at the
+// prompt, in `wait` and in `more`. The program ends with the signal's
+// status, and the script, in the same process group and trapping both
+// signals, gets none of it and goes on.
+TEST(Interrupt, ASignalToTheProgramAtALineReachesNoOtherProcess)
+{
+    const struct {
+        const char* label;
+        const char* command;   // typed at the prompt after the start-up question; "" none
+        const char* question;  // shown when the line is read
+        int signal;
+        int status;
+    } cases[] = {
+        {"start-up question", "", "Use previous project (yes/no)?", SIGTERM, 143},
+        {"prompt", "get resamples", "999\r\nvek # ", SIGHUP, 129},
+        {"wait", "wait", "Press <Enter> to continue ", SIGHUP, 129},
+        {"more", "more", "Press Q to quit, any other key to continue ", SIGTERM, 143},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir home;
+        vek_test::PtySession session(home.path(), {},
+                                     "trap 'echo WRAPPER-GOT-TERM' TERM; trap 'echo WRAPPER-GOT-HUP' HUP; "
+                                     "\"$@\"; echo ENGINE-RC=$?");
+        if (*c.command != '\0') {
+            ASSERT_TRUE(session.expect("Use previous project (yes/no)?")) << session.output();
+            session.sendLine("no");
+            ASSERT_TRUE(session.expect("vek # ")) << session.output();
+            session.sendLine(c.command);
+        }
+        ASSERT_TRUE(session.expect(c.question)) << session.output();
+        const int program = session.programPid();
+        ASSERT_GT(program, 0);
+        ASSERT_EQ(kill(program, c.signal), 0);
+        EXPECT_EQ(session.finish(), 0) << session.output();
+        EXPECT_NE(session.output().find("Bye\r\nENGINE-RC=" + std::to_string(c.status) + "\r\n"), std::string::npos)
+            << session.output();
+        EXPECT_EQ(session.output().find("WRAPPER-GOT"), std::string::npos) << session.output();
+    }
+}
+
 // The browser `reports` started is not waited for; Ctrl-C at the prompt or
 // a closed terminal ends the program, and the page the user just opened
 // stays: the browser, trapping both signals, gets neither and runs on
