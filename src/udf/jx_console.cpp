@@ -12,6 +12,11 @@
 // to this process alone: the terminal goes back to its normal mode before
 // the program stops (Ctrl-Z) or quits (Ctrl-\), is set up again and the
 // line drawn anew when it goes on, and a resized window reaches the editor.
+//
+// The reader writes its prompt to the terminal the answer is read from: a
+// question asked while standard output goes to a pipe or file would
+// otherwise show nowhere, as the reader draws nothing on an output that is
+// no terminal.
 #include "udf/jx_console.h"
 
 #include "udf/interrupt.h"
@@ -27,6 +32,7 @@
 #include <iterator>
 
 #include <editline/readline.h>
+#include <fcntl.h>
 #include <sys/select.h>
 #include <unistd.h>
 
@@ -191,14 +197,44 @@ int readKey(FILE* stream)
     }
 }
 
-// Sets the line reader up once, before its first line.
+// The terminal standard input is, opened for writing its prompts; null when
+// it cannot be opened. Kept open for the prompts to come while standard
+// input stays that terminal.
+FILE* terminalOfInput()
+{
+    static FILE* terminal = nullptr;
+    static std::string terminalName;
+    const char* name = ttyname(STDIN_FILENO);
+    if (!name)
+        return nullptr;
+    if (terminal && terminalName == name)
+        return terminal;
+    if (terminal)
+        std::fclose(terminal);
+    terminal = nullptr;
+    terminalName = name;
+    const int descriptor = ::open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (descriptor >= 0 && !(terminal = fdopen(descriptor, "w")))
+        ::close(descriptor);
+    return terminal;
+}
+
+// Sets the line reader up for where its prompt goes now: standard output,
+// or the terminal of standard input when standard output is none. Once, and
+// again whenever that changed.
 void prepareLineReader()
 {
     static bool prepared = false;
-    if (prepared)
+    FILE* output = stdout;
+    if (isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) == 0)
+        if (FILE* terminal = terminalOfInput())
+            output = terminal;
+    if (prepared && rl_instream == stdin && rl_outstream == output)
         return;
     rl_catch_signals = 0;
     rl_getc_function = readKey;
+    rl_instream = stdin;
+    rl_outstream = output;
     prepared = rl_initialize() == 0;
 }
 
