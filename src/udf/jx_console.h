@@ -49,7 +49,10 @@ bool more();
 bool yesOrNo(const std::string& prompt);
 
 // Shows the prompt and reads one line without its line end; false at end of
-// input. The back end of the three prompts, usable by other console readers.
+// input and once a stop signal came (the line is then cut short). Where
+// standard input is a terminal and standard output is none, the prompt
+// shows on that terminal. A signal that comes meanwhile is this process's
+// alone. The back end of the three prompts, usable by other console readers.
 [[nodiscard]] bool readLine(const std::string& prompt, std::string& line);
 
 } // namespace jx_lib

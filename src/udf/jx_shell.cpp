@@ -4,7 +4,10 @@
 // as a command the shell did not find. Children are started with fork and
 // exec; a child that is not waited for is started through a short-lived
 // intermediate process, so the system adopts and reaps it and no zombie is
-// left behind without installing any signal handler. Every child tells a
+// left behind without installing any signal handler, and it runs in a
+// session of its own, as desktop launchers start programs: the signals of
+// the terminal (Ctrl-C, a hang-up) do not reach it, while a child that is
+// waited for stays in the foreground, where Ctrl-C stops it. Every child tells a
 // failed exec through a pipe that a good exec closes, so a program that
 // cannot be started is said at once, without waiting for one that starts,
 // and a program run to its end has a failed exec told apart from its own
@@ -287,8 +290,12 @@ int childProcess(std::string program, const std::string& argument, bool wait)
         const pid_t grandchild = fork();
         if (grandchild < 0)
             tellAndEnd(channel[1], errno, cannotExec);
-        if (grandchild == 0)
+        if (grandchild == 0) {
+            // Out of the terminal's foreground: its Ctrl-C and hang-up are
+            // meant for this program, not for the page it opened.
+            (void)setsid();
             execOrTell(program.c_str(), argument.c_str(), channel[1], cannotExec);
+        }
         _exit(0);
     }
     ::close(channel[1]);

@@ -20,8 +20,9 @@ namespace jx_lib {
 // Starts the program (a leading "~" expanded; a name without '/' is looked up
 // in PATH) as a child process whose only argument is `argument`. With `wait`
 // set, reports "Waiting for child process #<pid> to complete..." through
-// message() and waits for that child; without it the child runs on its own
-// and is reaped by the system, never left as a zombie. Returns 0 once the
+// message() and waits for that child; without it the child runs on its own,
+// in a session of its own, out of reach of the terminal's Ctrl-C and
+// hang-up, and is reaped by the system, never left as a zombie. Returns 0 once the
 // program runs, which is known as soon as its exec succeeds, without waiting
 // for it; -1 after one error line otherwise, `cannot start "<program>": <the
 // system's reason>`, when no process could be created for it or the program

@@ -458,6 +458,49 @@ PtySession::PtySession(const std::string& home, const std::vector<std::string>& 
     }
 }
 
+PtySession::PtySession(const std::string& home, const std::vector<std::string>& args, const std::string& wrapper)
+    : wrapped_(true)
+{
+    winsize size {};
+    size.ws_row = 40;
+    size.ws_col = 200;
+    std::vector<std::string> command {"sh", "-c", wrapper, "sh", programPath()};
+    command.insert(command.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : command)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_ = forkpty(&master_, nullptr, nullptr, &size);
+    if (pid_ == 0) {
+        applyEnvironment(home, {{"TERM", std::string("dumb")}});
+        setStopSignals({});
+        if (chdir(home.c_str()) != 0)
+            _exit(126);
+        execv("/bin/sh", argv.data());
+        _exit(127);
+    }
+}
+
+int PtySession::programPid(std::chrono::milliseconds timeout) const
+{
+    if (!wrapped_)
+        return pid_;
+    const std::string children = "/proc/" + std::to_string(pid_) + "/task/" + std::to_string(pid_) + "/children";
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    do {
+        // The shell's child once it runs the program, not the copy of the
+        // shell before its exec.
+        std::istringstream pids(readFile(children));
+        for (std::string pid; pids >> pid;) {
+            std::error_code ignored;
+            if (std::filesystem::equivalent("/proc/" + pid + "/exe", programPath(), ignored))
+                return std::stoi(pid);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    } while (std::chrono::steady_clock::now() < end);
+    return -1;
+}
+
 PtySession::~PtySession()
 {
     if (pid_ > 0) {
@@ -470,6 +513,8 @@ PtySession::~PtySession()
 
 bool PtySession::readSome(std::chrono::milliseconds timeout)
 {
+    if (master_ < 0)
+        return false;
     pollfd fd {master_, POLLIN, 0};
     if (poll(&fd, 1, static_cast<int>(timeout.count())) <= 0)
         return false;
@@ -508,6 +553,19 @@ void PtySession::sendEnd()
     (void)!write(master_, &end, 1);
 }
 
+void PtySession::sendInterrupt()
+{
+    const char interrupt = 3;
+    (void)!write(master_, &interrupt, 1);
+}
+
+void PtySession::hangUp()
+{
+    if (master_ >= 0)
+        close(master_);
+    master_ = -1;
+}
+
 int PtySession::finish()
 {
     while (readSome(std::chrono::milliseconds(200)))
@@ -522,6 +580,17 @@ int PtySession::finish()
 std::string maskTimes(const std::string& text)
 {
     return std::regex_replace(text, std::regex("Time used : [0-9.e+-]+ seconds"), "Time used : T seconds");
+}
+
+bool waitForEnding(const std::string& path, const std::string& text)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!readFile(path).ends_with(text)) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
 }
 
 std::string allFormsScript(const std::string& name)

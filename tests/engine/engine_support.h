@@ -144,6 +144,10 @@ std::string allFormsScript(const std::string& name);
 // of the output is exact.
 std::string maskTimes(const std::string& text);
 
+// Whether the file, written by another process, ends with the text within
+// half a minute.
+bool waitForEnding(const std::string& path, const std::string& text);
+
 // Commands and the command that shows their effect.
 struct ScriptCase {
     const char* script;    // the commands before the reading
@@ -194,6 +198,10 @@ private:
 class PtySession {
 public:
     PtySession(const std::string& home, const std::vector<std::string>& args);
+    // Started by a shell as a script starts it: /bin/sh -c `wrapper`, with
+    // the program and its arguments as "$@". The shell is pid(), in the
+    // terminal's foreground with the program, and finish() gives its status.
+    PtySession(const std::string& home, const std::vector<std::string>& args, const std::string& wrapper);
     ~PtySession();
     PtySession(const PtySession&) = delete;
     PtySession& operator=(const PtySession&) = delete;
@@ -205,6 +213,13 @@ public:
     void sendLine(const std::string& line);
     // Ends the input (Ctrl-D at the start of a line).
     void sendEnd();
+    // Types Ctrl-C.
+    void sendInterrupt();
+    // Closes the terminal, as a closed window does; nothing more is read.
+    void hangUp();
+    // The program's process id under a wrapper, once the shell has started
+    // it (at most `timeout`); -1 when it never did. pid() without one.
+    int programPid(std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
     // Waits for the program to end and returns its exit status (-1 when it
     // did not exit normally or had to be killed).
     int finish();
@@ -219,6 +234,7 @@ private:
 
     int master_ = -1;
     int pid_ = -1;
+    bool wrapped_ = false;  // pid_ is a shell that runs the program
     std::string all_;
     std::size_t mark_ = 0;
 };

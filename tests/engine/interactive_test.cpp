@@ -81,6 +81,39 @@ TEST(Interactive, RunLineReadsAScriptThenReturnsToThePrompt)
     EXPECT_EQ(session.finish(), 0);
 }
 
+// Standard output goes to a file or a pipe while the answers are typed at
+// the terminal: the start-up question and a pause are shown there all the
+// same, and the output keeps the rest.
+TEST(Interactive, QuestionsShowOnTheTerminalWhereverTheOutputGoes)
+{
+    const struct {
+        const char* label;
+        const char* wrapper;  // "$@" the program, "$LOG" the file output goes to
+    } cases[] = {
+        {"a file", "\"$@\" > \"$LOG\""},
+        {"a pipe", "\"$@\" | tee \"$LOG\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir home;
+        const std::string log = home.file("log");
+        PtySession session(home.path(), {}, "LOG='" + log + "'; " + c.wrapper);
+        ASSERT_TRUE(session.expect("Use previous project (yes/no)?")) << session.output();
+        session.sendLine("no");
+        ASSERT_TRUE(vek_test::waitForEnding(log, "\nvek # ")) << vek_test::readFile(log);
+        session.sendLine("wait");
+        ASSERT_TRUE(session.expect("Press <Enter> to continue ")) << session.output();
+        session.sendLine("");
+        // The prompt again once the pause is over.
+        ASSERT_TRUE(vek_test::waitForEnding(log, "vek # vek # ")) << vek_test::readFile(log);
+        session.sendEnd();
+        EXPECT_EQ(session.finish(), 0);
+        const std::string logged = vek_test::readFile(log);
+        EXPECT_NE(logged.find("Previous project:\n"), std::string::npos) << logged;
+        EXPECT_TRUE(logged.ends_with("vek # vek # Bye\n")) << logged;
+    }
+}
+
 TEST(Interactive, CommandCutShortByTheEndOfInput)
 {
     TempDir home;

@@ -144,6 +144,98 @@ TEST(Interrupt, TwoHangUpsAtThePromptSaveTheChangedSetting)
     EXPECT_TRUE(!fs::exists(tmp) || fs::is_empty(tmp)) << "files left in ~/tmp";
 }
 
+// A script starts the program at a terminal, and a signal is sent to the
+// program alone while it reads a line: at the start-up question, at the
+// prompt, in `wait` and in `more`. The program ends with the signal's
+// status, and the script, in the same process group and trapping both
+// signals, gets none of it and goes on.
+TEST(Interrupt, ASignalToTheProgramAtALineReachesNoOtherProcess)
+{
+    const struct {
+        const char* label;
+        const char* command;   // typed at the prompt after the start-up question; "" none
+        const char* question;  // shown when the line is read
+        int signal;
+        int status;
+    } cases[] = {
+        {"start-up question", "", "Use previous project (yes/no)?", SIGTERM, 143},
+        {"prompt", "get resamples", "999\r\nvek # ", SIGHUP, 129},
+        {"wait", "wait", "Press <Enter> to continue ", SIGHUP, 129},
+        {"more", "more", "Press Q to quit, any other key to continue ", SIGTERM, 143},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir home;
+        vek_test::PtySession session(home.path(), {},
+                                     "trap 'echo WRAPPER-GOT-TERM' TERM; trap 'echo WRAPPER-GOT-HUP' HUP; "
+                                     "\"$@\"; echo ENGINE-RC=$?");
+        if (*c.command != '\0') {
+            ASSERT_TRUE(session.expect("Use previous project (yes/no)?")) << session.output();
+            session.sendLine("no");
+            ASSERT_TRUE(session.expect("vek # ")) << session.output();
+            session.sendLine(c.command);
+        }
+        ASSERT_TRUE(session.expect(c.question)) << session.output();
+        const int program = session.programPid();
+        ASSERT_GT(program, 0);
+        ASSERT_EQ(kill(program, c.signal), 0);
+        EXPECT_EQ(session.finish(), 0) << session.output();
+        EXPECT_NE(session.output().find("Bye\r\nENGINE-RC=" + std::to_string(c.status) + "\r\n"), std::string::npos)
+            << session.output();
+        EXPECT_EQ(session.output().find("WRAPPER-GOT"), std::string::npos) << session.output();
+    }
+}
+
+// The browser `reports` started is not waited for; Ctrl-C at the prompt or
+// a closed terminal ends the program, and the page the user just opened
+// stays: the browser, trapping both signals, gets neither and runs on
+// until it is let go.
+TEST(Interrupt, CtrlCAndAClosedTerminalLeaveTheBrowserRunning)
+{
+    const struct {
+        const char* label;
+        bool hangUp;  // the terminal closes instead of Ctrl-C
+        int status;
+    } cases[] = {
+        {"Ctrl-C", false, 130},
+        {"closed terminal", true, 129},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir home;
+        TempDir tools;
+        const std::string marks = tools.file("marks");
+        const std::string release = tools.file("release");
+        // Runs until let go, at most a minute.
+        writeFile(tools.file("browser"), "#!/bin/sh\ntrap 'echo INT >> \"" + marks + "\"' INT\n" +
+                                              "trap 'echo HUP >> \"" + marks + "\"' HUP\n" +
+                                              "echo started >> '" + marks + "'\ni=0\n" +
+                                              "while [ ! -e '" + release + "' ] && [ $i -lt 1200 ]; do\n" +
+                                              "    sleep 0.05\n    i=$((i + 1))\ndone\n" +
+                                              "echo ended >> '" + marks + "'\n");
+        fs::permissions(tools.file("browser"), fs::perms::owner_all);
+        vek_test::PtySession session(home.path(), {});
+        ASSERT_TRUE(session.expect("Use previous project (yes/no)?")) << session.output();
+        session.sendLine("no");
+        ASSERT_TRUE(session.expect("vek # ")) << session.output();
+        session.sendLine("set configuration \"BROWSER\" \"" + tools.file("browser") + "\"");
+        ASSERT_TRUE(session.expect("vek # ")) << session.output();
+        session.sendLine("reports");
+        ASSERT_TRUE(session.expect("vek # ")) << session.output();
+        ASSERT_TRUE(vek_test::waitForEnding(marks, "started\n")) << readFile(marks);
+        if (c.hangUp)
+            session.hangUp();
+        else
+            session.sendInterrupt();
+        EXPECT_EQ(session.finish(), c.status) << session.output();
+        // A signal sent to the browser with the program's came before the
+        // program's end; the browser takes it before it looks again.
+        writeFile(release, "");
+        ASSERT_TRUE(vek_test::waitForEnding(marks, "ended\n")) << readFile(marks);
+        EXPECT_EQ(readFile(marks), "started\nended\n");
+    }
+}
+
 // Started as nohup starts it, SIGHUP ignored: a closing terminal changes
 // nothing, and the run ends as it would have, with its own status.
 TEST(Interrupt, AHangUpIgnoredAtTheStartChangesNothing)

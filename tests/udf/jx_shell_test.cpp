@@ -258,6 +258,53 @@ TEST_F(Shell, ChildProcessWithoutWaitingLeavesNoChildBehind)
     EXPECT_EQ(vek_test::readFile(record), "1\npage\n");
 }
 
+// A program that is not waited for runs in a session of its own, out of
+// reach of the terminal's Ctrl-C and hang-up; one that is waited for stays
+// in the caller's session and process group, in the terminal's foreground.
+TEST_F(Shell, OnlyAProgramNotWaitedForLeavesTheCallersSession)
+{
+    const struct {
+        const char* label;
+        bool (*start)(const std::string& program);
+        bool ownSession;
+    } cases[] = {
+        {"not waited for", [](const std::string& program) { return jx_lib::childProcess(program, "", false) == 0; },
+         true},
+        {"waited for", [](const std::string& program) { return jx_lib::childProcess(program, "", true) == 0; },
+         false},
+        {"run to its end", [](const std::string& program) {
+             std::string why;
+             return jx_lib::runToEnd(program, "", why);
+         },
+         false},
+        {"shell command", [](const std::string& program) { return jx_lib::execShell(program); }, false},
+    };
+    const std::string record = dir.file("ids");
+    const std::string program = dir.file("ids.sh");
+    // Its process id, process group and session, from the fields after the
+    // name in its status line.
+    vek_test::writeFile(program, "#!/bin/sh\nread -r line < /proc/$$/stat\nset -- ${line##*) }\n"
+                                 "echo \"$$ $3 $4\" > '" + record + ".tmp'\nmv '" + record + ".tmp' '" + record + "'\n");
+    fs::permissions(program, fs::perms::owner_all);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::remove(record);
+        ASSERT_TRUE(c.start(program));
+        std::istringstream ids(vek_test::waitForRecord(record));
+        pid_t pid = 0;
+        pid_t group = 0;
+        pid_t session = 0;
+        ASSERT_TRUE(ids >> pid >> group >> session) << ids.str();
+        if (c.ownSession) {
+            EXPECT_EQ(session, pid);
+            EXPECT_EQ(group, pid);
+        } else {
+            EXPECT_EQ(session, getsid(0));
+            EXPECT_EQ(group, getpgrp());
+        }
+    }
+}
+
 TEST_F(Shell, ChildProcessExpandsAHomePath)
 {
     const fs::path folder = vek_test::homeDir() / "viewer-bin";
