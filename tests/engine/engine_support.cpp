@@ -443,42 +443,46 @@ ProgramRun LeopardHome::run(const std::string& script, const std::string& input,
     return result;
 }
 
-PtySession::PtySession(const std::string& home, const std::vector<std::string>& args)
+namespace {
+
+// Starts a child at a new pseudo-terminal of 40 rows by 200 columns, in
+// home with TERM=dumb and no signal blocked; run replaces the child
+// (it returns only when it could not). master := the terminal's side.
+template <typename Run>
+int forkAtTerminal(const std::string& home, int& master, Run&& run)
 {
     winsize size {};
     size.ws_row = 40;
     size.ws_col = 200;
-    pid_ = forkpty(&master_, nullptr, nullptr, &size);
-    if (pid_ == 0) {
+    const int pid = forkpty(&master, nullptr, nullptr, &size);
+    if (pid == 0) {
         applyEnvironment(home, {{"TERM", std::string("dumb")}});
         setStopSignals({});
         if (chdir(home.c_str()) != 0)
             _exit(126);
-        execProgram(args);
+        run();
+        _exit(127);
     }
+    return pid;
+}
+
+} // namespace
+
+PtySession::PtySession(const std::string& home, const std::vector<std::string>& args)
+{
+    pid_ = forkAtTerminal(home, master_, [&] { execProgram(args); });
 }
 
 PtySession::PtySession(const std::string& home, const std::vector<std::string>& args, const std::string& wrapper)
     : wrapped_(true)
 {
-    winsize size {};
-    size.ws_row = 40;
-    size.ws_col = 200;
     std::vector<std::string> command {"sh", "-c", wrapper, "sh", programPath()};
     command.insert(command.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& word : command)
         argv.push_back(word.data());
     argv.push_back(nullptr);
-    pid_ = forkpty(&master_, nullptr, nullptr, &size);
-    if (pid_ == 0) {
-        applyEnvironment(home, {{"TERM", std::string("dumb")}});
-        setStopSignals({});
-        if (chdir(home.c_str()) != 0)
-            _exit(126);
-        execv("/bin/sh", argv.data());
-        _exit(127);
-    }
+    pid_ = forkAtTerminal(home, master_, [&] { execv("/bin/sh", argv.data()); });
 }
 
 int PtySession::programPid(std::chrono::milliseconds timeout) const

@@ -32,6 +32,7 @@
 #include "platform/render/html_tokens_internal.h"
 
 #include "platform/render/html_entities_internal.h"
+#include "udf/jx_strings.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -65,25 +66,6 @@ char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A
 bool isOneOf(std::string_view name, std::initializer_list<std::string_view> names)
 {
     return std::find(names.begin(), names.end(), name) != names.end();
-}
-
-void appendUtf8(std::string& out, std::uint32_t code)
-{
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
 }
 
 // The letter a numeric character reference stands for: none and
@@ -498,7 +480,7 @@ private:
             }
             if (at_ < text_.size() && next() == ';')
                 ++at_;
-            appendUtf8(out, numericLetter(code));
+            appendUtf8(out, static_cast<char32_t>(numericLetter(code)));
             return;
         }
         std::size_t run = 0;
