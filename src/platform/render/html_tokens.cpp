@@ -7,7 +7,7 @@
 //
 // Design. One pass over the text with the standard's states, byte by byte
 // (every letter the states tell apart is ASCII, so UTF-8 is read as it
-// is). Text runs, where only "<" matters, are skipped with memchr. A tag
+// is). Text runs, where only "<" matters, are skipped to it at once. A tag
 // is held only as far as the decisions need it: its name, which of the few
 // attribute names that matter it has had (a later one of the same name is
 // dropped, as the browser drops it), and the values of its href and src;
@@ -31,6 +31,7 @@
 // are only counted.
 #include "platform/render/html_tokens_internal.h"
 
+#include "platform/render/ascii_letters_internal.h"
 #include "platform/render/html_entities_internal.h"
 #include "udf/jx_strings.h"
 
@@ -51,17 +52,11 @@ constexpr std::size_t kLongestReference = 32;
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
-bool isBlank(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
-
-bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool isAlnum(char c) { return isAlpha(c) || isDigit(c); }
+bool isAlnum(char c) { return isAsciiLetter(c) || isDigit(c); }
 
 bool isHexDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool isOneOf(std::string_view name, std::initializer_list<std::string_view> names)
 {
@@ -224,6 +219,14 @@ public:
 
 private:
     char next() const { return text_[at_]; }
+
+    // Goes past the next c; false, at the end of the text, when there is none.
+    bool skipPast(char c)
+    {
+        const std::size_t found = text_.find(c, at_);
+        at_ = found == std::string_view::npos ? text_.size() : found + 1;
+        return found != std::string_view::npos;
+    }
 
     // The text state the tokenizer is in after a start tag emitted in
     // HTML content, as the tree builder switches it.
@@ -532,29 +535,18 @@ private:
     {
         const char c = next();
         switch (state_) {
-        case state::data: {
-            const void* open = std::memchr(text_.data() + at_, '<', text_.size() - at_);
-            if (!open) {
-                at_ = text_.size();
-                return;
-            }
-            at_ = static_cast<std::size_t>(static_cast<const char*>(open) - text_.data()) + 1;
-            state_ = state::tag_open;
+        case state::data:
+            if (skipPast('<'))
+                state_ = state::tag_open;
             return;
-        }
         case state::rcdata:
         case state::rawtext:
-        case state::script_data: {
-            const void* open = std::memchr(text_.data() + at_, '<', text_.size() - at_);
-            if (!open) {
-                at_ = text_.size();
-                return;
+        case state::script_data:
+            if (skipPast('<')) {
+                back_ = state_;
+                state_ = state::text_less_than;
             }
-            at_ = static_cast<std::size_t>(static_cast<const char*>(open) - text_.data()) + 1;
-            back_ = state_;
-            state_ = state::text_less_than;
             return;
-        }
         case state::plaintext:
             at_ = text_.size();
             return;
@@ -565,7 +557,7 @@ private:
             } else if (c == '/') {
                 ++at_;
                 state_ = state::end_tag_open;
-            } else if (isAlpha(c)) {
+            } else if (isAsciiLetter(c)) {
                 startTag(false);
                 state_ = state::tag_name;
             } else if (c == '?') {
@@ -575,7 +567,7 @@ private:
             }
             return;
         case state::end_tag_open:
-            if (isAlpha(c)) {
+            if (isAsciiLetter(c)) {
                 startTag(true);
                 state_ = state::tag_name;
             } else if (c == '>') {
@@ -605,7 +597,7 @@ private:
             } else if (c == '!' && back_ == state::script_data) {
                 ++at_;
                 state_ = state::script_escape_start;
-            } else if (isAlpha(c) && back_ == state::script_escaped) {
+            } else if (isAsciiLetter(c) && back_ == state::script_escaped) {
                 doubleEscape_.clear();
                 state_ = state::script_double_escape_start;
             } else {
@@ -613,7 +605,7 @@ private:
             }
             return;
         case state::text_end_tag_open:
-            if (isAlpha(c)) {
+            if (isAsciiLetter(c)) {
                 matched_ = 0;
                 mismatched_ = false;
                 state_ = state::text_end_tag_name;
@@ -630,7 +622,7 @@ private:
                     emitTag();
                 else
                     state_ = isBlank(c) ? state::before_attribute_name : state::self_closing_start_tag;
-            } else if (isAlpha(c)) {
+            } else if (isAsciiLetter(c)) {
                 endTagNameLetter(c);
                 ++at_;
             } else {
@@ -675,7 +667,7 @@ private:
                     state_ = script ? state::script_double_escaped : state::script_escaped;
                 else
                     state_ = script ? state::script_escaped : state::script_double_escaped;
-            } else if (isAlpha(c)) {
+            } else if (isAsciiLetter(c)) {
                 if (doubleEscape_.size() < 7)
                     doubleEscape_ += lowerAscii(c);
                 ++at_;
@@ -836,12 +828,10 @@ private:
                 state_ = state::bogus_comment;
             }
             return;
-        case state::bogus_comment: {
-            const std::size_t close = text_.find('>', at_);
-            at_ = close == std::string_view::npos ? text_.size() : close + 1;
+        case state::bogus_comment:
+            (void)skipPast('>');
             state_ = state::data;
             return;
-        }
         case state::comment_start:
         case state::comment_start_dash:
             if (c == '-') {
@@ -854,14 +844,12 @@ private:
                 state_ = state::comment;
             }
             return;
-        case state::comment: {
+        case state::comment:
             // A "<!--" inside a comment changes only what the parser
             // reports, never where the comment ends.
-            const void* dash = std::memchr(text_.data() + at_, '-', text_.size() - at_);
-            at_ = dash ? static_cast<std::size_t>(static_cast<const char*>(dash) - text_.data()) + 1 : text_.size();
+            (void)skipPast('-');
             state_ = state::comment_end_dash;
             return;
-        }
         case state::comment_end_dash:
             if (c == '-') {
                 ++at_;

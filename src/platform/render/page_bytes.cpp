@@ -8,6 +8,7 @@
 // handed on in its own bytes, not copied.
 #include "platform/render/page_bytes_internal.h"
 
+#include "platform/render/ascii_letters_internal.h"
 #include "platform/render/text_decode_internal.h"
 
 #include <optional>
@@ -15,13 +16,6 @@
 
 namespace jx_lib {
 namespace {
-
-// The blanks of HTML: tab, line feed, form feed, carriage return, space.
-bool isBlank(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
-
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Whether text holds word, in any case of ASCII letters, at `at`.
 bool startsWithAnyCase(std::string_view text, std::size_t at, std::string_view word)
@@ -152,8 +146,8 @@ std::optional<text_encoding> declaredEncoding(std::string_view bytes)
             if (needPragma != -1 && (needPragma == 0 || pragma) && charset)
                 return charset;
         } else if (bytes[at] == '<' && at + 1 < bytes.size() &&
-                   (isLetter(bytes[at + 1]) ||
-                    (bytes[at + 1] == '/' && at + 2 < bytes.size() && isLetter(bytes[at + 2])))) {
+                   (isAsciiLetter(bytes[at + 1]) ||
+                    (bytes[at + 1] == '/' && at + 2 < bytes.size() && isAsciiLetter(bytes[at + 2])))) {
             while (at < bytes.size() && !isBlank(bytes[at]) && bytes[at] != '>')
                 ++at;
             tag_attribute ignored;

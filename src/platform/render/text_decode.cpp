@@ -5,6 +5,7 @@
 // standard's error mode "replacement" says, so a page is never cut short.
 #include "platform/render/text_decode_internal.h"
 
+#include "platform/render/ascii_letters_internal.h"
 #include "platform/render/encoding_tables_internal.h"
 #include "platform/render/utf8_writer_internal.h"
 #include "udf/jx_strings.h"
@@ -18,10 +19,6 @@ namespace jx_lib {
 namespace {
 
 constexpr std::uint32_t kReplacement = 0xFFFD;
-
-bool isBlank(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
-
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // The length of the UTF-8 sequence at `at`: a whole letter (whole := true)
 // or the longest start of one that goes no further, at least one byte.
@@ -140,22 +137,11 @@ byte_letters byteLetters(Letter letter)
 {
     byte_letters table;
     for (std::uint32_t byte = 0; byte < 256; ++byte) {
-        byte_letter& entry = table[byte];
-        const std::uint32_t code = byte < 0x80 ? byte : letter(byte);
-        if (code < 0x80) {
-            entry.bytes[0] = static_cast<char>(code);
-            entry.length = 1;
-        } else if (code < 0x800) {
-            entry.bytes[0] = static_cast<char>(0xC0 | (code >> 6));
-            entry.bytes[1] = static_cast<char>(0x80 | (code & 0x3F));
-            entry.length = 2;
-        } else {
-            assert(code < 0x10000);
-            entry.bytes[0] = static_cast<char>(0xE0 | (code >> 12));
-            entry.bytes[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            entry.bytes[2] = static_cast<char>(0x80 | (code & 0x3F));
-            entry.length = 3;
-        }
+        std::string encoded;
+        appendUtf8(encoded, static_cast<char32_t>(byte < 0x80 ? byte : letter(byte)));
+        assert(encoded.size() <= 3);
+        std::memcpy(table[byte].bytes, encoded.data(), encoded.size());
+        table[byte].length = encoded.size();
     }
     return table;
 }
