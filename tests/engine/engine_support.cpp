@@ -551,6 +551,11 @@ void PtySession::sendLine(const std::string& line)
     (void)!write(master_, text.data(), text.size());
 }
 
+void PtySession::paste(const std::string& keys)
+{
+    (void)!write(master_, keys.data(), keys.size());
+}
+
 void PtySession::sendEnd()
 {
     const char end = 4;

@@ -211,6 +211,8 @@ public:
     bool expect(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(20));
     // Types the line and Enter.
     void sendLine(const std::string& line);
+    // Pastes the keys, Enter as "\r", all in one write to the terminal.
+    void paste(const std::string& keys);
     // Ends the input (Ctrl-D at the start of a line).
     void sendEnd();
     // Types Ctrl-C.

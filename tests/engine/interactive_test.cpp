@@ -114,6 +114,66 @@ TEST(Interactive, QuestionsShowOnTheTerminalWhereverTheOutputGoes)
     }
 }
 
+// An answer pasted with the lines after it, in one write, is taken as a
+// shell takes type-ahead: the lines run after it, in order, a pause among
+// them takes its answer from them too, and the last one, quit, ends the run.
+TEST(Interactive, LinesPastedWithAnAnswerRunAfterIt)
+{
+    const struct {
+        const char* label;
+        const char* typed;   // a line typed at the prompt after "no" to the start-up question; null for none
+        const char* asked;   // the question or pause the paste answers
+        const char* pasted;  // its answer and the lines after it
+    } cases[] = {
+        {"the start-up question", nullptr, "Use previous project (yes/no)?", "no\rmessage \"AFTER1\"\rquit\r"},
+        {"the start-up question, a pause after it", nullptr, "Use previous project (yes/no)?",
+         "no\rwait\r\rmessage \"AFTER1\"\rquit\r"},
+        {"wait", "wait", "Press <Enter> to continue ", "\rmore\r\rmessage \"AFTER1\"\rquit\r"},
+        {"more", "more", "Press Q to quit, any other key to continue ", "\rwait\r\rmessage \"AFTER1\"\rquit\r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir home;
+        vek_test::writeProject(home.path(), "tiger",
+                               "<STUDBOOK data_type='TEXT' describe='Studbook name'>tiger.studbook</STUDBOOK>\n");
+        vek_test::writeLastProject(home.path(), "tiger");
+        PtySession session(home.path(), {});
+        if (c.typed) {
+            ASSERT_TRUE(session.expect("Use previous project (yes/no)?")) << session.output();
+            session.sendLine("no");
+            ASSERT_TRUE(session.expect("vek # ")) << session.output();
+            session.sendLine(c.typed);
+        }
+        ASSERT_TRUE(session.expect(c.asked)) << session.output();
+        session.paste(c.pasted);
+        const bool ran = session.expect("AFTER1\r\n");
+        EXPECT_TRUE(ran) << session.output();
+        if (ran) {
+            EXPECT_EQ(session.finish(), 0) << session.output();
+        }
+    }
+}
+
+// The page pauses of a listing of the loaded LEOPARD (the answer "yes"
+// loads it) take their answers from the lines pasted with that answer, one
+// Enter each, and the commands after them run.
+TEST(Interactive, ListingPausesTakeTheirAnswersFromPastedLines)
+{
+    vek_test::LeopardHome home;
+    ASSERT_TRUE(home.ready()) << home.why();
+    // A pause after every 20 lines of the 347 animals, and one at the end.
+    const std::string pauses(vek_test::kLeopardAnimals / 20 + 1, '\r');
+    PtySession session(home.path(), {});
+    ASSERT_TRUE(session.expect("Use previous project (yes/no)?")) << session.output();
+    session.paste("yes\rlist studbook all\r" + pauses + "message \"AFTER1\"\rquit\r");
+    ASSERT_TRUE(session.expect("AFTER1\r\n")) << session.output();
+    EXPECT_EQ(session.finish(), 0) << session.output();
+    std::size_t shown = 0;
+    for (std::size_t at = 0; (at = session.output().find("Press <Enter> to continue ", at)) != std::string::npos; ++at)
+        ++shown;
+    EXPECT_EQ(shown, pauses.size());
+}
+
 TEST(Interactive, CommandCutShortByTheEndOfInput)
 {
     TempDir home;
