@@ -81,17 +81,26 @@ public:
     }
 
 private:
-    int fd_;
+    int fd_;  // the folder opened; -1 when it could not be
 };
+
+// What has the project's name `folder` now when it is no folder: "\"<folder>\"
+// is a symbolic link" or "... is not a folder"; "" for a folder or nothing.
+std::string nameFault(const std::string& folder)
+{
+    struct stat standing {};
+    if (::lstat(folder.c_str(), &standing) != 0 || S_ISDIR(standing.st_mode))
+        return std::string();
+    return "\"" + folder + "\" " + (S_ISLNK(standing.st_mode) ? "is a symbolic link" : "is not a folder");
+}
 
 // Why the project's folder could not be opened, from the open's errno and
 // what has the name now (a link is refused with ELOOP or ENOTDIR, as the
 // system has it).
 std::string openFault(const std::string& folder, int cause)
 {
-    struct stat standing {};
-    if ((cause == ELOOP || cause == ENOTDIR) && ::lstat(folder.c_str(), &standing) == 0)
-        return "\"" + folder + "\" " + (S_ISLNK(standing.st_mode) ? "is a symbolic link" : "is not a folder");
+    if (const std::string fault = nameFault(folder); !fault.empty() && (cause == ELOOP || cause == ENOTDIR))
+        return fault;
     return "cannot open \"" + folder + "\": " + std::strerror(cause);
 }
 
@@ -104,13 +113,11 @@ std::string openFault(const std::string& folder, int cause)
 bool lookAtName(const std::string& folder, const std::string& adjusted, const std::string& extension, bool& there,
                 std::string& linkedStem)
 {
-    std::error_code error;
-    const auto status = std::filesystem::symlink_status(folder, error);
-    there = std::filesystem::exists(status);
     linkedStem.clear();
-    if (there && !std::filesystem::is_directory(status))
-        return refuse(adjusted, "\"" + folder + "\" " +
-                                    (std::filesystem::is_symlink(status) ? "is a symbolic link" : "is not a folder"));
+    if (const std::string fault = nameFault(folder); !fault.empty())
+        return refuse(adjusted, fault);
+    std::error_code error;
+    there = std::filesystem::exists(std::filesystem::symlink_status(folder, error));
     // Opening the name looks for the settings file named without the
     // folder's extension first ("tiger.old" opens tiger.project): a folder
     // holding that one is a project, and a file made beside it would never
@@ -257,7 +264,8 @@ bool Project::create(const std::string& newName, const std::string& projectPath)
     // folder opened still.
     if (!opened.isAt(folder)) {
         discardMade();
-        return refuse(adjusted, "\"" + folder + "\" was replaced while the project was made");
+        const std::string fault = nameFault(folder);
+        return refuse(adjusted, fault.empty() ? "\"" + folder + "\" was replaced while the project was made" : fault);
     }
 
     Snapshot before{elements, path, name, projectName, modified};

@@ -112,19 +112,35 @@ TEST(ProjectMadeTogether, AProjectAnotherRunMadeMeanwhileIsKept)
 }
 
 // A link that takes the project's name between the look and the mkdir is
-// refused as one standing before the command is: nothing is written where
-// it leads, and the link stays.
+// refused as one standing before the command is, and so is one that takes
+// the place of the folder while its subfolders are made: nothing is written
+// where it leads, and the link stays.
 TEST(ProjectMadeTogether, ALinkComingToTheProjectsNameIsNotFollowed)
 {
-    TempDir home;
-    TempDir elsewhere;
-    prepareHome(home);
-    const fs::path link = home.path() / "vek/projects/tiger";
-    const ProgramRun run = runHeld(home, "tiger", "", false, [&] { fs::create_directory_symlink(elsewhere.path(), link); });
-    EXPECT_EQ(run.err, "ERROR: cannot create project \"tiger\": \"" + link.string() + "\" is a symbolic link\n");
-    EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_TRUE(fs::is_empty(elsewhere.path())) << vek_test::folderNames(elsewhere.path());
+    const struct {
+        const char* label;
+        const char* making;    // the folder the run is held before making
+        bool folderMovedAway;  // the folder the run made is renamed before the link comes
+    } cases[] = {
+        {"before the folder is made", "tiger", false},
+        {"in the place of the folder made", "graphics", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir home;
+        TempDir elsewhere;
+        prepareHome(home);
+        const fs::path link = home.path() / "vek/projects/tiger";
+        const ProgramRun run = runHeld(home, c.making, "", false, [&] {
+            if (c.folderMovedAway)
+                fs::rename(link, home.path() / "vek/projects/moved");
+            fs::create_directory_symlink(elsewhere.path(), link);
+        });
+        EXPECT_EQ(run.err, "ERROR: cannot create project \"tiger\": \"" + link.string() + "\" is a symbolic link\n");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_TRUE(fs::is_empty(elsewhere.path())) << vek_test::folderNames(elsewhere.path());
+    }
 }
 
 // The creation fails at its last subfolder, whose name another process
