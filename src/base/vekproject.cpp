@@ -233,8 +233,12 @@ bool Project::create(const std::string& newName, const std::string& projectPath)
     // The subfolders are made in the folder looked at, through its
     // descriptor, whatever takes its name later.
     const OpenFolder opened(folder);
-    if (opened.fd() < 0)
-        return refuse(adjusted, openFault(folder, errno));
+    if (opened.fd() < 0) {
+        const std::string fault = openFault(folder, errno);
+        if (folderMade)
+            (void)::rmdir(folder.c_str());  // no link, and only while empty
+        return refuse(adjusted, fault);
+    }
 
     std::vector<const char*> made;  // the subfolders made here
     // Only what this creation made goes, and only while empty: another run
