@@ -49,17 +49,22 @@ public:
     // Where the settings file that opening the name finds is a link to a
     // file not yet there, in a folder that is, the settings are written
     // through it (the link stays) under that file's name.
+    // The file takes its name only where nothing has it, and what another
+    // run puts at the folder's name meanwhile is looked at as if it had
+    // stood before: a link there is never followed.
     // False, leaving this object as it was: after "Project already exists"
     // when the folder holds the project file, or the settings file that
     // opening the name would find instead (<name without its extension>
-    // .project: "tiger.old" holding tiger.project); after one error line
+    // .project: "tiger.old" holding tiger.project), there at the look or
+    // placed by another run before this one's (its folders then stay);
+    // after one error line
     // naming the folder when its name is taken by no folder (the working
     // folder is then the project path); after one error
     // line when the name is empty or blank or no single folder name
     // (jx_lib::oneNameFault), the project path cannot be entered, such a
     // settings file is a link leading nowhere (settingsLinkFault), a folder
     // cannot be made or the settings cannot be saved (the folders made here
-    // are removed again).
+    // are removed again while empty, with nothing of others').
     [[nodiscard]] bool create(const std::string& name, const std::string& projectPath);
 
     // Configuration::save for a named project; false after "cannot save the

@@ -511,6 +511,15 @@ bool Configuration::unreadable() const
 
 bool Configuration::save()
 {
+    bool taken = false;
+    return write(true, taken);
+}
+
+bool Configuration::saveNew(bool& taken) { return write(false, taken); }
+
+bool Configuration::write(bool replace, bool& taken)
+{
+    taken = false;
     if (name.empty())
         return false;
     const std::string file = getConfigurationFile();
@@ -536,9 +545,10 @@ bool Configuration::save()
     }
 
     // A folder in the file's place is the user's, not a settings file: it is
-    // neither moved aside as a backup nor written over.
+    // neither moved aside as a backup nor written over. A new file's place
+    // is taken by anything, which the placing finds.
     std::error_code folderCheck;
-    if (std::filesystem::is_directory(file, folderCheck)) {
+    if (replace && std::filesystem::is_directory(file, folderCheck)) {
         if (addUpdate)
             elements.erase(updateKey);
         errorMessage("cannot write \"" + file + "\": it is a folder");
@@ -563,6 +573,31 @@ bool Configuration::save()
             elements.erase(updateKey);
         part.discard(std::strerror(error));
         return false;
+    }
+
+    if (!replace) {
+        const auto unsaved = [&] {
+            if (addUpdate)
+                elements.erase(updateKey);
+            return false;
+        };
+        // PartFile::place keeps whatever took the name first without a word:
+        // only the file that has the name after it tells whose it is.
+        struct stat made {};
+        if (::stat(part.name().c_str(), &made) != 0) {
+            part.discard(std::strerror(errno));
+            return unsaved();
+        }
+        if (!part.place())
+            return unsaved();
+        struct stat standing {};
+        taken = ::lstat(target.c_str(), &standing) != 0 || standing.st_dev != made.st_dev ||
+                standing.st_ino != made.st_ino;
+        if (taken)
+            return unsaved();
+        modified = false;
+        m_failedSave.clear();
+        return true;
     }
 
     if (backup)

@@ -149,6 +149,14 @@ public:
     // written beside it in a hidden part file and replaces it only when
     // complete and on the disk).
     [[nodiscard]] virtual bool save();
+    // As save, for a file that must not be there yet: the text takes the
+    // file's name, or the name its links end at, only where nothing has it
+    // (PartFile::place), and no backup is made. True when this store's file
+    // took the name. False with `taken` set, saying nothing, when something
+    // had the name first: that stays as it is, this store stays modified.
+    // False with `taken` cleared after save's line when the file cannot be
+    // written.
+    [[nodiscard]] bool saveNew(bool& taken);
     // Saves when modified and not unreadable, as the end of a run and the
     // destructors do. True when nothing was to be saved or the save went
     // through; false after save's line, modified then cleared so that no
@@ -175,6 +183,10 @@ public:
     std::string advice;           // added to the line naming a broken file, what to do about it; "" for nothing
 
 private:
+    // save and saveNew: replacing whatever has the file's name, or only
+    // where nothing has it (`taken` then tells whether something had).
+    [[nodiscard]] bool write(bool replace, bool& taken);
+
     std::string m_unreadableFile; // the file the last load found broken; "" when it read or was missing
     std::string m_failedSave;     // the file the last save of these settings failed to write; "" when none failed since a set, a load or a good save
 };

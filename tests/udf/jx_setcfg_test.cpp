@@ -575,6 +575,82 @@ TEST(Configuration, SaveKeepsThePreviousFileAsBackupWhenAsked)
     }
 }
 
+// saveNew puts the file only where nothing has its name: whatever stands
+// there (a file, a folder, a link to a file) stays as it is, nothing is
+// said, no backup is made and the store stays modified without its update
+// stamp; a link to a file yet to be made is written through and stays.
+TEST(Configuration, SaveNewTakesOnlyAFreeName)
+{
+    namespace fs = std::filesystem;
+    const struct {
+        const char* label;
+        void (*place)(const std::string& file, const std::string& aside);  // what stands at `file`
+        bool saved;
+        bool link;  // what stands is a link, and stays one
+    } cases[] = {
+        {"nothing", [](const std::string&, const std::string&) {}, true, false},
+        {"a file", [](const std::string& file, const std::string&) { writeFile(file, "kept"); }, false, false},
+        {"a folder", [](const std::string& file, const std::string&) { fs::create_directory(file); }, false, false},
+        {"a link to a file",
+         [](const std::string& file, const std::string& aside) {
+             writeFile(aside, "kept");
+             fs::create_symlink(aside, file);
+         },
+         false, true},
+        {"a link to a file yet to be made",
+         [](const std::string& file, const std::string& aside) { fs::create_symlink(aside, file); }, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        vek_test::TempDir dir;
+        const std::string aside = dir.file("aside.xml");
+        Configuration config;
+        placeIn(config, dir, "new");
+        const std::string file = config.getConfigurationFile();
+        c.place(file, aside);
+        EXPECT_TRUE(config.set("N", "1"));
+        VerboseGuard guard(true);
+        bool taken = !c.saved;
+        bool saved = !c.saved;
+        const auto got = capture([&] { saved = config.saveNew(taken); });
+        EXPECT_EQ(got.err, "");
+        EXPECT_EQ(saved, c.saved);
+        EXPECT_EQ(taken, !c.saved);
+        EXPECT_EQ(config.modified, !c.saved);
+        EXPECT_EQ(config.elements.count("UPDATE"), c.saved ? 1U : 0U);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(file + "~")));
+        EXPECT_TRUE(hiddenFiles(dir).empty());
+        EXPECT_EQ(fs::is_symlink(file), c.link);
+        // Read through the links; a folder holds no text.
+        const std::string written = fs::is_regular_file(file) ? readFile(file) : "";
+        if (c.saved) {
+            EXPECT_NE(written.find(">1</N>"), std::string::npos) << written;
+        } else {
+            EXPECT_EQ(written, fs::is_directory(file) ? "" : "kept");
+        }
+        config.modified = false;
+    }
+}
+
+// A new file that cannot be written is said in one line, as save says it,
+// and is not taken.
+TEST(Configuration, SaveNewIntoAMissingFolderFailsWithOneLine)
+{
+    vek_test::TempDir dir;
+    VerboseGuard guard(true);
+    Configuration config;
+    config.path = dir.file("no/such/folder");
+    config.name = "x";
+    EXPECT_TRUE(config.set("A", "1"));
+    bool taken = true;
+    vek_test::expectRefusal([&] { return config.saveNew(taken); },
+                            "ERROR: cannot write \"" + config.getConfigurationFile() + "\": No such file or directory\n");
+    EXPECT_FALSE(taken);
+    EXPECT_TRUE(config.modified);
+    EXPECT_EQ(config.elements.count("UPDATE"), 0U);
+    config.modified = false;
+}
+
 TEST(Configuration, ASaveSyncsTheNewFileThenItsFolder)
 {
     vek_test::TempDir dir;

@@ -3,7 +3,9 @@
 // without any timing. The first rename or link (in any of their forms) whose
 // new name ends in the file name VEK_HOLD_PLACING makes the file "held" in
 // the folder VEK_HOLD_SIGNALS and waits there until the test makes "go"
-// beside it; then the call goes on as the system makes it. With
+// beside it; then the call goes on as the system makes it. A folder is held
+// the same way: the first mkdir (in either of its forms) of a folder whose
+// path ends in the name VEK_HOLD_MAKING, when no file was held first. With
 // VEK_REFUSE_RENAME_FLAGS set, a renameat2 with flags fails with EINVAL, as
 // on a file system that knows none (NFS).
 #include <atomic>
@@ -15,6 +17,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -22,9 +25,10 @@ namespace {
 
 std::atomic<bool> heldOnce{false};
 
-bool namesHeldFile(const char* path)
+// Whether `path` is the name `variable` holds or ends in "/" and that name.
+bool endsInName(const char* variable, const char* path)
 {
-    const char* file = std::getenv("VEK_HOLD_PLACING");
+    const char* file = std::getenv(variable);
     if (file == nullptr || *file == '\0' || path == nullptr)
         return false;
     const std::string name(path);
@@ -33,10 +37,10 @@ bool namesHeldFile(const char* path)
 }
 
 // Says the program is held, then waits for the test's word.
-void holdBefore(const char* newName)
+void holdBefore(const char* newName, const char* variable = "VEK_HOLD_PLACING")
 {
     const char* signals = std::getenv("VEK_HOLD_SIGNALS");
-    if (signals == nullptr || !namesHeldFile(newName) || heldOnce.exchange(true))
+    if (signals == nullptr || !endsInName(variable, newName) || heldOnce.exchange(true))
         return;
     const std::string folder(signals);
     const int held = ::open((folder + "/held").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
@@ -91,6 +95,18 @@ int linkat(int fromFolder, const char* from, int toFolder, const char* to, int f
 {
     holdBefore(to);
     return next<int (*)(int, const char*, int, const char*, int)>("linkat")(fromFolder, from, toFolder, to, flags);
+}
+
+int mkdir(const char* path, mode_t mode) noexcept
+{
+    holdBefore(path, "VEK_HOLD_MAKING");
+    return next<int (*)(const char*, mode_t)>("mkdir")(path, mode);
+}
+
+int mkdirat(int folder, const char* path, mode_t mode) noexcept
+{
+    holdBefore(path, "VEK_HOLD_MAKING");
+    return next<int (*)(int, const char*, mode_t)>("mkdirat")(folder, path, mode);
 }
 
 } // extern "C"
