@@ -18,7 +18,7 @@ namespace jx_lib {
 
 // Gives the open file `fd` the access ACL `acl` (accessAclOf's bytes); where
 // `sameGroup` is false (the file's group is not the one the ACL was the
-// group of), its owning-group entry gets no right the ACL gave others. The
+// group of), its owning-group entry gives no more than its others' entry. The
 // system sets the file's permission bits from it, the group bits showing
 // the ACL's mask. False, with errno set, where it is refused (a file system
 // without ACLs: EOPNOTSUPP), the file then as it was.

@@ -206,13 +206,27 @@ mode_t keptBits(const struct stat& model, uid_t owner, gid_t group)
     return mode;
 }
 
+// The bits keptBits gives a file of owner `owner` and group `group` from
+// `model`, whose access ACL is `acl` ("" for none), where that file took
+// the ACL (`given`) or not. Given, the group bits are the model's, its
+// mask, for the named entries: the ACL's owning-group entry bounds the
+// file's own group instead (giveAccessAcl). Refused, they give no more
+// than that entry (bitsWithoutAcl).
+mode_t keptBitsWithAcl(const struct stat& model, uid_t owner, gid_t group, const std::string& acl, bool given)
+{
+    const mode_t bits = keptBits(model, owner, group);
+    if (acl.empty())
+        return bits;
+    if (given)
+        return (bits & ~static_cast<mode_t>(S_IRWXG)) | (model.st_mode & S_IRWXG);
+    return bitsWithoutAcl(bits, acl);
+}
+
 // Gives the new part `fd`, still empty, the owner and group of `model`
 // where this process may set them, then its access ACL `acl` (accessAclOf)
-// and its permission bits (keptBits), the group bits no wider than the
-// ACL's owning-group entry where the part cannot take the ACL. The writer
-// keeps the right to read and write what it makes: its own writes open the
-// part by its name again. The set-id bits wait for the commit
-// (copyPermissions).
+// and its permission bits (keptBitsWithAcl). The writer keeps the right to
+// read and write what it makes: its own writes open the part by its name
+// again. The set-id bits wait for the commit (copyPermissions).
 void takeOwnerAndBits(int fd, const struct stat& model, const std::string& acl)
 {
     // A refusal here is no failure of the making: its errno goes.
@@ -226,12 +240,10 @@ void takeOwnerAndBits(int fd, const struct stat& model, const std::string& acl)
     // and the part is as files always are there.
     struct stat made {};
     if (::fstat(fd, &made) == 0) {
-        mode_t bits = (keptBits(model, made.st_uid, made.st_gid) & 0777) | S_IRUSR | S_IWUSR;
         // The ACL first: the bits then set its owning user's, mask's and
         // others' entries as they set them on the file it replaces.
-        if (!acl.empty() && !giveAccessAcl(fd, acl, made.st_gid == model.st_gid))
-            bits = bitsWithoutAcl(bits, acl);
-        (void)::fchmod(fd, bits);
+        const bool given = !acl.empty() && giveAccessAcl(fd, acl, made.st_gid == model.st_gid);
+        (void)::fchmod(fd, (keptBitsWithAcl(model, made.st_uid, made.st_gid, acl, given) & 0777) | S_IRUSR | S_IWUSR);
     }
     errno = error;
 }
@@ -373,12 +385,10 @@ void copyPermissions(const std::string& from, const std::string& to)
     struct stat made {};
     if (::stat(from.c_str(), &source) != 0 || !S_ISREG(source.st_mode) || ::stat(to.c_str(), &made) != 0)
         return;
-    mode_t bits = keptBits(source, made.st_uid, made.st_gid);
     // The ACL goes with the bits, and before them, as at the part's making.
     const std::string acl = accessAclOf(from);
-    if (!acl.empty() && !giveAccessAcl(to, acl, made.st_gid == source.st_gid))
-        bits = bitsWithoutAcl(bits, acl);
-    (void)::chmod(to.c_str(), bits);
+    const bool given = !acl.empty() && giveAccessAcl(to, acl, made.st_gid == source.st_gid);
+    (void)::chmod(to.c_str(), keptBitsWithAcl(source, made.st_uid, made.st_gid, acl, given));
 }
 
 bool renameDurably(const std::string& part, const std::string& target, std::string& reason)
