@@ -39,6 +39,9 @@
 //   and give it the saver's group. The owner is set only by root and the
 //   group only to one the saver belongs to, as cp -p sets them; where the
 //   group cannot stay, the saver's group gets no more than the others had.
+//   The file's access ACL goes with them (access_acl.cpp): its bits alone
+//   show the ACL's mask, wider than the owning group's entry, so a part
+//   that cannot take the ACL gets group bits no wider than that entry.
 //   Only the set-id bits wait for the commit, which knows whether owner and
 //   group stayed.
 // - A part's name is some 15 bytes longer than its target's, so a target
@@ -49,6 +52,7 @@
 //   were.
 #include "udf/jx_files.h"
 
+#include "udf/access_acl.h"
 #include "udf/jx_console.h"
 #include "udf/jx_strings.h"
 #include "udf/leftovers.h"
@@ -202,12 +206,28 @@ mode_t keptBits(const struct stat& model, uid_t owner, gid_t group)
     return mode;
 }
 
+// The bits keptBits gives a file of owner `owner` and group `group` from
+// `model`, whose access ACL is `acl` ("" for none), where that file took
+// the ACL (`given`) or not. Given, the group bits are the model's, its
+// mask, for the named entries: the ACL's owning-group entry bounds the
+// file's own group instead (giveAccessAcl). Refused, they give no more
+// than that entry (bitsWithoutAcl).
+mode_t keptBitsWithAcl(const struct stat& model, uid_t owner, gid_t group, const std::string& acl, bool given)
+{
+    const mode_t bits = keptBits(model, owner, group);
+    if (acl.empty())
+        return bits;
+    if (given)
+        return (bits & ~static_cast<mode_t>(S_IRWXG)) | (model.st_mode & S_IRWXG);
+    return bitsWithoutAcl(bits, acl);
+}
+
 // Gives the new part `fd`, still empty, the owner and group of `model`
-// where this process may set them, then its permission bits (keptBits).
-// The writer keeps the right to read and write what it makes: its own
-// writes open the part by its name again. The set-id bits wait for the
-// commit (copyPermissions).
-void takeOwnerAndBits(int fd, const struct stat& model)
+// where this process may set them, then its access ACL `acl` (accessAclOf)
+// and its permission bits (keptBitsWithAcl). The writer keeps the right to
+// read and write what it makes: its own writes open the part by its name
+// again. The set-id bits wait for the commit (copyPermissions).
+void takeOwnerAndBits(int fd, const struct stat& model, const std::string& acl)
 {
     // A refusal here is no failure of the making: its errno goes.
     const int error = errno;
@@ -219,14 +239,18 @@ void takeOwnerAndBits(int fd, const struct stat& model)
     // was made. A file system that keeps no modes (FAT) refuses the bits,
     // and the part is as files always are there.
     struct stat made {};
-    if (::fstat(fd, &made) == 0)
-        (void)::fchmod(fd, (keptBits(model, made.st_uid, made.st_gid) & 0777) | S_IRUSR | S_IWUSR);
+    if (::fstat(fd, &made) == 0) {
+        // The ACL first: the bits then set its owning user's, mask's and
+        // others' entries as they set them on the file it replaces.
+        const bool given = !acl.empty() && giveAccessAcl(fd, acl, made.st_gid == model.st_gid);
+        (void)::fchmod(fd, (keptBitsWithAcl(model, made.st_uid, made.st_gid, acl, given) & 0777) | S_IRUSR | S_IWUSR);
+    }
     errno = error;
 }
 
 // Makes the part of `target` as createPartName says, taking the owner,
-// group and bits of the regular file `model` (through its links) where
-// there is one.
+// group, access ACL and bits of the regular file `model` (through its
+// links) where there is one.
 std::string makePart(const std::string& target, const std::string& model, HeldEntry& held, std::size_t room)
 {
     static std::atomic<unsigned long> counter{0};
@@ -254,8 +278,9 @@ std::string makePart(const std::string& target, const std::string& model, HeldEn
     // Made private, and only then given the model's owner and bits: a part
     // made under its name (no O_TMPFILE there) could be opened in between,
     // and an open file stays readable whatever its mode becomes.
+    const std::string acl = accessAclOf(model);
     return makeHeldFile(path.parent_path().string(), nextName, S_IRUSR | S_IWUSR, held,
-                        [&](int fd) { takeOwnerAndBits(fd, copied); });
+                        [&](int fd) { takeOwnerAndBits(fd, copied, acl); });
 }
 
 } // namespace
@@ -360,7 +385,10 @@ void copyPermissions(const std::string& from, const std::string& to)
     struct stat made {};
     if (::stat(from.c_str(), &source) != 0 || !S_ISREG(source.st_mode) || ::stat(to.c_str(), &made) != 0)
         return;
-    (void)::chmod(to.c_str(), keptBits(source, made.st_uid, made.st_gid));
+    // The ACL goes with the bits, and before them, as at the part's making.
+    const std::string acl = accessAclOf(from);
+    const bool given = !acl.empty() && giveAccessAcl(to, acl, made.st_gid == source.st_gid);
+    (void)::chmod(to.c_str(), keptBitsWithAcl(source, made.st_uid, made.st_gid, acl, given));
 }
 
 bool renameDurably(const std::string& part, const std::string& target, std::string& reason)

@@ -41,8 +41,8 @@ public:
     // name() is "" when the folder refuses a new file; error() then holds
     // the system's reason. Prints nothing.
     explicit PartFile(const std::string& target);
-    // The same, the part made with the owner, group and permission bits of
-    // the regular file `model` instead of the target's (see
+    // The same, the part made with the owner, group, access ACL and
+    // permission bits of the regular file `model` instead of the target's (see
     // createPartName): for a copy of `model` that must be no more readable
     // than it, even before it is complete.
     PartFile(const std::string& target, const std::string& model);
@@ -88,11 +88,15 @@ private:
 // Where `target` names a regular file (through its links) the part has,
 // before it has its name or a byte, that file's owner and group wherever
 // this process may set them (root both, anyone else a group it belongs
-// to), and its permission bits, read and write for the part's owner
-// added; where the group cannot stay, the group bits give no more than
-// the others' (a 0640 file's part is 0600 then): a private file's bytes
-// are never readable wider while written. Where there is none, it is made
-// with 0666 less the umask. Set-id bits wait for the commit.
+// to), its access ACL (accessAclOf), and its permission bits, read and
+// write for the part's owner added; where the group cannot stay, the group
+// bits give no more than the others' (a 0640 file's part is 0600 then;
+// with an ACL its owning-group entry does, the mask staying for the
+// entries it names), and where the part cannot take the ACL, the group
+// bits give no more than the ACL's owning-group entry: a private file's
+// bytes are never readable wider while written. Where there is none, it
+// is made with 0666 less the umask (and a default ACL of the folder, where
+// it has one). Set-id bits wait for the commit.
 // Where that name, with `room` bytes more (for files a caller keeps beside
 // the part under its name and an ending, as SQLite its journal), would be
 // longer than the folder takes, <name> is shortened to its longest prefix
@@ -116,16 +120,19 @@ private:
 // Puts the folder holding `path` on the disk, so a rename into it survives
 // a power cut. False with errno set.
 [[nodiscard]] bool syncFolderOf(const std::string& path);
-// Gives `to` the permission bits of the regular file `from` (its links
-// followed), the set-user and set-group bits only where `to` has both
-// `from`'s owner and its group (as cp -p), and, where `to` has another
-// group, group bits no wider than `from`'s bits for others; nothing when
+// Gives `to` the access ACL of the regular file `from` (its links
+// followed; giveAccessAcl), then its permission bits, the set-user and
+// set-group bits only where `to` has both `from`'s owner and its group (as
+// cp -p), and, where `to` has another group, no more for that group than
+// `from` gives others (by the ACL's owning-group entry where there is an
+// ACL, else by the group bits); where `to` cannot take the ACL, group bits
+// no wider than its owning-group entry (bitsWithoutAcl). Nothing when
 // `from` is no regular file or the file system keeps no modes.
 void copyPermissions(const std::string& from, const std::string& to);
-// The durable replace: gives `part` the permission bits of the regular file
-// it replaces (copyPermissions, through the target's links: its set-id bits
-// too, where they may stay; a new file keeps the mode the part was made with,
-// 0666 less the umask), syncs it, renames it over
+// The durable replace: gives `part` the access ACL and permission bits of
+// the regular file it replaces (copyPermissions, through the target's
+// links: its set-id bits too, where they may stay; a new file keeps the
+// mode the part was made with, 0666 less the umask), syncs it, renames it over
 // `target` and syncs the folder. False with the system's reason in `reason` when the part cannot be
 // synced or renamed; the part is then left where it is for the caller to
 // remove.

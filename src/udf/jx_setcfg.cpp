@@ -233,7 +233,7 @@ bool saveTarget(const std::string& file, std::string& target)
 // of this save's own and renamed over the older backup, so two saves never
 // share it. The part name stays held as every part is: a link carries the
 // file's own lock, taken before the link is made, and a copy is written into
-// its held part in place, a part that has the owner, group and bits of
+// its held part in place, a part that has the owner, group, ACL and bits of
 // `source` from its making. False, saying nothing, when there is no file or
 // neither link nor copy can be made.
 bool keepAsBackup(const std::string& file, const std::string& source)

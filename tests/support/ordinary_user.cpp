@@ -59,9 +59,6 @@ std::string becomeUser(const UserIds& user)
 
 std::string becomeNobody() { return becomeUser(UserIds{kNobody, kNobody, {}}); }
 
-namespace {
-
-// Runs check in a child of root that `become` has made another user.
 UserCheck inChild(const std::function<std::string()>& become, const std::function<std::string()>& check)
 {
     UserCheck result;
@@ -104,8 +101,6 @@ UserCheck inChild(const std::function<std::string()>& become, const std::functio
         result.answer = "<ended with status " + std::to_string(WEXITSTATUS(status)) + "> " + said;
     return result;
 }
-
-} // namespace
 
 UserCheck asOrdinaryUser(const std::function<std::string()>& check)
 {

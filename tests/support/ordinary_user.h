@@ -50,6 +50,12 @@ struct UserIds {
 // anyone else the check does not run, and why says so.
 UserCheck asUser(const UserIds& user, const std::function<std::string()>& check);
 
+// Runs check in a forked child, as asUser runs it, once `become` has made
+// the child what the check needs (another user, a mount of its own): ""
+// when done, else why not, and the check then does not run (ran false,
+// why said).
+UserCheck inChild(const std::function<std::string()>& become, const std::function<std::string()>& check);
+
 // Leaves root's supplementary groups for the user's and becomes the user
 // for good: "" when done, else why not. Only for a child process that root
 // forked.
