@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -32,11 +33,26 @@ struct OpenerRun {
 // stand-in that records and then fails with status 3.
 enum class Opener { recording, missing, failing };
 
+// Variables set for one run, name and value.
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+// The variables that load `library` (one of tests/support/preload) into
+// the program ahead of the system's own: LD_PRELOAD, and AddressSanitizer's
+// check that its runtime comes first turned off, keeping the options the
+// test was given.
+inline Environment preloading(const std::string& library)
+{
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    return {{"LD_PRELOAD", library},
+            {"ASAN_OPTIONS", (sanitizer ? std::string(sanitizer) + ":" : "") + "verify_asan_link_order=0"}};
+}
+
 // Runs bin/vekopen on the URL and waits for it; one that has not ended
 // after a minute (a hang) is killed and its status is -1. It starts with
-// the signals in `ignored` ignored (SIG_IGN), as a launcher may start it.
+// the signals in `ignored` ignored (SIG_IGN), as a launcher may start it,
+// and the variables of `environment` set.
 inline OpenerRun runOpener(const std::string& home, const std::string& url, Opener opener = Opener::recording,
-                           const std::vector<int>& ignored = {})
+                           const std::vector<int>& ignored = {}, const Environment& environment = {})
 {
     TempDir tools;
     const char* path = std::getenv("PATH");
@@ -54,6 +70,8 @@ inline OpenerRun runOpener(const std::string& home, const std::string& url, Open
     if (pid == 0) {
         ::setenv("HOME", home.c_str(), 1);
         ::setenv("PATH", searched.c_str(), 1);
+        for (const auto& [name, value] : environment)
+            ::setenv(name.c_str(), value.c_str(), 1);
         for (const int signal : ignored)
             (void)::signal(signal, SIG_IGN);
         const int in = ::open("/dev/null", O_RDONLY);

@@ -20,9 +20,10 @@
 // - Both libraries load a file by name through the external entity loader
 //   (libxslt's document loader, behind xsl:import, xsl:include and
 //   document(), goes through it too). Replaced for the guard's life, it
-//   opens the literal file the URI names through openInput and hands
-//   libxml2 the descriptor, so no name is decoded by the library, no pipe
-//   is waited on, and nothing is fetched from the network.
+//   opens the literal file the URI names itself and hands libxml2 the
+//   descriptor, so no name is decoded by the library, no file is opened
+//   by name after its check, no pipe is waited on, and nothing is fetched
+//   from the network.
 // - A report names its stylesheet, and the stylesheet could otherwise read
 //   every file the user can (its imports, document(), the entities of its
 //   DTD) into a page the browser opens with the network at hand, and write
@@ -32,11 +33,16 @@
 //   defaults its compiler checks imports with, forbid every write, every
 //   folder made and the network, and read files through the same check.
 //   A file is of the reach when it is named directly in one of them, with
-//   no "..", and its real folder is that folder's real one, so neither a
-//   ".." nor a symbolic link leads out. The first refusal is the run's
-//   last line: libxslt's own complaints about it would only repeat it.
+//   no "..", and is opened there as an entry of that folder's descriptor
+//   (openFolderEntry), a symbolic link followed only to another entry of
+//   the same folder; so neither a ".." nor a link leads out, not through
+//   /proc either, nor a link put in the entry's place after its check, and
+//   a link that resolves nowhere is refused like one leading out. The
+//   first refusal is the run's last line: libxslt's own complaints about it
+//   would only repeat it.
 #include "platform/render/render_library_internal.h"
 
+#include "platform/render/folder_entry_internal.h"
 #include "platform/render/render_files_internal.h"
 #include "udf/jx_files.h"
 
@@ -97,38 +103,46 @@ std::string namedFolder(const std::string& path)
     return absolute.lexically_normal().parent_path().string();
 }
 
-bool withinReach(const std::string& file)
+// The folder of the reach that the file is named directly in, and its
+// entry there; false when it is named in none, or through "..". Only the
+// name is read here: where a link at that entry leads is openFolderEntry's
+// to find, on the very file it opens.
+bool namedInReach(const std::string& file, std::string& folder, std::string& entry)
 {
     const fs::path path(file);
-    if (std::find(path.begin(), path.end(), fs::path("..")) != path.end())
-        return false;
-    const std::string folder = namedFolder(file);
-    if (folder.empty() || std::find(reach.begin(), reach.end(), folder) == reach.end())
+    if (file.empty() || std::find(path.begin(), path.end(), fs::path("..")) != path.end())
         return false;
     std::error_code error;
-    const fs::path real = fs::canonical(path, error);
-    // A path that does not resolve does not open either: its read fails
-    // with the system's reason, as it always has.
+    const fs::path normal = fs::absolute(path, error).lexically_normal();
     if (error)
-        return true;
-    const fs::path realFolder = fs::canonical(folder, error);
-    return !error && real.parent_path() == realFolder;
+        return false;
+    folder = normal.parent_path().string();
+    entry = normal.filename().string();
+    return !entry.empty() && std::find(reach.begin(), reach.end(), folder) != reach.end();
 }
 
-// Refuses the file outside the reach; true when it may be read.
-bool mayRead(const std::string& file)
+void refuseOutside(const std::string& file)
+{
+    refuse("cannot read \"" + file + "\": it is outside the folders of the report and its stylesheet");
+}
+
+// Refuses the file named outside the reach; true when its name is within
+// it, so that it may be opened there.
+bool mayRead(const std::string& file, std::string& folder, std::string& entry)
 {
     if (refused)
         return false;
-    if (withinReach(file))
+    if (namedInReach(file, folder, entry))
         return true;
-    refuse("cannot read \"" + file + "\": it is outside the folders of the report and its stylesheet");
+    refuseOutside(file);
     return false;
 }
 
 int checkRead(xsltSecurityPrefsPtr, xsltTransformContextPtr, const char* path)
 {
-    return mayRead(path ? path : "") ? 1 : 0;
+    std::string folder;
+    std::string entry;
+    return mayRead(path ? path : "", folder, entry) ? 1 : 0;
 }
 
 int forbidNetworkRead(xsltSecurityPrefsPtr, xsltTransformContextPtr, const char* url)
@@ -258,11 +272,21 @@ xmlParserInputPtr loadLiteral(const char* url, const char*, xmlParserCtxtPtr con
         refuse("cannot read \"" + uri + "\": it is no file of this machine");
         return nullptr;
     }
-    if (!mayRead(file))
+    std::string folder;
+    std::string entry;
+    if (!mayRead(file, folder, entry))
         return nullptr;
-    const int fd = openInput(file);
-    if (fd < 0) {
-        say("cannot read \"" + file + "\": " + inputFault(errno));
+    // Opened once, beneath its folder: what libxml2 reads is the file
+    // whose place was checked.
+    int fd = -1;
+    const entry_open opened = openFolderEntry(folder, entry, fd);
+    if (opened == entry_open::outside) {
+        refuseOutside(file);
+        return nullptr;
+    }
+    if (opened == entry_open::failed) {
+        const int error = errno;
+        say("cannot read \"" + file + "\": " + inputFault(error));
         return nullptr;
     }
     // The buffer closes the descriptor when libxml2 is done with it.

@@ -16,9 +16,10 @@ namespace jx_lib {
 // While it lives (one at a time, on one thread), every message of libxml2
 // and libxslt is a line in problems that names its file, and every file the
 // libraries load by name (an xsl:import or xsl:include, a document() call,
-// an external entity or DTD) is read through openInput at the literal path
-// its URI names (fileOfUri), never waited on; one that cannot be read adds
-// `cannot read "<file>": <why>`. A file outside the reach of the page at
+// an external entity or DTD) is opened by the guard at the literal path
+// its URI names (fileOfUri), as an entry of its folder (openFolderEntry),
+// and read from that descriptor, never waited on; one that cannot be read
+// adds `cannot read "<file>": <why>`. A file outside the reach of the page at
 // work (ReadReach), a file or folder a transformation would write, and
 // anything on the network are refused instead, in one line: `cannot read
 // "<file>": it is outside the folders of the report and its stylesheet`,
@@ -49,10 +50,11 @@ private:
 
 // The files the libraries may read while it lives: those directly in the
 // folder `page` is named in and in the folder `stylesheet` is named in, a
-// file counting as in a folder only when its path names no ".." and
-// neither it nor the path to it leads elsewhere through a symbolic link
-// (its real folder is the folder's real one). While none lives, nothing
-// may be read. The reach set before is back afterwards.
+// file counting as in a folder only when its path names no ".." and it
+// opens there as an entry of that folder, a symbolic link followed only
+// to another entry of it (a link that leads elsewhere, or resolves
+// nowhere, is outside). While none lives, nothing may be read. The reach
+// set before is back afterwards.
 class ReadReach {
 public:
     ReadReach(const std::string& page, const std::string& stylesheet);
