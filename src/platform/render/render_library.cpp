@@ -58,7 +58,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
+#include <new>
 #include <system_error>
+#include <utility>
 
 #include <unistd.h>
 
@@ -73,6 +75,7 @@ thread_local std::string atWork;   // the file named in messages that name none;
 // The folders files may be read from, absolute and normal; none: no file.
 thread_local std::vector<std::string> reach;
 thread_local bool refused = false;  // a file, a folder or the network was refused since the guard began
+thread_local bool starved = false;  // memory ran out in the libraries or in a callback since the guard began
 // The guard's security preferences; null when libxslt could make none.
 thread_local xsltSecurityPrefsPtr rules = nullptr;
 
@@ -81,8 +84,22 @@ xsltSecurityPrefsPtr previousRules = nullptr;
 
 void say(const std::string& line)
 {
-    if (collector && !refused)
+    if (collector && !refused && !starved)
         collector->push_back(line);
+}
+
+// What a callback of the libraries does, kept from letting an exception
+// into their C frames: memory that runs out on the way is noted, and the
+// callback answers `failed`.
+template <typename Result, typename Body>
+Result shielded(Result failed, Body&& body) noexcept
+{
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        starved = true;
+        return failed;
+    }
 }
 
 // Says the refusal, the last line said while the guard lives.
@@ -140,15 +157,19 @@ bool mayRead(const std::string& file, std::string& folder, std::string& entry)
 
 int checkRead(xsltSecurityPrefsPtr, xsltTransformContextPtr, const char* path)
 {
-    std::string folder;
-    std::string entry;
-    return mayRead(path ? path : "", folder, entry) ? 1 : 0;
+    return shielded(0, [&] {
+        std::string folder;
+        std::string entry;
+        return mayRead(path ? path : "", folder, entry) ? 1 : 0;
+    });
 }
 
 int forbidNetworkRead(xsltSecurityPrefsPtr, xsltTransformContextPtr, const char* url)
 {
-    refuse("cannot read \"" + std::string(url ? url : "") + "\": it is no file of this machine");
-    return 0;
+    return shielded(0, [&] {
+        refuse("cannot read \"" + std::string(url ? url : "") + "\": it is no file of this machine");
+        return 0;
+    });
 }
 
 void refuseWrite(const std::string& target)
@@ -158,19 +179,23 @@ void refuseWrite(const std::string& target)
 
 int forbidNetworkWrite(xsltSecurityPrefsPtr, xsltTransformContextPtr, const char* url)
 {
-    refuseWrite(url ? url : "");
-    return 0;
+    return shielded(0, [&] {
+        refuseWrite(url ? url : "");
+        return 0;
+    });
 }
 
 // A relative name is said as the file in the working folder, where libxslt
 // would have written it.
 int forbidWrite(xsltSecurityPrefsPtr, xsltTransformContextPtr, const char* path)
 {
-    const std::string target = path ? path : "";
-    std::error_code error;
-    const fs::path absolute = fs::absolute(fs::path(target), error);
-    refuseWrite(error || target.empty() ? target : absolute.string());
-    return 0;
+    return shielded(0, [&] {
+        const std::string target = path ? path : "";
+        std::error_code error;
+        const fs::path absolute = fs::absolute(fs::path(target), error);
+        refuseWrite(error || target.empty() ? target : absolute.string());
+        return 0;
+    });
 }
 
 // The guard's rules; null when libxslt cannot make them.
@@ -241,28 +266,41 @@ const char* domainName(int domain)
     }
 }
 
-void structured(void*, xmlErrorPtr error)
+// Says a message of libxml2's as one line, in its own form.
+void sayError(const _xmlError& error)
 {
-    if (!error || error->domain == XML_FROM_HTML ||
-        (error->domain == XML_FROM_PARSER && error->ctxt && static_cast<xmlParserCtxtPtr>(error->ctxt)->html))
-        return;
-    std::string text = error->message ? error->message : "";
+    std::string text = error.message ? error.message : "";
     while (!text.empty() && text.back() == '\n')
         text.pop_back();
     for (char& c : text)
         if (c == '\n')
             c = ' ';
-    const char* level = error->level == XML_ERR_WARNING ? "warning : " : "error : ";
-    text = std::string(domainName(error->domain)) + level + text;
-    if (!error->file) {
+    const char* level = error.level == XML_ERR_WARNING ? "warning : " : "error : ";
+    text = std::string(domainName(error.domain)) + level + text;
+    if (!error.file) {
         say(named(text));
         return;
     }
-    const std::string file = fileOfUri(error->file);
-    say((file.empty() ? std::string(error->file) : file) + ":" + std::to_string(error->line) + ": " + text);
+    const std::string file = fileOfUri(error.file);
+    say((file.empty() ? std::string(error.file) : file) + ":" + std::to_string(error.line) + ": " + text);
 }
 
-xmlParserInputPtr loadLiteral(const char* url, const char*, xmlParserCtxtPtr context)
+// Memory that runs out in the libraries is the renderer's to say, once,
+// for the page at work (memoryRanOut); their lines about it are dropped.
+void structured(void*, xmlErrorPtr error)
+{
+    if (error && error->code == XML_ERR_NO_MEMORY)
+        starved = true;
+    if (!error || error->domain == XML_FROM_HTML ||
+        (error->domain == XML_FROM_PARSER && error->ctxt && static_cast<xmlParserCtxtPtr>(error->ctxt)->html))
+        return;
+    (void)shielded(0, [&] {
+        sayError(*error);
+        return 0;
+    });
+}
+
+xmlParserInputPtr loadWithin(const char* url, xmlParserCtxtPtr context)
 {
     const std::string uri = url ? url : "";
     if (uri.empty() || refused)
@@ -305,6 +343,11 @@ xmlParserInputPtr loadLiteral(const char* url, const char*, xmlParserCtxtPtr con
     return input;
 }
 
+xmlParserInputPtr loadLiteral(const char* url, const char*, xmlParserCtxtPtr context)
+{
+    return shielded(static_cast<xmlParserInputPtr>(nullptr), [&] { return loadWithin(url, context); });
+}
+
 } // namespace
 
 LibraryGuard::LibraryGuard(std::vector<std::string>& problems)
@@ -314,6 +357,7 @@ LibraryGuard::LibraryGuard(std::vector<std::string>& problems)
     atWork.clear();
     reach.clear();
     refused = false;
+    starved = false;
     xmlSetGenericErrorFunc(nullptr, collect);
     xsltSetGenericErrorFunc(nullptr, collect);
     xmlSetStructuredErrorFunc(nullptr, structured);
@@ -358,6 +402,8 @@ ReadReach::ReadReach(const std::string& page, const std::string& stylesheet) : b
 ReadReach::~ReadReach() { reach = before_; }
 
 bool accessRefused() { return refused; }
+
+bool memoryRanOut() { return std::exchange(starved, false); }
 
 bool confine(xsltTransformContextPtr context)
 {

@@ -70,6 +70,13 @@ private:
 // began; the renderer then renders no more and says nothing further.
 [[nodiscard]] bool accessRefused();
 
+// Whether memory ran out in the libraries, or in the guard's own handling
+// of them, since the guard began or this was last asked (asking starts
+// afresh): what they made meanwhile may lack parts, and their lines about
+// it were dropped, so the renderer says it, for the page at work, and
+// writes nothing from it.
+[[nodiscard]] bool memoryRanOut();
+
 // Holds the transformation to the guard's rules: it writes and makes
 // nothing and reads only the files of the reach. False, saying nothing,
 // when libxslt cannot take them (out of memory); the transformation must
