@@ -91,6 +91,22 @@ void decodeUtf8(std::string_view bytes, std::string& out)
     }
 }
 
+// The most UTF-8 the units make, close to what they do make: one, two or
+// three bytes as each unit's letter takes (a surrogate three, for its
+// pair's four or a U+FFFD), three for a last odd byte, and four over, the
+// room the writer asks for each letter. One cheap pass.
+std::size_t utf16Room(std::string_view bytes, bool bigEndian)
+{
+    std::size_t size = 0;
+    for (std::size_t at = 0; at + 1 < bytes.size(); at += 2) {
+        const auto first = static_cast<unsigned char>(bytes[at]);
+        const auto second = static_cast<unsigned char>(bytes[at + 1]);
+        const std::uint32_t unit = bigEndian ? (first << 8) | second : (second << 8) | first;
+        size += unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3;
+    }
+    return size + 3 * (bytes.size() % 2) + 4;
+}
+
 void decodeUtf16(std::string_view bytes, bool bigEndian, Utf8Writer& out)
 {
     std::uint32_t leadSurrogate = 0;
@@ -146,11 +162,37 @@ byte_letters byteLetters(Letter letter)
     return table;
 }
 
-// Each byte as the table's letter. The room is asked for a block at a time,
-// three bytes a byte and one over, since each letter is copied as four.
-void decodeByTable(const byte_letters& table, std::string_view bytes, Utf8Writer& out)
+// The bytes read through the table a block at a time; see decodeByTable.
+constexpr std::size_t kBlock = 4096;
+
+// What the bytes make through the table, to the byte, and the room that
+// decodeByTable asks beyond it for its last block (three bytes a byte and
+// one over): a page's copy is reserved at its size, not at three times the
+// page, so the page renders wherever the copy itself fits. One cheap pass,
+// ASCII a word at a time.
+std::size_t tableRoom(const byte_letters& table, std::string_view bytes)
 {
-    constexpr std::size_t kBlock = 4096;
+    std::size_t size = 0;
+    std::size_t at = 0;
+    for (; at + 8 <= bytes.size(); at += 8) {
+        if (asciiWord(bytes, at)) {
+            size += 8;
+            continue;
+        }
+        for (std::size_t i = at; i < at + 8; ++i)
+            size += table[static_cast<unsigned char>(bytes[i])].length;
+    }
+    for (; at < bytes.size(); ++at)
+        size += table[static_cast<unsigned char>(bytes[at])].length;
+    return size + 3 * kBlock + 1;
+}
+
+// Each byte as the table's letter, into room reserved by tableRoom. The
+// room is asked for a block at a time, three bytes a byte and one over,
+// since each letter is copied as four.
+void decodeByTable(const byte_letters& table, std::string_view bytes, std::string& text)
+{
+    Utf8Writer out(text, tableRoom(table, bytes));
     for (std::size_t at = 0; at < bytes.size();) {
         const std::size_t end = std::min(bytes.size(), at + kBlock);
         char* to = out.room(3 * (end - at) + 1);
@@ -170,7 +212,7 @@ void decodeByTable(const byte_letters& table, std::string_view bytes, Utf8Writer
     }
 }
 
-void decodeSingleByte(const std::uint16_t* letters, std::string_view bytes, Utf8Writer& out)
+void decodeSingleByte(const std::uint16_t* letters, std::string_view bytes, std::string& out)
 {
     const byte_letters table = byteLetters([letters](std::uint32_t byte) -> std::uint32_t {
         return letters[byte - 0x80] != 0 ? letters[byte - 0x80] : kReplacement;
@@ -178,7 +220,7 @@ void decodeSingleByte(const std::uint16_t* letters, std::string_view bytes, Utf8
     decodeByTable(table, bytes, out);
 }
 
-void decodeUserDefined(std::string_view bytes, Utf8Writer& out)
+void decodeUserDefined(std::string_view bytes, std::string& out)
 {
     // The private use letters U+F780 to U+F7FF, made once for every page.
     static const byte_letters kTable = byteLetters([](std::uint32_t byte) { return 0xF780 + byte - 0x80; });
@@ -281,16 +323,14 @@ void decodeText(const text_encoding& encoding, std::string_view bytes, std::stri
         break;
     case encoding_kind::utf16le:
     case encoding_kind::utf16be: {
-        // Three bytes at most for each unit of two, and for a last odd byte.
-        Utf8Writer writer(out, (bytes.size() / 2 + 1) * 3);
-        decodeUtf16(bytes, encoding.kind == encoding_kind::utf16be, writer);
+        const bool bigEndian = encoding.kind == encoding_kind::utf16be;
+        Utf8Writer writer(out, utf16Room(bytes, bigEndian));
+        decodeUtf16(bytes, bigEndian, writer);
         break;
     }
-    case encoding_kind::single_byte: {
-        Utf8Writer writer(out, 3 * bytes.size());
-        decodeSingleByte(encoding.letters, bytes, writer);
+    case encoding_kind::single_byte:
+        decodeSingleByte(encoding.letters, bytes, out);
         break;
-    }
     case encoding_kind::cjk:
         decodeCjk(encoding.cjk, bytes, out);
         break;
@@ -298,11 +338,9 @@ void decodeText(const text_encoding& encoding, std::string_view bytes, std::stri
         if (!bytes.empty())
             appendUtf8(out, kReplacement);
         break;
-    case encoding_kind::x_user_defined: {
-        Utf8Writer writer(out, 3 * bytes.size());
-        decodeUserDefined(bytes, writer);
+    case encoding_kind::x_user_defined:
+        decodeUserDefined(bytes, out);
         break;
-    }
     }
 }
 
