@@ -423,8 +423,8 @@ std::size_t pairRoom(std::string_view bytes, Lead isLead, std::size_t highPair)
     return size;
 }
 
-// The room the decoder of `encoding` is given for the bytes (pairRoom);
-// iso-2022-jp, whose katakana take three bytes for one, three a byte.
+} // namespace
+
 std::size_t cjkRoom(cjk_encoding encoding, std::string_view bytes)
 {
     const auto leadAbove80 = [](int byte) { return inRange(byte, 0x81, 0xFE); };
@@ -439,10 +439,9 @@ std::size_t cjkRoom(cjk_encoding encoding, std::string_view bytes)
         return pairRoom(bytes, [](int byte) { return inRange(byte, 0x81, 0x9F) || inRange(byte, 0xE0, 0xFC); }, 3);
     case cjk_encoding::iso_2022_jp: break;
     }
+    // iso-2022-jp's katakana take three bytes for one.
     return 3 * bytes.size() + 4;
 }
-
-} // namespace
 
 void decodeCjk(cjk_encoding encoding, std::string_view bytes, std::string& text)
 {

@@ -190,9 +190,8 @@ std::size_t tableRoom(const byte_letters& table, std::string_view bytes)
 // Each byte as the table's letter, into room reserved by tableRoom. The
 // room is asked for a block at a time, three bytes a byte and one over,
 // since each letter is copied as four.
-void decodeByTable(const byte_letters& table, std::string_view bytes, std::string& text)
+void decodeByTable(const byte_letters& table, std::string_view bytes, Utf8Writer& out)
 {
-    Utf8Writer out(text, tableRoom(table, bytes));
     for (std::size_t at = 0; at < bytes.size();) {
         const std::size_t end = std::min(bytes.size(), at + kBlock);
         char* to = out.room(3 * (end - at) + 1);
@@ -212,19 +211,21 @@ void decodeByTable(const byte_letters& table, std::string_view bytes, std::strin
     }
 }
 
-void decodeSingleByte(const std::uint16_t* letters, std::string_view bytes, std::string& out)
+// The letters of a single-byte encoding's bytes, each the standard leaves
+// undefined as U+FFFD.
+byte_letters singleByteLetters(const std::uint16_t* letters)
 {
-    const byte_letters table = byteLetters([letters](std::uint32_t byte) -> std::uint32_t {
+    return byteLetters([letters](std::uint32_t byte) -> std::uint32_t {
         return letters[byte - 0x80] != 0 ? letters[byte - 0x80] : kReplacement;
     });
-    decodeByTable(table, bytes, out);
 }
 
-void decodeUserDefined(std::string_view bytes, std::string& out)
+// x-user-defined's letters: the private use letters U+F780 to U+F7FF,
+// made once for every page.
+const byte_letters& userDefinedLetters()
 {
-    // The private use letters U+F780 to U+F7FF, made once for every page.
     static const byte_letters kTable = byteLetters([](std::uint32_t byte) { return 0xF780 + byte - 0x80; });
-    decodeByTable(kTable, bytes, out);
+    return kTable;
 }
 
 struct cjk_name {
@@ -314,6 +315,20 @@ bool isAscii(std::string_view bytes)
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+std::size_t decodeRoom(const text_encoding& encoding, std::string_view bytes)
+{
+    switch (encoding.kind) {
+    case encoding_kind::utf8: break;
+    case encoding_kind::utf16le:
+    case encoding_kind::utf16be: return utf16Room(bytes, encoding.kind == encoding_kind::utf16be);
+    case encoding_kind::single_byte: return tableRoom(singleByteLetters(encoding.letters), bytes);
+    case encoding_kind::cjk: return cjkRoom(encoding.cjk, bytes);
+    case encoding_kind::replacement: return bytes.empty() ? 0 : 3;
+    case encoding_kind::x_user_defined: return tableRoom(userDefinedLetters(), bytes);
+    }
+    return bytes.size();
+}
+
 void decodeText(const text_encoding& encoding, std::string_view bytes, std::string& out)
 {
     switch (encoding.kind) {
@@ -323,14 +338,15 @@ void decodeText(const text_encoding& encoding, std::string_view bytes, std::stri
         break;
     case encoding_kind::utf16le:
     case encoding_kind::utf16be: {
-        const bool bigEndian = encoding.kind == encoding_kind::utf16be;
-        Utf8Writer writer(out, utf16Room(bytes, bigEndian));
-        decodeUtf16(bytes, bigEndian, writer);
+        Utf8Writer writer(out, decodeRoom(encoding, bytes));
+        decodeUtf16(bytes, encoding.kind == encoding_kind::utf16be, writer);
         break;
     }
-    case encoding_kind::single_byte:
-        decodeSingleByte(encoding.letters, bytes, out);
+    case encoding_kind::single_byte: {
+        Utf8Writer writer(out, decodeRoom(encoding, bytes));
+        decodeByTable(singleByteLetters(encoding.letters), bytes, writer);
         break;
+    }
     case encoding_kind::cjk:
         decodeCjk(encoding.cjk, bytes, out);
         break;
@@ -338,9 +354,11 @@ void decodeText(const text_encoding& encoding, std::string_view bytes, std::stri
         if (!bytes.empty())
             appendUtf8(out, kReplacement);
         break;
-    case encoding_kind::x_user_defined:
-        decodeUserDefined(bytes, out);
+    case encoding_kind::x_user_defined: {
+        Utf8Writer writer(out, decodeRoom(encoding, bytes));
+        decodeByTable(userDefinedLetters(), bytes, writer);
         break;
+    }
     }
 }
 
