@@ -600,10 +600,11 @@ TEST(Vekopen, AFileSwappedForALinkAsItIsOpenedIsNotReadThroughTheLink)
     writePage(h + "/xsl/t.xml", "<D>beside the stylesheet</D>\n");
     writePage(h + "/secret/secret.xml", "<D>the user's secret</D>\n");
     fs::create_symlink("../secret/secret.xml", h + "/xsl/swapped");
-    auto environment = vek_test::preloading(VEK_PRELOAD_SWAPPED_BEFORE_READ);
-    environment.emplace_back("VEK_SWAPPED_NAME", "t.xml");
-    environment.emplace_back("VEK_SWAPPED_FROM", h + "/xsl/swapped");
-    const auto run = runOpener(h, "file:" + page, vek_test::Opener::recording, {}, environment);
+    vek_test::OpenerStart start;
+    start.environment = vek_test::preloading(VEK_PRELOAD_SWAPPED_BEFORE_READ);
+    start.environment.emplace_back("VEK_SWAPPED_NAME", "t.xml");
+    start.environment.emplace_back("VEK_SWAPPED_FROM", h + "/xsl/swapped");
+    const auto run = runOpener(h, "file:" + page, start);
     EXPECT_TRUE(fs::is_symlink(h + "/xsl/t.xml")) << "the swap was made";
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
