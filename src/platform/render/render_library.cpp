@@ -40,6 +40,11 @@
 //   a link that resolves nowhere is refused like one leading out. The
 //   first refusal is the run's last line: libxslt's own complaints about it
 //   would only repeat it.
+// - The libraries call back into C++ code that allocates; no exception may
+//   cross their C frames, so each callback answers as refused or silent
+//   when memory runs out, and notes it. Memory that runs out in the
+//   libraries themselves is noted from their error alike; the renderer then
+//   says it for the page at work (memoryRanOut) and writes nothing of it.
 #include "platform/render/render_library_internal.h"
 
 #include "platform/render/folder_entry_internal.h"
