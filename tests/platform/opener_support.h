@@ -41,7 +41,7 @@ using Environment = std::vector<std::pair<std::string, std::string>>;
 // the program ahead of the system's own: LD_PRELOAD, and AddressSanitizer's
 // check that its runtime comes first turned off, keeping the options the
 // test was given.
-inline Environment preloading(const std::string& library)
+inline Environment preloadEnvironment(const std::string& library)
 {
     const char* sanitizer = std::getenv("ASAN_OPTIONS");
     return {{"LD_PRELOAD", library},

@@ -601,7 +601,7 @@ TEST(Vekopen, AFileSwappedForALinkAsItIsOpenedIsNotReadThroughTheLink)
     writePage(h + "/secret/secret.xml", "<D>the user's secret</D>\n");
     fs::create_symlink("../secret/secret.xml", h + "/xsl/swapped");
     vek_test::OpenerStart start;
-    start.environment = vek_test::preloading(VEK_PRELOAD_SWAPPED_BEFORE_READ);
+    start.environment = vek_test::preloadEnvironment(VEK_PRELOAD_SWAPPED_BEFORE_READ);
     start.environment.emplace_back("VEK_SWAPPED_NAME", "t.xml");
     start.environment.emplace_back("VEK_SWAPPED_FROM", h + "/xsl/swapped");
     const auto run = runOpener(h, "file:" + page, start);
