@@ -28,6 +28,13 @@ std::string rightTrim(const std::string& text);
 std::string allTrim(const std::string& text);
 // Appends the UTF-8 bytes of a Unicode scalar value (up to U+10FFFF).
 void appendUtf8(std::string& text, char32_t letter);
+// The text with each control letter written as "\x" and two lower-case hex
+// digits per byte: the C0 controls, DEL, and the C1 controls, both as the
+// UTF-8 letters U+0080 to U+009F and as bytes 0x80 to 0x9F that are part
+// of no UTF-8 letter; every other byte as it is. A name that a file
+// supplies goes into a line through it, so the line stays one line and
+// moves, clears or retitles no terminal.
+std::string escapeControls(const std::string& text);
 std::string stringToUpper(const std::string& text);
 std::string stringToLower(const std::string& text);
 

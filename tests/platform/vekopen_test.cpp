@@ -22,7 +22,9 @@
 #include <system_error>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -413,16 +415,40 @@ private:
     fs::path before_;  // the working folder until this one
 };
 
+// A file this process holds open after it was removed, with its text:
+// no name leads to it any more but its link in /proc.
+class RemovedFile {
+public:
+    RemovedFile(const std::string& path, const std::string& text)
+        : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600))
+    {
+        EXPECT_GE(fd_, 0) << path;
+        EXPECT_EQ(::write(fd_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        EXPECT_EQ(::unlink(path.c_str()), 0);
+    }
+    ~RemovedFile() { ::close(fd_); }
+    RemovedFile(const RemovedFile&) = delete;
+    RemovedFile& operator=(const RemovedFile&) = delete;
+
+    // Its link in /proc, as any process of the user may follow it.
+    std::string procLink() const { return "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(fd_); }
+
+private:
+    int fd_;  // -1 when it could not be made
+};
+
 // A report's stylesheet reads only files directly in the folder of the
 // report and the folder of the stylesheet, writes none and reaches no
 // network. What it may not do is refused in one line naming the file; the
 // page is not rendered, nothing is opened and the run ends with status 1.
 // Folders: reports/ (the report r.xml and beside.xml), xsl/ (its
-// stylesheet s.xsl, frame.xsl, data.xml, the link link.xml to the secret
-// and the folder link sub/ to secret/), secret/ (the user's files), and
-// other/ (where a write would go); a relative write would go to the
-// working folder, which vekopen takes from the test: the home, for the
-// test's run.
+// stylesheet s.xsl, frame.xsl, data.xml, the link link.xml to the secret,
+// the folder link sub/ to secret/, the link proc.xml through /proc to a
+// removed secret, the link nowhere.xml into no folder, and the links
+// back.xml and absolute.xml that lead to data.xml by way of ".." and by
+// its full path), secret/ (the user's files), and other/ (where a write
+// would go); a relative write would go to the working folder, which
+// vekopen takes from the test: the home, for the test's run.
 TEST(Vekopen, AStylesheetReadsOnlyBesideItsReportAndItselfAndWritesNothing)
 {
     TempDir home;
@@ -437,6 +463,11 @@ TEST(Vekopen, AStylesheetReadsOnlyBesideItsReportAndItselfAndWritesNothing)
     writePage(h + "/secret/evil.xsl", stylesheet("<xsl:template name=\"frame\">the secret</xsl:template>\n"));
     fs::create_symlink(h + "/secret/secret.xml", h + "/xsl/link.xml");
     fs::create_directory_symlink(h + "/secret", h + "/xsl/sub");
+    const RemovedFile removed(h + "/secret/removed.xml", "<D>the user's removed secret</D>\n");
+    fs::create_symlink(removed.procLink(), h + "/xsl/proc.xml");
+    fs::create_symlink(h + "/none/data.xml", h + "/xsl/nowhere.xml");
+    fs::create_symlink("../xsl/data.xml", h + "/xsl/back.xml");
+    fs::create_symlink(h + "/xsl/data.xml", h + "/xsl/absolute.xml");
     const std::string outside = "\": it is outside the folders of the report and its stylesheet";
     const std::string noFile = "\": it is no file of this machine";
     const std::string writesNone = "\": a stylesheet writes no file";
@@ -469,6 +500,20 @@ TEST(Vekopen, AStylesheetReadsOnlyBesideItsReportAndItselfAndWritesNothing)
         {"document() through a link to a folder",
          stylesheet(pageTemplate("<xsl:value-of select=\"document('sub/secret.xml')\"/>")),
          "cannot read \"" + h + "/xsl/sub/secret.xml" + outside, ""},
+        {"document() of a link through /proc to a removed file",
+         stylesheet(pageTemplate("<xsl:value-of select=\"document('proc.xml')\"/>")),
+         "cannot read \"" + h + "/xsl/proc.xml" + outside, ""},
+        {"document() of a link that resolves nowhere",
+         stylesheet(pageTemplate("<xsl:value-of select=\"document('nowhere.xml')\"/>")),
+         "cannot read \"" + h + "/xsl/nowhere.xml" + outside, ""},
+        {"document() of a link back into its folder through ..",
+         stylesheet(pageTemplate("<xsl:value-of select=\"document('back.xml')\"/>")), "", "beside the stylesheet"},
+        {"document() of a link by the full path of a file beside it",
+         stylesheet(pageTemplate("<xsl:value-of select=\"document('absolute.xml')\"/>")), "",
+         "beside the stylesheet"},
+        {"document() of a name holding control letters",
+         stylesheet(pageTemplate("<xsl:value-of select=\"document('/x%1b%5b2J%1b%5d0%3bTITLE%07%0afake%20line')\"/>")),
+         "cannot read \"/x\\x1b[2J\\x1b]0;TITLE\\x07\\x0afake line" + outside, ""},
         {"document() of the network",
          stylesheet(pageTemplate("<xsl:value-of select=\"document('http://127.0.0.1/x.xml')\"/>")),
          "cannot read \"http://127.0.0.1/x.xml" + noFile, ""},
@@ -537,6 +582,36 @@ TEST(Vekopen, ARefusalInALinkedPageEndsTheRun)
     EXPECT_EQ(run.err, "cannot read \"" + secret + "\": it is outside the folders of the report and its stylesheet\n");
     EXPECT_EQ(run.opened, "");
     EXPECT_FALSE(fs::exists(home.file("vek/projects/p/reports/census-all.html")));
+}
+
+// Another program puts a link to the user's secret in the place of a file
+// beside the stylesheet just as vekopen opens that file to read it (a
+// preloaded library swaps them then, with no timing). What is read is the
+// file whose place was checked, never what a link put there meanwhile
+// leads to: the file is refused as the link it now is, and the secret
+// reaches no page.
+TEST(Vekopen, AFileSwappedForALinkAsItIsOpenedIsNotReadThroughTheLink)
+{
+    TempDir home;
+    const std::string h = home.path().string();
+    const std::string page = h + "/reports/r.xml";
+    writePage(page, stylesheetInstruction(h + "/xsl/s.xsl") + "<ANALYSIS/>\n");
+    writePage(h + "/xsl/s.xsl", stylesheet(pageTemplate("<xsl:value-of select=\"document('t.xml')\"/>")));
+    writePage(h + "/xsl/t.xml", "<D>beside the stylesheet</D>\n");
+    writePage(h + "/secret/secret.xml", "<D>the user's secret</D>\n");
+    fs::create_symlink("../secret/secret.xml", h + "/xsl/swapped");
+    vek_test::OpenerStart start;
+    start.environment = vek_test::preloadEnvironment(VEK_PRELOAD_SWAPPED_BEFORE_READ);
+    start.environment.emplace_back("VEK_SWAPPED_NAME", "t.xml");
+    start.environment.emplace_back("VEK_SWAPPED_FROM", h + "/xsl/swapped");
+    const auto run = runOpener(h, "file:" + page, start);
+    EXPECT_TRUE(fs::is_symlink(h + "/xsl/t.xml")) << "the swap was made";
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err,
+              "cannot read \"" + h + "/xsl/t.xml\": it is outside the folders of the report and its stylesheet\n");
+    EXPECT_EQ(run.opened, "");
+    EXPECT_FALSE(fs::exists(h + "/reports/r.html"));
 }
 
 } // namespace

@@ -191,3 +191,32 @@ TEST(Strings, AppendUtf8WritesEachLengthOfSequence)
         EXPECT_EQ(text, "x" + c.bytes) << static_cast<std::uint32_t>(c.letter);
     }
 }
+
+// A name put into a line stays one line that moves nothing on a terminal:
+// every control letter, C0, DEL or C1, in UTF-8 or as a stray byte, is
+// written out; letters, however long, and stray bytes that control
+// nothing are kept as they are.
+TEST(Strings, EscapeControlsKeepsALineOneLine)
+{
+    using namespace std::string_literals;
+    const struct {
+        const char* name;
+        std::string text;
+        std::string escaped;
+    } cases[] = {
+        {"plain", "/home/a b/r.xml", "/home/a b/r.xml"},
+        {"empty", "", ""},
+        {"screen clear and title", "/x\x1b[2J\x1b]0;TITLE\x07\nfake line", "/x\\x1b[2J\\x1b]0;TITLE\\x07\\x0afake line"},
+        {"tab, CR, NUL and DEL", "a\tb\rc\0d\x7f"s, "a\\x09b\\x0dc\\x00d\\x7f"},
+        {"letters of every length", "d\xc3\xa9j\xc3\xa0 \xe2\x82\xac \xf0\x9f\xa6\x81", "d\xc3\xa9j\xc3\xa0 \xe2\x82\xac \xf0\x9f\xa6\x81"},
+        {"C1 as a UTF-8 letter", "a\xc2\x9b" "2Jb\xc2\x85", "a\\xc2\\x9b2Jb\\xc2\\x85"},
+        {"the letter after the C1 controls", "\xc2\xa0", "\xc2\xa0"},
+        {"C1 as a stray byte", "a\x9b" "2J", "a\\x9b2J"},
+        {"other stray bytes", "caf\xe9 \xff", "caf\xe9 \xff"},
+        {"a letter whose third byte would be C1", "\xe2\x82\x9b", "\xe2\x82\x9b"},
+        {"a cut letter before a C1 byte", "\xe2\x9b", "\xe2\\x9b"},
+        {"a backslash", "a\\x1b", "a\\x1b"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(jx_lib::escapeControls(c.text), c.escaped) << c.name;
+}

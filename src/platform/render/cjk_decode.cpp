@@ -393,13 +393,59 @@ void decodeEucKr(std::string_view bytes, Utf8Writer& out)
     });
 }
 
+// The most UTF-8 a double-byte decoder makes of the bytes, close to what
+// it does make, in one cheap pass: ASCII a byte each; a lead with the byte
+// after it, as the decoder reads them, three bytes (one letter of the Basic
+// Multilingual Plane or one U+FFFD, a trail above ASCII going with it) and
+// one more for a trail of ASCII (read again after a U+FFFD), `highPair`
+// for a trail above ASCII (big5's letters beyond that plane and its pairs
+// of two letters take four); any other byte, or a lead the page ends on,
+// three at most. A decoder that steps back reads a byte again only as
+// something shorter (euc-jp's 0x8F and gb18030's four bytes included), so
+// no page makes more; and four over, the room the writer asks for a letter.
+template <typename Lead>
+std::size_t pairRoom(std::string_view bytes, Lead isLead, std::size_t highPair)
+{
+    std::size_t size = 4;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const auto byte = static_cast<unsigned char>(bytes[at]);
+        if (byte < 0x80) {
+            ++size;
+            ++at;
+        } else if (!isLead(byte) || at + 1 == bytes.size()) {
+            size += 3;
+            ++at;
+        } else {
+            size += static_cast<unsigned char>(bytes[at + 1]) < 0x80 ? 4 : highPair;
+            at += 2;
+        }
+    }
+    return size;
+}
+
 } // namespace
+
+std::size_t cjkRoom(cjk_encoding encoding, std::string_view bytes)
+{
+    const auto leadAbove80 = [](int byte) { return inRange(byte, 0x81, 0xFE); };
+    switch (encoding) {
+    case cjk_encoding::gbk:
+    case cjk_encoding::gb18030:
+    case cjk_encoding::euc_kr: return pairRoom(bytes, leadAbove80, 3);
+    case cjk_encoding::big5: return pairRoom(bytes, leadAbove80, 4);
+    case cjk_encoding::euc_jp:
+        return pairRoom(bytes, [](int byte) { return byte == 0x8E || byte == 0x8F || inRange(byte, 0xA1, 0xFE); }, 3);
+    case cjk_encoding::shift_jis:
+        return pairRoom(bytes, [](int byte) { return inRange(byte, 0x81, 0x9F) || inRange(byte, 0xE0, 0xFC); }, 3);
+    case cjk_encoding::iso_2022_jp: break;
+    }
+    // iso-2022-jp's katakana take three bytes for one.
+    return 3 * bytes.size() + 4;
+}
 
 void decodeCjk(cjk_encoding encoding, std::string_view bytes, std::string& text)
 {
-    // No byte gives more than three of UTF-8: a letter of four takes four
-    // bytes, a pair's two letters two bytes, and U+FFFD at least one.
-    Utf8Writer out(text, 3 * bytes.size());
+    Utf8Writer out(text, cjkRoom(encoding, bytes));
     switch (encoding) {
     case cjk_encoding::gbk:
     case cjk_encoding::gb18030: return decodeGb18030(bytes, out);

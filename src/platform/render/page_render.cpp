@@ -20,6 +20,7 @@
 #include "platform/render/render_files_internal.h"
 #include "platform/render/render_library_internal.h"
 #include "udf/jx_files.h"
+#include "udf/jx_strings.h"
 
 #include <libxml/encoding.h>
 #include <libxml/parser.h>
@@ -33,8 +34,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
+#include <new>
 #include <set>
 #include <system_error>
 #include <utility>
@@ -224,6 +227,31 @@ std::string stylesheetReference(xmlDocPtr doc)
     return "";
 }
 
+// Says that the page could not be read for want of memory, in the
+// system's words; false, for the caller to return.
+bool shortOfMemory(const std::string& page, std::vector<std::string>& problems)
+{
+    problems.push_back("cannot read \"" + page + "\": " + std::strerror(ENOMEM));
+    return false;
+}
+
+// Makes every line said from `from` on one line of a terminal
+// (escapeControls): the names in them are any bytes a page, a link or a
+// stylesheet chose.
+void oneLineEach(std::vector<std::string>& problems, std::size_t from) noexcept
+{
+    for (std::size_t i = from; i < problems.size(); ++i) {
+        try {
+            problems[i] = escapeControls(problems[i]);
+        } catch (const std::bad_alloc&) {
+            // No room for the escapes: each control letter still moves nothing.
+            for (char& c : problems[i])
+                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+                    c = '?';
+        }
+    }
+}
+
 // The file a stylesheet reference names, read as a URI reference relative
 // to the page; "" for one that names no file of this machine.
 std::string stylesheetFile(const std::string& href, const std::string& page)
@@ -292,6 +320,10 @@ bool renderWith(const std::string& xml, const std::string& html, const std::stri
         return false;
     xmlDocPtr doc = xmlReadFd(fd, documentUri(xml).c_str(), nullptr, XML_PARSE_NONET);
     ::close(fd);
+    if (memoryRanOut()) {
+        xmlFreeDoc(doc);
+        return shortOfMemory(xml, problems);
+    }
     if (!doc) {
         problems.push_back("cannot read \"" + xml + "\": not well-formed XML");
         return false;
@@ -329,6 +361,11 @@ bool renderWith(const std::string& xml, const std::string& html, const std::stri
             home = fallback;
         }
     }
+    if (memoryRanOut()) {
+        xmlFreeDoc(doc);
+        xsltFreeStylesheet(sheet);
+        return shortOfMemory(xml, problems);
+    }
     // A refusal is the one line said of the page.
     if (!sheet && accessRefused()) {
         xmlFreeDoc(doc);
@@ -362,6 +399,11 @@ bool renderWith(const std::string& xml, const std::string& html, const std::stri
         xmlFreeDoc(result);
         xsltFreeStylesheet(sheet);
         return false;
+    }
+    if (memoryRanOut()) {
+        xmlFreeDoc(result);
+        xsltFreeStylesheet(sheet);
+        return shortOfMemory(xml, problems);
     }
     bool ok = result != nullptr;
     if (!ok) {
@@ -449,11 +491,21 @@ public:
             rendered = target.string();
             return true;
         }
+        // Each page is told apart: memory that ran out before was said for
+        // the page it ran out on.
+        (void)memoryRanOut();
         rendering made;
         bool written = true;
-        const bool ok = endsWith(source.string(), ".xml")
-                            ? renderWith(source.string(), target.string(), fallback, problems_, &made)
-                            : htmlPage(source, target, written, made.links);
+        bool ok = false;
+        try {
+            ok = endsWith(source.string(), ".xml")
+                     ? renderWith(source.string(), target.string(), fallback, problems_, &made)
+                     : htmlPage(source, target, written, made.links);
+        } catch (const std::bad_alloc&) {
+            // What the page held is given back by now, and no page of it
+            // was written: a part file goes with the writer that made it.
+            return shortOfMemory(source.string(), problems_);
+        }
         if (!ok)
             return false;
         rendered = written ? target.string() : source.string();
@@ -564,17 +616,33 @@ std::string renderedPath(const std::string& page)
 
 bool renderXml(const std::string& xml, const std::string& html, std::vector<std::string>& problems)
 {
-    LibraryGuard guard(problems);
-    return renderWith(xml, html, "", problems);
+    const std::size_t from = problems.size();
+    bool ok = false;
+    try {
+        LibraryGuard guard(problems);
+        ok = renderWith(xml, html, "", problems);
+    } catch (const std::bad_alloc&) {
+        ok = shortOfMemory(xml, problems);
+    }
+    oneLineEach(problems, from);
+    return ok;
 }
 
 bool renderPage(const std::string& page, std::string& rendered, std::vector<std::string>& problems)
 {
-    LibraryGuard guard(problems);
-    Renderer renderer(problems);
-    // A refusal on any page ends the run, so what a stylesheet was kept
-    // from doing is never passed over.
-    return renderer.page(fs::path(page), rendered) && !accessRefused();
+    const std::size_t from = problems.size();
+    bool ok = false;
+    try {
+        LibraryGuard guard(problems);
+        Renderer renderer(problems);
+        // A refusal on any page ends the run, so what a stylesheet was kept
+        // from doing is never passed over.
+        ok = renderer.page(fs::path(page), rendered) && !accessRefused();
+    } catch (const std::bad_alloc&) {
+        ok = shortOfMemory(page, problems);
+    }
+    oneLineEach(problems, from);
+    return ok;
 }
 
 } // namespace jx_lib

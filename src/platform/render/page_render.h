@@ -48,7 +48,10 @@ std::string renderedPath(const std::string& page);
 // error instead). A refused read or write is the last line and the page is
 // not written: `cannot read "<file>": it is outside the folders of the
 // report and its stylesheet`, `cannot read "<uri>": it is no file of this
-// machine`, `cannot write "<file>": a stylesheet writes no file`.
+// machine`, `cannot write "<file>": a stylesheet writes no file`. Memory
+// that runs out is `cannot read "<xml>": Cannot allocate memory` (the
+// system's words), nothing written. Every line has its control letters
+// written out (escapeControls), so each is one line on a terminal.
 [[nodiscard]] bool renderXml(const std::string& xml, const std::string& html, std::vector<std::string>& problems);
 
 // Renders the page (XML or HTML) and, following their links, every page
@@ -61,7 +64,10 @@ std::string renderedPath(const std::string& page);
 // them); a linked page that fails only adds its lines to problems, and
 // one whose stylesheet cannot be read is rendered through the shared frame
 // after the line `cannot read "<stylesheet>": <why>`. A refusal on any
-// page (renderXml's lines) renders no further page and gives false.
+// page (renderXml's lines) renders no further page and gives false. A page
+// that memory runs out on, XML or HTML, is `cannot read "<page>": Cannot
+// allocate memory`, nothing of it written; every line is one line, as
+// renderXml's are.
 [[nodiscard]] bool renderPage(const std::string& page, std::string& rendered, std::vector<std::string>& problems);
 
 } // namespace jx_lib

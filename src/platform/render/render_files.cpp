@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace jx_lib {
@@ -101,9 +102,18 @@ bool readPage(int fd, const std::string& page, std::string& bytes, std::size_t u
               std::vector<std::string>& problems)
 {
     constexpr std::size_t kBlock = 65536;
+    // Room for the file's whole size at once, one byte over for the read
+    // that finds its end: a page grown by doubling would be held twice over,
+    // and its last step would take up to twice its size, while it is read.
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<std::size_t>(info.st_size) >= bytes.size())
+        bytes.reserve(std::min(upTo, static_cast<std::size_t>(info.st_size) + 1));
     while (bytes.size() < upTo) {
-        const std::size_t want = std::min(kBlock, upTo - bytes.size());
         const std::size_t had = bytes.size();
+        // Within the room while it lasts; a file grown since is read on,
+        // the bytes then growing as they must.
+        const std::size_t room = bytes.capacity() > had ? bytes.capacity() - had : kBlock;
+        const std::size_t want = std::min({kBlock, upTo - had, room});
         bytes.resize(had + want);
         const ssize_t got = ::read(fd, bytes.data() + had, want);
         const int error = errno;

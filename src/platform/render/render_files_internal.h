@@ -38,8 +38,10 @@ std::string fileOfUri(const std::string& uri);
 [[nodiscard]] int openPage(const std::string& page, std::vector<std::string>& problems);
 
 // Reads on from the descriptor of `page` (openPage's), appending to bytes,
-// until they hold `upTo` bytes or the file ends; false after the line
-// `cannot render "<page>": <the system's reason>` in problems.
+// until they hold `upTo` bytes or the file ends, room for the file's size
+// reserved at once; false after the line `cannot render "<page>": <the
+// system's reason>` in problems. Throws std::bad_alloc when the room
+// cannot be had.
 [[nodiscard]] bool readPage(int fd, const std::string& page, std::string& bytes, std::size_t upTo,
                             std::vector<std::string>& problems);
 

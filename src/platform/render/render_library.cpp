@@ -20,9 +20,10 @@
 // - Both libraries load a file by name through the external entity loader
 //   (libxslt's document loader, behind xsl:import, xsl:include and
 //   document(), goes through it too). Replaced for the guard's life, it
-//   opens the literal file the URI names through openInput and hands
-//   libxml2 the descriptor, so no name is decoded by the library, no pipe
-//   is waited on, and nothing is fetched from the network.
+//   opens the literal file the URI names itself and hands libxml2 the
+//   descriptor, so no name is decoded by the library, no file is opened
+//   by name after its check, no pipe is waited on, and nothing is fetched
+//   from the network.
 // - A report names its stylesheet, and the stylesheet could otherwise read
 //   every file the user can (its imports, document(), the entities of its
 //   DTD) into a page the browser opens with the network at hand, and write
@@ -32,11 +33,21 @@
 //   defaults its compiler checks imports with, forbid every write, every
 //   folder made and the network, and read files through the same check.
 //   A file is of the reach when it is named directly in one of them, with
-//   no "..", and its real folder is that folder's real one, so neither a
-//   ".." nor a symbolic link leads out. The first refusal is the run's
-//   last line: libxslt's own complaints about it would only repeat it.
+//   no "..", and is opened there as an entry of that folder's descriptor
+//   (openFolderEntry), a symbolic link followed only to another entry of
+//   the same folder; so neither a ".." nor a link leads out, not through
+//   /proc either, nor a link put in the entry's place after its check, and
+//   a link that resolves nowhere is refused like one leading out. The
+//   first refusal is the run's last line: libxslt's own complaints about it
+//   would only repeat it.
+// - The libraries call back into C++ code that allocates; no exception may
+//   cross their C frames, so each callback answers as refused or silent
+//   when memory runs out, and notes it. Memory that runs out in the
+//   libraries themselves is noted from their error alike; the renderer then
+//   says it for the page at work (memoryRanOut) and writes nothing of it.
 #include "platform/render/render_library_internal.h"
 
+#include "platform/render/folder_entry_internal.h"
 #include "platform/render/render_files_internal.h"
 #include "udf/jx_files.h"
 
@@ -52,7 +63,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
+#include <new>
 #include <system_error>
+#include <utility>
 
 #include <unistd.h>
 
@@ -67,6 +80,7 @@ thread_local std::string atWork;   // the file named in messages that name none;
 // The folders files may be read from, absolute and normal; none: no file.
 thread_local std::vector<std::string> reach;
 thread_local bool refused = false;  // a file, a folder or the network was refused since the guard began
+thread_local bool starved = false;  // memory ran out in the libraries or in a callback since the guard began
 // The guard's security preferences; null when libxslt could make none.
 thread_local xsltSecurityPrefsPtr rules = nullptr;
 
@@ -75,8 +89,22 @@ xsltSecurityPrefsPtr previousRules = nullptr;
 
 void say(const std::string& line)
 {
-    if (collector && !refused)
+    if (collector && !refused && !starved)
         collector->push_back(line);
+}
+
+// What a callback of the libraries does, kept from letting an exception
+// into their C frames: memory that runs out on the way is noted, and the
+// callback answers `failed`.
+template <typename Result, typename Body>
+Result shielded(Result failed, Body&& body) noexcept
+{
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        starved = true;
+        return failed;
+    }
 }
 
 // Says the refusal, the last line said while the guard lives.
@@ -97,44 +125,56 @@ std::string namedFolder(const std::string& path)
     return absolute.lexically_normal().parent_path().string();
 }
 
-bool withinReach(const std::string& file)
+// The folder of the reach that the file is named directly in, and its
+// entry there; false when it is named in none, or through "..". Only the
+// name is read here: where a link at that entry leads is openFolderEntry's
+// to find, on the very file it opens.
+bool namedInReach(const std::string& file, std::string& folder, std::string& entry)
 {
     const fs::path path(file);
-    if (std::find(path.begin(), path.end(), fs::path("..")) != path.end())
-        return false;
-    const std::string folder = namedFolder(file);
-    if (folder.empty() || std::find(reach.begin(), reach.end(), folder) == reach.end())
+    if (file.empty() || std::find(path.begin(), path.end(), fs::path("..")) != path.end())
         return false;
     std::error_code error;
-    const fs::path real = fs::canonical(path, error);
-    // A path that does not resolve does not open either: its read fails
-    // with the system's reason, as it always has.
+    const fs::path normal = fs::absolute(path, error).lexically_normal();
     if (error)
-        return true;
-    const fs::path realFolder = fs::canonical(folder, error);
-    return !error && real.parent_path() == realFolder;
+        return false;
+    folder = normal.parent_path().string();
+    entry = normal.filename().string();
+    return !entry.empty() && std::find(reach.begin(), reach.end(), folder) != reach.end();
 }
 
-// Refuses the file outside the reach; true when it may be read.
-bool mayRead(const std::string& file)
+void refuseOutside(const std::string& file)
+{
+    refuse("cannot read \"" + file + "\": it is outside the folders of the report and its stylesheet");
+}
+
+// Refuses the file named outside the reach; true when its name is within
+// it, so that it may be opened there.
+bool mayRead(const std::string& file, std::string& folder, std::string& entry)
 {
     if (refused)
         return false;
-    if (withinReach(file))
+    if (namedInReach(file, folder, entry))
         return true;
-    refuse("cannot read \"" + file + "\": it is outside the folders of the report and its stylesheet");
+    refuseOutside(file);
     return false;
 }
 
 int checkRead(xsltSecurityPrefsPtr, xsltTransformContextPtr, const char* path)
 {
-    return mayRead(path ? path : "") ? 1 : 0;
+    return shielded(0, [&] {
+        std::string folder;
+        std::string entry;
+        return mayRead(path ? path : "", folder, entry) ? 1 : 0;
+    });
 }
 
 int forbidNetworkRead(xsltSecurityPrefsPtr, xsltTransformContextPtr, const char* url)
 {
-    refuse("cannot read \"" + std::string(url ? url : "") + "\": it is no file of this machine");
-    return 0;
+    return shielded(0, [&] {
+        refuse("cannot read \"" + std::string(url ? url : "") + "\": it is no file of this machine");
+        return 0;
+    });
 }
 
 void refuseWrite(const std::string& target)
@@ -144,19 +184,23 @@ void refuseWrite(const std::string& target)
 
 int forbidNetworkWrite(xsltSecurityPrefsPtr, xsltTransformContextPtr, const char* url)
 {
-    refuseWrite(url ? url : "");
-    return 0;
+    return shielded(0, [&] {
+        refuseWrite(url ? url : "");
+        return 0;
+    });
 }
 
 // A relative name is said as the file in the working folder, where libxslt
 // would have written it.
 int forbidWrite(xsltSecurityPrefsPtr, xsltTransformContextPtr, const char* path)
 {
-    const std::string target = path ? path : "";
-    std::error_code error;
-    const fs::path absolute = fs::absolute(fs::path(target), error);
-    refuseWrite(error || target.empty() ? target : absolute.string());
-    return 0;
+    return shielded(0, [&] {
+        const std::string target = path ? path : "";
+        std::error_code error;
+        const fs::path absolute = fs::absolute(fs::path(target), error);
+        refuseWrite(error || target.empty() ? target : absolute.string());
+        return 0;
+    });
 }
 
 // The guard's rules; null when libxslt cannot make them.
@@ -227,28 +271,41 @@ const char* domainName(int domain)
     }
 }
 
-void structured(void*, xmlErrorPtr error)
+// Says a message of libxml2's as one line, in its own form.
+void sayError(const _xmlError& error)
 {
-    if (!error || error->domain == XML_FROM_HTML ||
-        (error->domain == XML_FROM_PARSER && error->ctxt && static_cast<xmlParserCtxtPtr>(error->ctxt)->html))
-        return;
-    std::string text = error->message ? error->message : "";
+    std::string text = error.message ? error.message : "";
     while (!text.empty() && text.back() == '\n')
         text.pop_back();
     for (char& c : text)
         if (c == '\n')
             c = ' ';
-    const char* level = error->level == XML_ERR_WARNING ? "warning : " : "error : ";
-    text = std::string(domainName(error->domain)) + level + text;
-    if (!error->file) {
+    const char* level = error.level == XML_ERR_WARNING ? "warning : " : "error : ";
+    text = std::string(domainName(error.domain)) + level + text;
+    if (!error.file) {
         say(named(text));
         return;
     }
-    const std::string file = fileOfUri(error->file);
-    say((file.empty() ? std::string(error->file) : file) + ":" + std::to_string(error->line) + ": " + text);
+    const std::string file = fileOfUri(error.file);
+    say((file.empty() ? std::string(error.file) : file) + ":" + std::to_string(error.line) + ": " + text);
 }
 
-xmlParserInputPtr loadLiteral(const char* url, const char*, xmlParserCtxtPtr context)
+// Memory that runs out in the libraries is the renderer's to say, once,
+// for the page at work (memoryRanOut); their lines about it are dropped.
+void structured(void*, xmlErrorPtr error)
+{
+    if (error && error->code == XML_ERR_NO_MEMORY)
+        starved = true;
+    if (!error || error->domain == XML_FROM_HTML ||
+        (error->domain == XML_FROM_PARSER && error->ctxt && static_cast<xmlParserCtxtPtr>(error->ctxt)->html))
+        return;
+    (void)shielded(0, [&] {
+        sayError(*error);
+        return 0;
+    });
+}
+
+xmlParserInputPtr loadWithin(const char* url, xmlParserCtxtPtr context)
 {
     const std::string uri = url ? url : "";
     if (uri.empty() || refused)
@@ -258,11 +315,21 @@ xmlParserInputPtr loadLiteral(const char* url, const char*, xmlParserCtxtPtr con
         refuse("cannot read \"" + uri + "\": it is no file of this machine");
         return nullptr;
     }
-    if (!mayRead(file))
+    std::string folder;
+    std::string entry;
+    if (!mayRead(file, folder, entry))
         return nullptr;
-    const int fd = openInput(file);
-    if (fd < 0) {
-        say("cannot read \"" + file + "\": " + inputFault(errno));
+    // Opened once, beneath its folder: what libxml2 reads is the file
+    // whose place was checked.
+    int fd = -1;
+    const entry_open opened = openFolderEntry(folder, entry, fd);
+    if (opened == entry_open::outside) {
+        refuseOutside(file);
+        return nullptr;
+    }
+    if (opened == entry_open::failed) {
+        const int error = errno;
+        say("cannot read \"" + file + "\": " + inputFault(error));
         return nullptr;
     }
     // The buffer closes the descriptor when libxml2 is done with it.
@@ -281,6 +348,11 @@ xmlParserInputPtr loadLiteral(const char* url, const char*, xmlParserCtxtPtr con
     return input;
 }
 
+xmlParserInputPtr loadLiteral(const char* url, const char*, xmlParserCtxtPtr context)
+{
+    return shielded(static_cast<xmlParserInputPtr>(nullptr), [&] { return loadWithin(url, context); });
+}
+
 } // namespace
 
 LibraryGuard::LibraryGuard(std::vector<std::string>& problems)
@@ -290,6 +362,7 @@ LibraryGuard::LibraryGuard(std::vector<std::string>& problems)
     atWork.clear();
     reach.clear();
     refused = false;
+    starved = false;
     xmlSetGenericErrorFunc(nullptr, collect);
     xsltSetGenericErrorFunc(nullptr, collect);
     xmlSetStructuredErrorFunc(nullptr, structured);
@@ -334,6 +407,8 @@ ReadReach::ReadReach(const std::string& page, const std::string& stylesheet) : b
 ReadReach::~ReadReach() { reach = before_; }
 
 bool accessRefused() { return refused; }
+
+bool memoryRanOut() { return std::exchange(starved, false); }
 
 bool confine(xsltTransformContextPtr context)
 {

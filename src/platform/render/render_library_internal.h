@@ -16,9 +16,10 @@ namespace jx_lib {
 // While it lives (one at a time, on one thread), every message of libxml2
 // and libxslt is a line in problems that names its file, and every file the
 // libraries load by name (an xsl:import or xsl:include, a document() call,
-// an external entity or DTD) is read through openInput at the literal path
-// its URI names (fileOfUri), never waited on; one that cannot be read adds
-// `cannot read "<file>": <why>`. A file outside the reach of the page at
+// an external entity or DTD) is opened by the guard at the literal path
+// its URI names (fileOfUri), as an entry of its folder (openFolderEntry),
+// and read from that descriptor, never waited on; one that cannot be read
+// adds `cannot read "<file>": <why>`. A file outside the reach of the page at
 // work (ReadReach), a file or folder a transformation would write, and
 // anything on the network are refused instead, in one line: `cannot read
 // "<file>": it is outside the folders of the report and its stylesheet`,
@@ -49,10 +50,11 @@ private:
 
 // The files the libraries may read while it lives: those directly in the
 // folder `page` is named in and in the folder `stylesheet` is named in, a
-// file counting as in a folder only when its path names no ".." and
-// neither it nor the path to it leads elsewhere through a symbolic link
-// (its real folder is the folder's real one). While none lives, nothing
-// may be read. The reach set before is back afterwards.
+// file counting as in a folder only when its path names no ".." and it
+// opens there as an entry of that folder, a symbolic link followed only
+// to another entry of it (a link that leads elsewhere, or resolves
+// nowhere, is outside). While none lives, nothing may be read. The reach
+// set before is back afterwards.
 class ReadReach {
 public:
     ReadReach(const std::string& page, const std::string& stylesheet);
@@ -67,6 +69,13 @@ private:
 // Whether a file, a folder or the network was refused since the guard
 // began; the renderer then renders no more and says nothing further.
 [[nodiscard]] bool accessRefused();
+
+// Whether memory ran out in the libraries, or in the guard's own handling
+// of them, since the guard began or this was last asked (asking starts
+// afresh): what they made meanwhile may lack parts, and their lines about
+// it were dropped, so the renderer says it, for the page at work, and
+// writes nothing from it.
+[[nodiscard]] bool memoryRanOut();
 
 // Holds the transformation to the guard's rules: it writes and makes
 // nothing and reads only the files of the reach. False, saying nothing,

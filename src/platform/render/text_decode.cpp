@@ -91,6 +91,22 @@ void decodeUtf8(std::string_view bytes, std::string& out)
     }
 }
 
+// The most UTF-8 the units make, close to what they do make: one, two or
+// three bytes as each unit's letter takes (a surrogate three, for its
+// pair's four or a U+FFFD), three for a last odd byte, and four over, the
+// room the writer asks for each letter. One cheap pass.
+std::size_t utf16Room(std::string_view bytes, bool bigEndian)
+{
+    std::size_t size = 0;
+    for (std::size_t at = 0; at + 1 < bytes.size(); at += 2) {
+        const auto first = static_cast<unsigned char>(bytes[at]);
+        const auto second = static_cast<unsigned char>(bytes[at + 1]);
+        const std::uint32_t unit = bigEndian ? (first << 8) | second : (second << 8) | first;
+        size += unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3;
+    }
+    return size + 3 * (bytes.size() % 2) + 4;
+}
+
 void decodeUtf16(std::string_view bytes, bool bigEndian, Utf8Writer& out)
 {
     std::uint32_t leadSurrogate = 0;
@@ -146,11 +162,36 @@ byte_letters byteLetters(Letter letter)
     return table;
 }
 
-// Each byte as the table's letter. The room is asked for a block at a time,
-// three bytes a byte and one over, since each letter is copied as four.
+// The bytes read through the table a block at a time; see decodeByTable.
+constexpr std::size_t kBlock = 4096;
+
+// What the bytes make through the table, to the byte, and the room that
+// decodeByTable asks beyond it for its last block (three bytes a byte and
+// one over): a page's copy is reserved at its size, not at three times the
+// page, so the page renders wherever the copy itself fits. One cheap pass,
+// ASCII a word at a time.
+std::size_t tableRoom(const byte_letters& table, std::string_view bytes)
+{
+    std::size_t size = 0;
+    std::size_t at = 0;
+    for (; at + 8 <= bytes.size(); at += 8) {
+        if (asciiWord(bytes, at)) {
+            size += 8;
+            continue;
+        }
+        for (std::size_t i = at; i < at + 8; ++i)
+            size += table[static_cast<unsigned char>(bytes[i])].length;
+    }
+    for (; at < bytes.size(); ++at)
+        size += table[static_cast<unsigned char>(bytes[at])].length;
+    return size + 3 * kBlock + 1;
+}
+
+// Each byte as the table's letter, into room reserved by tableRoom. The
+// room is asked for a block at a time, three bytes a byte and one over,
+// since each letter is copied as four.
 void decodeByTable(const byte_letters& table, std::string_view bytes, Utf8Writer& out)
 {
-    constexpr std::size_t kBlock = 4096;
     for (std::size_t at = 0; at < bytes.size();) {
         const std::size_t end = std::min(bytes.size(), at + kBlock);
         char* to = out.room(3 * (end - at) + 1);
@@ -170,19 +211,21 @@ void decodeByTable(const byte_letters& table, std::string_view bytes, Utf8Writer
     }
 }
 
-void decodeSingleByte(const std::uint16_t* letters, std::string_view bytes, Utf8Writer& out)
+// The letters of a single-byte encoding's bytes, each the standard leaves
+// undefined as U+FFFD.
+byte_letters singleByteLetters(const std::uint16_t* letters)
 {
-    const byte_letters table = byteLetters([letters](std::uint32_t byte) -> std::uint32_t {
+    return byteLetters([letters](std::uint32_t byte) -> std::uint32_t {
         return letters[byte - 0x80] != 0 ? letters[byte - 0x80] : kReplacement;
     });
-    decodeByTable(table, bytes, out);
 }
 
-void decodeUserDefined(std::string_view bytes, Utf8Writer& out)
+// x-user-defined's letters: the private use letters U+F780 to U+F7FF,
+// made once for every page.
+const byte_letters& userDefinedLetters()
 {
-    // The private use letters U+F780 to U+F7FF, made once for every page.
     static const byte_letters kTable = byteLetters([](std::uint32_t byte) { return 0xF780 + byte - 0x80; });
-    decodeByTable(kTable, bytes, out);
+    return kTable;
 }
 
 struct cjk_name {
@@ -272,6 +315,20 @@ bool isAscii(std::string_view bytes)
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+std::size_t decodeRoom(const text_encoding& encoding, std::string_view bytes)
+{
+    switch (encoding.kind) {
+    case encoding_kind::utf8: break;
+    case encoding_kind::utf16le:
+    case encoding_kind::utf16be: return utf16Room(bytes, encoding.kind == encoding_kind::utf16be);
+    case encoding_kind::single_byte: return tableRoom(singleByteLetters(encoding.letters), bytes);
+    case encoding_kind::cjk: return cjkRoom(encoding.cjk, bytes);
+    case encoding_kind::replacement: return bytes.empty() ? 0 : 3;
+    case encoding_kind::x_user_defined: return tableRoom(userDefinedLetters(), bytes);
+    }
+    return bytes.size();
+}
+
 void decodeText(const text_encoding& encoding, std::string_view bytes, std::string& out)
 {
     switch (encoding.kind) {
@@ -281,14 +338,13 @@ void decodeText(const text_encoding& encoding, std::string_view bytes, std::stri
         break;
     case encoding_kind::utf16le:
     case encoding_kind::utf16be: {
-        // Three bytes at most for each unit of two, and for a last odd byte.
-        Utf8Writer writer(out, (bytes.size() / 2 + 1) * 3);
+        Utf8Writer writer(out, decodeRoom(encoding, bytes));
         decodeUtf16(bytes, encoding.kind == encoding_kind::utf16be, writer);
         break;
     }
     case encoding_kind::single_byte: {
-        Utf8Writer writer(out, 3 * bytes.size());
-        decodeSingleByte(encoding.letters, bytes, writer);
+        Utf8Writer writer(out, decodeRoom(encoding, bytes));
+        decodeByTable(singleByteLetters(encoding.letters), bytes, writer);
         break;
     }
     case encoding_kind::cjk:
@@ -299,8 +355,8 @@ void decodeText(const text_encoding& encoding, std::string_view bytes, std::stri
             appendUtf8(out, kReplacement);
         break;
     case encoding_kind::x_user_defined: {
-        Utf8Writer writer(out, 3 * bytes.size());
-        decodeUserDefined(bytes, writer);
+        Utf8Writer writer(out, decodeRoom(encoding, bytes));
+        decodeByTable(userDefinedLetters(), bytes, writer);
         break;
     }
     }

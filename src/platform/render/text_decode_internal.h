@@ -46,6 +46,13 @@ struct utf8_count {
 // as ASCII.
 [[nodiscard]] bool isAscii(std::string_view bytes);
 
+// The room decodeText reserves for the bytes' UTF-8 in `encoding`: never
+// less than they make, and close to it (a single-byte encoding's to the
+// byte, with a few kilobytes over; UTF-16's and the multi-byte encodings'
+// from one cheap pass), so a page's copy takes about its own size, not
+// three times the page. One pass over the bytes.
+[[nodiscard]] std::size_t decodeRoom(const text_encoding& encoding, std::string_view bytes);
+
 // Appends to out, in UTF-8, the bytes decoded as the standard decodes
 // `encoding`: every byte read, each the encoding leaves undefined (a stray
 // byte or cut letter in UTF-8 and UTF-16) as one U+FFFD; a page in the
