@@ -80,6 +80,24 @@ std::uint32_t arrivalDemeView(const master_data& animal);
 // is not selected; 0 when there is none.
 std::uint32_t removalDemeView(const master_data& animal);
 
+// --- Values the view bounds ------------------------------------------------------
+
+// Whether the generation numbers of the loaded studbook have been computed:
+// some animal that is not a pseudo individual has one. False otherwise,
+// after "Generation numbers have not been computed: compute generation
+// first".
+[[nodiscard]] bool generationsComputed();
+// Whether the inbreeding coefficients of the loaded studbook have been
+// computed: some animal that is not a pseudo individual has one. False
+// otherwise, after "Inbreeding coeffients have not been computed: compute
+// inbreeding first".
+[[nodiscard]] bool inbreedingComputed();
+// The test of every command that reads the view: true without animals, and
+// otherwise unless the view bounds generations or inbreeding (a bound that
+// is not NaN) whose values are not computed, which is said by
+// generationsComputed or inbreedingComputed, generations first.
+[[nodiscard]] bool viewValuesComputed();
+
 // Writes filter_test.csv in the working folder: for every animal of
 // Animals, in list order, the answer of each predicate at the view's
 // monitor day, tab-separated. Announces the file on standard output
