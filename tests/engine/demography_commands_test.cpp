@@ -632,14 +632,15 @@ TEST_F(DemographyCommands, AFileReadBackThatBreaksOffFailsItsCommandAndWritesNot
 // One command on one view gives one table however often it runs, and
 // after whatever ran between: the offspring of unknown sex take the same
 // sexes each time, so the births keep their classes, by age (a fresh run's
-// 13 17 10 11 9 21 11 8 from the third class on) and by stage alike. Only
+// 13 17 10 11 9 21 11 8 from the third class on) and by stage (30 70 41)
+// alike. Only
 // the bootstrap's limits follow the run's one random stream.
 TEST_F(DemographyCommands, EveryRunOfTheFecundityTableCountsTheSameBirths)
 {
     vek_test::writeFile(project("leopard.stages"),
-                        "<STAGES>\n<CLASS><NAME>cub</NAME><LOWER_AGE>0</LOWER_AGE><UPPER_AGE>2</UPPER_AGE></CLASS>\n"
-                        "<CLASS><NAME>adult</NAME><LOWER_AGE>2</LOWER_AGE><UPPER_AGE>12</UPPER_AGE></CLASS>\n"
-                        "<CLASS><NAME>old</NAME><LOWER_AGE>12</LOWER_AGE><UPPER_AGE>40</UPPER_AGE></CLASS>\n"
+                        "<STAGES>\n<CLASS><NAME>young</NAME><LOWER_AGE>0</LOWER_AGE><UPPER_AGE>4</UPPER_AGE></CLASS>\n"
+                        "<CLASS><NAME>prime</NAME><LOWER_AGE>4</LOWER_AGE><UPPER_AGE>10</UPPER_AGE></CLASS>\n"
+                        "<CLASS><NAME>old</NAME><LOWER_AGE>10</LOWER_AGE><UPPER_AGE>40</UPPER_AGE></CLASS>\n"
                         "</STAGES>\n");
     const std::string report = project("reports/fecundity-female.xml");
     const auto copy = [&](int n) { return "shell 'cp " + report + " " + project("export/run" + std::to_string(n)) + "'\n"; };
@@ -664,7 +665,7 @@ TEST_F(DemographyCommands, EveryRunOfTheFecundityTableCountsTheSameBirths)
             ASSERT_GE(first.size(), fresh.size());
             EXPECT_EQ(std::vector<std::string>(first.begin(), first.begin() + 10), fresh);
         } else {
-            EXPECT_EQ(first.size(), 3u);
+            EXPECT_EQ(first, (std::vector<std::string>{"30", "70", "41"}));
         }
     }
 }
