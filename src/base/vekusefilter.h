@@ -1,6 +1,7 @@
 // The questions every listing, export and analysis asks of an animal record,
 // answered in one place: alive at a day, founder, neonatal death, inside the
-// view's bounds, taxa, user-field conditions and demes. None of them changes
+// view's bounds, taxa, user-field conditions and demes; and whether the
+// loaded studbook has the values the view bounds. None of them changes
 // anything. The view tests read View and MetaPop.
 //
 // Living: an animal is living at day d when it was born on or before d and d
@@ -80,7 +81,7 @@ std::uint32_t arrivalDemeView(const master_data& animal);
 // is not selected; 0 when there is none.
 std::uint32_t removalDemeView(const master_data& animal);
 
-// --- Values the view bounds ------------------------------------------------------
+// --- Values the view bounds --------------------------------------------------
 
 // Whether the generation numbers of the loaded studbook have been computed:
 // some animal that is not a pseudo individual has one. False otherwise,

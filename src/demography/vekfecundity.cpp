@@ -9,9 +9,8 @@
 // is drawn from the process-wide alternation, restarted by every analysis,
 // each time the birth is added, in the order the direct walk would draw it,
 // so the numbers are those of calling animalAtRisk and countOffspring for
-// every drawn animal. Without
-// fractional shares a drawn animal's exposure is added in constant time
-// (WholeExposures).
+// every drawn animal. Without fractional shares a drawn animal's exposure
+// is added in constant time (WholeExposures).
 //
 // The births of a parent are those of the birth-ordered pedigree walk: from
 // the first animal born on or after the parent, and, for a parent with an

@@ -87,6 +87,7 @@ public:
     std::vector<viability_group>::iterator getGroup(double F);
     // Appends an empty group with that F.
     viability_group& createGroup(double F);
+
     // A birth that enters: F computed and not a pseudo record, the view's
     // origin, maternal generation, sex and period (both ends), born early
     // enough to be seen reach the survival age within the period, birth and
@@ -101,8 +102,9 @@ public:
     // says its line and changes nothing else). False after
     // "No animals in list", after the line of inbreedingComputed when no
     // animal has an F, after the line of viewValuesComputed when the view
-    // bounds generations not computed, and silently at an interrupt. No birth that qualifies is no
-    // failure: no groups, N 0, mean F and fitness ratio NaN.
+    // bounds generations not computed, and silently at an interrupt. No
+    // birth that qualifies is no failure: no groups, N 0, mean F and fitness
+    // ratio NaN.
     [[nodiscard]] bool analyse();
     // Adds every group to the inbred (F > 0) or non-inbred totals and sets
     // its ln S.
