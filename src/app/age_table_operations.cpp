@@ -23,7 +23,7 @@ namespace {
 template <typename Table>
 bool prepareTable(const VekEngine& engine, Table& table, const std::string& title)
 {
-    if (!beginAnalysis(engine, table, title, OUTPUT_BOTH))
+    if (!beginViewAnalysis(engine, table, title, OUTPUT_BOTH))
         return false;
     takeAgeModel(engine, table);
     table.prorating = View.prorating;

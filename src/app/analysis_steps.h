@@ -1,5 +1,6 @@
-// The steps the demographic operations share: the title and the project's
-// folders before anything runs, the usual run of initialize, analyse and
+// The steps the demographic operations share: the title, the project's
+// folders and, for those that read the view, the values it bounds before
+// anything runs, the usual run of initialize, analyse and
 // report, and the age model the age distribution and
 // the age tables take from the project and the view.
 // Internal to libvek_app.
@@ -8,6 +9,7 @@
 #include "app/analysis_output.h"
 #include "app/vek_engine.h"
 #include "base/vekproject.h"
+#include "base/vekusefilter.h"
 #include "demography/vekagegroup.h"
 #include "udf/jx_console.h"
 
@@ -32,6 +34,17 @@ template <typename Analysis>
     return true;
 }
 
+// beginAnalysis for an analysis whose animals pass the view's tests: false
+// also, before anything is computed or written, after the line of
+// viewValuesComputed when the view bounds generations or inbreeding the
+// loaded studbook has no values of yet.
+template <typename Analysis>
+[[nodiscard]] bool beginViewAnalysis(const VekEngine& engine, Analysis& analysis, const std::string& title,
+                                     unsigned folders)
+{
+    return beginAnalysis(engine, analysis, title, folders) && viewValuesComputed();
+}
+
 // initialize, analyse and report, with the write-back into the biology
 // settings between the last two for the analyses that keep measured values.
 // False also when a report or export could not be written whole.
@@ -41,7 +54,7 @@ template <typename Analysis>
 [[nodiscard]] bool runAnalysis(const VekEngine& engine, Analysis& analysis, const std::string& title,
                                bool writeBack = false)
 {
-    if (!beginAnalysis(engine, analysis, title, OUTPUT_BOTH))
+    if (!beginViewAnalysis(engine, analysis, title, OUTPUT_BOTH))
         return false;
     if (!analysis.initialize() || !analysis.analyse())
         return false;

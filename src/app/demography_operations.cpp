@@ -28,7 +28,7 @@ namespace {
 template <typename Analysis>
 bool runCensoredExport(const VekEngine& engine, Analysis& analysis, const std::string& title)
 {
-    if (!beginAnalysis(engine, analysis, title, OUTPUT_EXPORT))
+    if (!beginViewAnalysis(engine, analysis, title, OUTPUT_EXPORT))
         return false;
     return analysis.initialize() && analysis.analyse() && analysis.wroteEveryFile();
 }
@@ -47,7 +47,7 @@ void takeAgeModel(const VekEngine& engine, AgeGroup& analysis)
 bool VekEngine::doAgeDistribution()
 {
     AgeDistribution analysis;
-    if (!beginAnalysis(*this, analysis, "Age distribution", OUTPUT_BOTH))
+    if (!beginViewAnalysis(*this, analysis, "Age distribution", OUTPUT_BOTH))
         return false;
     takeAgeModel(*this, analysis);
     if (!analysis.initialize() || !analysis.analyse())

@@ -69,12 +69,23 @@ SEX oppositeSex(SEX sex)
     return SEX_ALL;
 }
 
+namespace {
+
+// The next sex getEqualSex gives is male.
+bool nextMale = true;
+
+} // namespace
+
 SEX getEqualSex()
 {
-    static bool nextMale = true;
     const SEX sex = nextMale ? SEX_MALE : SEX_FEMALE;
     nextMale = !nextMale;
     return sex;
+}
+
+void restartEqualSex()
+{
+    nextMale = true;
 }
 
 SEX getRandomSex(double p)

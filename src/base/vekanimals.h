@@ -101,8 +101,12 @@ void flagParents(pedigree_record& entry);
 long long currentDeme(const master_data& record, unsigned day);
 // Male gives female, female gives male, anything else SEX_ALL.
 SEX oppositeSex(SEX sex);
-// Male, female, male, ... on successive calls within the process.
+// Male, female, male, ... on successive calls, from male after
+// restartEqualSex (and at the start of the process).
 SEX getEqualSex();
+// Makes male the next sex getEqualSex gives: an analysis that draws sexes
+// starts here, so its result does not depend on what ran before it.
+void restartEqualSex();
 // Male when p exceeds a uniform number made of two raw outputs of
 // jx_lib::Random's engine, else female.
 SEX getRandomSex(double p);

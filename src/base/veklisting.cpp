@@ -225,11 +225,14 @@ bool listStudbookData(bool all)
 {
     if (Animals.records.empty())
         return !vekError("No animals in list");
-    if (all)
+    if (all) {
         (void)Animals.print(true);
-    else
+    } else {
+        if (!viewValuesComputed())
+            return false;
         for (master_data& animal : Animals.records)
             (void)inListing(animal);
+    }
     printTable();
     return true;
 }
@@ -238,6 +241,8 @@ bool listLiving()
 {
     if (Animals.records.empty())
         return !vekError("No animals in list");
+    if (!viewValuesComputed())
+        return false;
     for (master_data& animal : Animals.records)
         (void)inLiving(animal);
     printTable();

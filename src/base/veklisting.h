@@ -49,7 +49,8 @@ std::string debugHeader();
 
 // The table listings. Each is false after "No animals in list" for an empty
 // list. listStudbookData(true) lists every record, pseudo parents too;
-// (false) those inListing accepts.
+// (false) those inListing accepts. The two that list by the view are also
+// false, listing nothing, after the line of viewValuesComputed.
 [[nodiscard]] bool listStudbookData(bool all);
 [[nodiscard]] bool listLiving();
 // Selects exactly the records whose dam id (or else sire id) is the id and

@@ -1,6 +1,7 @@
 // The questions every listing, export and analysis asks of an animal record,
 // answered in one place: alive at a day, founder, neonatal death, inside the
-// view's bounds, taxa, user-field conditions and demes. None of them changes
+// view's bounds, taxa, user-field conditions and demes; and whether the
+// loaded studbook has the values the view bounds. None of them changes
 // anything. The view tests read View and MetaPop.
 //
 // Living: an animal is living at day d when it was born on or before d and d
@@ -79,6 +80,24 @@ std::uint32_t arrivalDemeView(const master_data& animal);
 // birth site counting as where it was before its first event) to one that
 // is not selected; 0 when there is none.
 std::uint32_t removalDemeView(const master_data& animal);
+
+// --- Values the view bounds --------------------------------------------------
+
+// Whether the generation numbers of the loaded studbook have been computed:
+// some animal that is not a pseudo individual has one. False otherwise,
+// after "Generation numbers have not been computed: compute generation
+// first".
+[[nodiscard]] bool generationsComputed();
+// Whether the inbreeding coefficients of the loaded studbook have been
+// computed: some animal that is not a pseudo individual has one. False
+// otherwise, after "Inbreeding coeffients have not been computed: compute
+// inbreeding first".
+[[nodiscard]] bool inbreedingComputed();
+// The test of every command that reads the view: true without animals, and
+// otherwise unless the view bounds generations or inbreeding (a bound that
+// is not NaN) whose values are not computed, which is said by
+// generationsComputed or inbreedingComputed, generations first.
+[[nodiscard]] bool viewValuesComputed();
 
 // Writes filter_test.csv in the working folder: for every animal of
 // Animals, in list order, the answer of each predicate at the view's

@@ -6,11 +6,11 @@
 // resample of the bootstrap over the animals at risk add profiles, so a
 // drawn animal costs its classes and births, not a walk of the pedigree.
 // Only the sex of an offspring of unknown sex is left open in a profile: it
-// is drawn from the process-wide alternation each time the birth is added,
-// in the order the direct walk would draw it, so the numbers are those of
-// calling animalAtRisk and countOffspring for every drawn animal. Without
-// fractional shares a drawn animal's exposure is added in constant time
-// (WholeExposures).
+// is drawn from the process-wide alternation, restarted by every analysis,
+// each time the birth is added, in the order the direct walk would draw it,
+// so the numbers are those of calling animalAtRisk and countOffspring for
+// every drawn animal. Without fractional shares a drawn animal's exposure
+// is added in constant time (WholeExposures).
 //
 // The births of a parent are those of the birth-ordered pedigree walk: from
 // the first animal born on or after the parent, and, for a parent with an
@@ -305,6 +305,10 @@ bool FecundityTable::observed()
 bool FecundityTable::analyse()
 {
     restartClock();
+    // The observed pass and the resamples draw from one alternation that
+    // starts with this analysis, so the same view gives the same table
+    // however often, and after whatever, it runs.
+    restartEqualSex();
     createCohort();
     countUnknParent();
     observed();

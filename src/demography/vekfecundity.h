@@ -101,9 +101,10 @@ public:
     // export is made from a cut sample.
     [[nodiscard]] bool bootstrapRisk(unsigned long resamples);
     [[nodiscard]] bool bootstrapBirth(unsigned long resamples);
-    // createCohort, countUnknParent, observed and, when bootstrap is set,
-    // the bootstrap of bootstrapMode. False when the bootstrap is (see
-    // there), so the table gives no result; true otherwise.
+    // With the sex alternation restarted (restartEqualSex): createCohort,
+    // countUnknParent, observed and, when bootstrap is set, the bootstrap of
+    // bootstrapMode. False when the bootstrap is (see there), so the table
+    // gives no result; true otherwise.
     bool analyse() override;
     // "BIRTHS" (0 and unknown values), "ANIMALS AT RISK" (1), "RISK AND
     // BIRTHS" (2).

@@ -83,13 +83,6 @@ viability_group& LethalEqv::createGroup(double F)
     return groups.back();
 }
 
-bool LethalEqv::checkInbreeding()
-{
-    return std::none_of(Animals.records.begin(), Animals.records.end(), [](const master_data& r) {
-        return std::isnan(r.inbreeding) && !isPseudoIndividual(r.id);
-    });
-}
-
 bool LethalEqv::inAnalysis(const master_data& animal)
 {
     if (std::isnan(animal.inbreeding) || isPseudoIndividual(animal.id))
@@ -132,8 +125,8 @@ bool LethalEqv::analyse()
         return !vekError("No animals in list");
     if (Animals.pedigree.empty())
         (void)Animals.populationPedigree();
-    if (!checkInbreeding())
-        return !vekError("Inbreeding coeffients have not been computed");
+    if (!inbreedingComputed() || !viewValuesComputed())
+        return false;
     resetResults();
     records = 0;
     jx_lib::ProgressBar bar(Animals.records.size(), "");

@@ -114,9 +114,15 @@ TEST_F(RecordTest, SexHelpers)
     for (const auto& c : cases)
         EXPECT_EQ(oppositeSex(c.sex), c.opposite) << c.sex;
 
-    EXPECT_EQ(getEqualSex(), SEX_MALE);
-    EXPECT_EQ(getEqualSex(), SEX_FEMALE);
-    EXPECT_EQ(getEqualSex(), SEX_MALE);
+    // A restart gives male next wherever the alternation stood.
+    for (int before = 0; before < 3; ++before) {
+        for (int i = 0; i < before; ++i)
+            (void)getEqualSex();
+        restartEqualSex();
+        EXPECT_EQ(getEqualSex(), SEX_MALE) << before;
+        EXPECT_EQ(getEqualSex(), SEX_FEMALE) << before;
+        EXPECT_EQ(getEqualSex(), SEX_MALE) << before;
+    }
 
     for (int i = 0; i < 20; ++i) {
         EXPECT_EQ(getRandomSex(1.0), SEX_MALE);

@@ -87,8 +87,7 @@ K10 F  600   -    -  S1    D1
 // Leaves the process-wide alternation so that its next sex is male.
 inline void alternationStartsMale()
 {
-    while (vek::getEqualSex() != vek::SEX_FEMALE) {
-    }
+    vek::restartEqualSex();
 }
 
 // The view of the fixture: period [0, 500], 5 classes of 100 days, Zoo A's

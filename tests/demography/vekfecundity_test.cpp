@@ -114,6 +114,47 @@ TEST_F(Fecundity, OffspringCountedByTheUnknownSexHandling)
     }
 }
 
+// S1 and D1, both born at -100, with three offspring of unknown sex in
+// their classes 1, 2 and 3. An analysis draws male, female, male for them,
+// so the female view counts U2 and the male view U1 and U3, however often
+// and in whatever order the two views run.
+const char* const kUnknownSexOffspring = R"(
+S1  M  -100  -    -  WILD  WILD
+D1  F  -100  -    -  WILD  WILD
+U1  U  50    -    -  S1    D1
+U2  U  150   -    -  S1    D1
+U3  U  250   -    -  S1    D1
+)";
+
+TEST_F(Fecundity, EveryRunOfAViewGivesItsTable)
+{
+    vek::Animals.clearStudbook();
+    agetable_test::loadPedigree(kUnknownSexOffspring);
+    struct run_case {
+        const char* label;
+        vek::SEX sex;
+        std::vector<double> births;
+    };
+    const run_case runs[] = {
+        {"female", vek::SEX_FEMALE, {0, 0, 1, 0, 0}},
+        {"female again", vek::SEX_FEMALE, {0, 0, 1, 0, 0}},
+        {"male", vek::SEX_MALE, {0, 1, 0, 1, 0}},
+        {"female after male", vek::SEX_FEMALE, {0, 0, 1, 0, 0}},
+        {"male again", vek::SEX_MALE, {0, 1, 0, 1, 0}},
+        {"male once more", vek::SEX_MALE, {0, 1, 0, 1, 0}},
+    };
+    for (const run_case& c : runs) {
+        agetable_test::fixtureView(c.sex);
+        vek::FecundityTable table;
+        table.bootstrap = false;
+        runTable(table);
+        ASSERT_EQ(table.observedFecundity.size(), c.births.size()) << c.label;
+        for (std::size_t k = 0; k < c.births.size(); ++k)
+            EXPECT_EQ(table.observedFecundity[k].births, c.births[k]) << c.label << ", class " << k;
+        EXPECT_EQ(table.unknownSexCount, c.sex == vek::SEX_FEMALE ? 1u : 2u) << c.label;
+    }
+}
+
 TEST_F(Fecundity, SharesOfBirthsOfUnknownParent)
 {
     struct share_case {

@@ -629,6 +629,47 @@ TEST_F(DemographyCommands, AFileReadBackThatBreaksOffFailsItsCommandAndWritesNot
     }
 }
 
+// One command on one view gives one table however often it runs, and
+// after whatever ran between: the offspring of unknown sex take the same
+// sexes each time, so the births keep their classes, by age (a fresh run's
+// 13 17 10 11 9 21 11 8 from the third class on) and by stage (30 70 41)
+// alike. Only
+// the bootstrap's limits follow the run's one random stream.
+TEST_F(DemographyCommands, EveryRunOfTheFecundityTableCountsTheSameBirths)
+{
+    vek_test::writeFile(project("leopard.stages"),
+                        "<STAGES>\n<CLASS><NAME>young</NAME><LOWER_AGE>0</LOWER_AGE><UPPER_AGE>4</UPPER_AGE></CLASS>\n"
+                        "<CLASS><NAME>prime</NAME><LOWER_AGE>4</LOWER_AGE><UPPER_AGE>10</UPPER_AGE></CLASS>\n"
+                        "<CLASS><NAME>old</NAME><LOWER_AGE>10</LOWER_AGE><UPPER_AGE>40</UPPER_AGE></CLASS>\n"
+                        "</STAGES>\n");
+    const std::string report = project("reports/fecundity-female.xml");
+    const auto copy = [&](int n) { return "shell 'cp " + report + " " + project("export/run" + std::to_string(n)) + "'\n"; };
+    const auto births = [&](int n) {
+        return texts(vek_test::parseXml(vek_test::readFile(project("export/run" + std::to_string(n)))), "BIRTHS");
+    };
+    for (const char* ageBased : {"TRUE", "FALSE"}) {
+        SCOPED_TRACE(ageBased);
+        writeProject(ageBased);
+        emptyOutputFolders();
+        const ProgramRun runs = run("set sex female set resamples 5\ncompute fecundity\n" + copy(1) +
+                                    "compute fecundity\n" + copy(2) +
+                                    "set sex male compute fecundity set sex female compute mortality\n"
+                                    "compute fecundity\n" + copy(3) + "compute fecundity\n" + copy(4));
+        ASSERT_EQ(runs.status, 0) << runs.err;
+        const std::vector<std::string> first = births(1);
+        ASSERT_FALSE(first.empty());
+        for (int n = 2; n <= 4; ++n)
+            EXPECT_EQ(births(n), first) << "run " << n;
+        if (std::string(ageBased) == "TRUE") {
+            const std::vector<std::string> fresh = {"0", "0", "13", "17", "10", "11", "9", "21", "11", "8"};
+            ASSERT_GE(first.size(), fresh.size());
+            EXPECT_EQ(std::vector<std::string>(first.begin(), first.begin() + 10), fresh);
+        } else {
+            EXPECT_EQ(first, (std::vector<std::string>{"30", "70", "41"}));
+        }
+    }
+}
+
 TEST_F(DemographyCommands, TheBootstrapFollowsTheEngineAndMxBootBirth)
 {
     const struct {

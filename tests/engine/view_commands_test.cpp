@@ -582,4 +582,75 @@ TEST_F(LeopardView, SelectedDemesInTheMetapopulation)
     }
 }
 
+// A view by generation or inbreeding passes an animal without the value, and
+// before compute generation or compute inbreeding no animal has one: each
+// command that reads the view then refuses with one line naming what to
+// compute first, and writes nothing. After the computation the same
+// commands run and the view restricts them (144 females in the census, 30
+// of generations 1 to 3, 110 inbred). Listing the whole studbook reads no
+// view and runs either way.
+TEST_F(LeopardView, AViewByGenerationOrInbreedingWaitsForItsValues)
+{
+    const std::string generations = "ERROR: Generation numbers have not been computed: compute generation first\n";
+    const std::string inbreeding =
+        "ERROR: Inbreeding coeffients have not been computed: compute inbreeding first\n";
+    const char* const commands[] = {
+        "compute census", "compute births", "compute deaths", "compute neonatal deaths",
+        "compute immigration all", "compute emigration", "compute age distribution",
+        "compute birth season all", "compute litter season", "compute death season", "compute longevity",
+        "compute reproductive life", "compute first breeding", "compute interbirth interval",
+        "compute littersize", "export survival alive", "export fecundity", "compute fecundity",
+        "compute mortality", "list studbook view", "list living",
+        // The inbreeding-depression analysis needs F whatever the view.
+        "compute lethal 30.0 noninbred",
+    };
+    const struct {
+        const char* view;
+        const char* compute;
+        std::string refusal;
+        const char* records;  // the census's RECORDS once computed
+    } views[] = {
+        {"set generation 1.0 3.0", "compute generation", generations, "30"},
+        {"set inbreeding inbred", "compute inbreeding", inbreeding, "110"},
+    };
+    const std::string reports = home_.file("vek/projects/leopard/reports");
+    const std::string exports = home_.file("vek/projects/leopard/export");
+    std::string setUp;
+    const auto census = [&] {
+        const std::string text = vek_test::readFile(reports + "/census-female.xml");
+        const std::size_t at = text.find("<RECORDS>");
+        return at == std::string::npos ? std::string("<none>") : text.substr(at + 9, text.find('<', at + 9) - at - 9);
+    };
+    for (const auto& v : views) {
+        fs::remove_all(reports);
+        fs::remove_all(exports);
+        setUp = home_.outputFolders() + "set sex female\nset resamples 9\n";
+        for (const char* command : commands) {
+            SCOPED_TRACE(std::string(v.view) + ", " + command);
+            const auto refused = run(setUp + v.view + "\n" + command);
+            EXPECT_EQ(refused.status, 1);
+            const bool lethal = std::string(command).starts_with("compute lethal");
+            EXPECT_EQ(refused.err, lethal ? inbreeding : v.refusal);
+            EXPECT_EQ(refused.out, "");
+            EXPECT_TRUE(fs::is_empty(reports));
+            EXPECT_TRUE(fs::is_empty(exports));
+        }
+        const auto whole = run(setUp + v.view + "\nlist studbook all");
+        EXPECT_EQ(whole.status, 0) << v.view;
+        EXPECT_EQ(whole.err, "") << v.view;
+
+        std::string script = setUp + "compute census\n";
+        const auto everyFemale = run(script);
+        ASSERT_EQ(everyFemale.status, 0) << everyFemale.err;
+        EXPECT_EQ(census(), "144");
+        script += std::string("compute inbreeding\n") + v.compute + "\n" + v.view + "\n";
+        for (const char* command : commands)
+            script += std::string(command) + "\n";
+        const auto computed = run(script);
+        EXPECT_EQ(computed.status, 0) << v.view;
+        EXPECT_EQ(computed.err, "") << v.view;
+        EXPECT_EQ(census(), v.records) << v.view;
+    }
+}
+
 } // namespace

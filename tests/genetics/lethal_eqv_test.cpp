@@ -201,11 +201,20 @@ TEST_F(LethalEqvTest, Refusals)
     {
         SCOPED_TRACE("before compute inbreeding");
         loadStudbook(false);
-        EXPECT_FALSE(vek::LethalEqv::checkInbreeding());
         vek::LethalEqv le;
         le.exportPath = folder.path().string();
         vek_test::expectRefusal([&] { return le.analyse(); },
-                                "ERROR: Inbreeding coeffients have not been computed\n");
+                                "ERROR: Inbreeding coeffients have not been computed: compute inbreeding first\n");
+    }
+    {
+        SCOPED_TRACE("a generation view before compute generation");
+        loadStudbook(true);
+        vek::View.lowGeneration = 1;
+        vek::View.highGeneration = 2;
+        vek::LethalEqv le;
+        le.exportPath = folder.path().string();
+        vek_test::expectRefusal([&] { return le.analyse(); },
+                                "ERROR: Generation numbers have not been computed: compute generation first\n");
     }
     EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
