@@ -1,7 +1,9 @@
 // Reading reports back as input: the fecundity and mortality reports become
 // the rows of a life table, the age distribution report the starting counts
 // of a Leslie projection. The readers select elements by name wherever they
-// stand and never look at attributes. The names of the reports read back
+// stand and never look at attributes, but for the report's VIEW blocks,
+// which the fecundity and mortality readers keep through a ViewRecorder.
+// The names of the reports read back
 // are built here too, so every caller finds a report under the name its
 // writer gave it.
 #pragma once
