@@ -56,8 +56,9 @@ std::string commentBlock(const std::vector<view_setting>& settings)
 // rest be read wins. The text as it stands when it is no such run.
 std::string separatedAgain(const std::string& text, std::vector<std::string> known, char separator)
 {
-    std::sort(known.begin(), known.end(),
-              [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    std::sort(known.begin(), known.end(), [](const std::string& a, const std::string& b) {
+        return a.size() != b.size() ? a.size() > b.size() : a < b;
+    });
     known.erase(std::unique(known.begin(), known.end()), known.end());
     // taken[i]: the length of the name that starts a run from i to the end;
     // npos where no run starts. Filled from the end, so each position looks
