@@ -90,8 +90,7 @@ void DataFilter::clearView()
     sameSex = true;
     taxa.clear();
     userFilters.clear();
-    demes.clear();
-    MetaPop.selectMembers(true);
+    chooseEveryDeme();
 }
 
 bool DataFilter::autoMonitorDate()
@@ -134,6 +133,27 @@ std::string DataFilter::createDemeString(bool ids, char separator) const
     return text;
 }
 
+std::string DataFilter::describeDemes(char separator) const
+{
+    if (!demes.empty())
+        return createDemeString(false, separator);
+    return noDeme ? "" : "all";
+}
+
+void DataFilter::chooseEveryDeme()
+{
+    demes.clear();
+    noDeme = false;
+    MetaPop.selectMembers(true);
+}
+
+void DataFilter::chooseNoDeme()
+{
+    demes.clear();
+    noDeme = true;
+    MetaPop.selectMembers(false);
+}
+
 std::string DataFilter::createTaxonString(char separator) const
 {
     if (taxa.empty())
@@ -154,6 +174,7 @@ bool DataFilter::addDeme(std::int64_t demeId)
     if (demes.empty())
         MetaPop.selectMembers(false);
     demes.insert(demeId);
+    noDeme = false;
     MetaPop.selectMember(static_cast<long long>(demeId), true);
     // Sites in no region belong to the whole population but to no named
     // region: once every region is chosen they count too.

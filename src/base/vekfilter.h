@@ -8,7 +8,9 @@
 // Demes are selected in two places kept in step: `demes`, the ids the user
 // chose, and the selected flag of each deme in MetaPop, which is what the
 // predicates test. A site the reference places in no region is selected
-// while every region is, without an id of its own in `demes`. Taxa are kept
+// while every region is, without an id of its own in `demes`. With no id
+// chosen the view holds every deme, unless `noDeme` says that none was
+// chosen yet after init location view: then it holds none. Taxa are kept
 // by name, so inserting a taxon into Subspecies never changes which taxa the
 // view selects.
 #pragma once
@@ -69,12 +71,24 @@ public:
     // separator: their decimal ids when `ids` is set, else their names. ""
     // when no deme is chosen.
     std::string createDemeString(bool ids, char separator) const;
+    // The demes the view holds, as reports and listings name them: the
+    // names of the chosen demes each followed by the separator; "all" while
+    // the view holds every deme, "" while it holds none.
+    std::string describeDemes(char separator) const;
+    // Whether the view holds every deme: none chosen, none refused.
+    bool everyDeme() const { return demes.empty() && !noDeme; }
+    // clear location view: no deme chosen, so the view holds every deme,
+    // and every deme of MetaPop is selected.
+    void chooseEveryDeme();
+    // init location view: no deme chosen and none selected, so the view
+    // holds none until addDeme chooses one.
+    void chooseNoDeme();
     // The selected taxon names in the order added, each followed by the
     // separator; "all" when no taxon is selected.
     std::string createTaxonString(char separator) const;
 
     // Chooses one deme. The first choice deselects every other deme of
-    // MetaPop; a deme chosen twice stays chosen once. Once every region is
+    // MetaPop and ends noDeme; a deme chosen twice stays chosen once. Once every region is
     // chosen, the sites in no region (MetaPop.regionlessNames) are selected
     // too: they belong to the whole population. False, changing nothing,
     // when MetaPop holds no deme of that id.
@@ -153,7 +167,8 @@ public:
     BIRTH_CONTROL contraception = CONTROL_NO_SELECTION;  // contraception selected
     jx_lib::TIME_INTERVAL censusInterval = jx_lib::INTERVAL_ANNUAL;  // spacing of census points
     std::vector<std::string> taxa;          // selected taxon names, in the order added; empty = every taxon
-    std::set<std::int64_t> demes;           // chosen deme ids, ascending; empty = every deme
+    std::set<std::int64_t> demes;           // chosen deme ids, ascending; empty = every deme (none with noDeme)
+    bool noDeme = false;                    // init location view and no deme chosen since: the view holds none
     std::vector<user_filter> userFilters;   // user-field conditions, all must hold; not stored
     int filterId = 0;                       // number of the view; below 1 = none
     bool genericParents = false;            // assume generic unknown parents; clearView keeps it

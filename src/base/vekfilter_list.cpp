@@ -73,7 +73,7 @@ void DataFilter::listView() const
     out << "Sex  group        : " << getEnumName(sex) << '\n';
     out << " - Handle unknown : " << getEnumName(handleUnknownSex) << '\n';
     out << "Contraception     : " << getEnumName(contraception) << '\n';
-    out << "Locations         : " << (demes.empty() ? std::string("all") : createDemeString(false, ';')) << '\n';
+    out << "Locations         : " << describeDemes(';') << '\n';
     out << "Subspecies        : " << createTaxonString(';') << '\n';
     out << '\n';
     jx_lib::display(out.str());

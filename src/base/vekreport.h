@@ -9,12 +9,45 @@
 #include "udf/data_range.h"
 
 #include <string>
+#include <vector>
 
 namespace jx_lib {
 struct basic_stat;
 }
 
 namespace vek {
+
+// One setting of a view as reports show it.
+struct view_setting {
+    std::string label;  // the setting's name as reports show it
+    std::string value;  // its text; "" = empty
+
+    bool operator==(const view_setting&) const = default;
+};
+
+// The view a report was computed for, as its VIEW blocks hold it.
+struct recorded_view {
+    std::vector<view_setting> system;      // FILTERs of the block "system" in file order, "Filter ID" first; empty = no block
+    std::vector<view_setting> userFields;  // FILTERs of the block "user-fields"; empty = none
+
+    bool operator==(const recorded_view&) const = default;
+};
+
+// A report's reader hands this every start tag, run of text and end tag it
+// meets, and it keeps the report's VIEW blocks in `view`. Each FILTER's
+// text is kept exactly as written, blanks included.
+class ViewRecorder {
+public:
+    void start(const char* name, const char** attributes);
+    void text(const char* text, int length);
+    void end(const char* name);
+
+    recorded_view view;  // the blocks met so far
+
+private:
+    std::vector<view_setting>* block_ = nullptr;  // the VIEW block being read; null outside one
+    bool inFilter_ = false;                       // between a FILTER's tags inside that block
+};
 
 // A report's life: the owner names the file (folder, name, title), then
 // beginReport, writeView, writeUserView, writeRecords, the results, and
@@ -87,5 +120,13 @@ std::string writeComment(std::string label, std::string value, int width);
 // period with atMonitorDate; the age-class settings instead of the census
 // settings with classSettings), "###". Changes nothing.
 std::string viewToR(bool atMonitorDate, bool classSettings);
+// The same block for the view a report recorded instead of View, so a
+// result read back from reports names the view its numbers were computed
+// for: its settings in the order recorded, "Filter ID" left out. The
+// report separates taxa and demes by blanks, as names may hold them too;
+// here they are separated by ";" again, the names being found among those
+// of Subspecies and MetaPop, and a list that is no run of known names
+// stays as recorded. A view without settings gives the block without them.
+std::string viewToR(const recorded_view& view);
 
 } // namespace vek

@@ -3,15 +3,11 @@
 // list them.
 #pragma once
 
-#include <string>
+#include "base/vekreport.h"
+
 #include <vector>
 
 namespace vek {
-
-struct view_setting {
-    std::string label;  // the setting's name as reports show it
-    std::string value;  // its text; "" = empty
-};
 
 // The settings of View from "Subspecies" to "Population view"; taxon and
 // deme names are each followed by the separator. See viewToR for the flags.

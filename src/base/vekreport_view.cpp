@@ -7,10 +7,13 @@
 #include "base/vekfilter.h"
 #include "base/vekreport_internal.h"
 #include "base/veknames.h"
+#include "base/vekpopulation.h"
 #include "base/vekstudbook.h"
+#include "base/vektaxon.h"
 #include "udf/jx_datetime.h"
 #include "udf/jx_strings.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vek {
@@ -32,6 +35,66 @@ std::string sixDecimals(double value)
 std::string coefficient(double value)
 {
     return jx_lib::allTrim(jx_lib::realToString(value, 4));
+}
+
+// "###", the studbook, the time of the analysis, the settings, "###".
+std::string commentBlock(const std::vector<view_setting>& settings)
+{
+    std::string block = "###\n";
+    block += writeComment("Studbook", Book.name, kCommentWidth);
+    // The analysis date always carries the time, whatever the display says.
+    block += writeComment("Analysis date", jx_lib::getTodayAsISO(true), kCommentWidth);
+    for (const auto& setting : settings)
+        block += writeComment(setting.label, setting.value, kCommentWidth);
+    block += "###\n";
+    return block;
+}
+
+// A list of names each followed by a blank, read as a run of the known
+// names and written with the separator after each. Where names of
+// different length could start at one place, the longest that lets the
+// rest be read wins. The text as it stands when it is no such run.
+std::string separatedAgain(const std::string& text, std::vector<std::string> known, char separator)
+{
+    std::sort(known.begin(), known.end(), [](const std::string& a, const std::string& b) {
+        return a.size() != b.size() ? a.size() > b.size() : a < b;
+    });
+    known.erase(std::unique(known.begin(), known.end()), known.end());
+    // taken[i]: the length of the name that starts a run from i to the end;
+    // npos where no run starts. Filled from the end, so each position looks
+    // only at positions after it.
+    const std::size_t none = std::string::npos;
+    std::vector<std::size_t> taken(text.size() + 1, none);
+    taken[text.size()] = 0;
+    for (std::size_t i = text.size(); i-- > 0;)
+        for (const std::string& name : known) {
+            const std::size_t blank = i + name.size();
+            if (blank < text.size() && text[blank] == ' ' && taken[blank + 1] != none &&
+                text.compare(i, name.size(), name) == 0) {
+                taken[i] = name.size();
+                break;
+            }
+        }
+    if (taken[0] == none)
+        return text;
+    std::string list;
+    for (std::size_t i = 0; i < text.size(); i += taken[i] + 1)
+        list += text.substr(i, taken[i]) + separator;
+    return list;
+}
+
+std::vector<std::string> taxonNames()
+{
+    return std::vector<std::string>(Subspecies.taxa.begin(), Subspecies.taxa.end());
+}
+
+std::vector<std::string> demeNames()
+{
+    std::vector<std::string> names;
+    for (const deme_level& level : MetaPop.levels)
+        for (const deme_member& member : level.members)
+            names.push_back(member.name);
+    return names;
 }
 
 } // namespace
@@ -82,7 +145,7 @@ std::vector<view_setting> viewSettings(bool atMonitorDate, bool classSettings, c
         s.push_back({"Upper age", sixDecimals(v.highAge)});
     s.push_back({"Include neonates", boolText(v.useNeonates)});
     s.push_back({"Include stillbirths", boolText(v.useStillbirths)});
-    s.push_back({"Population view", v.createDemeString(false, separator)});
+    s.push_back({"Population view", v.describeDemes(separator)});
     return s;
 }
 
@@ -113,14 +176,22 @@ std::string writeComment(std::string label, std::string value, int width)
 
 std::string viewToR(bool atMonitorDate, bool classSettings)
 {
-    std::string block = "###\n";
-    block += writeComment("Studbook", Book.name, kCommentWidth);
-    // The analysis date always carries the time, whatever the display says.
-    block += writeComment("Analysis date", jx_lib::getTodayAsISO(true), kCommentWidth);
-    for (const auto& setting : viewSettings(atMonitorDate, classSettings, ';'))
-        block += writeComment(setting.label, setting.value, kCommentWidth);
-    block += "###\n";
-    return block;
+    return commentBlock(viewSettings(atMonitorDate, classSettings, ';'));
+}
+
+std::string viewToR(const recorded_view& view)
+{
+    std::vector<view_setting> settings;
+    for (view_setting setting : view.system) {
+        if (setting.label == "Filter ID")
+            continue;
+        if (setting.label == "Subspecies")
+            setting.value = separatedAgain(setting.value, taxonNames(), ';');
+        else if (setting.label == "Population view")
+            setting.value = separatedAgain(setting.value, demeNames(), ';');
+        settings.push_back(setting);
+    }
+    return commentBlock(settings);
 }
 
 } // namespace vek

@@ -106,7 +106,7 @@ public:
     void reportConsole() override;
 
     // Living at the date, within the view's age bounds when both are set,
-    // and at a selected deme on the date when the view chose demes.
+    // and at a selected deme on the date unless the view holds every deme.
     bool inCensus(const master_data& animal, std::uint32_t date) const;
     // Counts the animals of the analysis at every census date, reports all
     // points and writes the R export when exportResults is set. False after

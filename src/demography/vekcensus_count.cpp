@@ -46,7 +46,7 @@ bool Census::inCensus(const master_data& animal, std::uint32_t date) const
         if (age < View.lowAge || age > View.highAge)
             return false;
     }
-    return View.demes.empty() || MetaPop.isMemberSelected(currentDeme(animal, date));
+    return View.everyDeme() || MetaPop.isMemberSelected(currentDeme(animal, date));
 }
 
 bool Census::analyse()

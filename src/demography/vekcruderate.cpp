@@ -2,6 +2,8 @@
 // the rate series in the x-y sample of the census-type base (x = record,
 // y = rate), the geometric means over the rest of the series, and the
 // report. The reader keeps the texts of ID and CENSUS_DATE as they stand.
+// The data files for R are headed by the view the census report was counted
+// for, not the view of the moment: the rates are that census's.
 #include "demography/vekcruderate.h"
 #include "demography/vekoutput_internal.h"
 
@@ -23,8 +25,9 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 } // namespace
 
-void ReadCensus::OnStartElement(const char* name, const char** /*attributes*/)
+void ReadCensus::OnStartElement(const char* name, const char** attributes)
 {
+    view.start(name, attributes);
     element = name;
     if (element == "GROUP") {
         record_.group.clear();
@@ -34,6 +37,7 @@ void ReadCensus::OnStartElement(const char* name, const char** /*attributes*/)
 
 void ReadCensus::OnCharacterData(const char* text, int length)
 {
+    view.text(text, length);
     // The parser hands over an element's text whole, however expat cut it.
     const std::string value = skipWhiteSpace(text, length);
     if (value.empty())
@@ -51,6 +55,7 @@ void ReadCensus::OnCharacterData(const char* text, int length)
 
 void ReadCensus::OnEndElement(const char* name)
 {
+    view.end(name);
     element = name;
     if (element == "GROUP")
         data.push_back(record_);
@@ -91,6 +96,7 @@ bool CrudeRate::importData(const std::string& file)
         return false;
     reader.event->exportData(censusRecords);
     censusFile = name;
+    censusView = reader.event->view.view;
     firstPoint = 0;
     lastPoint = static_cast<std::uint32_t>(censusRecords.size());
     return true;
@@ -196,7 +202,7 @@ bool CrudeGrowthRate::computeRate()
     // The growth rate keeps its data beside its report.
     const std::string name = reportFileName() + ".csv";
     if (exportResults && output_detail::folderSet(reportPath, "REPORT_PATH", name))
-        (void)xyStatistics.exportToR(reportPath + "/" + name, viewToR(false, false));
+        (void)xyStatistics.exportToR(reportPath + "/" + name, viewToR(censusView));
     geometricMean();
     return true;
 }
@@ -257,7 +263,7 @@ bool CrudeDeathRate::computeRate()
     xyStatistics.listData(firstPoint, lastPoint);
     const std::string name = reportName + ".csv";
     if (exportResults && output_detail::folderSet(exportPath, "EXPORT_PATH", name))
-        (void)xyStatistics.exportToR(exportPath + "/" + name, viewToR(false, false));
+        (void)xyStatistics.exportToR(exportPath + "/" + name, viewToR(censusView));
     geometricMean();
     return true;
 }

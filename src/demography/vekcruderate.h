@@ -5,6 +5,7 @@
 // CrudeDeathRate divide by a second count that no census report fills yet.
 #pragma once
 
+#include "base/vekreport.h"
 #include "demography/vekcensus.h"
 #include "udf/jx_xmlparser.h"
 
@@ -26,7 +27,8 @@ struct result_rate {
 // Reads a census report: one result_rate per GROUP, with the texts of ID
 // and CENSUS_DATE (each whole, without its leading white space) and the
 // COUNT read as a decimal integer. A GROUP without
-// CENSUS_DATE repeats the date before.
+// CENSUS_DATE repeats the date before. The view the census was counted for
+// comes from the report's VIEW blocks.
 class ReadCensus final : public jx_lib::XmlEvent<std::vector<result_rate>> {
 public:
     void OnStartElement(const char* name, const char** attributes) override;
@@ -34,6 +36,8 @@ public:
     void OnEndElement(const char* name) override;
     // Appends the records read.
     void exportData(std::vector<result_rate>& records) const;
+
+    ViewRecorder view;  // the report's VIEW blocks
 
 private:
     result_rate record_;        // the record being built
@@ -47,7 +51,8 @@ public:
     ~CrudeRate() override;
 
     // Appends the records of the census report `file` ("~" made the home
-    // folder) and reports them all; censusFile names the file. False after
+    // folder) and reports them all; censusFile names the file and censusView
+    // the view the report records. False after
     // "Cannot open <file>" for an empty name, and after the parser's line
     // (the file, and the line and column of the break) for a document that
     // breaks off, which adds no record. A missing or unreadable file gives
@@ -68,6 +73,7 @@ public:
     std::vector<result_rate> censusRecords;  // records read, in file order
     std::vector<double> geometricMeans;      // one per reported record
     std::string censusFile;                  // the census report read; "" before importData
+    recorded_view censusView;                // the view censusFile was counted for; empty before importData
 
 protected:
     // False after "No census data available" without records.
@@ -89,7 +95,8 @@ public:
     ~CrudeGrowthRate() override;
 
     // NaN for the first record, then count / count before (0 after a count
-    // of 0); the R export REPORT_PATH/growth_rate-<sex>.csv; the means.
+    // of 0); the R export REPORT_PATH/growth_rate-<sex>.csv, headed by
+    // censusView; the means.
     [[nodiscard]] bool computeRate();
     // "No census data available" and false without records.
     [[nodiscard]] bool analyse();

@@ -25,15 +25,17 @@ namespace {
 constexpr std::uint64_t kMostSums = 9999;   // sums the Euler-Lotka search evaluates at most
 constexpr double kSumTolerance = 0.00001;   // |sum - 1| that ends the search
 
-// Merges the report read by Reader into table; its class width into width.
+// Merges the report read by Reader into table; its class width into width
+// and its view into view.
 template <typename Reader>
-bool mergeReport(const std::string& file, std::vector<life_table>& table, double& width)
+bool mergeReport(const std::string& file, std::vector<life_table>& table, double& width, recorded_view& view)
 {
     jx_lib::ReadXml<Reader> reader;
     if (!readback_detail::parseReport(file, reader))
         return false;
     reader.event->exportData(table);
     width = reader.event->classWidth;
+    view = reader.event->view.view;
     return true;
 }
 
@@ -51,7 +53,7 @@ LifeTable::~LifeTable() = default;
 
 bool LifeTable::readFecundityFile(const std::string& file)
 {
-    if (!mergeReport<ReadFecundity>(file, table, fecundityClassWidth))
+    if (!mergeReport<ReadFecundity>(file, table, fecundityClassWidth, fecundityView))
         return false;
     fecundityFile = file;
     return true;
@@ -59,7 +61,7 @@ bool LifeTable::readFecundityFile(const std::string& file)
 
 bool LifeTable::readMortalityFile(const std::string& file)
 {
-    if (!mergeReport<ReadMortality>(file, table, mortalityClassWidth))
+    if (!mergeReport<ReadMortality>(file, table, mortalityClassWidth, mortalityView))
         return false;
     mortalityFile = file;
     return true;
@@ -75,6 +77,10 @@ void LifeTable::resetGrowthRates()
 
 bool LifeTable::computeBasicRates()
 {
+    // Rates of two views joined would belong to neither.
+    if (fecundityView != mortalityView)
+        return !vekError("cannot join \"" + fecundityFile + "\" and \"" + mortalityFile +
+                         "\": they were computed for different views");
     // A difference that is not a number needs a width that is not one; the
     // two then count as equal.
     const double difference = mortalityClassWidth - fecundityClassWidth;

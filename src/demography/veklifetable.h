@@ -3,7 +3,10 @@
 // class, then survivorship, life expectancy, the net reproductive rate, the
 // generation time, the intrinsic and finite rates of increase, reproductive
 // values and the stable age distribution follow. It counts no animals
-// itself. The Leslie matrix derives from it.
+// itself, so its numbers are those of the view the two reports were computed
+// for, which need not be the view of the moment: the reports' own view heads
+// its export, and reports of two views are not joined. The Leslie matrix
+// derives from it.
 //
 // The engine drives it without initialize: construct; set reportPath,
 // exportPath, the writer's styleSheetPath, fecundityValue and
@@ -39,7 +42,8 @@ public:
     [[nodiscard]] bool readMortalityFile(const std::string& file);
 
     // The steps of analyse. computeBasicRates is false, changing nothing,
-    // after a line naming both reports when their class widths differ.
+    // after a line naming both reports when they were computed for
+    // different views or their class widths differ.
     [[nodiscard]] bool computeBasicRates();
     // Solves sum(e^(-r i) lxmx(i)) = 1 for r by a bisecting step search
     // from ln(R0) / T; returns the number of sums evaluated (at most 9,999).
@@ -63,8 +67,9 @@ public:
     void reportXml() override;
     // The listing of showRates.
     void reportConsole() override;
-    // EXPORT_PATH/lifetable-<sex>.csv. False when EXPORT_PATH is empty
-    // (after a message) or the file cannot be written.
+    // EXPORT_PATH/lifetable-<sex>.csv, headed by the view of the reports
+    // read (fecundityView). False when EXPORT_PATH is empty (after a
+    // message) or the file cannot be written.
     [[nodiscard]] bool exportToR() override;
     // The rows with 3 decimals, one per line, when output is verbose.
     void showRates();
@@ -78,6 +83,8 @@ public:
     std::string mortalityFile;         // mortality report as given; "" before it is read
     double mortalityClassWidth = 0;    // CLASS_WIDTH of the mortality report (days); 0 without
     double fecundityClassWidth = 0;    // CLASS_WIDTH of the fecundity report (days); 0 without
+    recorded_view mortalityView;       // the view the mortality report was computed for; empty without
+    recorded_view fecundityView;       // the view the fecundity report was computed for; empty without
     std::string mortalityValue = "qx"; // reported as MORTALITY_VALUE
     std::string fecundityValue = "mx"; // reported as FECUNDITY_VALUE
 };

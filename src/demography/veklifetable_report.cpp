@@ -73,7 +73,7 @@ void LifeTable::reportConsole()
 bool LifeTable::exportToR()
 {
     jx_lib::CsvReport file('"', '\t', "csv");
-    if (!output_detail::openExport(file, exportPath, reportFileName(), viewToR(false, false),
+    if (!output_detail::openExport(file, exportPath, reportFileName(), viewToR(fecundityView),
                                    "CLASS|QX|PX|LX|MID_LX|EX|MX|LXMX|VX|VXS|CX"))
         return false;
     for (const life_table& row : table) {

@@ -24,8 +24,9 @@ double readBackNumber(const std::string& text)
 
 ReadFecundity::ReadFecundity() = default;
 
-void ReadFecundity::OnStartElement(const char* name, const char** /*attributes*/)
+void ReadFecundity::OnStartElement(const char* name, const char** attributes)
 {
+    view.start(name, attributes);
     element = name;
     if (element == "GROUP")
         row = life_table{};
@@ -33,6 +34,7 @@ void ReadFecundity::OnStartElement(const char* name, const char** /*attributes*/
 
 void ReadFecundity::OnEndElement(const char* name)
 {
+    view.end(name);
     element = name;
     if (element == "GROUP")
         data.push_back(row);
@@ -40,6 +42,7 @@ void ReadFecundity::OnEndElement(const char* name)
 
 void ReadFecundity::OnCharacterData(const char* text, int length)
 {
+    view.text(text, length);
     const std::string value = skipWhiteSpace(text, length);
     if (value.empty())
         return;

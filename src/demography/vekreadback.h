@@ -1,11 +1,14 @@
 // Reading reports back as input: the fecundity and mortality reports become
 // the rows of a life table, the age distribution report the starting counts
 // of a Leslie projection. The readers select elements by name wherever they
-// stand and never look at attributes. The names of the reports read back
+// stand and never look at attributes, but for the report's VIEW blocks,
+// which the fecundity and mortality readers keep through a ViewRecorder.
+// The names of the reports read back
 // are built here too, so every caller finds a report under the name its
 // writer gave it.
 #pragma once
 
+#include "base/vekreport.h"
 #include "udf/jx_xmlparser.h"
 
 #include <string>
@@ -33,7 +36,8 @@ struct life_table {
 };
 
 // Reads a fecundity report: one row per GROUP with its ID, AT_RISK (into
-// atRiskMx) and MX; the last CLASS_WIDTH anywhere in the document. The text
+// atRiskMx) and MX; the last CLASS_WIDTH anywhere in the document; the
+// view the report was computed for from its VIEW blocks. The text
 // of an element is taken whole, as the parser hands it over, with its
 // leading white space dropped; white space alone changes nothing. A number
 // is read from the start of its text; text that does not start with one
@@ -56,6 +60,7 @@ public:
     life_table row;                   // the row between a GROUP's start and end tags
     std::string valueElement = "MX";  // the element that holds the rate
     double classWidth = 0;            // last CLASS_WIDTH read (days); 0 when there is none
+    ViewRecorder view;                // the report's VIEW blocks
 
 protected:
     // Where the rate and the at-risk count of a row go.

@@ -667,7 +667,7 @@ clear_command
 
 clear_form
     : TAXON VIEW                { vek::View.taxa.clear(); }
-    | LOCATION VIEW             { vek::View.demes.clear(); vek::MetaPop.selectMembers(true); }
+    | LOCATION VIEW             { vek::View.chooseEveryDeme(); }
     | VIEW                      { vek::View.clearView(); }
     | STUDBOOK                  { commandResult(vek::Animals.clearStudbook()); }
     | SCREEN                    { engine.clearScreen(); }
@@ -702,7 +702,7 @@ init_command
     ;
 
 init_form
-    : LOCATION VIEW             { vek::MetaPop.selectMembers(false); }
+    : LOCATION VIEW             { vek::View.chooseNoDeme(); }
     | error                     { RECOVER_FROM_ERROR; }
     ;
 

@@ -130,14 +130,15 @@ bool KinshipMatrix::founderRepresentation(bool individual)
     if (!file.fileClose())
         return false;
 
-    if (Founders.getNumber(false) == 0) {
-        if (!Founders.initialize() || !Founders.createList())
-            return !vekError("No founders");
-    } else {
-        for (founder_data& founder : Founders.list)
-            founder.inView = false;
-    }
+    // The founder table shows what the files show: the founders that
+    // contribute, whether the list was built here or by an earlier command.
+    if (Founders.getNumber(false) == 0 && !(Founders.initialize() && Founders.createList()))
+        return !vekError("No founders");
+    for (founder_data& founder : Founders.list)
+        founder.inView = false;
     for (const kinship_founder& founder : founders) {
+        if (!founder.shown)
+            continue;
         const auto found = Founders.findFounder(founder.entry->animal->id);
         if (found == Founders.list.end())
             continue;

@@ -36,7 +36,8 @@ public:
 
     // Writes founders-indiv-all.csv (individual) or founders-group-all.csv
     // into the export folder and stores each founder's contribution,
-    // fraction and descendants in Founders. False after "Cannot open
+    // fraction and descendants in Founders, where the founders the files
+    // show, and only they, are in view. False after "Cannot open
     // <path>", or after "No founders" (file written) when no founder list
     // can be built; false, writing no file and storing nothing, when an
     // interrupt stopped it.

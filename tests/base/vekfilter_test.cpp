@@ -173,6 +173,37 @@ TEST_F(ViewTest, DemesAreChosenByIdDottedIdAndName)
     EXPECT_EQ(selectedDemes(), "Europe,America,Zoo Alpha,Zoo Beta,Zoo Gamma");
 }
 
+// clear location view holds every deme, init location view none until a
+// deme is chosen; what reports name follows what the view holds.
+TEST_F(ViewTest, EveryDemeOrNoneAndWhatTheViewNames)
+{
+    buildDemes();
+    const std::string every = "Europe,America,Zoo Alpha,Zoo Beta,Zoo Gamma";
+    const struct {
+        const char* label;
+        void (*steps)();
+        const char* named;     // describeDemes(';')
+        std::string selected;  // the metapopulation's selected demes
+        bool everyDeme;
+    } cases[] = {
+        {"a fresh view", [] {}, "all", every, true},
+        {"init", [] { View.chooseNoDeme(); }, "", "", false},
+        {"a region, then init", [] { (void)View.addDeme(deme("1")); View.chooseNoDeme(); }, "", "", false},
+        {"init, then a site", [] { View.chooseNoDeme(); (void)View.addDeme(deme("1.2")); }, "Zoo Beta;", "Zoo Beta",
+         false},
+        {"init, then clear", [] { View.chooseNoDeme(); View.chooseEveryDeme(); }, "all", every, true},
+        {"a site, then clear", [] { (void)View.addDeme(deme("1.2")); View.chooseEveryDeme(); }, "all", every, true},
+        {"init, then the defaults", [] { View.chooseNoDeme(); View.clearView(); }, "all", every, true},
+    };
+    for (const auto& c : cases) {
+        View.clearView();
+        c.steps();
+        EXPECT_EQ(View.describeDemes(';'), c.named) << c.label;
+        EXPECT_EQ(selectedDemes(), c.selected) << c.label;
+        EXPECT_EQ(View.everyDeme(), c.everyDeme) << c.label;
+    }
+}
+
 TEST_F(ViewTest, ADemeTextReplacesTheChoiceAndPassesOverWhatItLacks)
 {
     buildDemes();

@@ -110,7 +110,7 @@ TEST_F(ReportFrame, ExactFrameOfASmallAnalysis)
               "    <FILTER set=\"Upper age\">3652.500000</FILTER>\n"
               "    <FILTER set=\"Include neonates\">true</FILTER>\n"
               "    <FILTER set=\"Include stillbirths\">false</FILTER>\n"
-              "    <FILTER set=\"Population view\"/>\n"
+              "    <FILTER set=\"Population view\">all</FILTER>\n"
               "  </VIEW>\n"
               "  <VIEW user-fields=\"system\">\n"
               "  </VIEW>\n"

@@ -1,16 +1,20 @@
 // Tests of the comment block that heads every data file for R: the exact
 // block of a default view, the lines each pair of flags adds or drops, the
 // aligned labels, the analysis date's time, and the separators of taxa and
-// demes.
+// demes; and the block of a view a report recorded, read back from the
+// report's VIEW blocks.
 #include "base/vekreport.h"
 
 #include "base/vekfilter.h"
 #include "base/vekpopulation.h"
 #include "base/vekstudbook.h"
 #include "base/vektaxon.h"
+#include "base/vekuserdata.h"
 #include "base_test_support.h"
 #include "frame_test_support.h"
+#include "support/test_home.h"
 #include "udf/jx_strings.h"
+#include "udf/jx_xmlparser.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +86,7 @@ TEST_F(RComment, DefaultViewExactBlock)
                                  "# Rearing                       : all\n"
                                  "# Include neonates              : true\n"
                                  "# Include stillbirths           : true\n"
-                                 "# Population view               : \n"
+                                 "# Population view               : all\n"
                                  "###\n";
     EXPECT_EQ(vek::viewToR(false, false), expected);
     EXPECT_FALSE(jx_lib::isUseTime());  // the time flag is given back
@@ -157,6 +161,123 @@ TEST_F(RComment, ValuesOfBoundsClassesAndChoices)
         EXPECT_NE(block.find(line), std::string::npos) << line << block;
     for (const char* absent : {"Upper inbreeding", "Lower generation", "Upper age"})
         EXPECT_EQ(block.find(absent), std::string::npos) << absent;
+}
+
+// A report's reader as far as its view goes.
+class ViewOnly : public jx_lib::XmlEvent<int> {
+public:
+    void OnStartElement(const char* name, const char** attributes) override { recorder.start(name, attributes); }
+    void OnEndElement(const char* name) override { recorder.end(name); }
+    void OnCharacterData(const char* text, int length) override { recorder.text(text, length); }
+    vek::ViewRecorder recorder;
+};
+
+// The view of View as a report records it, read back.
+vek::recorded_view recordedView(const vek_test::TempDir& dir)
+{
+    vek::ReportWriter writer;
+    writer.setFileName(dir.path().string(), "recorded", "xml");
+    EXPECT_TRUE(writer.beginReport());
+    writer.writeView(false, false);
+    writer.writeUserView();
+    writer.openResultTable();
+    writer.closeResultTable();
+    EXPECT_TRUE(writer.endReport(0));
+    jx_lib::ReadXml<ViewOnly> reader;
+    reader.setFileName(dir.file("recorded.xml"));
+    EXPECT_TRUE(reader.parseFile());
+    EXPECT_FALSE(reader.parseFailed());
+    return reader.event->recorder.view;
+}
+
+// A view recorded in a report gives the comment block the view itself
+// gives, whatever the view has become since: taxa and demes whose names
+// hold blanks separated as before, the bounds that are set.
+// (Where one name is others joined by a blank, the record cannot tell them
+// apart; the metapopulation here has none.)
+TEST_F(RComment, ARecordedViewGivesTheBlockOfTheViewItRecorded)
+{
+    vek_test::TempDir dir;
+    vek::Subspecies.taxa = {"P. p. kotiya", "P. p. orientalis", "kotiya"};
+    vek::MetaPop.addLevel("REGION");
+    vek::MetaPop.addLevel("SITE");
+    vek::MetaPop.addMember("1", "Europe");
+    vek::MetaPop.addMember("1.1", "Zoo A");
+    vek::MetaPop.addMember("1.2", "B");
+    vek::MetaPop.addMember("1.3", "Zoo");
+    vek::user_field_list.push_back({"colour"});
+    const struct {
+        const char* label;
+        void (*narrow)();
+    } views[] = {
+        {"every deme and taxon", [] {}},
+        {"taxa and demes with blanks",
+         [] {
+             ASSERT_TRUE(vek::View.addTaxon("P. p. orientalis"));
+             ASSERT_TRUE(vek::View.addTaxon("kotiya"));
+             ASSERT_TRUE(vek::View.addDeme(vek::MetaPop.getMemberID("SITE", "Zoo A")));
+             ASSERT_TRUE(vek::View.addDeme(vek::MetaPop.getMemberID("SITE", "B")));
+         }},
+        {"a name that starts another",
+         [] {
+             ASSERT_TRUE(vek::View.addDeme(vek::MetaPop.getMemberID("SITE", "Zoo")));
+             ASSERT_TRUE(vek::View.addDeme(vek::MetaPop.getMemberID("SITE", "Zoo A")));
+         }},
+        {"no deme", [] { vek::View.chooseNoDeme(); }},
+        {"bounds and a user field",
+         [] {
+             vek::View.startDate = base_test::day("1990-01-01");
+             vek::View.lowInbreeding = 0.125;
+             vek::View.highAge = 3652.5;
+             vek::View.origin = vek::ORIGIN_ALL;
+             ASSERT_TRUE(vek::View.addUserView(0, "black"));
+         }},
+    };
+    for (const auto& v : views) {
+        vek::View = vek::DataFilter();
+        v.narrow();
+        const std::string block = vek::viewToR(false, false);
+        const vek::recorded_view recorded = recordedView(dir);
+        vek::View = vek::DataFilter();
+        vek::View.startDate = base_test::day("1967-01-01");
+        vek::View.chooseNoDeme();
+        EXPECT_EQ(vek::viewToR(recorded), block) << v.label;
+    }
+}
+
+// Names are separated again only where the recorded text is a run of known
+// names, each followed by a blank; the longest name that lets the rest be
+// read is taken. Any other text stays as recorded; "Filter ID" is left out.
+TEST_F(RComment, RecordedListsAreSeparatedAgainByTheKnownNames)
+{
+    const struct {
+        std::vector<std::string> demes;  // the names MetaPop knows
+        const char* recorded;            // "Population view" of the report
+        const char* written;             // what the comment block says
+    } cases[] = {
+        {{"Zoo A", "Zoo B"}, "Zoo A Zoo B ", "Zoo A;Zoo B;"},
+        {{"Zoo A", "Zoo", "A B"}, "Zoo A B ", "Zoo;A B;"},
+        {{"Zoo", "A", "Zoo A"}, "Zoo A ", "Zoo A;"},
+        {{"Zoo A"}, "Zoo A Zoo C ", "Zoo A Zoo C "},
+        {{"Zoo A"}, "Zoo A", "Zoo A"},
+        {{}, "all", "all"},
+        {{}, "", ""},
+    };
+    for (const auto& c : cases) {
+        base_test::resetModel();
+        vek::Book.name = "lions.db";
+        vek::MetaPop.addLevel("SITE");
+        for (std::size_t i = 0; i < c.demes.size(); ++i)
+            vek::MetaPop.addMember(std::to_string(i + 1), c.demes[i]);
+        vek::recorded_view view;
+        view.system = {{"Filter ID", "7"}, {"Subspecies", "all"}, {"Population view", c.recorded}};
+        EXPECT_EQ(vek::viewToR(view), "###\n# Studbook                      : lions.db\n"
+                                      "# Analysis date                 : 2019-03-05 14:07:09\n"
+                                      "# Subspecies                    : all\n"
+                                      "# Population view               : " +
+                                          std::string(c.written) + "\n###\n")
+            << c.recorded;
+    }
 }
 
 } // namespace

@@ -24,10 +24,33 @@ struct report_row {
     std::string rate;
 };
 
+// The VIEW blocks of a report on the females from `start` to 2001-01-01 in
+// the demes named (each followed by a blank, as reports write them), with a
+// user-field condition when `colour` is not empty.
+inline std::string viewBlock(const std::string& start, const std::string& demes, const std::string& colour = "")
+{
+    const auto filter = [](const std::string& set, const std::string& value) {
+        return "    <FILTER set=\"" + set + "\">" + value + "</FILTER>\n";
+    };
+    std::string text = "  <VIEW system=\"system\">\n" + filter("Filter ID", "0") + filter("Subspecies", "all") +
+                       filter("Sex", "female") + filter("Events", "all") + filter("Start date", start) +
+                       filter("End date", "2001-01-01") + filter("Census interval", "annual") +
+                       filter("Census day", "1") + filter("Census month", "1") +
+                       filter("Birth date accuracy", "all dates") + filter("Death date accuracy", "all dates") +
+                       filter("Event date accuracy", "all dates") + filter("Origin", "captive-born") +
+                       filter("Rearing", "all") + filter("Include neonates", "true") +
+                       filter("Include stillbirths", "true") + filter("Population view", demes) +
+                       "  </VIEW>\n  <VIEW user-fields=\"system\">\n";
+    if (!colour.empty())
+        text += filter("colour", colour);
+    return text + "  </VIEW>\n";
+}
+
 // A fecundity ("MX") or mortality ("QX") report; width "" writes no
 // CLASS_WIDTH, as for stages. Each group also carries a MEAN of 9.5, which
-// the readers must not take.
-inline std::string ratesReport(const std::string& rate, const std::string& width, const std::vector<report_row>& rows)
+// the readers must not take. The view is the report's VIEW blocks.
+inline std::string ratesReport(const std::string& rate, const std::string& width, const std::vector<report_row>& rows,
+                               const std::string& view = viewBlock("1990-01-01", "Zoo A Zoo B "))
 {
     std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
                        "<ANALYSIS>\n"
@@ -37,8 +60,8 @@ inline std::string ratesReport(const std::string& rate, const std::string& width
     if (!width.empty())
         text += "    <CLASS_WIDTH describe=\"Width of age class\">" + width + "</CLASS_WIDTH>\n";
     text += "    <RISK_POOL describe=\"Total number at risk\">7</RISK_POOL>\n"
-            "  </LIFE_TABLE_MODEL>\n"
-            "  <RESULTS group_name=\"result\">\n";
+            "  </LIFE_TABLE_MODEL>\n" +
+            view + "  <RESULTS group_name=\"result\">\n";
     for (const report_row& row : rows)
         text += "    <GROUP>\n"
                 "      <ID describe=\"Age class\">" + row.id + "</ID>\n"

@@ -1,6 +1,7 @@
 // Crude rates from census reports: the census report read back (texts as
 // they stand, repeated dates, counts), the growth rate from the report the
-// census analysis wrote (rates, geometric means, exact report and R export),
+// census analysis wrote (rates, geometric means, exact report and R export
+// headed by the census's view),
 // short series, a broken report, no data; and the birth and death rates as
 // they stand.
 #include "demography/vekcruderate.h"
@@ -117,10 +118,16 @@ TEST_F(CrudeRateTest, GrowthRateFromTheCensusReport)
         table += "A" + std::to_string(i) + " F C " + (i < 10 ? "1995-05-05" : i < 12 ? "2000-06-01" : "2001-06-01") +
                  " 1.1 - - -\n";
     demography_test::loadStudbook(table);
+    // Zoo A and Zoo B, names with a blank each.
+    ASSERT_TRUE(vek::View.addDeme(view_test::deme("1.1")));
+    ASSERT_TRUE(vek::View.addDeme(view_test::deme("1.2")));
     vek::Census census;
     run(census);
     census.report();
     const std::string file = dir.file("census-all.xml");
+    // The view changes before the rates: they are still the census's.
+    vek::View.startDate = jdn("2001-01-01");
+    vek::View.chooseNoDeme();
 
     vek::CrudeGrowthRate rate;
     rate.reportPath = dir.path().string();
@@ -148,6 +155,20 @@ TEST_F(CrudeRateTest, GrowthRateFromTheCensusReport)
     const std::string data = vek_test::readFile(dir.file("growth_rate-all.csv"));
     EXPECT_EQ(data.substr(data.find("###\n\"PERIOD\"")), "###\n\"PERIOD\"\t\"RATE\"\n0.000000\tNA\n1.000000\t1.200000\n"
                                                    "2.000000\t1.250000\n");
+    // Its data file is headed by the census's view, as the census's own is.
+    const std::string censusData = vek_test::readFile(dir.file("census-all.csv"));
+    const auto settings = [](const std::string& text) {
+        const std::size_t from = text.find("# Subspecies");
+        return from == std::string::npos ? "" : text.substr(from, text.find("###\n\"") - from);
+    };
+    EXPECT_NE(settings(censusData).find(demography_test::comment("Start date", "2000-01-01") +
+                                        demography_test::comment("End date", "2003-01-01")),
+              std::string::npos)
+        << censusData;
+    EXPECT_NE(settings(censusData).find(demography_test::comment("Population view", "Zoo A;Zoo B;")),
+              std::string::npos)
+        << censusData;
+    EXPECT_EQ(settings(data), settings(censusData));
 }
 
 TEST_F(CrudeRateTest, ShortSeriesAndZeros)

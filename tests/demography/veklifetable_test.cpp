@@ -1,7 +1,8 @@
 // The life table from hand-written fecundity and mortality reports: the
 // worked examples, seeded random tables against an independent root finder
 // and direct sums, the exact report, export and console listing, the class
-// widths of the two reports, and the outputs an empty folder refuses.
+// widths and the views of the two reports, and the outputs an empty folder
+// refuses.
 #include "demography/veklifetable.h"
 
 #include "lifetable_test_support.h"
@@ -320,6 +321,58 @@ TEST_F(LifeTableTest, ClassWidthsOfTheTwoReports)
                           "    <CLASS_WIDTH describe=\"Width of age class\">0.00</CLASS_WIDTH>\n"),
               std::string::npos);
     EXPECT_NE(report.find("<ID describe=\"Age class\">adult</ID>"), std::string::npos);
+}
+
+// The export is headed by the view the two reports were computed for, not
+// by the view of the moment; the names of its demes are separated again as
+// in every data file. Reports of two views are not joined.
+TEST_F(LifeTableTest, TheExportNamesTheViewOfTheReports)
+{
+    using lifetable_test::viewBlock;
+    vek::View.startDate = demography_test::jdn("1967-01-01");
+    ASSERT_TRUE(vek::View.addDeme(view_test::deme("2")));
+    const std::string view = viewBlock("1990-01-01", "Zoo A Zoo B ");
+    const struct {
+        const char* label;
+        std::string fecundity, mortality;  // the VIEW blocks of the two reports
+    } cases[] = {
+        {"one view", view, view},
+        {"another period", view, viewBlock("1995-01-01", "Zoo A Zoo B ")},
+        {"other demes", view, viewBlock("1990-01-01", "Zoo A ")},
+        {"a user-field condition", viewBlock("1990-01-01", "Zoo A Zoo B ", "black"), view},
+        {"no view in one", view, ""},
+    };
+    const std::string f = dir.file("fecundity-female.xml");
+    const std::string m = dir.file("mortality-female.xml");
+    for (const auto& c : cases) {
+        vek::LifeTable table;
+        read(table, ratesReport("MX", "365.25", rows({0, 0.5}), c.fecundity),
+             ratesReport("QX", "365.25", rows({0.2, 0.2}), c.mortality));
+        std::filesystem::remove(dir.file("lifetable-female.csv"));
+        if (c.fecundity != c.mortality) {
+            vek_test::expectRefusal([&] { return table.analyse(); },
+                                    "ERROR: cannot join \"" + f + "\" and \"" + m +
+                                        "\": they were computed for different views\n");
+            EXPECT_EQ(table.R0, 0) << c.label;
+            continue;
+        }
+        ASSERT_TRUE(table.analyse()) << c.label;
+        ASSERT_TRUE(table.exportToR()) << c.label;
+        const std::string text = vek_test::readFile(dir.file("lifetable-female.csv"));
+        const std::size_t from = text.find("# Subspecies");
+        ASSERT_NE(from, std::string::npos) << text;
+        using demography_test::comment;
+        EXPECT_EQ(text.substr(from, text.find("\"CLASS\"") - from),
+                  comment("Subspecies", "all") + comment("Sex", "female") + comment("Events", "all") +
+                      comment("Start date", "1990-01-01") + comment("End date", "2001-01-01") +
+                      comment("Census interval", "annual") + comment("Census day", "1") +
+                      comment("Census month", "1") + comment("Birth date accuracy", "all dates") +
+                      comment("Death date accuracy", "all dates") + comment("Event date accuracy", "all dates") +
+                      comment("Origin", "captive-born") + comment("Rearing", "all") +
+                      comment("Include neonates", "true") + comment("Include stillbirths", "true") +
+                      comment("Population view", "Zoo A;Zoo B;") + "###\n")
+            << c.label;
+    }
 }
 
 TEST_F(LifeTableTest, EmptyFolderSettingsWriteNothing)

@@ -779,4 +779,81 @@ TEST_F(DemographyCommands, TheLifeTableAndTheLeslieMatrixReadTheReportsBack)
     EXPECT_EQ(zeroGroups, 1u);
 }
 
+// A data file's text without its "Analysis date" line, the one line that
+// changes from run to run.
+std::string withoutAnalysisDate(const std::string& text)
+{
+    std::istringstream in(text);
+    std::string kept;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("# Analysis date", 0) != 0)
+            kept += line + "\n";
+    return kept;
+}
+
+// A result read back from reports is written with the view those reports
+// were computed for, which the view may have left since: a change of view
+// between the reports and the read-back changes nothing of what it writes.
+TEST_F(DemographyCommands, ReadBackResultsNameTheViewOfTheirReports)
+{
+    const struct {
+        const char* reports;   // the commands that write the reports
+        const char* readBack;  // the command that reads them back
+        const char* file;      // the data file it writes
+    } commands[] = {
+        {"set sex female set resamples 5 compute fecundity compute mortality", "compute lifetable",
+         "export/lifetable-female.csv"},
+        {"compute census", "compute growth rate", "reports/growth_rate-all.csv"},
+    };
+    const char* const changes[] = {
+        "set begin date 1990-01-01",
+        "set end date 2000-01-01",
+        "set origin all",
+        "init location view",
+        "clear location view set location \"SUBREGION\" \"LONDON\"",
+    };
+    for (const auto& c : commands) {
+        emptyOutputFolders();
+        const ProgramRun unchanged = run(std::string(c.reports) + " " + c.readBack);
+        ASSERT_EQ(unchanged.err, "") << c.readBack;
+        const std::string expected = withoutAnalysisDate(vek_test::readFile(project(c.file)));
+        ASSERT_NE(expected.find("# Start date                    : 1967-01-01\n"), std::string::npos) << expected;
+        ASSERT_NE(expected.find("# Population view               : EUROPE;AFRICAN;AMERICAS;ASIA;AUSTRALAS;"
+                                "ANTARCTIC;OCEANIC R;\n"),
+                  std::string::npos)
+            << expected;
+        for (const char* change : changes) {
+            emptyOutputFolders();
+            const ProgramRun changed = run(std::string(c.reports) + " " + change + " " + c.readBack);
+            EXPECT_EQ(changed.err, "") << c.readBack << " after " << change;
+            EXPECT_EQ(withoutAnalysisDate(vek_test::readFile(project(c.file))), expected)
+                << c.readBack << " after " << change;
+        }
+    }
+
+    // Reports of two views are not joined: the command says so and writes
+    // nothing.
+    const std::string join = "ERROR: cannot join \"" + project("reports/fecundity-female.xml") + "\" and \"" +
+                             project("reports/mortality-female.xml") + "\": they were computed for different views\n";
+    const struct {
+        const char* script;
+        std::vector<std::string> absent;
+    } mixed[] = {
+        {"compute fecundity set begin date 1990-01-01 compute mortality compute lifetable",
+         {"reports/lifetable-female.xml", "export/lifetable-female.csv"}},
+        {"compute mortality set origin all compute fecundity compute lifetable",
+         {"reports/lifetable-female.xml", "export/lifetable-female.csv"}},
+        {"compute fecundity init location view compute mortality compute age distribution compute leslie matrix 3",
+         {"reports/leslie-female.xml"}},
+    };
+    for (const auto& c : mixed) {
+        emptyOutputFolders();
+        const ProgramRun refused = run("set sex female set resamples 5 " + std::string(c.script));
+        EXPECT_EQ(refused.err, join) << c.script;
+        EXPECT_EQ(refused.status, 1) << c.script;
+        for (const std::string& file : c.absent)
+            EXPECT_FALSE(fs::exists(project(file))) << c.script << ": " << file;
+    }
+}
+
 } // namespace

@@ -189,6 +189,63 @@ TEST_F(GeneticCommands, ListFoundersWorksTheListOutOnce)
     EXPECT_EQ(result.err, "");
 }
 
+// The founder table of compute kinship lists the founders that contribute,
+// as its files do, whether the founder list was first made by the command
+// itself or by an earlier one: 12 founders each time.
+TEST_F(GeneticCommands, KinshipShowsTheSameFounderTableEachTime)
+{
+    const std::string rule(70, '-');
+    // The table without its code column, which list founders fills.
+    std::string table = "ID#       Sex Contribution Fraction Descendants Potential \n";
+    for (const char* row : {"1         f   16.5293      0.1900   83", "109       m   1.2500       0.0144   4 ",
+                            "12        m   23.7773      0.2733   83", "14        m   7.5508       0.0868   75",
+                            "144       f   0.9375       0.0108   6 ", "15        f   0.0781       0.0009   3 ",
+                            "163       m   4.5000       0.0517   10", "18        m   0.1562       0.0018   3 ",
+                            "2         m   0.0781       0.0009   3 ", "31        m   1.0938       0.0126   12",
+                            "UNKF      f   12.6602      0.1455   72", "UNKM      m   18.3887      0.2114   85"})
+        table += std::string(row) + "           \n";
+    table += "Founders contributed to population in view : 12\n";
+    // Every founder table the output holds, rules and code column left out.
+    const auto tablesIn = [&rule](const std::string& out) {
+        std::vector<std::string> tables;
+        std::istringstream lines(out);
+        std::string line;
+        bool inTable = false;
+        while (std::getline(lines, line)) {
+            if (line.rfind("ID#", 0) == 0) {
+                tables.emplace_back();
+                inTable = true;
+            }
+            if (!inTable || line == rule)
+                continue;
+            tables.back() += (line.rfind("Founders contributed", 0) == 0 ? line : line.erase(14, 5)) + "\n";
+            if (line.rfind("Founders contributed", 0) == 0)
+                inTable = false;
+        }
+        return tables;
+    };
+    const struct {
+        const char* script;
+        std::size_t tables;  // founder tables printed; the kinship ones are the last
+    } cases[] = {
+        {"compute kinship", 1},
+        {"compute kinship\ncompute kinship", 2},
+        {"compute founder group\ncompute kinship", 1},
+        {"list founders\ncompute kinship", 2},
+        {"compute genetics", 1},
+    };
+    for (const auto& c : cases) {
+        TempDir out;
+        const ProgramRun result = run(out, "set verbose on\n" + std::string(c.script) + "\n");
+        EXPECT_EQ(result.err, "") << c.script;
+        const std::vector<std::string> tables = tablesIn(result.out);
+        ASSERT_EQ(tables.size(), c.tables) << c.script << "\n" << result.out;
+        const bool listedFirst = std::string(c.script).rfind("list founders", 0) == 0;
+        for (std::size_t i = listedFirst ? 1 : 0; i < tables.size(); ++i)
+            EXPECT_EQ(tables[i], table) << c.script << ", table " << i + 1;
+    }
+}
+
 // Verbose runs that refuse: what they say, and that no file is written.
 TEST_F(GeneticCommands, Refusals)
 {

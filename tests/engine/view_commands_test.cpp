@@ -8,6 +8,7 @@
 #include "support/leopard_studbook.h"
 #include "support/project_files.h"
 #include "support/test_home.h"
+#include "support/xml_elements.h"
 #include "udf/jx_datetime.h"
 
 #include <gtest/gtest.h>
@@ -651,6 +652,55 @@ TEST_F(LeopardView, AViewByGenerationOrInbreedingWaitsForItsValues)
         EXPECT_EQ(computed.err, "") << v.view;
         EXPECT_EQ(census(), v.records) << v.view;
     }
+}
+
+// The census names in its header the demes it counts: after `init location
+// view` none, which it counts nothing of, until demes are chosen; after
+// `clear location view` every deme ("all"). The fixture's census counts 2051
+// animal-years in every deme and 165 in LONDON.
+TEST_F(LeopardView, TheCensusHeaderNamesTheDemesItCounts)
+{
+    const struct {
+        const char* script;  // the deme choice before the census
+        const char* report;  // "Population view" of the report
+        const char* data;    // "Population view" of the data file
+        long counted;        // the census's counts added up
+    } cases[] = {
+        {"", "EUROPE AFRICAN AMERICAS ASIA AUSTRALAS ANTARCTIC OCEANIC R ",
+         "EUROPE;AFRICAN;AMERICAS;ASIA;AUSTRALAS;ANTARCTIC;OCEANIC R;", 2051},
+        {"init location view", "", "", 0},
+        {"init location view set location \"SUBREGION\" \"LONDON\"", "LONDON ", "LONDON;", 165},
+        {"init location view clear location view", "all", "all", 2051},
+        {"clear location view", "all", "all", 2051},
+        {"clear location view set location \"SUBREGION\" \"LONDON\"", "LONDON ", "LONDON;", 165},
+    };
+    const std::string reports = home_.file("vek/projects/leopard/reports");
+    const std::string exports = home_.file("vek/projects/leopard/export");
+    for (const auto& c : cases) {
+        const auto out = run(home_.outputFolders() + c.script + "\ncompute census");
+        ASSERT_EQ(out.err, "") << c.script;
+        std::string demes = "<none>";
+        long counted = 0;
+        for (const auto& e : vek_test::parseXml(vek_test::readFile(reports + "/census-all.xml"))) {
+            if (e.name == "FILTER" && e.attributes.at("set") == "Population view")
+                demes = e.text;
+            else if (e.name == "COUNT")
+                counted += std::stol(e.text);
+        }
+        EXPECT_EQ(demes, c.report) << c.script;
+        EXPECT_EQ(counted, c.counted) << c.script;
+        EXPECT_NE(vek_test::readFile(exports + "/census-all.csv")
+                      .find("# Population view               : " + std::string(c.data) + "\n"),
+                  std::string::npos)
+            << c.script;
+    }
+}
+
+TEST(ViewCommands, TheHelpSaysWhatTheLocationViewCommandsDo)
+{
+    TempDir home;
+    EXPECT_EQ(runScript(home.path(), "help \"init location\"\n", {"-v"}).out,
+              "Syntax:\ninit location view  -- no deme selected; choose demes after it\nBye\n");
 }
 
 } // namespace

@@ -248,8 +248,19 @@ TEST_F(GeneticsTest, NineAnimalsConsoleSummaryVerboseAndQuiet)
                                                             e.paths.kinship("6", "1") + e.paths.kinship("7", "1") +
                                                             e.paths.kinship("8", "1")), 4)),
               std::string::npos) << founders;
-    EXPECT_NE(founders.find("9         m        0.0000       0.0000   0             !\n"), std::string::npos) << founders;
-    EXPECT_NE(founders.find("Founders contributed to population in view : 6\n"), std::string::npos) << founders;
+    // 9 never bred, so it contributes nothing and is not shown, as in the
+    // files; nor are the pseudo founders of the list.
+    EXPECT_EQ(founders.find("9         m"), std::string::npos) << founders;
+    EXPECT_NE(founders.find(rule + "\nFounders contributed to population in view : 3\n"), std::string::npos)
+        << founders;
+
+    // A second founder representation, on the list the first one made,
+    // shows the same table.
+    {
+        VerboseGuard quiet(false);
+        ASSERT_TRUE(matrix.founderRepresentation(false));
+    }
+    EXPECT_EQ(capture([&] { matrix.reportConsole(); }).out, got.out);
 }
 
 TEST_F(GeneticsTest, NoDescendantInViewGivesNotANumberWithoutCrash)
