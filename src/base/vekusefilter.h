@@ -90,7 +90,7 @@ std::uint32_t removalDemeView(const master_data& animal);
 [[nodiscard]] bool generationsComputed();
 // Whether the inbreeding coefficients of the loaded studbook have been
 // computed: some animal that is not a pseudo individual has one. False
-// otherwise, after "Inbreeding coeffients have not been computed: compute
+// otherwise, after "Inbreeding coefficients have not been computed: compute
 // inbreeding first".
 [[nodiscard]] bool inbreedingComputed();
 // The test of every command that reads the view: true without animals, and

@@ -55,7 +55,7 @@ bool generationsComputed()
 
 bool inbreedingComputed()
 {
-    return computed(hasInbreeding, "Inbreeding coeffients", "inbreeding");
+    return computed(hasInbreeding, "Inbreeding coefficients", "inbreeding");
 }
 
 bool viewValuesComputed()

@@ -83,6 +83,13 @@ viability_group& LethalEqv::createGroup(double F)
     return groups.back();
 }
 
+bool LethalEqv::checkInbreeding()
+{
+    return std::none_of(Animals.records.begin(), Animals.records.end(), [](const master_data& r) {
+        return std::isnan(r.inbreeding) && !isPseudoIndividual(r.id);
+    });
+}
+
 bool LethalEqv::inAnalysis(const master_data& animal)
 {
     if (std::isnan(animal.inbreeding) || isPseudoIndividual(animal.id))
@@ -125,7 +132,9 @@ bool LethalEqv::analyse()
         return !vekError("No animals in list");
     if (Animals.pedigree.empty())
         (void)Animals.populationPedigree();
-    if (!inbreedingComputed() || !viewValuesComputed())
+    if (!checkInbreeding())
+        return !vekError("Inbreeding coeffients have not been computed");
+    if (!viewValuesComputed())
         return false;
     resetResults();
     records = 0;

@@ -87,6 +87,8 @@ public:
     std::vector<viability_group>::iterator getGroup(double F);
     // Appends an empty group with that F.
     viability_group& createGroup(double F);
+    // False when a record that is not a pseudo record has no F computed.
+    static bool checkInbreeding();
 
     // A birth that enters: F computed and not a pseudo record, the view's
     // origin, maternal generation, sex and period (both ends), born early
@@ -100,9 +102,9 @@ public:
     // and the fitness ratio and, when exportResults is set, writes
     // lethaleqv-<class>-<sex>.csv into the export folder (a failure there
     // says its line and changes nothing else). False after
-    // "No animals in list", after the line of inbreedingComputed when no
-    // animal has an F, after the line of viewValuesComputed when the view
-    // bounds generations not computed, and silently at an interrupt. No
+    // "No animals in list" or "Inbreeding coeffients have not been
+    // computed", after the line of viewValuesComputed when the view bounds
+    // generations not computed, and silently at an interrupt. No
     // birth that qualifies is no failure: no groups, N 0, mean F and fitness
     // ratio NaN.
     [[nodiscard]] bool analyse();

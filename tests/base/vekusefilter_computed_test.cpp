@@ -18,7 +18,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr float kNoNumber = std::numeric_limits<float>::quiet_NaN();
 
 const std::string kGenerations = "ERROR: Generation numbers have not been computed: compute generation first\n";
-const std::string kInbreeding = "ERROR: Inbreeding coeffients have not been computed: compute inbreeding first\n";
+const std::string kInbreeding = "ERROR: Inbreeding coefficients have not been computed: compute inbreeding first\n";
 
 // An animal with all four generation numbers g and inbreeding f.
 master_data record(const std::string& id, float g, double f)

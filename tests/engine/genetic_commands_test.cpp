@@ -274,7 +274,7 @@ TEST_F(GeneticCommands, Refusals)
          "ERROR: cannot run \"GeneDrop simulation model\": EXPORT_PATH of the project is empty\n"},
         {"gene drop -1", true, true, "", "ERROR: cannot run \"gene drop\": -1 runs is negative\n"},
         {"compute lethal 30.0 both", true, true, "[Inbreeding depression]\n",
-         "ERROR: Inbreeding coeffients have not been computed: compute inbreeding first\n"},
+         "ERROR: Inbreeding coeffients have not been computed\n"},
         // INTEGER where a REAL belongs: no command runs.
         {"compute lethal 30 both", true, true, "Line #5: syntax error at 30\nLine #5: syntax error at both\n", ""},
     };

@@ -594,7 +594,7 @@ TEST_F(LeopardView, AViewByGenerationOrInbreedingWaitsForItsValues)
 {
     const std::string generations = "ERROR: Generation numbers have not been computed: compute generation first\n";
     const std::string inbreeding =
-        "ERROR: Inbreeding coeffients have not been computed: compute inbreeding first\n";
+        "ERROR: Inbreeding coefficients have not been computed: compute inbreeding first\n";
     const char* const commands[] = {
         "compute census", "compute births", "compute deaths", "compute neonatal deaths",
         "compute immigration all", "compute emigration", "compute age distribution",

@@ -201,10 +201,11 @@ TEST_F(LethalEqvTest, Refusals)
     {
         SCOPED_TRACE("before compute inbreeding");
         loadStudbook(false);
+        EXPECT_FALSE(vek::LethalEqv::checkInbreeding());
         vek::LethalEqv le;
         le.exportPath = folder.path().string();
         vek_test::expectRefusal([&] { return le.analyse(); },
-                                "ERROR: Inbreeding coeffients have not been computed: compute inbreeding first\n");
+                                "ERROR: Inbreeding coeffients have not been computed\n");
     }
     {
         SCOPED_TRACE("a generation view before compute generation");
