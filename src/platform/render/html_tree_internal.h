@@ -15,6 +15,14 @@
 
 namespace jx_lib {
 
+inline bool isOneOf(std::string_view name, std::initializer_list<std::string_view> names)
+{
+    for (const std::string_view one : names)
+        if (one == name)
+            return true;
+    return false;
+}
+
 // The tokenizer state a start tag leaves the text in.
 enum class text_kind : unsigned char { markup, rcdata, rawtext, script_data, plaintext };
 
@@ -103,6 +111,9 @@ private:
     };
 
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    static bool isSpecial(const element& node);
+    static bool boundsScope(const element& node);
 
     void begin();
     bool startTagIsHtml(std::string_view name) const;
