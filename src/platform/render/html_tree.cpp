@@ -33,41 +33,140 @@ constexpr std::size_t kDeepest = 1024;
 // Active formatting elements kept, beyond which the oldest are dropped.
 constexpr std::size_t kMostFormatting = 1024;
 
-// The elements whose start tag leaves foreign content ("font" too, with a
-// color, face or size attribute).
-bool isBreakout(std::string_view name)
-{
-    return isOneOf(name, {"b",     "big",  "blockquote", "body", "br",    "center", "code", "dd",     "div",
-                          "dl",    "dt",   "em",         "embed", "h1",   "h2",     "h3",   "h4",     "h5",
-                          "h6",    "head", "hr",         "i",    "img",   "li",     "listing", "menu", "meta",
-                          "nobr",  "ol",   "p",          "pre",  "ruby",  "s",      "small", "span",  "strong",
-                          "strike", "sub", "sup",        "table", "tt",   "u",      "ul",   "var"});
-}
+// Every HTML element that the rules tell apart, in order of its name.
+struct named_element {
+    std::string_view name;
+    std::uint32_t flags;
+};
+constexpr named_element kElements[] = {
+    {"a", kFormatting},
+    {"address", kClosesP | kClosesInScope | kSpecial},
+    {"applet", kSpecial | kBoundsScope},
+    {"area", kVoid | kSpecial},
+    {"article", kClosesP | kClosesInScope | kSpecial},
+    {"aside", kClosesP | kClosesInScope | kSpecial},
+    {"b", kBreakout | kFormatting},
+    {"base", kVoid | kHeadElement | kSpecial},
+    {"basefont", kVoid | kHeadElement | kSpecial},
+    {"bgsound", kVoid | kHeadElement | kSpecial},
+    {"big", kBreakout | kFormatting},
+    {"blockquote", kBreakout | kClosesP | kClosesInScope | kSpecial},
+    {"body", kBreakout | kSpecial},
+    {"br", kBreakout | kVoid | kSpecial},
+    {"button", kClosesInScope | kSpecial},
+    {"caption", kTablePart | kSpecial | kBoundsScope},
+    {"center", kBreakout | kClosesP | kClosesInScope | kSpecial},
+    {"code", kBreakout | kFormatting},
+    {"col", kVoid | kTablePart | kSpecial},
+    {"colgroup", kTablePart | kSpecial},
+    {"dd", kBreakout | kSpecial | kImplied},
+    {"details", kClosesP | kClosesInScope | kSpecial},
+    {"dialog", kClosesP | kClosesInScope},
+    {"dir", kClosesP | kClosesInScope | kSpecial},
+    {"div", kBreakout | kClosesP | kClosesInScope | kSpecial},
+    {"dl", kBreakout | kClosesP | kClosesInScope | kSpecial},
+    {"dt", kBreakout | kSpecial | kImplied},
+    {"em", kBreakout | kFormatting},
+    {"embed", kBreakout | kVoid | kSpecial},
+    {"fieldset", kClosesP | kClosesInScope | kSpecial},
+    {"figcaption", kClosesP | kClosesInScope | kSpecial},
+    {"figure", kClosesP | kClosesInScope | kSpecial},
+    {"font", kFormatting},
+    {"footer", kClosesP | kClosesInScope | kSpecial},
+    {"form", kSpecial},
+    {"frame", kVoid | kSpecial},
+    {"frameset", kSpecial},
+    {"h1", kBreakout | kHeading | kSpecial},
+    {"h2", kBreakout | kHeading | kSpecial},
+    {"h3", kBreakout | kHeading | kSpecial},
+    {"h4", kBreakout | kHeading | kSpecial},
+    {"h5", kBreakout | kHeading | kSpecial},
+    {"h6", kBreakout | kHeading | kSpecial},
+    {"head", kBreakout | kSpecial},
+    {"header", kClosesP | kClosesInScope | kSpecial},
+    {"hgroup", kClosesP | kClosesInScope | kSpecial},
+    {"hr", kBreakout | kVoid | kSpecial},
+    {"html", kSpecial | kBoundsScope},
+    {"i", kBreakout | kFormatting},
+    {"iframe", kSpecial},
+    {"image", kVoid},
+    {"img", kBreakout | kVoid | kSpecial},
+    {"input", kVoid | kSpecial},
+    {"keygen", kVoid | kSpecial},
+    {"li", kBreakout | kSpecial | kImplied},
+    {"link", kVoid | kHeadElement | kSpecial},
+    {"listing", kBreakout | kClosesInScope | kSpecial},
+    {"main", kClosesP | kClosesInScope | kSpecial},
+    {"marquee", kSpecial | kBoundsScope},
+    {"menu", kBreakout | kClosesP | kClosesInScope | kSpecial},
+    {"meta", kBreakout | kVoid | kHeadElement | kSpecial},
+    {"nav", kClosesP | kClosesInScope | kSpecial},
+    {"nobr", kBreakout | kFormatting},
+    {"noembed", kSpecial},
+    {"noframes", kHeadElement | kSpecial},
+    {"noscript", kSpecial},
+    {"object", kSpecial | kBoundsScope},
+    {"ol", kBreakout | kClosesP | kClosesInScope | kSpecial},
+    {"optgroup", kImplied},
+    {"option", kImplied},
+    {"p", kBreakout | kClosesP | kSpecial | kImplied},
+    {"param", kVoid | kSpecial},
+    {"plaintext", kSpecial},
+    {"pre", kBreakout | kClosesInScope | kSpecial},
+    {"rb", kImplied},
+    {"rp", kImplied},
+    {"rt", kImplied},
+    {"rtc", kImplied},
+    {"ruby", kBreakout},
+    {"s", kBreakout | kFormatting},
+    {"script", kHeadElement | kSpecial},
+    {"search", kClosesP | kClosesInScope | kSpecial},
+    {"section", kClosesP | kClosesInScope | kSpecial},
+    {"select", kClosesInScope | kSpecial},
+    {"small", kBreakout | kFormatting},
+    {"source", kVoid | kSpecial},
+    {"span", kBreakout},
+    {"strike", kBreakout | kFormatting},
+    {"strong", kBreakout | kFormatting},
+    {"style", kHeadElement | kSpecial},
+    {"sub", kBreakout},
+    {"summary", kClosesP | kClosesInScope | kSpecial},
+    {"sup", kBreakout},
+    {"table", kBreakout | kSpecial | kBoundsScope},
+    {"tbody", kTablePart | kSpecial},
+    {"td", kTablePart | kSpecial | kBoundsScope},
+    {"template", kHeadElement | kSpecial | kBoundsScope},
+    {"textarea", kSpecial},
+    {"tfoot", kTablePart | kSpecial},
+    {"th", kTablePart | kSpecial | kBoundsScope},
+    {"thead", kTablePart | kSpecial},
+    {"title", kHeadElement | kSpecial},
+    {"tr", kTablePart | kSpecial},
+    {"track", kVoid | kSpecial},
+    {"tt", kBreakout | kFormatting},
+    {"u", kBreakout | kFormatting},
+    {"ul", kBreakout | kClosesP | kClosesInScope | kSpecial},
+    {"var", kBreakout},
+    {"wbr", kVoid | kSpecial},
+    {"xmp", kSpecial},
+};
 
-// HTML elements with no end tag: never on the stack.
-bool isVoid(std::string_view name)
-{
-    return isOneOf(name, {"area", "base", "basefont", "bgsound", "br", "col", "embed", "frame", "hr", "image", "img",
-                          "input", "keygen", "link", "meta", "param", "source", "track", "wbr"});
-}
+static_assert(std::is_sorted(std::begin(kElements), std::end(kElements),
+                             [](const named_element& a, const named_element& b) { return a.name < b.name; }));
 
-// The HTML elements of the standard's special category.
-bool isSpecialHtml(std::string_view name)
-{
-    return isOneOf(name, {"address", "applet",   "area",     "article",  "aside",    "base",     "basefont", "bgsound",
-                          "blockquote", "body",  "br",       "button",   "caption",  "center",   "col",      "colgroup",
-                          "dd",      "details",  "dir",      "div",      "dl",       "dt",       "embed",    "fieldset",
-                          "figcaption", "figure", "footer",  "form",     "frame",    "frameset", "h1",       "h2",
-                          "h3",      "h4",       "h5",       "h6",       "head",     "header",   "hgroup",   "hr",
-                          "html",    "iframe",   "img",      "input",    "keygen",   "li",       "link",     "listing",
-                          "main",    "marquee",  "menu",     "meta",     "nav",      "noembed",  "noframes", "noscript",
-                          "object",  "ol",       "p",        "param",    "plaintext", "pre",     "script",   "search",
-                          "section", "select",   "source",   "style",    "summary",  "table",    "tbody",    "td",
-                          "template", "textarea", "tfoot",   "th",       "thead",    "title",    "tr",       "track",
-                          "ul",      "wbr",      "xmp"});
-}
+bool isBreakout(std::string_view name) { return (elementFlags(name) & kBreakout) != 0; }
+
+bool isVoid(std::string_view name) { return (elementFlags(name) & kVoid) != 0; }
 
 } // namespace
+
+std::uint32_t elementFlags(std::string_view name)
+{
+    const named_element* end = kElements + std::size(kElements);
+    const named_element* found = std::lower_bound(
+        kElements, end, name, [](const named_element& element, std::string_view key) { return element.name < key; });
+    return found != end && found->name == name ? found->flags : 0;
+}
 
 // ---- The dispatcher
 
@@ -385,19 +484,11 @@ void HtmlTree::bodyText(const text_facts& facts)
 
 // ---- The stack and the list
 
-bool HtmlTree::isSpecial(const element& node)
-{
-    return node.ns == space::html ? isSpecialHtml(node.name) : node.kind != point::none;
-}
+bool HtmlTree::isSpecial(const element& node) { return (node.flags & kSpecial) != 0; }
 
 // Whether the element bounds every scope but the table's: the elements of
 // MathML and SVG that hold HTML are boundaries too.
-bool HtmlTree::boundsScope(const element& node)
-{
-    return node.ns == space::html
-               ? isOneOf(node.name, {"applet", "caption", "html", "table", "td", "th", "marquee", "object", "template"})
-               : node.kind != point::none;
-}
+bool HtmlTree::boundsScope(const element& node) { return (node.flags & kBoundsScope) != 0; }
 
 std::uint32_t HtmlTree::push(std::string_view name, space ns, point kind, std::uint64_t attributes)
 {
@@ -405,7 +496,10 @@ std::uint32_t HtmlTree::push(std::string_view name, space ns, point kind, std::u
     if (open_.size() >= kDeepest)
         ++beyond_;
     else
-        open_.push_back({std::string(name), ns, kind, id, attributes});
+        open_.push_back({std::string(name), ns, kind, id, attributes,
+                         ns == space::html        ? elementFlags(name)
+                         : kind != point::none ? kSpecial | kBoundsScope
+                                               : 0u});
     return id;
 }
 
@@ -481,7 +575,7 @@ void HtmlTree::closeInScope(std::string_view name)
 // Generates implied end tags, but for elements of the name except.
 void HtmlTree::popImplied(std::string_view except)
 {
-    while (currentIsOneOf({"dd", "dt", "li", "optgroup", "option", "p", "rb", "rp", "rt", "rtc"}) &&
+    while (current() && current()->ns == space::html && (current()->flags & kImplied) != 0 &&
            current()->name != except)
         popTo(open_.size() - 1);
 }

@@ -23,6 +23,24 @@ inline bool isOneOf(std::string_view name, std::initializer_list<std::string_vie
     return false;
 }
 
+// What the tree construction rules make of an HTML element by its name.
+enum element_flag : std::uint32_t {
+    kBreakout = 1,        // its start tag leaves foreign content
+    kVoid = 2,            // it has no end tag
+    kHeading = 4,         // h1 to h6
+    kFormatting = 8,      // a formatting element
+    kClosesP = 16,        // its start tag closes an open p
+    kClosesInScope = 32,  // its end tag closes it in scope and nothing else
+    kHeadElement = 64,    // the head's rules read its start tag
+    kTablePart = 128,     // a table's part, ignored by the body's rules
+    kSpecial = 256,       // of the standard's special category
+    kBoundsScope = 512,   // it bounds every scope
+    kImplied = 1024,      // an implied end tag closes it
+};
+
+// The element_flag bits of the HTML element of the lower-case name.
+std::uint32_t elementFlags(std::string_view name);
+
 // The tokenizer state a start tag leaves the text in.
 enum class text_kind : unsigned char { markup, rcdata, rawtext, script_data, plaintext };
 
@@ -102,6 +120,7 @@ private:
         point kind = point::none;
         std::uint32_t id = 0;        // which element it is, for the list of active formatting elements
         std::uint64_t attributes = 0;
+        std::uint32_t flags = 0;     // its element_flag bits; for MathML and SVG only kSpecial and kBoundsScope
     };
 
     struct formatting_entry {

@@ -8,42 +8,17 @@
 namespace jx_lib {
 namespace {
 
-bool isHeading(std::string_view name) { return isOneOf(name, {"h1", "h2", "h3", "h4", "h5", "h6"}); }
+bool isHeading(std::string_view name) { return (elementFlags(name) & kHeading) != 0; }
 
-bool isFormatting(std::string_view name)
-{
-    return isOneOf(name, {"a", "b", "big", "code", "em", "font", "i", "nobr", "s", "small", "strike", "strong", "tt",
-                          "u"});
-}
+bool isFormatting(std::string_view name) { return (elementFlags(name) & kFormatting) != 0; }
 
-// The start tags whose element closes an open p first.
-bool closesP(std::string_view name)
-{
-    return isOneOf(name, {"address", "article", "aside", "blockquote", "center", "details", "dialog", "dir", "div",
-                          "dl", "fieldset", "figcaption", "figure", "footer", "header", "hgroup", "main", "menu",
-                          "nav", "ol", "p", "search", "section", "summary", "ul"});
-}
+bool closesP(std::string_view name) { return (elementFlags(name) & kClosesP) != 0; }
 
-// The end tags that close their element while it is in scope, and nothing
-// else.
-bool closesInScope(std::string_view name)
-{
-    return isOneOf(name, {"address", "article", "aside", "blockquote", "button", "center", "details", "dialog",
-                          "dir", "div", "dl", "fieldset", "figcaption", "figure", "footer", "header", "hgroup",
-                          "listing", "main", "menu", "nav", "ol", "pre", "search", "section", "select", "summary",
-                          "ul"});
-}
+bool closesInScope(std::string_view name) { return (elementFlags(name) & kClosesInScope) != 0; }
 
-bool isHeadElement(std::string_view name)
-{
-    return isOneOf(name, {"base", "basefont", "bgsound", "link", "meta", "noframes", "script", "style", "template",
-                          "title"});
-}
+bool isHeadElement(std::string_view name) { return (elementFlags(name) & kHeadElement) != 0; }
 
-bool isTablePart(std::string_view name)
-{
-    return isOneOf(name, {"caption", "col", "colgroup", "tbody", "td", "tfoot", "th", "thead", "tr"});
-}
+bool isTablePart(std::string_view name) { return (elementFlags(name) & kTablePart) != 0; }
 
 } // namespace
 
