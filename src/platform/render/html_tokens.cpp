@@ -7,13 +7,15 @@
 //
 // Design. One pass over the text with the standard's states, byte by byte
 // (every letter the states tell apart is ASCII, so UTF-8 is read as it
-// is). Text runs, where only "<" matters, are skipped to it at once. A tag
-// is held only as far as the decisions need it: its name, which of the few
-// attribute names that matter it has had (a later one of the same name is
-// dropped, as the browser drops it), and the values of its href and src;
+// is). A text run is read up to its first letter that is no blank, and
+// from there skipped to its "<" at once. A tag is held only as far as the
+// decisions need it: its name, which of the few attribute names that
+// matter it has had (a later one of the same name is dropped, as the
+// browser drops it), and the values of its href, src, encoding and type;
 // the links go out when the tag is emitted, so a tag the end cuts gives
-// none. Character references are decoded only inside those values, since
-// nowhere else do they change where a token ends.
+// none. Character references are decoded only inside those values and a
+// text run's blanks, since nowhere else do they change where a token ends
+// or what the tree builder makes of it.
 //
 // The tokenizer's state after a start tag, and whether "<![CDATA[" opens a
 // section, are the tree builder's choices, made by everything before: the
