@@ -155,6 +155,11 @@ TEST(PageRender, TheCopyFollowsTheTreeBuildersDecisions)
         "<p><b><svg></b><style><a href=\"r3.xml\">L</a></style>",
         "<p><b></p>c<svg></b><style><a href=\"r3.xml\">L</a></style>",
         "<div><svg></div><style><a href=\"r3.xml\">L</a></style>",
+        "<b><div><svg></b><style><a href=\"r3.xml\">L</a></style>",
+        "<table><tr><td><svg><foreignObject><td><style><a href=\"r3.xml\">L</a></style>",
+        "<select><svg></select><style><a href=\"r3.xml\">L</a></style>",
+        "<template><svg></template><style><a href=\"r3.xml\">L</a></style>",
+        "<ul><li><svg><li><style><a href=\"r3.xml\">L</a></style>",
         "<table><tr><td><svg><g></td><style><a href=\"r3.xml\">L</a></style>",
         "<math><annotation-xml encoding=\"text&sol;html\"><style><a href=\"r3.xml\">L</a></style>"
         "</annotation-xml></math>",
