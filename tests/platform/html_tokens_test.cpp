@@ -199,4 +199,62 @@ TEST(HtmlTokens, ForeignContentIsFollowed)
     }
 }
 
+// Where the tree builder decides what the tokenizer reads next, its rules
+// decide: a start tag that the frameset ignores switches to no text state,
+// an end tag that closes nothing leaves svg and math open, an element the
+// body ignores is never open, a formatting element is reopened and closed
+// as the adoption agency does, and attributes are read decoded. The
+// readings are Chromium's (page_trees_test.cpp loads such pages).
+TEST(HtmlTokens, TheTreeBuilderDecidesWhatFollowsATag)
+{
+    const struct {
+        const char* name;
+        std::string page;
+        links expected;
+    } cases[] = {
+        {"noscript in a frameset", "<frameset><frame src=a><noscript><frame src=b></noscript></frameset>", {"a", "b"}},
+        {"title in a frameset", "<frameset><title><frame src=b></title></frameset>", {"b"}},
+        {"script in a frameset", "<frameset><script><frame src=b></script></frameset>", {"b"}},
+        {"style in a frameset", "<frameset><style><frame src=b></style></frameset>", {"b"}},
+        {"textarea in a frameset", "<frameset><textarea><frame src=b></textarea></frameset>", {"b"}},
+        {"iframe in a frameset", "<frameset><iframe><frame src=b></iframe></frameset>", {"b"}},
+        {"plaintext in a frameset", "<frameset><plaintext><frame src=b></frameset>", {"b"}},
+        {"svg in a frameset", "<frameset><svg><![CDATA[ > <frame src=b> ]]></frameset>", {"b"}},
+        {"after the frameset", "<frameset></frameset><title><frame src=b></title>", {"b"}},
+        {"noframes in a frameset", "<frameset><noframes><frame src=b></noframes><frame src=c>", {"c"}},
+        {"a frameset after a div", "<div><frameset><title><frame src=b></title>", {"b"}},
+        {"a frameset after text is none", "c<frameset><title><frame src=b></title>", {}},
+        {"a frameset after blanks and &#32;", " &#32;\n<frameset><title><frame src=b></title>", {"b"}},
+        {"a frameset after a body tag is none", "<body><frameset><title><frame src=b></title>", {}},
+        {"a frameset after an img is none", "<img><frameset><title><frame src=b></title>", {}},
+        {"a frameset after a hidden input", "<input type=hid&#100;en><frameset><title><frame src=b></title>", {"b"}},
+        {"a frameset in foreignObject", "<svg><foreignObject><frameset><title><frame src=b></title>", {"b"}},
+        {"a stray end tag in svg", "<svg></div><![CDATA[ > <img src=x> ]]></svg>", {}},
+        {"a stray end tag in svg, then style", "<svg></span><style><a href=x></style></svg>", {"x"}},
+        {"stray end tags in math", "<math></b></span><mtext></mtext><style><a href=x></style></math>", {"x"}},
+        {"tr is never open in foreignObject", "<svg><foreignObject><tr></foreignObject><style><a href=x></style>", {"x"}},
+        {"an end tag closes svg in the div around it", "<div><svg></div><style><a href=x></style>", {}},
+        {"a cell's end tag closes svg in it", "<table><tr><td><svg><g></td><style><a href=x></style>", {}},
+        {"b reopened around svg closes it", "<p><b></p>c<svg></b><style><a href=x></style>", {}},
+        {"b's end tag closes svg in it", "<b><svg></b><style><a href=x></style>", {}},
+        {"an annotation-xml's encoding decoded", "<math><annotation-xml encoding=\"text&sol;html\"><style><a href=x>",
+         {}},
+        {"an annotation-xml's encoding in any case", "<math><annotation-xml encoding=TEXT/HTML><style><a href=x>", {}},
+        {"an annotation-xml of another encoding", "<math><annotation-xml encoding=\"text/html \"><style><a href=x>",
+         {"x"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(linksOf(c.page), c.expected);
+    }
+}
+
+// A carriage return in a value reads as a line feed, with a line feed
+// after it too, as the browser reads the page's letters; one a reference
+// writes stays.
+TEST(HtmlTokens, ACarriageReturnInAValueReadsAsALineFeed)
+{
+    EXPECT_EQ(linksOf("<a href=\"a\r\nb\rc\nd&#13;\">"), links{"a\nb\nc\nd\r@\"a\r\nb\rc\nd&#13;\""});
+}
+
 } // namespace

@@ -22,17 +22,17 @@ inline std::string shellQuoted(const std::string& text)
 }
 
 // The document of the page at the absolute path page ("" when Chromium did
-// not run). Every load has a profile of its own: a Chromium still closing
-// holds its profile, and a second one started on it hands the page over and
-// prints nothing.
-inline std::string dumpDom(const std::string& page)
+// not run), loaded with Chromium's further flags, if any. Every load has a
+// profile of its own: a Chromium still closing holds its profile, and a
+// second one started on it hands the page over and prints nothing.
+inline std::string dumpDom(const std::string& page, const std::string& flags = "")
 {
     TempDir folder;
     const std::string profile = folder.path().string();
     // The sandbox cannot start as root (CI); it is not a file-access flag.
     const std::string command = std::string(kChromium) + " --headless" + (geteuid() == 0 ? " --no-sandbox" : "") +
-                                " --user-data-dir=" + shellQuoted(profile) + " --dump-dom " +
-                                shellQuoted("file://" + page) + " 2>/dev/null";
+                                " --user-data-dir=" + shellQuoted(profile) + (flags.empty() ? "" : " " + flags) +
+                                " --dump-dom " + shellQuoted("file://" + page) + " 2>/dev/null";
     std::string dom;
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[4096];

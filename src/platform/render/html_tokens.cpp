@@ -7,45 +7,37 @@
 //
 // Design. One pass over the text with the standard's states, byte by byte
 // (every letter the states tell apart is ASCII, so UTF-8 is read as it
-// is). Text runs, where only "<" matters, are skipped to it at once. A tag
-// is held only as far as the decisions need it: its name, which of the few
-// attribute names that matter it has had (a later one of the same name is
-// dropped, as the browser drops it), and the values of its href and src;
+// is). A text run is read up to its first letter that is no blank, and
+// from there skipped to its "<" at once. A tag is held only as far as the
+// decisions need it: its name, which of the few attribute names that
+// matter it has had (a later one of the same name is dropped, as the
+// browser drops it), and the values of its href, src, encoding and type;
 // the links go out when the tag is emitted, so a tag the end cuts gives
-// none. Character references are decoded only inside those values, since
-// nowhere else do they change where a token ends.
+// none. Character references are decoded only inside those values and a
+// text run's blanks, since nowhere else do they change where a token ends
+// or what the tree builder makes of it.
 //
-// The tokenizer's state after a start tag is the tree builder's choice:
-// title and textarea read their text as RCDATA, style, xmp, iframe,
-// noembed, noframes and noscript (scripting is on in a browser) as
-// RAWTEXT, script as script data, plaintext to the end. Inside svg and
-// math none of that holds, and <![CDATA[ opens a section, so the elements
-// opened from the outermost svg or math element on are kept on a stack
-// with their namespace: a start tag goes to the HTML rules where the
-// standard's dispatcher sends it (an HTML element on top, an integration
-// point, a breakout tag such as <p> or <img>, which first closes the
-// foreign elements), an end tag closes the element of its name as the
-// foreign rules and, roughly, the HTML rules do (an HTML end tag that no
-// element on the stack takes closes an element around the foreign
-// content). The stack is bounded: elements nested deeper than kDeepest
-// are only counted.
+// The tokenizer's state after a start tag, and whether "<![CDATA[" opens a
+// section, are the tree builder's choices, made by everything before: the
+// tokens go to a model of it (html_tree) that keeps the stack of open
+// elements as the standard's tree construction does. It needs from a tag
+// its name, a few attributes (a font's color, face and size, an
+// annotation-xml's encoding, an input's type, each decoded) and a digest of
+// the rest, and from the text between tags only whether it holds blanks,
+// NULs or other letters.
 #include "platform/render/html_tokens_internal.h"
 
 #include "platform/render/ascii_letters_internal.h"
 #include "platform/render/html_entities_internal.h"
+#include "platform/render/html_tree_internal.h"
 #include "udf/jx_strings.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
-#include <vector>
 
 namespace jx_lib {
 namespace {
-
-// Elements open in foreign content, beyond which deeper ones are counted.
-constexpr std::size_t kDeepest = 1024;
 
 // The longest name of a named character reference, its ";" included.
 constexpr std::size_t kLongestReference = 32;
@@ -57,11 +49,6 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isAlnum(char c) { return isAsciiLetter(c) || isDigit(c); }
 
 bool isHexDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
-bool isOneOf(std::string_view name, std::initializer_list<std::string_view> names)
-{
-    return std::find(names.begin(), names.end(), name) != names.end();
-}
 
 // The letter a numeric character reference stands for: none and
 // surrogates as U+FFFD, the C1 range as windows-1252 reads it.
@@ -87,78 +74,61 @@ const named_reference* namedReference(std::string_view name)
     return found != end && found->name == name ? found : nullptr;
 }
 
-// The elements whose start tag leaves foreign content ("font" too, with a
-// color, face or size attribute).
-bool isBreakout(std::string_view name)
-{
-    return isOneOf(name, {"b",     "big",  "blockquote", "body", "br",    "center", "code", "dd",     "div",
-                          "dl",    "dt",   "em",         "embed", "h1",   "h2",     "h3",   "h4",     "h5",
-                          "h6",    "head", "hr",         "i",    "img",   "li",     "listing", "menu", "meta",
-                          "nobr",  "ol",   "p",          "pre",  "ruby",  "s",      "small", "span",  "strong",
-                          "strike", "sub", "sup",        "table", "tt",   "u",      "ul",   "var"});
-}
-
-// HTML elements with no end tag: never on the stack.
-bool isVoid(std::string_view name)
-{
-    return isOneOf(name, {"area", "base", "basefont", "bgsound", "br", "col", "embed", "frame", "hr", "image", "img",
-                          "input", "keygen", "link", "meta", "param", "source", "track", "wbr"});
-}
-
-// HTML end tags that close their element only while it is in scope.
-bool closesInScope(std::string_view name)
-{
-    return isOneOf(name, {"a",       "address", "applet", "article", "aside",  "b",       "big",     "blockquote",
-                          "button",  "center",  "code",   "dd",      "details", "dialog", "dir",     "div",
-                          "dl",      "dt",      "em",     "fieldset", "figcaption", "figure", "font", "footer",
-                          "form",    "h1",      "h2",     "h3",      "h4",     "h5",      "h6",      "header",
-                          "hgroup",  "i",       "li",     "listing", "main",   "marquee", "menu",    "nav",
-                          "nobr",    "object",  "ol",     "p",       "pre",    "s",       "search",  "section",
-                          "small",   "strike",  "strong", "summary", "table",  "tbody",   "td",      "tfoot",
-                          "th",      "thead",   "tr",     "tt",      "u",      "ul"});
-}
-
-// HTML elements that bound a scope.
-bool boundsScope(std::string_view name)
-{
-    return isOneOf(name, {"applet", "caption", "html", "marquee", "object", "table", "td", "template", "th"});
-}
-
-// HTML elements of the standard's special category, past which any other
-// end tag closes nothing.
-bool isSpecial(std::string_view name)
-{
-    return boundsScope(name) ||
-           isOneOf(name, {"address", "area",     "article",  "aside",    "base",     "basefont", "bgsound", "blockquote",
-                          "body",    "br",       "button",   "center",   "col",      "colgroup", "dd",      "details",
-                          "dir",     "div",      "dl",       "dt",       "embed",    "fieldset", "figcaption", "figure",
-                          "footer",  "form",     "frame",    "frameset", "h1",       "h2",       "h3",      "h4",
-                          "h5",      "h6",       "head",     "header",   "hgroup",   "hr",       "iframe",  "img",
-                          "input",   "keygen",   "li",       "link",     "listing",  "main",     "menu",    "meta",
-                          "nav",     "noembed",  "noframes", "noscript", "ol",       "p",        "param",   "plaintext",
-                          "pre",     "script",   "search",   "section",  "select",   "source",   "style",   "summary",
-                          "tbody",   "textarea", "tfoot",    "thead",    "title",    "tr",       "track",   "ul",
-                          "wbr",     "xmp"});
-}
-
-enum class space : unsigned char { html, svg, mathml };
-
-// What an element on the stack is for the dispatcher.
-enum class point : unsigned char {
-    none,
-    html_integration,  // svg foreignObject, desc, title; an annotation-xml of HTML: HTML inside
-    mathml_text,       // mi, mo, mn, ms, mtext: HTML inside but for mglyph and malignmark
-    annotation,        // any other annotation-xml: an svg element inside starts svg
-};
-
-struct open_element {
-    std::string name;  // in lower case
-    space ns;
-    point kind;
-};
-
 // Which attribute a tag's attribute is, of those that matter.
-enum attribute_kind : unsigned { kOther = 0, kHref = 1, kSrc = 2, kColor = 4, kFace = 8, kSize = 16, kEncoding = 32 };
+enum attribute_kind : unsigned {
+    kOther = 0,
+    kHref = 1,
+    kSrc = 2,
+    kColor = 4,
+    kFace = 8,
+    kSize = 16,
+    kEncoding = 32,
+    kType = 64,
+};
+
+// The longest value of an encoding or type attribute kept: longer ones
+// match none of the values that matter.
+constexpr std::size_t kLongestKeptValue = 32;
+
+// One step of the digest of a tag's attributes (FNV-1a).
+std::uint64_t digestStep(std::uint64_t digest, unsigned char c) { return (digest ^ c) * 0x100000001b3ULL; }
+
+// An attribute's digest as it joins the tag's, in any order.
+std::uint64_t mixed(std::uint64_t x)
+{
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ULL;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebULL;
+    return x ^ (x >> 31);
+}
+
+std::string lowered(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), lowerAscii);
+    return text;
+}
+
+// What a run of text without references holds, for the tree builder.
+text_facts lettersOf(std::string_view text)
+{
+    text_facts facts;
+    for (const char c : text) {
+        if (isBlank(c))
+            facts.blank = true;
+        else if (c == '\0')
+            facts.nul = true;
+        else
+            facts.letters = true;
+    }
+    return facts;
+}
+
+// Whether every letter of a decoded text is a blank.
+bool allBlank(std::string_view letters)
+{
+    return !letters.empty() && std::all_of(letters.begin(), letters.end(), isBlank);
+}
 
 enum class state {
     data,
@@ -228,148 +198,84 @@ private:
         return found != std::string_view::npos;
     }
 
-    // The text state the tokenizer is in after a start tag emitted in
-    // HTML content, as the tree builder switches it.
-    void switchAfterStartTag()
+    // The tag just read goes to the tree builder, which says the text
+    // state a start tag leaves the tokenizer in.
+    void tagEmitted()
     {
-        if (isOneOf(name_, {"title", "textarea"}))
-            state_ = state::rcdata;
-        else if (isOneOf(name_, {"style", "xmp", "iframe", "noembed", "noframes", "noscript"}))
-            state_ = state::rawtext;
-        else if (name_ == "script")
-            state_ = state::script_data;
-        else if (name_ == "plaintext")
-            state_ = state::plaintext;
-        else
+        state_ = state::data;
+        if (end_) {
+            // The end tag of a text element ends its text, as the tree
+            // builder's "text" mode pops it: it was never kept open.
+            if (!closesText_)
+                tree_.endTag(name_);
             return;
+        }
+        start_tag_facts facts;
+        facts.selfClosing = selfClosing_;
+        facts.fontAttribute = (seen_ & (kColor | kFace | kSize)) != 0;
+        const std::string encoding = lowered(encoding_);
+        facts.htmlEncoding = encoding == "text/html" || encoding == "application/xhtml+xml";
+        facts.hiddenType = lowered(type_) == "hidden";
+        facts.attributes = digest_;
+        switch (tree_.startTag(name_, facts)) {
+        case text_kind::markup:
+            return;
+        case text_kind::rcdata:
+            state_ = state::rcdata;
+            break;
+        case text_kind::rawtext:
+            state_ = state::rawtext;
+            break;
+        case text_kind::script_data:
+            state_ = state::script_data;
+            break;
+        case text_kind::plaintext:
+            state_ = state::plaintext;
+            break;
+        }
         element_ = name_;
     }
 
-    bool inForeignContent() const { return !open_.empty() && open_.back().ns != space::html; }
-
-    // Whether the dispatcher hands the start tag just read to the HTML rules.
-    bool startTagIsHtml() const
+    // The text from here to the next "<", told to the tree builder; past
+    // the first letter that is no blank nothing more of it matters.
+    void dataText()
     {
-        if (open_.empty() || open_.back().ns == space::html)
-            return true;
-        // Elements counted past the stack's bound are taken as plain
-        // elements of the namespace of the deepest one kept.
-        if (beyond_ > 0)
-            return false;
-        const open_element& top = open_.back();
-        switch (top.kind) {
-        case point::html_integration:
-            return true;
-        case point::mathml_text:
-            return name_ != "mglyph" && name_ != "malignmark";
-        case point::annotation:
-            return name_ == "svg";
-        case point::none:
-            return false;
-        }
-        return false;
-    }
-
-    void push(space ns, point kind)
-    {
-        if (open_.size() >= kDeepest || beyond_ > 0)
-            ++beyond_;
-        else
-            open_.push_back({name_, ns, kind});
-    }
-
-    // Closes foreign elements until an HTML element or an integration
-    // point is the current one.
-    void closeForeign()
-    {
-        beyond_ = 0;
-        while (!open_.empty() && open_.back().ns != space::html && open_.back().kind != point::html_integration &&
-               open_.back().kind != point::mathml_text)
-            open_.pop_back();
-    }
-
-    void startTagEmitted()
-    {
-        if (!startTagIsHtml()) {
-            if (isBreakout(name_) || (name_ == "font" && (seen_ & (kColor | kFace | kSize)) != 0)) {
-                closeForeign();
-            } else {
-                const space ns = open_.back().ns;
-                if (!selfClosing_)
-                    push(ns, pointOf(ns));
-                return;
+        text_facts facts;
+        while (at_ < text_.size() && next() != '<' && !facts.letters) {
+            const char c = next();
+            if (c == '&') {
+                std::string letters;
+                reference(letters, false);
+                (allBlank(letters) ? facts.blank : facts.letters) = true;
+                continue;
             }
+            if (isBlank(c))
+                facts.blank = true;
+            else if (c == '\0')
+                facts.nul = true;
+            else
+                facts.letters = true;
+            ++at_;
         }
-        if (name_ == "svg" || name_ == "math") {
-            if (!selfClosing_)
-                push(name_ == "svg" ? space::svg : space::mathml, point::none);
-            return;
-        }
-        switchAfterStartTag();
-        if (!open_.empty() && !isVoid(name_))
-            push(space::html, point::none);
+        tree_.text(facts);
+        if (skipPast('<'))
+            state_ = state::tag_open;
     }
 
-    // What a foreign element of the name just read is to the dispatcher.
-    point pointOf(space ns) const
+    // The DOCTYPE at the current letter, past "<!": only whether its name is
+    // html matters.
+    void doctype()
     {
-        if (ns == space::svg)
-            return isOneOf(name_, {"foreignobject", "desc", "title"}) ? point::html_integration : point::none;
-        if (isOneOf(name_, {"mi", "mo", "mn", "ms", "mtext"}))
-            return point::mathml_text;
-        if (name_ == "annotation-xml")
-            return encoding_ == "text/html" || encoding_ == "application/xhtml+xml" ? point::html_integration
-                                                                                    : point::annotation;
-        return point::none;
-    }
-
-    void endTagEmitted()
-    {
-        if (open_.empty())
-            return;
-        if (beyond_ > 0) {
-            --beyond_;
-            return;
-        }
-        if (open_.back().ns == space::html) {
-            htmlEndTag();
-            return;
-        }
-        if (name_ == "br" || name_ == "p") {
-            closeForeign();
-            htmlEndTag();
-            return;
-        }
-        for (std::size_t i = open_.size(); i-- > 0 && open_[i].ns != space::html;) {
-            if (open_[i].name == name_) {
-                open_.resize(i);
-                return;
-            }
-        }
-        htmlEndTag();
-    }
-
-    // An end tag under the HTML rules while foreign content is open below:
-    // it closes the HTML element of its name unless an element it cannot
-    // reach past stands between; one that no element on the stack takes
-    // closes an element around the foreign content, and the content with it.
-    void htmlEndTag()
-    {
-        if (name_ == "body" || name_ == "html" || name_ == "br")
-            return;
-        const bool scoped = closesInScope(name_);
-        for (std::size_t i = open_.size(); i-- > 0;) {
-            const open_element& element = open_[i];
-            if (element.ns == space::html && element.name == name_) {
-                open_.resize(i);
-                return;
-            }
-            if (element.kind != point::none)
-                return;
-            if (element.ns == space::html && (scoped ? boundsScope(element.name) : isSpecial(element.name)))
-                return;
-        }
-        open_.clear();
+        std::size_t at = at_ + 7;
+        while (at < text_.size() && isBlank(text_[at]))
+            ++at;
+        std::string name;
+        while (at < text_.size() && !isBlank(text_[at]) && text_[at] != '>' && name.size() < 5)
+            name += lowerAscii(text_[at++]);
+        tree_.doctype(name == "html" && (at == text_.size() || isBlank(text_[at]) || text_[at] == '>'));
+        // Every DOCTYPE state ends the token at the first ">".
+        const std::size_t close = text_.find('>', at_);
+        at_ = close == std::string_view::npos ? text_.size() : close + 1;
     }
 
     // A new tag whose name starts at the current letter.
@@ -383,18 +289,37 @@ private:
         capture_ = nullptr;
         attribute_ = kOther;
         encoding_.clear();
+        type_.clear();
+        closesText_ = false;
+        digest_ = 0;
+        attributeDigest_ = 0;
+        inAttribute_ = false;
     }
 
     void emitTag()
     {
-        state_ = state::data;
-        if (end_) {
-            endTagEmitted();
-            return;
-        }
-        for (unsigned i = 0; i < links_; ++i)
-            visit_(link_[i]);
-        startTagEmitted();
+        endAttribute();
+        if (!end_)
+            for (unsigned i = 0; i < links_; ++i)
+                visit_(link_[i]);
+        tagEmitted();
+    }
+
+    // An attribute begins at the current letter.
+    void beginAttribute()
+    {
+        endAttribute();
+        inAttribute_ = true;
+        attributeNameSize_ = 0;
+        attributeNameLong_ = false;
+    }
+
+    void endAttribute()
+    {
+        if (inAttribute_)
+            digest_ += mixed(attributeDigest_);
+        inAttribute_ = false;
+        attributeDigest_ = 0xcbf29ce484222325ULL;
     }
 
     // The attribute whose name was just read, as the tag keeps it.
@@ -411,8 +336,10 @@ private:
                    : name == "face"     ? kFace
                    : name == "size"     ? kSize
                    : name == "encoding" ? kEncoding
+                   : name == "type"     ? kType
                                         : kOther;
         }
+        attributeDigest_ = digestStep(attributeDigest_, '=');
         if (kind == kOther || (seen_ & kind) != 0)
             return;  // a later attribute of a name the tag has is dropped
         seen_ |= kind;
@@ -436,31 +363,44 @@ private:
             capture_->end = end;
     }
 
-    // One letter of an attribute's value, at the current place; a
-    // character reference is decoded into the link's value.
+    // One letter of an attribute's value, at the current place, read into
+    // the value kept of a link, an encoding or a type: a character
+    // reference decoded, a NUL as U+FFFD, a carriage return (and a line
+    // feed after it) as a line feed, as the browser reads the page.
     void valueLetter()
     {
         const char c = next();
-        if (attribute_ == kEncoding && encoding_.size() < 32)
-            encoding_ += lowerAscii(c);
-        if (!capture_) {
+        attributeDigest_ = digestStep(attributeDigest_, static_cast<unsigned char>(c));
+        std::string* out = capture_                  ? &capture_->value
+                           : attribute_ == kEncoding ? &encoding_
+                           : attribute_ == kType     ? &type_
+                                                     : nullptr;
+        if (!out) {
             ++at_;
             return;
         }
         if (c == '&') {
-            reference(capture_->value);
+            reference(*out, true);
         } else if (c == '\0') {
-            capture_->value += kReplacement;
+            *out += kReplacement;
             ++at_;
+        } else if (c == '\r') {
+            *out += '\n';
+            ++at_;
+            if (at_ < text_.size() && next() == '\n')
+                ++at_;
         } else {
-            capture_->value += c;
+            *out += c;
             ++at_;
         }
+        if (!capture_ && out->size() > kLongestKeptValue)
+            out->resize(kLongestKeptValue + 1);
     }
 
-    // The character reference at "&" in an attribute value, decoded onto
-    // out as the browser decodes it there; at_ goes past what it took.
-    void reference(std::string& out)
+    // The character reference at "&", decoded onto out as the browser
+    // decodes it in an attribute value or, not inAttribute, in text; at_
+    // goes past what it took.
+    void reference(std::string& out, bool inAttribute)
     {
         const std::size_t start = at_++;
         if (at_ < text_.size() && next() == '#') {
@@ -509,7 +449,7 @@ private:
         at_ += took;
         // A name without its ";" followed by "=" or a letter or digit is no
         // reference in a value: old pages wrote "?a=1&copy=2".
-        if (found->name.back() != ';' && at_ < text_.size() && (next() == '=' || isAlnum(next()))) {
+        if (inAttribute && found->name.back() != ';' && at_ < text_.size() && (next() == '=' || isAlnum(next()))) {
             out.append(text_.substr(start, at_ - start));
             return;
         }
@@ -536,8 +476,7 @@ private:
         const char c = next();
         switch (state_) {
         case state::data:
-            if (skipPast('<'))
-                state_ = state::tag_open;
+            dataText();
             return;
         case state::rcdata:
         case state::rawtext:
@@ -563,6 +502,7 @@ private:
             } else if (c == '?') {
                 state_ = state::bogus_comment;
             } else {
+                tree_.text({.letters = true});  // the "<" itself
                 state_ = state::data;
             }
             return;
@@ -617,6 +557,7 @@ private:
             if ((isBlank(c) || c == '/' || c == '>') && appropriateEndTag()) {
                 startTag(true);
                 name_ = element_;
+                closesText_ = true;
                 ++at_;
                 if (c == '>')
                     emitTag();
@@ -710,8 +651,7 @@ private:
             } else if (c == '/' || c == '>') {
                 state_ = state::after_attribute_name;
             } else {
-                attributeNameSize_ = 0;
-                attributeNameLong_ = false;
+                beginAttribute();
                 if (c == '=') {
                     nameLetter(c);
                     ++at_;
@@ -745,8 +685,7 @@ private:
                 ++at_;
                 emitTag();
             } else {
-                attributeNameSize_ = 0;
-                attributeNameLong_ = false;
+                beginAttribute();
                 state_ = state::attribute_name;
             }
             return;
@@ -816,12 +755,12 @@ private:
                 at_ += 2;
                 state_ = state::comment_start;
             } else if (startsWithDoctype()) {
-                // Every DOCTYPE state ends the token at the first ">".
-                const std::size_t close = text_.find('>', at_);
-                at_ = close == std::string_view::npos ? text_.size() : close + 1;
+                doctype();
                 state_ = state::data;
-            } else if (text_.substr(at_, 7) == "[CDATA[" && inForeignContent()) {
+            } else if (text_.substr(at_, 7) == "[CDATA[" && tree_.foreignContent()) {
                 const std::size_t close = text_.find("]]>", at_ + 7);
+                const std::size_t end = close == std::string_view::npos ? text_.size() : close;
+                tree_.text(lettersOf(text_.substr(at_ + 7, end - at_ - 7)));
                 at_ = close == std::string_view::npos ? text_.size() : close + 3;
                 state_ = state::data;
             } else {
@@ -931,7 +870,12 @@ private:
     page_link link_[2];               // its href and src, in the order they stand
     unsigned links_ = 0;
     page_link* capture_ = nullptr;    // the link whose value is being read; null for any other attribute
-    std::string encoding_;            // its encoding attribute, in lower case (annotation-xml)
+    std::string encoding_;            // its encoding attribute, decoded (annotation-xml)
+    std::string type_;                // its type attribute, decoded (input)
+    std::uint64_t digest_ = 0;        // of its attributes so far, 0 for none
+    std::uint64_t attributeDigest_ = 0;  // of the attribute being read, its name and value as written
+    bool inAttribute_ = false;           // an attribute is being read
+    bool closesText_ = false;         // it is the end tag of the text element being read
 
     // The element whose text is being read as RCDATA, RAWTEXT or script
     // data, and how far an end tag's name has matched it.
@@ -940,8 +884,7 @@ private:
     bool mismatched_ = false;
     std::string doubleEscape_;  // the name after "<" or "</" in escaped script data, as far as "script" reaches
 
-    std::vector<open_element> open_;  // from the outermost open svg or math element on; empty in HTML content
-    std::size_t beyond_ = 0;          // elements open deeper than kDeepest
+    HtmlTree tree_;
 };
 
 } // namespace

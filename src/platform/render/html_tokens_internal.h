@@ -27,11 +27,12 @@ struct page_link {
 // iframe, noembed, noframes, noscript, script or plaintext element holds no
 // tag; a tag that the end of the text cuts holds no link, nor does a later
 // attribute of a name the tag already has; a NUL is read on like any other
-// letter. Inside svg and math, where those elements hold markup and
-// <![CDATA[ opens a section, the elements are followed as the browser's
-// tree builder nests them, well enough to tell where such content ends.
-// Takes no more memory than the longest tag and a bounded stack beside the
-// text.
+// letter. Which of those elements opens its text, and where svg and math
+// content (whose elements hold markup, and where <![CDATA[ opens a section)
+// ends, is decided as the browser's tree builder decides it: a title in a
+// frameset opens no text, and an end tag that closes nothing closes
+// nothing. Takes no more memory than the longest tag and a bounded stack
+// beside the text.
 void eachPageLink(std::string_view text, const std::function<void(const page_link&)>& visit);
 
 } // namespace jx_lib

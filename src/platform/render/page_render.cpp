@@ -428,7 +428,9 @@ struct changed_link {
 
 // The value written as a quoted attribute value that reads back as it is:
 // it stands where the browser read an attribute's value, and nothing in it
-// could read as markup were that ever otherwise.
+// could read as markup were that ever otherwise. A carriage return, which
+// only a reference puts into a value, stays a reference: written as it is,
+// the browser would read it as a line feed.
 std::string quotedValue(const std::string& value)
 {
     std::string quoted = "\"";
@@ -445,6 +447,9 @@ std::string quotedValue(const std::string& value)
             break;
         case '>':
             quoted += "&gt;";
+            break;
+        case '\r':
+            quoted += "&#13;";
             break;
         default:
             quoted += c;

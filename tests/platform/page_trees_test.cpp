@@ -1,0 +1,192 @@
+// A copy of an HTML page read by the browser: Chromium builds from the copy
+// the document it builds from the page, but for the links to reports, which
+// now lead to their rendered pages, and no link it builds is left leading to
+// a report. The pages are the places where the tree builder decides what
+// the tokenizer reads next, first as a table of cases, then as seeded tag
+// soup.
+#include "platform/render/page_render.h"
+
+#include "platform/report_pages_support.h"
+#include "platform/tag_soup_support.h"
+#include "support/browser_trees.h"
+#include "support/test_home.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using vek_test::kTemplate;
+using vek_test::report;
+using vek_test::TempDir;
+using vek_test::writePage;
+
+// A folder of pages beside the reports r1.xml to r3.xml.
+class PageFolder {
+public:
+    PageFolder()
+    {
+        for (int i = 1; i <= vek_test::kTagSoupReports; ++i)
+            writePage(dir_.file("r" + std::to_string(i) + ".xml"), report(kTemplate + "/xsl/census.xsl", "Census"));
+    }
+
+    // Writes the page under the name and renders it; the file the browser
+    // opens for it, the page itself where it has no link to change ("" and
+    // a failed expectation where it cannot be rendered).
+    std::string copyOf(const std::string& name, const std::string& page)
+    {
+        writePage(dir_.file(name), page);
+        std::vector<std::string> problems;
+        std::string rendered;
+        EXPECT_TRUE(jx_lib::renderPage(dir_.file(name), rendered, problems)) << page;
+        for (const std::string& problem : problems)
+            ADD_FAILURE() << problem;
+        return rendered;
+    }
+
+    std::string file(const std::string& name) const { return dir_.file(name); }
+
+private:
+    TempDir dir_;
+};
+
+// A copy's tree read back as its page's: in every attribute's value a link
+// to a rendered report reads as the link to the report, and a link left
+// leading to a report is marked, so it differs from the page's. Texts and
+// comments stay as they are, and so does a page's tree (not copy).
+std::string readBack(const std::string& tree, bool copy = true)
+{
+    static const std::regex left(R"(\br([0-9])\.xml)");
+    static const std::regex rendered(R"(\br([0-9])\.html)");
+    std::istringstream lines(tree);
+    std::string line;
+    std::string back;
+    while (std::getline(lines, line)) {
+        const std::size_t first = line.find_first_not_of(' ');
+        const bool attribute = first != std::string::npos && line[first] != '"' && line[first] != '<' &&
+                               line.compare(first, std::string::npos, "content") != 0;
+        if (copy && attribute)
+            line = std::regex_replace(std::regex_replace(line, left, "r$1.xml(left)"), rendered, "r$1.xml");
+        back += line + "\n";
+    }
+    return back;
+}
+
+// The page with its controls written as \xNN.
+std::string shown(const std::string& page)
+{
+    std::string text;
+    for (const char c : page) {
+        if (static_cast<unsigned char>(c) < 0x20) {
+            static constexpr char kHex[] = "0123456789abcdef";
+            text += std::string("\\x") + kHex[(c >> 4) & 15] + kHex[c & 15];
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
+// The pages whose copy Chromium does not build as the page, each as a
+// message with both trees; every page rendered and loaded in batches.
+std::vector<std::string> pagesBuiltOtherwise(const std::vector<std::string>& pages)
+{
+    constexpr std::size_t kBatch = 250;
+    PageFolder folder;
+    std::vector<std::string> differ;
+    for (std::size_t from = 0; from < pages.size(); from += kBatch) {
+        std::vector<std::string> files;
+        for (std::size_t i = from; i < std::min(pages.size(), from + kBatch); ++i) {
+            const std::string name = "p" + std::to_string(i) + ".html";
+            files.push_back(folder.file(name));
+            files.push_back(folder.copyOf(name, pages[i]));
+        }
+        const std::vector<std::string> trees = vek_test::browserTrees(files);
+        if (trees.size() != files.size()) {
+            ADD_FAILURE() << "Chromium did not run";
+            return differ;
+        }
+        for (std::size_t i = 0; i < trees.size(); i += 2) {
+            if (trees[i].find("<html>") == std::string::npos)
+                ADD_FAILURE() << "Chromium built no document of " << files[i];
+            if (readBack(trees[i + 1]) != readBack(trees[i], false))
+                differ.push_back("page " + std::to_string(from + i / 2) + ": " + shown(pages[from + i / 2]) +
+                                 "\n--- the page's tree\n" + trees[i] + "\n--- the copy's tree, read back\n" +
+                                 readBack(trees[i + 1]));
+        }
+    }
+    return differ;
+}
+
+// Where the tree builder decides what the tokenizer reads, the copy follows
+// it: a start tag the frameset ignores opens no text, an end tag that closes
+// nothing leaves svg and math open, an annotation-xml's encoding is read
+// decoded, and a carriage return a reference wrote stays one.
+TEST(PageRender, TheCopyFollowsTheTreeBuildersDecisions)
+{
+    const std::vector<std::string> pages = {
+        "<frameset><frame src=\"r1.xml\"><noscript><frame src=\"r3.xml\"></noscript></frameset>",
+        "<frameset><frame src=\"r1.xml\"><title><frame src=\"r3.xml\"></title></frameset>",
+        "<frameset><frame src=\"r1.xml\"><script><frame src=\"r3.xml\"></script></frameset>",
+        "<frameset><frame src=\"r1.xml\"><style><frame src=\"r3.xml\"></style></frameset>",
+        "<frameset><frame src=\"r1.xml\"><textarea><frame src=\"r3.xml\"></textarea></frameset>",
+        "<frameset><frame src=\"r1.xml\"><iframe><frame src=\"r3.xml\"></iframe></frameset>",
+        "<frameset><frame src=\"r1.xml\"><plaintext><frame src=\"r3.xml\"></frameset>",
+        "<frameset><frame src=\"r1.xml\"><svg><![CDATA[ > <frame src=\"r3.xml\"> ]]></frameset>",
+        "<frameset><frame src=\"r1.xml\"></frameset><noscript><frame src=\"r2.xml\"></noscript>",
+        "<frameset><frame src=\"r1.xml\"><noframes><frame src=\"r3.xml\"></noframes></frameset>",
+        "<div><frameset><frame src=\"r1.xml\"><title><frame src=\"r3.xml\"></title></frameset>",
+        "c<frameset><frame src=\"r1.xml\"><title><a href=\"r3.xml\">L</a></title></frameset>",
+        " &#32;\n<frameset><title><frame src=\"r3.xml\"></title>",
+        "<body><frameset><title><frame src=\"r3.xml\"></title>",
+        "<img><frameset><title><frame src=\"r3.xml\"></title>",
+        "<input type=hid&#100;en><frameset><title><frame src=\"r3.xml\"></title>",
+        "<svg><foreignObject><frameset><title><frame src=\"r3.xml\"></title>",
+        "<a href=\"r1.xml\">c</a><svg></div><![CDATA[ x > <img src=\"r3.xml\"> ]]></svg>",
+        "<svg></span><style><a href=\"r3.xml\">L</a></style></svg>",
+        "<math></b></span><mtext></mtext><style><a href=\"r3.xml\">L</a></style></math>",
+        "<svg><foreignObject><tr></foreignObject><style><a href=\"r3.xml\">L</a></style></svg>",
+        "<p><b><svg></b><style><a href=\"r3.xml\">L</a></style>",
+        "<p><b></p>c<svg></b><style><a href=\"r3.xml\">L</a></style>",
+        "<div><svg></div><style><a href=\"r3.xml\">L</a></style>",
+        "<b><div><svg></b><style><a href=\"r3.xml\">L</a></style>",
+        "<table><tr><td><svg><foreignObject><td><style><a href=\"r3.xml\">L</a></style>",
+        "<select><svg></select><style><a href=\"r3.xml\">L</a></style>",
+        "<template><svg></template><style><a href=\"r3.xml\">L</a></style>",
+        "<ul><li><svg><li><style><a href=\"r3.xml\">L</a></style>",
+        "<table><tr><td><svg><g></td><style><a href=\"r3.xml\">L</a></style>",
+        "<math><annotation-xml encoding=\"text&sol;html\"><style><a href=\"r3.xml\">L</a></style>"
+        "</annotation-xml></math>",
+        "<math><annotation-xml encoding=TEXT/HTML><style><a href=\"r3.xml\">L</a></style>",
+        "<math><annotation-xml encoding=\"text/html \"><style><a href=\"r3.xml\">L</a></style>",
+        "<a href=\"r1.xml?&#x0D;\">c</a><img src=\"r2.xml?a&#13;&#10;b\">",
+    };
+    const std::vector<std::string> differ = pagesBuiltOtherwise(pages);
+    for (const std::string& page : differ)
+        ADD_FAILURE() << page;
+}
+
+// Seeded tag soup (tag_soup_support.h), every copy built as its page.
+// VEK_TAG_SOUP_PAGES sets how many pages for a larger run by hand; the
+// default keeps the test to a few tens of seconds.
+TEST(PageRender, TagSoupCopiesAreBuiltAsTheirPages)
+{
+    std::size_t count = 300;
+    if (const char* pages = std::getenv("VEK_TAG_SOUP_PAGES"))
+        count = std::strtoul(pages, nullptr, 10);
+    std::vector<std::string> pages;
+    for (std::size_t seed = 1; seed <= count; ++seed)
+        pages.push_back(vek_test::tagSoupPage(static_cast<std::uint32_t>(seed)));
+    const std::vector<std::string> differ = pagesBuiltOtherwise(pages);
+    for (std::size_t i = 0; i < differ.size() && i < 20; ++i)
+        ADD_FAILURE() << differ[i];
+    EXPECT_EQ(differ.size(), 0u) << "of " << pages.size() << " pages";
+}
+
+} // namespace
