@@ -473,6 +473,21 @@ void removeDeadParts(const std::string& target)
 
 PartFile::PartFile(const std::string& target) : PartFile(target, target) {}
 
+PartFile::PartFile(const std::string& target, const std::string& model) : target_(target)
+{
+    removeDeadParts(target);
+    part_ = makePart(target, model, held_, 0);
+    if (part_.empty())
+        error_ = errno != 0 ? errno : EIO;
+}
+
+PartFile::~PartFile()
+{
+    // Removed while still held; the lock goes after, with held_.
+    if (!done_ && !part_.empty())
+        std::remove(part_.c_str());
+}
+
 int openFromEmpty(const std::string& target, std::optional<PartFile>& part)
 {
     part.reset();
@@ -490,21 +505,6 @@ int openFromEmpty(const std::string& target, std::optional<PartFile>& part)
         errno = error;
     }
     return fd;
-}
-
-PartFile::PartFile(const std::string& target, const std::string& model) : target_(target)
-{
-    removeDeadParts(target);
-    part_ = makePart(target, model, held_, 0);
-    if (part_.empty())
-        error_ = errno != 0 ? errno : EIO;
-}
-
-PartFile::~PartFile()
-{
-    // Removed while still held; the lock goes after, with held_.
-    if (!done_ && !part_.empty())
-        std::remove(part_.c_str());
 }
 
 bool PartFile::commit()

@@ -196,8 +196,11 @@ std::string readFault(const std::string& file)
 bool writeWholeFile(const PartFile& part, const std::string& text, int& error)
 {
     const int fd = part.descriptor();
-    std::size_t done = 0;
-    while (fd >= 0 && done < text.size()) {
+    if (fd < 0) {
+        error = EBADF;
+        return false;
+    }
+    for (std::size_t done = 0; done < text.size();) {
         const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
         if (wrote < 0 && errno == EINTR)
             continue;
@@ -207,9 +210,7 @@ bool writeWholeFile(const PartFile& part, const std::string& text, int& error)
         }
         done += static_cast<std::size_t>(wrote);
     }
-    if (fd < 0)
-        error = EBADF;
-    return fd >= 0;
+    return true;
 }
 
 // Whether this process may take a name of the file `file` (as lstat
