@@ -42,6 +42,7 @@
 #include "udf/jx_console.h"
 #include "udf/jx_files.h"
 #include "udf/leftovers.h"
+#include "udf/write_stream.h"
 
 #include <unistd.h>
 
@@ -126,8 +127,10 @@ public:
         FileName::setFileName(made);
         registerTemporaryFile(made);
         created_ = true;
+        // Written through the descriptor it was made with: a umask that
+        // takes the owner's write bit leaves its name closed to writing.
         errno = 0;
-        sampleStream.open(made, std::ios::binary | std::ios::out | std::ios::trunc);
+        sampleStream.borrow(held_.descriptor());
         if (!sampleStream.is_open()) {
             const int error = errno;
             errorMessage("Could not create temporary file \"" + made +
@@ -269,7 +272,7 @@ public:
     }
 
     std::vector<T> pool;                 // what a resample draws from; empty at construction
-    std::ofstream sampleStream;          // the sample file between fileOpen and fileClose
+    WriteStream sampleStream;            // the sample file between fileOpen and fileClose
     std::uint16_t classId = 65535;       // the class readResamplingFile collects; 65535 = none
     resampling_result results;           // set by analyse
 

@@ -204,8 +204,10 @@ bool GeneSim::fileOpen()
     jx_lib::registerTemporaryFile(path);
     runFileMade_ = true;
     runFileName.setFileName(path);
+    // Written through the descriptor it was made with: a umask that takes
+    // the owner's write bit leaves its name closed to writing.
     errno = 0;
-    runFile.open(path, std::ios::binary | std::ios::trunc);
+    runFile.borrow(runFileHeld_.descriptor());
     if (!runFile.is_open()) {
         const int error = errno;
         return !vekError("Could not create temporary file \"" + path +

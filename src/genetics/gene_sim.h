@@ -13,6 +13,7 @@
 
 #include "udf/file_name.h"
 #include "udf/leftovers.h"
+#include "udf/write_stream.h"
 
 #include <cstdint>
 #include <fstream>
@@ -85,7 +86,7 @@ public:
     std::uint64_t founderCount = 0;        // founders in view (the gene drop: whose genes survive)
     GenomeMap genomeMap;                   // chromosomes and ploidy of the simulated genome
     GenePool genePool;                     // every homologue of this simulation
-    std::ofstream runFile;                 // the run file while runs are written
+    jx_lib::WriteStream runFile;           // the run file while runs are written
     jx_lib::FileName runFileName;          // ~/tmp/<report name>-XXXXXX.runs once fileOpen made it
     genetic_variation result;              // means of the run records
     std::uint64_t runs = 1000;             // runs asked for

@@ -44,6 +44,15 @@
 //   that cannot take the ACL gets group bits no wider than that entry.
 //   Only the set-id bits wait for the commit, which knows whether owner and
 //   group stayed.
+// - A part is written, synced and committed through the descriptor it was
+//   made with, which the part keeps with its lock; its name is never
+//   opened again. The owner and bits it took from the file it replaces may
+//   not let its writer in by name (root without the right to override
+//   modes, a part of another user's in a sticky folder under
+//   fs.protected_regular), nor need a umask that takes the owner's write
+//   bit. Every writer of a file from empty opens it in one place
+//   (openFromEmpty), so a target behind a link is written through it by
+//   every writer alike.
 // - A part's name is some 15 bytes longer than its target's, so a target
 //   whose name the folder takes may have a part whose name it refuses
 //   (ENAMETOOLONG). Such a part carries a prefix of the target's name and a
@@ -76,12 +85,6 @@ namespace jx_lib {
 namespace {
 
 std::atomic<std::size_t> failedWriteCount{0};
-
-void reportFailedWrite(const std::string& file, const std::string& reason)
-{
-    ++failedWriteCount;
-    errorMessage("cannot write \"" + file + "\": " + reason);
-}
 
 // The system's text for the last error, or a plain one when the library
 // left no number behind.
@@ -149,6 +152,12 @@ std::string inputFault(int error)
 std::size_t failedWrites() { return failedWriteCount.load(); }
 
 void countFailedWrite() { ++failedWriteCount; }
+
+void reportFailedWrite(const std::string& file, const std::string& reason)
+{
+    ++failedWriteCount;
+    errorMessage("cannot write \"" + file + "\": " + reason);
+}
 
 std::size_t nameLimitOf(const std::string& target)
 {
@@ -224,9 +233,10 @@ mode_t keptBitsWithAcl(const struct stat& model, uid_t owner, gid_t group, const
 
 // Gives the new part `fd`, still empty, the owner and group of `model`
 // where this process may set them, then its access ACL `acl` (accessAclOf)
-// and its permission bits (keptBitsWithAcl). The writer keeps the right to
-// read and write what it makes: its own writes open the part by its name
-// again. The set-id bits wait for the commit (copyPermissions).
+// and its permission bits (keptBitsWithAcl). Its owner keeps the right to
+// read and write it: the run's own files (a bootstrap's samples) are read
+// back by their names. The set-id bits wait for the commit
+// (copyPermissions).
 void takeOwnerAndBits(int fd, const struct stat& model, const std::string& acl)
 {
     // A refusal here is no failure of the making: its errno goes.
@@ -369,6 +379,20 @@ bool syncOpened(const std::string& path, int flags)
 
 bool syncFile(const std::string& path) { return syncOpened(path, O_RDONLY); }
 
+bool syncFile(int fd)
+{
+    ++syncs;
+    return ::fsync(fd) == 0;
+}
+
+namespace {
+
+// Syncs a part: through `fd`, where it is still open, for its name need
+// not let its writer in again; else by its name.
+bool syncPart(const std::string& part, int fd) { return fd >= 0 ? syncFile(fd) : syncFile(part); }
+
+} // namespace
+
 bool syncFolderOf(const std::string& path)
 {
     std::filesystem::path folder = std::filesystem::path(path).parent_path();
@@ -391,14 +415,14 @@ void copyPermissions(const std::string& from, const std::string& to)
     (void)::chmod(to.c_str(), keptBitsWithAcl(source, made.st_uid, made.st_gid, acl, given));
 }
 
-bool renameDurably(const std::string& part, const std::string& target, std::string& reason)
+bool renameDurably(const std::string& part, const std::string& target, std::string& reason, int fd)
 {
     // The file replaced keeps its permissions: a private one (a 0600
     // settings file in the user's dotfiles) must not become readable by
     // everyone through a save.
     copyPermissions(target, part);
     // A file system that cannot sync (EINVAL) keeps the bytes as well as it can.
-    if ((!syncFile(part) && errno != EINVAL) || std::rename(part.c_str(), target.c_str()) != 0) {
+    if ((!syncPart(part, fd) && errno != EINVAL) || std::rename(part.c_str(), target.c_str()) != 0) {
         reason = lastError(errno);
         return false;
     }
@@ -408,10 +432,10 @@ bool renameDurably(const std::string& part, const std::string& target, std::stri
     return true;
 }
 
-bool placeDurably(const std::string& part, const std::string& target, std::string& reason)
+bool placeDurably(const std::string& part, const std::string& target, std::string& reason, int fd)
 {
     // A file system that cannot sync (EINVAL) keeps the bytes as well as it can.
-    bool placed = syncFile(part) || errno == EINVAL;
+    bool placed = syncPart(part, fd) || errno == EINVAL;
     if (placed && renameNoReplace(part.c_str(), target.c_str()) != 0) {
         // NFS and older kernels know no flags (EINVAL, ENOSYS); a link
         // refuses a taken name as well, and only then does the part's name go.
@@ -493,11 +517,30 @@ PartFile::~PartFile()
         std::remove(part_.c_str());
 }
 
+int openFromEmpty(const std::string& target, std::optional<PartFile>& part)
+{
+    part.reset();
+    // A device or a link stands for something elsewhere: renaming over it
+    // would replace it rather than write into it.
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(std::filesystem::path(target), ec);
+    if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        return ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    part.emplace(target);
+    const int fd = part->descriptor();
+    if (fd < 0) {
+        const int error = part->error() != 0 ? part->error() : EBADF;
+        part.reset();
+        errno = error;
+    }
+    return fd;
+}
+
 bool PartFile::commit()
 {
     done_ = true;
     std::string reason;
-    const bool renamed = !part_.empty() && renameDurably(part_, target_, reason);
+    const bool renamed = !part_.empty() && renameDurably(part_, target_, reason, held_.descriptor());
     if (!renamed && part_.empty())
         reason = std::strerror(error_);
     else if (!renamed)
@@ -514,7 +557,7 @@ bool PartFile::place()
 {
     done_ = true;
     std::string reason;
-    const bool placed = !part_.empty() && placeDurably(part_, target_, reason);
+    const bool placed = !part_.empty() && placeDurably(part_, target_, reason, held_.descriptor());
     const bool taken = !placed && !part_.empty() && errno == EEXIST;
     if (!placed && part_.empty())
         reason = std::strerror(error_);
@@ -553,9 +596,7 @@ bool placeCopy(const std::string& source, const std::string& target)
         return false;
     }
     WriteStream out;
-    out.open(part.name(), std::ios::out | std::ios::binary | std::ios::trunc, true);
-    // A part that cannot be opened (its bits, under the umask, may not let
-    // even its writer in) is said with the open's reason.
+    out.borrow(part.descriptor(), true);
     const int openCause = out.is_open() ? 0 : errno;
     errno = 0;
     char block[8192];
@@ -675,23 +716,13 @@ bool WriteFile::fileOpen()
         fileStream.open(fileName, std::ios::out | std::ios::app);
         return opened(fileStream);
     }
-    // A device or a link stands for something elsewhere: renaming over it
-    // would replace it rather than write into it.
-    std::error_code ec;
-    const auto status = std::filesystem::symlink_status(std::filesystem::path(fileName), ec);
-    if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-        fileStream.open(fileName, std::ios::out | std::ios::trunc);
-        return opened(fileStream);
-    }
-    part_.emplace(fileName);
-    if (!part_->name().empty())
-        fileStream.open(part_->name(), std::ios::out | std::ios::trunc, true);
-    if (!fileStream.is_open()) {
-        // Callers that say why read the system's reason from errno.
-        const int error = part_->name().empty() ? part_->error() : errno;
-        part_.reset();
-        errno = error;
-    }
+    // Callers that say why read the system's reason from errno, which a
+    // failed opening leaves.
+    const int fd = openFromEmpty(fileName, part_);
+    if (part_)
+        fileStream.borrow(fd, true);
+    else
+        fileStream.adopt(fd);
     return opened(fileStream);
 }
 

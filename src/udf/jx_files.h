@@ -1,6 +1,7 @@
 // The two file classes of the system: a FileName that owns one file stream
 // (for writing a WriteStream, std::ofstream's match), opened by the composed
-// name in the mode its flags ask for.
+// name in the mode its flags ask for, or, for a file written from empty, on
+// the descriptor of its part file (openFromEmpty).
 // Callers and derived classes read and write the stream member directly;
 // the write shortcuts here never flush, fileClose does. Beside them the
 // part file, by which every file the system writes anew (reports, exports,
@@ -53,6 +54,13 @@ public:
     const std::string& name() const { return part_; }      // where the bytes go; "" when none could be made
     const std::string& target() const { return target_; }  // the final name
     int error() const { return error_; }                    // why no part was made; 0 when one was
+    // The part, open for reading and writing as it was made; -1 when none
+    // could be made. Every writer writes its bytes through it (or a
+    // duplicate of its own), never by opening name() again: the owner and
+    // bits the part took from its target, or the umask, need not let the
+    // writer in by name. It stays the part's, closed once the part is
+    // committed, placed or discarded.
+    int descriptor() const { return held_.descriptor(); }
 
     // Puts the complete part file on the disk and renames it over the
     // target (renameDurably), with the permissions of the file it replaces.
@@ -78,6 +86,18 @@ private:
     bool done_ = false;   // committed or discarded; false until then
     HeldEntry held_;      // the lock on the part while it has its part name
 };
+
+// Opens `target` for a writer that writes it from empty, as every such
+// writer opens it: where the target is there and is no regular file (a link
+// to a file elsewhere, a device, a pipe), the target itself, by its name,
+// written in place, since renaming a part over it would replace it rather
+// than write into it; otherwise a part file of the writer's own, made in
+// `part`, that its commit renames over the target. The descriptor the
+// writer writes through, and through it alone, open for writing at the
+// start of the empty file: the part's own (PartFile::descriptor, closed with
+// the part) where `part` holds one, else the writer's to close. -1, with
+// errno set and `part` empty, when neither can be opened. Prints nothing.
+[[nodiscard]] int openFromEmpty(const std::string& target, std::optional<PartFile>& part);
 
 // A new hidden file beside `target` that belongs to this writer alone:
 // ".<name>.<pid>.<n>.part" (the id and the counter in decimal, as
@@ -117,6 +137,9 @@ private:
 [[nodiscard]] bool isPartNameOf(const std::string& part, const std::string& target);
 // Puts the file's bytes on the disk (fsync). False with errno set.
 [[nodiscard]] bool syncFile(const std::string& path);
+// The same for the file open as `fd`, which its name may not let this
+// process open again (a part made as another's file).
+[[nodiscard]] bool syncFile(int fd);
 // Puts the folder holding `path` on the disk, so a rename into it survives
 // a power cut. False with errno set.
 [[nodiscard]] bool syncFolderOf(const std::string& path);
@@ -135,8 +158,10 @@ void copyPermissions(const std::string& from, const std::string& to);
 // mode the part was made with, 0666 less the umask), syncs it, renames it over
 // `target` and syncs the folder. False with the system's reason in `reason` when the part cannot be
 // synced or renamed; the part is then left where it is for the caller to
-// remove.
-[[nodiscard]] bool renameDurably(const std::string& part, const std::string& target, std::string& reason);
+// remove. A part still open, `fd`, is synced through that descriptor, not
+// opened by its name again.
+[[nodiscard]] bool renameDurably(const std::string& part, const std::string& target, std::string& reason,
+                                 int fd = -1);
 // The durable place for a new name: syncs `part`, gives it the name
 // `target` only when nothing has that name (renameat2 with
 // RENAME_NOREPLACE, or, where the file system refuses that flag, a hard
@@ -146,8 +171,10 @@ void copyPermissions(const std::string& from, const std::string& to);
 // be synced or placed: errno EEXIST when the name is taken. The part is then
 // left where it is for the caller to remove. A part name that cannot be
 // removed after its link leaves both names on the one file: true all the
-// same, the target being in place.
-[[nodiscard]] bool placeDurably(const std::string& part, const std::string& target, std::string& reason);
+// same, the target being in place. A part still open, `fd`, is synced
+// through that descriptor.
+[[nodiscard]] bool placeDurably(const std::string& part, const std::string& target, std::string& reason,
+                                int fd = -1);
 // Puts a copy of the regular file `source` at `target` where nothing has
 // that name, whole or not at all: the bytes go into a PartFile, which takes
 // the name once complete (place), so a run stopped on the way leaves only
@@ -179,6 +206,10 @@ void startWriteback(int fd, std::uint64_t start, std::uint64_t length);
 // Counts one file in failedWrites that its maker, which has said its line,
 // could not make.
 void countFailedWrite();
+// Says `cannot write "<file>": <reason>` and counts the file in
+// failedWrites: for a writer that lost a file it wrote in place, with no
+// part to discard.
+void reportFailedWrite(const std::string& file, const std::string& reason);
 
 // Opens `path` for reading as one of the program's own inputs (every file
 // it reads but standard input, scripts too), and only

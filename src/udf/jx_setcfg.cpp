@@ -53,7 +53,9 @@
 #include <sstream>
 #include <system_error>
 
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace jx_lib {
@@ -187,23 +189,45 @@ std::string readFault(const std::string& file)
     return std::string();
 }
 
-// Writes text as the whole content of file. False, with the system's error
-// number in error, when the file cannot be created or not every byte lands.
-bool writeWholeFile(const std::string& file, const std::string& text, int& error)
+// Writes text as the whole content of the empty part `part`, through the
+// descriptor it was made with: its name, given the owner and bits of the
+// file it replaces, need not let this process in again. False, with the
+// system's error number in error, when not every byte lands.
+bool writeWholeFile(const PartFile& part, const std::string& text, int& error)
 {
-    errno = 0;
-    std::ofstream out(file, std::ios::out | std::ios::trunc | std::ios::binary);
-    if (!out.is_open()) {
-        error = errno != 0 ? errno : EIO;
+    const int fd = part.descriptor();
+    if (fd < 0) {
+        error = EBADF;
         return false;
     }
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out) {
-        error = errno != 0 ? errno : EIO;
-        return false;
+    for (std::size_t done = 0; done < text.size();) {
+        const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0) {
+            error = wrote < 0 ? errno : EIO;
+            return false;
+        }
+        done += static_cast<std::size_t>(wrote);
     }
     return true;
+}
+
+// Whether this process may take a name of the file `file` (as lstat
+// describes it) out of `folder` again: anyone who may write the folder,
+// but in a sticky folder (/tmp) only the file's owner, the folder's, or a
+// process that may act as any owner (CAP_FOWNER).
+bool mayRemoveFrom(const std::string& folder, const struct stat& file)
+{
+    struct stat info {};
+    if (::stat(folder.empty() ? "." : folder.c_str(), &info) != 0)
+        return false;
+    const uid_t self = ::geteuid();
+    if ((info.st_mode & S_ISVTX) == 0 || self == file.st_uid || self == info.st_uid)
+        return true;
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    return ::syscall(SYS_capget, &header, data) == 0 && (data[0].effective & (1U << CAP_FOWNER)) != 0;
 }
 
 // The start of the line that says why a save cannot write through `file`,
@@ -234,14 +258,18 @@ bool saveTarget(const std::string& file, std::string& target)
 // share it. The part name stays held as every part is: a link carries the
 // file's own lock, taken before the link is made, and a copy is written into
 // its held part in place, a part that has the owner, group, ACL and bits of
-// `source` from its making. False, saying nothing, when there is no file or
-// neither link nor copy can be made.
+// `source` from its making. A link is made only where this process may
+// take it away again: in a sticky folder a link to another's file could
+// be neither renamed nor removed, and would stay as a second name of the
+// settings. False, saying nothing, when there is no file or neither link
+// nor copy can be made.
 bool keepAsBackup(const std::string& file, const std::string& source)
 {
-    if (!fileExists(source))
+    struct stat kept {};
+    if (!fileExists(source) || ::stat(source.c_str(), &kept) != 0)
         return false;
     const std::string backup = file + "~";
-    {
+    if (mayRemoveFrom(std::filesystem::path(backup).parent_path().string(), kept)) {
         PartFile spare(backup);
         if (spare.name().empty())
             return false;
@@ -262,12 +290,12 @@ bool keepAsBackup(const std::string& file, const std::string& source)
     std::ostringstream text;
     text << in.rdbuf();
     int error = 0;
-    if (copy.name().empty() || !in || !writeWholeFile(copy.name(), text.str(), error))
+    if (copy.name().empty() || !in || !writeWholeFile(copy, text.str(), error))
         return false;
     // Its set-id bits, where they may stay, and no more than the file's own
     // bits for its writer.
     copyPermissions(source, copy.name());
-    if (!syncFile(copy.name()) && errno != EINVAL)
+    if (!syncFile(copy.descriptor()) && errno != EINVAL)
         return false;
     return std::rename(copy.name().c_str(), backup.c_str()) == 0;
 }
@@ -568,7 +596,7 @@ bool Configuration::write(bool replace, bool& taken)
     // half-written, with or without a backup.
     PartFile part(target);
     int error = part.error();
-    if (error != 0 || !writeWholeFile(part.name(), text, error)) {
+    if (error != 0 || !writeWholeFile(part, text, error)) {
         if (addUpdate)
             elements.erase(updateKey);
         part.discard(std::strerror(error));

@@ -298,8 +298,20 @@ void HeldEntry::release()
     fd_ = -1;
 }
 
+void HeldEntry::keep(int fd)
+{
+    release();
+    fd_ = fd;
+}
+
 bool holdMade(int fd, const std::string& lockFile, HeldEntry& lock)
 {
+    // Where the file system grants no lock at all, the name alone marks
+    // the entry, and its maker still needs it open.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno != EWOULDBLOCK) {
+        lock.keep(fd);
+        return true;
+    }
     if (lock.hold(fd, lockFile))
         return true;
     // Refused by a sweeper's lock, or the name gone with its removal.

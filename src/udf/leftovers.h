@@ -70,11 +70,20 @@ public:
     // The same for a file this object takes over open: `fd`, open for
     // writing on the file `path` names. It is closed when refused.
     [[nodiscard]] bool hold(int fd, const std::string& path);
-    // Gives the lock up; nothing when none is held.
+    // Keeps `fd`, open on an entry this process made, where the file
+    // system grants no lock on it (holdMade): the entry is marked by its
+    // name alone, and its maker still writes through descriptor().
+    void keep(int fd);
+    // Gives the lock up, and the descriptor; nothing when none is held.
     void release();
+    // The descriptor held: open for reading and writing on an entry
+    // makeHeldFile made (its maker writes its bytes through it, never by
+    // opening the name again), for writing on one held by name; -1 while
+    // none. It stays this object's, closed with the entry.
+    int descriptor() const { return fd_; }
 
 private:
-    int fd_ = -1;  // the locked descriptor; -1 while none
+    int fd_ = -1;  // the held descriptor, locked unless kept without a lock; -1 while none
 };
 
 // Holds an entry this process has just made exclusively under its name:
@@ -84,7 +93,8 @@ private:
 // file locked (see the design notes of leftovers.cpp). True when the entry
 // is this process's to use: held, or, where the file system grants no
 // lock, marked by its name alone. False when a sweep took it first (holds
-// it, or has removed it): make another. `fd` is handed to `lock` or closed.
+// it, or has removed it): make another. `fd` is handed to `lock` (kept
+// there also where no lock is granted) or closed.
 [[nodiscard]] bool holdMade(int fd, const std::string& lockFile, HeldEntry& lock);
 
 // Removes `entry` while holding the lock on `lockFile`: a folder whose lock
@@ -130,7 +140,11 @@ inline constexpr const char* kRunLockName = ".lock";
 // file's descriptor while the file is empty, before it has its name (made
 // under its name: before it is held), to give it its owner or mode. Its
 // path; "" with errno set when no file can be made there. A lock refused by
-// the file system leaves the file marked by its name alone.
+// the file system leaves the file marked by its name alone. Either way
+// `lock` keeps the file open for reading and writing as it was made
+// (HeldEntry::descriptor), for its maker's writes: its name need not let
+// the maker in again (a umask that takes the owner's write bit, an owner
+// `prepare` gave it).
 [[nodiscard]] std::string makeHeldFile(const std::string& folder, const std::function<std::string()>& nextName,
                                        mode_t mode, HeldEntry& lock,
                                        const std::function<void(int fd)>& prepare = {});

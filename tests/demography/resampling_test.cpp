@@ -10,6 +10,7 @@
 #include "support/file_size_limit.h"
 #include "support/folder_state.h"
 #include "support/held_locks.h"
+#include "support/ordinary_user.h"
 #include "support/test_home.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -398,6 +400,139 @@ TEST(Gzip, ATwinTooLargeForTheDiskKeepsTheEarlierOne)
     EXPECT_EQ(vek_test::readFile(file + ".gz"), "earlier twin");
     EXPECT_EQ(vek_test::readFile(file), noise);
     EXPECT_EQ(vek_test::folderNames(dir.path()), "bootstrap-Qx-all.csv bootstrap-Qx-all.csv.gz");
+}
+
+// Each writer of a compressed file, the bootstrap's export and the twin of
+// a text, as the sample file before them, writes through the descriptor its
+// file was made with and never opens a part by its name again: a umask that
+// takes the owner's write bit lets no one write a new file by name, and root
+// that may not pass by file modes may not write by name a twin's part given
+// another user's owner and bits (user 4800's, of group 4801). Each is
+// written whole all the same, keeping the owner and bits of the twin it
+// replaces, and no part stays.
+TEST(Resampling, EveryFileIsWrittenThroughTheDescriptorItWasMadeWith)
+{
+    const std::string text = "# c\n\"ID\"\t\"VALUE\"\n0\t0.5000\n";
+    const struct {
+        const char* label;
+        std::function<bool(const vek_test::TempDir& dir, const std::string& file)> write;
+    } writers[] = {
+        {"the bootstrap's samples and export",
+         [](const vek_test::TempDir& dir, const std::string& file) {
+             jx_lib::Resampling<int> sampler;
+             sampler.setFileName(dir.file("tmp"), "results", "resample");
+             sampler.classId = 0;
+             return sampler.fileOpen() && sampler.writeRecord(0, 0.5) && sampler.fileClose() &&
+                    sampler.readResamplingFile() && sampler.exportToR(file, "# c\n");
+         }},
+        {"a text compressed to its twin",
+         [&text](const vek_test::TempDir&, const std::string& file) {
+             vek_test::writeFile(file, text);
+             jx_lib::Gzip gzip;
+             gzip.setFileName(file);
+             gzip.mode = "wb6";
+             return gzip.compressFile();
+         }},
+    };
+    const auto underUmask = [](const std::function<std::string()>& check) {
+        return vek_test::asOrdinaryUser([&] {
+            const mode_t mask = ::umask(0277);
+            const std::string answer = check();
+            ::umask(mask);
+            return answer;
+        });
+    };
+    const struct {
+        const char* label;
+        int mode;       // of user 4800's twin there before; -1 for none
+        mode_t written; // the twin's mode after
+        std::function<vek_test::UserCheck(const std::function<std::string()>&)> as;
+    } denials[] = {
+        {"a user under umask 0277, a new twin", -1, 0400, underUmask},
+        {"root that may not pass by modes, over a user's private twin", 0600, 0600, vek_test::asRootWithoutOverride},
+    };
+    for (const auto& denial : denials) {
+        for (const auto& writer : writers) {
+            SCOPED_TRACE(std::string(writer.label) + ", " + denial.label);
+            if (denial.mode >= 0 && ::geteuid() != 0)
+                continue;  // the twin must be another user's
+            vek_test::TempDir dir;
+            const vek_test::OpenToOthers reach(dir.path());
+            ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+            fs::create_directory(dir.file("tmp"));
+            ASSERT_EQ(::chmod(dir.file("tmp").c_str(), 0777), 0);
+            const std::string file = dir.file("bootstrap-Qx-all.csv");
+            if (denial.mode >= 0) {
+                vek_test::writeFile(file + ".gz", "earlier twin");
+                ASSERT_EQ(::chown((file + ".gz").c_str(), 4800, 4801), 0);
+                ASSERT_EQ(::chmod((file + ".gz").c_str(), static_cast<mode_t>(denial.mode)), 0);
+            }
+            const vek_test::UserCheck checked = denial.as([&] {
+                bool written = false;
+                const auto out = vek_test::capture([&] { written = writer.write(dir, file); });
+                return std::string(written ? "written" : "not written") + "\n" + out.err;
+            });
+            if (!checked.ran)
+                GTEST_SKIP() << checked.why;
+            EXPECT_EQ(checked.answer, "written\n");
+            EXPECT_EQ(gunzip(file), text);
+            struct stat info {};
+            ASSERT_EQ(::stat((file + ".gz").c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 07777, denial.written) << std::oct << (info.st_mode & 07777);
+            if (denial.mode >= 0) {
+                EXPECT_EQ(info.st_uid, 4800u);
+                EXPECT_EQ(info.st_gid, 4801u);
+            }
+            EXPECT_EQ(vek_test::folderNames(dir.path()), "bootstrap-Qx-all.csv.gz tmp") << "no part stays";
+            EXPECT_EQ(vek_test::folderNames(dir.file("tmp")), "") << "the sample file goes";
+        }
+    }
+}
+
+// A twin whose name is a link to a file elsewhere is written through the
+// link, as every other export is: the link stays and the file it leads to
+// holds the new bytes, whether the bootstrap's export writes it or a text
+// is compressed to it.
+TEST(Gzip, ATwinBehindALinkIsWrittenThroughIt)
+{
+    const std::string text = "# c\n\"ID\"\t\"VALUE\"\n0\t0.5000\n";
+    const struct {
+        const char* label;
+        std::function<bool(const std::string& file)> write;
+    } writers[] = {
+        {"the bootstrap's export",
+         [](const std::string& file) {
+             jx_lib::Resampling<int> sampler;
+             return sampler.fileOpen() && sampler.writeRecord(0, 0.5) && sampler.fileClose() &&
+                    sampler.exportToR(file, "# c\n");
+         }},
+        {"a text compressed to its twin",
+         [&text](const std::string& file) {
+             vek_test::writeFile(file, text);
+             jx_lib::Gzip gzip;
+             gzip.setFileName(file);
+             return gzip.compressFile();
+         }},
+    };
+    for (const auto& writer : writers) {
+        SCOPED_TRACE(writer.label);
+        vek_test::TempDir dir;
+        fs::create_directories(dir.file("export"));
+        fs::create_directories(dir.file("kept"));
+        const std::string kept = dir.file("kept/Qx.csv.gz");
+        vek_test::writeFile(kept, "earlier twin");
+        const std::string file = dir.file("export/bootstrap-Qx-all.csv");
+        fs::create_symlink(kept, file + ".gz");
+        bool written = false;
+        const auto out = vek_test::capture([&] { written = writer.write(file); });
+        EXPECT_TRUE(written);
+        EXPECT_EQ(out.err, "");
+        EXPECT_TRUE(fs::is_symlink(file + ".gz"));
+        EXPECT_EQ(fs::read_symlink(file + ".gz").string(), kept);
+        EXPECT_EQ(gunzip(file), text);
+        EXPECT_EQ(vek_test::folderNames(dir.file("export")), "bootstrap-Qx-all.csv.gz") << "no part stays";
+        EXPECT_EQ(vek_test::folderNames(dir.file("kept")), "Qx.csv.gz") << "no part stays";
+    }
 }
 
 } // namespace

@@ -8,10 +8,14 @@
 // or export that cannot be made at all is named with the system's reason.
 // A report written or a project saved removes the dead writers' parts
 // beside it, and nothing else named like one. A report or export written
-// again keeps the owner and group of the file it replaces.
+// again keeps the owner and group of the file it replaces. Every writer
+// writes its part through the descriptor the part was made with, so root
+// that may not pass by file modes writes a user's files, and a umask that
+// takes the owner's write bit still lets the program write its new files.
 #include "engine/engine_support.h"
 
 #include "support/file_size_limit.h"
+#include "support/ordinary_user.h"
 #include "support/test_home.h"
 #include "support/xml_elements.h"
 
@@ -334,6 +338,130 @@ TEST(OutputFiles, AWriteRemovesOnlyTheDeadWritersPartsBesideIt)
         }
     }
     EXPECT_EQ(readFile(home.file("elsewhere")), "what a link leads to");
+}
+
+// Every kind of writer writes its part through the descriptor the part was
+// made with, never opening it by its name again. Root that may not pass by
+// file modes (as `setpriv --bounding-set -dac_override,-dac_read_search`
+// leaves it) runs on a user's files, user 4800's of group 4801, 0644 as the
+// user's own run left them: their parts have that owner and those bits, so
+// their names refuse root. Then, under umask 0277 as well, it makes the
+// reports, exports, indexes and the bootstrap's sample file anew, each
+// part made 0400. Every file is written, keeping its owner and bits or
+// getting 0400, and the run ends well without a word.
+TEST(OutputFiles, EveryWriterWritesThroughTheDescriptorOfItsPart)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the files must be another user's, and root must give up its rights";
+    vek_test::LeopardHome home;
+    ASSERT_TRUE(home.ready()) << home.why();
+    const std::string project = "vek/projects/leopard/";
+    const struct {
+        const char* label;
+        std::string file;
+        bool made;  // made anew in the second run (removed before it)
+    } writers[] = {
+        {"settings", "Library/Application Support/vek/config.xml", false},
+        {"project", project + "leopard.project", false},
+        {"biology", project + "leopard.biology", false},
+        {"view", project + "views/default.view", false},
+        {"report", project + "reports/mortality-female.xml", true},
+        {"export", project + "export/mortality-female.csv", true},
+        {"gzip twin", project + "export/bootstrap-Qx-female.csv.gz", true},
+        {"report index", project + "reports.xml", true},
+        {"projects index", "vek/projects/projects.xml", false},
+    };
+    // Every writer once; the note makes the settings change each time.
+    const auto commands = [&](const std::string& note) {
+        return home.outputFolders() +
+               "set sex female\nset resamples 10\ncompute mortality\nsave view \"default\"\nsave project\n"
+               "save biology\nset configuration \"NOTE\" \"" + note + "\"\n";
+    };
+    const auto runWithout = [&](const std::string& note, mode_t umask) {
+        vek_test::writeFile(home.file("vek/scripts/writers.vek"), "load studbook\n" + commands(note));
+        return vek_test::runProgramPrepared(home.path(), {"-s", "writers.vek"}, [umask] {
+            ::umask(umask);
+            return vek_test::dropOverride().empty();
+        });
+    };
+    ASSERT_EQ(home.run(commands("first")).err, "");
+
+    // A user's files, rewritten.
+    std::vector<ino_t> earlier;
+    for (const auto& writer : writers) {
+        const std::string file = home.file(writer.file);
+        struct stat info {};
+        ASSERT_EQ(::stat(file.c_str(), &info), 0) << writer.label;
+        earlier.push_back(info.st_ino);
+        ASSERT_EQ(::chown(file.c_str(), 4800, 4801), 0) << writer.label;
+        ASSERT_EQ(::chmod(file.c_str(), 0644), 0) << writer.label;
+    }
+    const auto again = runWithout("again", 022);
+    if (!again)
+        GTEST_SKIP() << "root cannot give up its rights over file modes here";
+    EXPECT_EQ(again->status, 0);
+    EXPECT_EQ(again->err, "");
+    for (std::size_t i = 0; i < std::size(writers); ++i) {
+        SCOPED_TRACE(writers[i].label);
+        struct stat info {};
+        ASSERT_EQ(::stat(home.file(writers[i].file).c_str(), &info), 0);
+        EXPECT_NE(info.st_ino, earlier[i]) << "written anew";
+        EXPECT_EQ(info.st_uid, 4800u);
+        EXPECT_EQ(info.st_gid, 4801u);
+        EXPECT_EQ(info.st_mode & 07777, 0644u) << std::oct << (info.st_mode & 07777);
+    }
+    EXPECT_NE(readFile(home.file(writers[0].file)).find(">again</NOTE>"), std::string::npos);
+
+    // New files under a umask that takes the owner's write bit.
+    for (const auto& writer : writers)
+        if (writer.made)
+            fs::remove(home.file(writer.file));
+    const auto made = runWithout("made", 0277);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->status, 0);
+    EXPECT_EQ(made->err, "");
+    for (const auto& writer : writers) {
+        SCOPED_TRACE(writer.label);
+        struct stat info {};
+        ASSERT_EQ(::stat(home.file(writer.file).c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, writer.made ? 0400u : 0644u) << std::oct << (info.st_mode & 07777);
+    }
+    for (const char* folder : {"reports", "export"})
+        for (const auto& entry : fs::directory_iterator(home.file(project + folder)))
+            EXPECT_NE(entry.path().extension(), ".part") << entry.path();
+    EXPECT_EQ(allNames(home.file("tmp")), std::vector<std::string>{}) << "the sample file goes";
+}
+
+// Exports whose names are links to files elsewhere are written through the
+// links, the compressed bootstrap values as the plain table: each link
+// stays, and the file it leads to holds the new export.
+TEST(OutputFiles, AnExportBehindALinkIsWrittenThroughIt)
+{
+    vek_test::LeopardHome home;
+    ASSERT_TRUE(home.ready()) << home.why();
+    const std::string commands = home.outputFolders() + "set sex female\nset resamples 10\ncompute mortality\n";
+    ASSERT_EQ(home.run(commands).err, "");
+    const std::string exports = home.file("vek/projects/leopard/export");
+    const std::string kept = home.file("kept");
+    fs::create_directories(kept);
+    const char* const names[] = {"mortality-female.csv", "bootstrap-Qx-female.csv.gz"};
+    for (const char* name : names) {
+        const std::string file = exports + "/" + name;
+        fs::remove(file);
+        writeFile(kept + "/" + name, "earlier");
+        fs::create_symlink(kept + "/" + name, file);
+    }
+    const auto again = home.run(commands);
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(again.err, "");
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const std::string file = exports + "/" + name;
+        EXPECT_TRUE(fs::is_symlink(file));
+        EXPECT_NE(readFile(kept + "/" + name), "earlier");
+    }
+    EXPECT_EQ(readFile(kept + "/bootstrap-Qx-female.csv.gz").substr(0, 2), "\x1f\x8b") << "a gzip file";
+    EXPECT_EQ(allNames(kept), (std::vector<std::string>{"bootstrap-Qx-female.csv.gz", "mortality-female.csv"}));
 }
 
 } // namespace

@@ -3,9 +3,13 @@
 #include "support/ordinary_user.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include <grp.h>
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,6 +62,27 @@ std::string becomeUser(const UserIds& user)
 }
 
 std::string becomeNobody() { return becomeUser(UserIds{kNobody, kNobody, {}}); }
+
+std::string dropOverride()
+{
+    const unsigned rights[] = {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH};
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    for (const unsigned right : rights)
+        if (::prctl(PR_CAPBSET_DROP, right, 0, 0, 0) != 0)
+            return std::string("root cannot give up its rights over file modes here: ") + std::strerror(errno);
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return std::string("root cannot read its rights here: ") + std::strerror(errno);
+    for (const unsigned right : rights) {
+        const std::uint32_t bit = 1U << (right % 32);
+        data[right / 32].effective &= ~bit;
+        data[right / 32].permitted &= ~bit;
+        data[right / 32].inheritable &= ~bit;
+    }
+    if (::syscall(SYS_capset, &header, data) != 0)
+        return std::string("root cannot give up its rights over file modes here: ") + std::strerror(errno);
+    return std::string();
+}
 
 UserCheck inChild(const std::function<std::string()>& become, const std::function<std::string()>& check)
 {
@@ -121,6 +146,16 @@ UserCheck asUser(const UserIds& user, const std::function<std::string()>& check)
         return result;
     }
     return inChild([&] { return becomeUser(user); }, check);
+}
+
+UserCheck asRootWithoutOverride(const std::function<std::string()>& check)
+{
+    if (::geteuid() != 0) {
+        UserCheck result;
+        result.why = "only root has rights over file modes to give up";
+        return result;
+    }
+    return inChild(dropOverride, check);
 }
 
 OpenToOthers::OpenToOthers(const std::filesystem::path& folder)

@@ -61,6 +61,19 @@ UserCheck inChild(const std::function<std::string()>& become, const std::functio
 // forked.
 std::string becomeUser(const UserIds& user);
 
+// Runs check as asOrdinaryUser does as root, the child staying root but
+// giving up the rights to pass by file modes first (dropOverride): a file
+// of another user's then lets it in by its bits alone. Only root can: for
+// anyone else the check does not run, and why says so.
+UserCheck asRootWithoutOverride(const std::function<std::string()>& check);
+
+// Gives up, for good, root's rights to read, write and search past a
+// file's mode (CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH): from the bounding
+// set, so a program started after has them no more, and from the permitted,
+// effective and inheritable ones. "" when done, else why not. Only for a
+// child process that root forked.
+std::string dropOverride();
+
 // Lets others search (not read) the folder and every folder above it, so an
 // ordinary user reaches what lies below as far as its own permissions let
 // it; gives each folder its permissions back when the object goes.

@@ -1191,31 +1191,94 @@ TEST(PlaceCopy, PutsAWholeCopyOnlyWhereNothingHasTheName)
     }
 }
 
-// A part its writer cannot open, made by an ordinary user under a umask
-// that takes the owner's write bit, is said with the open's reason and
-// leaves nothing behind.
-TEST(PlaceCopy, APartItsWriterCannotOpenIsSaidWithTheReason)
+// Every writer writes its part through the descriptor the part was made
+// with, never opening the part by its name again, which may not let it in:
+// root that may not pass by file modes is refused a part given another
+// user's owner and bits (user 4800's, of group 4801), and anyone is
+// refused write by name a part made under a umask that takes the owner's
+// write bit. The file is written whole all the same, with the owner and
+// bits it had, and no part stays. The bytes fill the stream's buffer many
+// times over.
+TEST(PartFile, AWriterNeverOpensItsPartByNameAgain)
 {
-    TempDir dir;
-    const vek_test::OpenToOthers reach(dir.path());
-    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
-    const std::string source = dir.file("frame.xsl");
-    writeFile(source, "shipped");
-    ASSERT_EQ(::chmod(source.c_str(), 0644), 0);
-    const std::string target = dir.file("copy.xsl");
-    const auto copy = [&] {
-        const mode_t mask = ::umask(0200);
-        bool placed = true;
-        const auto out = capture([&] { placed = placeCopy(source, target); });
-        ::umask(mask);
-        return std::string(placed ? "placed" : "not placed") + "\n" + out.err;
+    const std::string bytes = std::string(70000, 'x') + "\n";
+    const struct {
+        const char* label;
+        bool replaces;  // writes over a file there (else only where nothing is)
+        std::function<bool(const std::string& source, const std::string& target)> write;
+    } writers[] = {
+        {"a file written from empty", true,
+         [](const std::string& source, const std::string& target) {
+             WriteFile file;
+             file.setFileName(target);
+             if (!file.fileOpen())
+                 return false;
+             file.write(readFile(source));
+             return file.fileClose();
+         }},
+        {"a copy put where nothing has the name", false,
+         [](const std::string& source, const std::string& target) { return placeCopy(source, target); }},
     };
-    const vek_test::UserCheck checked = vek_test::asOrdinaryUser(copy);
-    if (!checked.ran)
-        GTEST_SKIP() << checked.why;
-    EXPECT_EQ(checked.answer, "not placed\nERROR: cannot write \"" + target + "\": Permission denied\n");
-    EXPECT_FALSE(std::filesystem::exists(target));
-    EXPECT_EQ(partsOf(dir, target), std::vector<std::string>{});
+    const auto underUmask = [](mode_t umask) {
+        return [umask](const std::function<std::string()>& check) {
+            return vek_test::asOrdinaryUser([&] {
+                const mode_t mask = ::umask(umask);
+                const std::string answer = check();
+                ::umask(mask);
+                return answer;
+            });
+        };
+    };
+    const struct {
+        const char* label;
+        int mode;        // of user 4800's file there before; -1 for none
+        mode_t written;  // the file's mode after
+        std::function<vek_test::UserCheck(const std::function<std::string()>&)> as;
+    } denials[] = {
+        {"root that may not pass by modes, over a user's private file", 0600, 0600, vek_test::asRootWithoutOverride},
+        {"root that may not pass by modes, over a user's file others read", 0644, 0644,
+         vek_test::asRootWithoutOverride},
+        {"a user under umask 0277, a new file", -1, 0400, underUmask(0277)},
+        {"a user under umask 0200, a new file", -1, 0466, underUmask(0200)},
+    };
+    for (const auto& denial : denials) {
+        for (const auto& writer : writers) {
+            if (writer.replaces != (denial.mode >= 0))
+                continue;
+            SCOPED_TRACE(std::string(writer.label) + ", " + denial.label);
+            if (denial.mode >= 0 && ::geteuid() != 0)
+                continue;  // the file must be another user's
+            TempDir dir;
+            const vek_test::OpenToOthers reach(dir.path());
+            ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+            const std::string source = dir.file("frame.xsl");
+            writeFile(source, bytes);
+            ASSERT_EQ(::chmod(source.c_str(), 0644), 0);
+            const std::string target = dir.file("census-all.xml");
+            if (denial.mode >= 0) {
+                writeFile(target, "old");
+                ASSERT_EQ(::chown(target.c_str(), 4800, 4801), 0);
+                ASSERT_EQ(::chmod(target.c_str(), static_cast<mode_t>(denial.mode)), 0);
+            }
+            const vek_test::UserCheck checked = denial.as([&] {
+                bool written = false;
+                const auto out = capture([&] { written = writer.write(source, target); });
+                return std::string(written ? "written" : "not written") + "\n" + out.err;
+            });
+            if (!checked.ran)
+                GTEST_SKIP() << checked.why;
+            EXPECT_EQ(checked.answer, "written\n");
+            EXPECT_EQ(readFile(target), bytes);
+            EXPECT_EQ(partsOf(dir, target), std::vector<std::string>{});
+            struct stat info {};
+            ASSERT_EQ(::stat(target.c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 07777, denial.written) << std::oct << (info.st_mode & 07777);
+            if (denial.mode >= 0) {
+                EXPECT_EQ(info.st_uid, 4800u);
+                EXPECT_EQ(info.st_gid, 4801u);
+            }
+        }
+    }
 }
 
 // A name taken after the part was made, by another run or the user, is

@@ -21,6 +21,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <string>
@@ -1196,6 +1197,147 @@ TEST(Configuration, ABackupCopysPartIsMadeAsTheFileItCopies)
         EXPECT_EQ(made.st_uid, 4800u);
         EXPECT_EQ(made.st_gid, 4801u);
         EXPECT_EQ(made.st_mode & 07777, 0600u) << std::oct << (made.st_mode & 07777);
+    }
+}
+
+// A save writes its settings, and a backup copy its bytes, through the
+// descriptor each part was made with, never opening a part by its name
+// again: root that may not pass by file modes saves a user's settings (user
+// 4800's, of group 4801), whose parts have that user's owner and bits, and
+// a user whose umask takes the owner's write bit saves new settings. Each
+// save goes through whole, the settings keep their owner and bits, the
+// backup holds the old settings and no part stays.
+TEST(Configuration, ASaveWritesItsPartsThroughTheirDescriptors)
+{
+    const std::string oldText = declaration + "<CONFIGURATION type='SYSTEM'>\n"
+                                              "<KEY data_type='TEXT' describe='k'>old</KEY>\n"
+                                              "</CONFIGURATION>\n";
+    const auto underUmask = [](const std::function<std::string()>& check) {
+        return vek_test::asOrdinaryUser([&] {
+            const mode_t mask = ::umask(0277);
+            const std::string answer = check();
+            ::umask(mask);
+            return answer;
+        });
+    };
+    const struct {
+        const char* label;
+        int mode;     // of user 4800's settings there before; -1 for none
+        bool linked;  // the settings are a link onto another file system, so the backup is a copy
+        mode_t saved; // the settings' mode after
+        std::function<vek_test::UserCheck(const std::function<std::string()>&)> as;
+    } cases[] = {
+        {"root that may not pass by modes, a user's settings others read", 0644, false, 0644,
+         vek_test::asRootWithoutOverride},
+        {"root that may not pass by modes, a user's private settings", 0600, false, 0600,
+         vek_test::asRootWithoutOverride},
+        {"root that may not pass by modes, a user's settings copied as the backup", 0644, true, 0644,
+         vek_test::asRootWithoutOverride},
+        {"a user under umask 0277, new settings", -1, false, 0400, underUmask},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (c.mode >= 0 && ::geteuid() != 0)
+            continue;  // the settings must be another user's
+        vek_test::TempDir dir;
+        const vek_test::OpenToOthers reach(dir.path());
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+        const MemoryFolder elsewhere(dir);
+        if (c.linked && !elsewhere.why().empty())
+            continue;  // no other file system to link onto
+        const std::string file = dir.file("settings.xml");
+        const std::string kept = c.linked ? elsewhere.file("settings.xml") : file;
+        if (c.mode >= 0) {
+            writeFile(kept, oldText);
+            ASSERT_EQ(::chown(kept.c_str(), 4800, 4801), 0);
+            ASSERT_EQ(::chmod(kept.c_str(), static_cast<mode_t>(c.mode)), 0);
+        }
+        if (c.linked)
+            std::filesystem::create_symlink(kept, file);
+        const vek_test::UserCheck checked = c.as([&] {
+            Configuration config;
+            placeIn(config, dir, "settings");
+            config.backup = true;
+            (void)config.set("UPDATE", "DATE", "2019-03-05 14:30:15", "Date of update in ISO9601");
+            (void)config.set("KEY", "TEXT", "new", "k");
+            bool saved = false;
+            const auto out = capture([&] { saved = config.save(); });
+            config.modified = false;
+            return std::string(saved ? "saved" : "not saved") + "\n" + out.err;
+        });
+        if (!checked.ran)
+            GTEST_SKIP() << checked.why;
+        EXPECT_EQ(checked.answer, "saved\n");
+        EXPECT_NE(readFile(kept).find(">new</KEY>"), std::string::npos);
+        EXPECT_EQ(std::filesystem::is_symlink(file), c.linked);
+        struct stat info {};
+        ASSERT_EQ(::stat(kept.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.saved) << std::oct << (info.st_mode & 07777);
+        if (c.mode >= 0) {
+            EXPECT_EQ(info.st_uid, 4800u);
+            EXPECT_EQ(info.st_gid, 4801u);
+            EXPECT_EQ(readFile(file + "~"), oldText) << "the backup";
+            struct stat backup {};
+            ASSERT_EQ(::lstat((file + "~").c_str(), &backup), 0);
+            EXPECT_EQ(backup.st_uid, 4800u) << "the backup";
+            EXPECT_EQ(backup.st_mode & 07777, static_cast<mode_t>(c.mode)) << "the backup";
+        }
+        EXPECT_EQ(hiddenFiles(dir), std::vector<std::string>()) << "no part stays";
+    }
+}
+
+// A backup that cannot take its name is taken away again before the save
+// goes on: in a folder anyone may write but only an entry's owner may
+// rename or remove from (sticky, as /tmp), a member of the settings' group
+// saves the settings of user 4810 (group 4812, 0664). The save itself is
+// refused there and says so; the settings stay as they were, the backup is
+// a copy of them or the one there before, and no part of either stays.
+TEST(Configuration, ABackupThatCannotBePlacedLeavesNoPart)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the settings must be another user's";
+    const std::string oldText = declaration + "<CONFIGURATION type='SYSTEM'>\n"
+                                              "<KEY data_type='TEXT' describe='k'>old</KEY>\n"
+                                              "</CONFIGURATION>\n";
+    const struct {
+        const char* label;
+        bool backupThere;  // user 4810's backup there before
+    } cases[] = {
+        {"no backup there before", false},
+        {"the owner's backup there before", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        vek_test::TempDir dir;
+        const vek_test::OpenToOthers reach(dir.path());
+        ASSERT_EQ(::chmod(dir.path().c_str(), 01777), 0);
+        const std::string file = dir.file("settings.xml");
+        writeFile(file, oldText);
+        if (c.backupThere)
+            writeFile(file + "~", "older");
+        for (const std::string& made : {file, file + "~"}) {
+            if (!std::filesystem::exists(made))
+                continue;
+            ASSERT_EQ(::chown(made.c_str(), 4810, 4812), 0);
+            ASSERT_EQ(::chmod(made.c_str(), 0664), 0);
+        }
+        const vek_test::UserCheck checked = vek_test::asUser({4811, 4811, {4812}}, [&] {
+            Configuration config;
+            placeIn(config, dir, "settings");
+            config.backup = true;
+            (void)config.set("UPDATE", "DATE", "2019-03-05 14:30:15", "Date of update in ISO9601");
+            (void)config.set("KEY", "TEXT", "new", "k");
+            bool saved = false;
+            const auto out = capture([&] { saved = config.save(); });
+            config.modified = false;
+            return std::string(saved ? "saved" : "not saved") + "\n" + out.err;
+        });
+        if (!checked.ran)
+            GTEST_SKIP() << checked.why;
+        EXPECT_EQ(checked.answer, "not saved\nERROR: cannot write \"" + file + "\": Operation not permitted\n");
+        EXPECT_EQ(readFile(file), oldText);
+        EXPECT_EQ(readFile(file + "~"), c.backupThere ? "older" : oldText);
+        EXPECT_EQ(hiddenFiles(dir), std::vector<std::string>()) << "no part stays";
     }
 }
 

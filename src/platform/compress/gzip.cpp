@@ -1,8 +1,11 @@
 // The gzip compressor over zlib's gz* stream functions, which write the
 // fixed header (no name, time 0) that makes the output reproducible. Every
-// compressed file is written through a part file of its writer's own, so no
-// cut file ever stands under the final name; a twin conversion removes its
-// source only once the target is whole, so a failure never loses both.
+// compressed file is opened as every writer opens a file from empty
+// (openFromEmpty): through a part file of its writer's own, so no cut file
+// ever stands under the final name, or through the link in its place, and
+// zlib writes through that descriptor (gzdopen), never opening the part by
+// its name. A twin conversion removes its source only once the target is
+// whole, so a failure never loses both.
 #include "platform/compress/gzip.h"
 
 #include "udf/jx_console.h"
@@ -16,6 +19,10 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace jx_lib {
 namespace {
@@ -56,18 +63,23 @@ private:
 
 } // namespace
 
-GzipWriter::GzipWriter(const std::string& target, const std::string& mode) : part_(target)
+GzipWriter::GzipWriter(const std::string& target, const std::string& mode) : target_(target)
 {
-    if (part_.name().empty()) {
-        error_ = part_.error();
+    const int opened = openFromEmpty(target, part_);
+    // zlib closes what it writes to; the part keeps its own descriptor, and
+    // its lock, until the commit.
+    const int fd = opened >= 0 && part_ ? ::fcntl(opened, F_DUPFD_CLOEXEC, 0) : opened;
+    if (fd < 0) {
+        error_ = errno;
         failed_ = true;
         return;
     }
     errno = 0;
-    file_ = gzopen(part_.name().c_str(), mode.c_str());
+    file_ = gzdopen(fd, mode.c_str());
     if (file_ == nullptr) {
         error_ = errno;
         failed_ = true;
+        ::close(fd);
     }
 }
 
@@ -108,10 +120,13 @@ bool GzipWriter::commit()
         }
     }
     if (failed_) {
-        part_.discard(reasonOf(error_));
+        if (part_)
+            part_->discard(reasonOf(error_));
+        else
+            reportFailedWrite(target_, reasonOf(error_));
         return false;
     }
-    return part_.commit();
+    return !part_ || part_->commit();
 }
 
 Gzip::~Gzip() = default;
@@ -148,15 +163,19 @@ bool Gzip::compressFile()
 
 bool Gzip::decompressFile()
 {
-    PartFile target(getFileName());
-    const std::string source = target.target() + ".gz";
+    std::optional<PartFile> target;
+    const std::string source = getFileName() + ".gz";
     bool ok = false;
     {
         GzStream in(source, "rb");
         if (!in.get())
             return false;
         WriteStream out;
-        out.open(target.name(), std::ios::binary | std::ios::trunc, true);
+        const int fd = openFromEmpty(getFileName(), target);
+        if (target)
+            out.borrow(fd, true);
+        else
+            out.adopt(fd);
         if (!out)
             return false;
         std::array<char, kChunk> buffer;
@@ -167,7 +186,7 @@ bool Gzip::decompressFile()
         ok = n == 0 && out.good() && in.close();
     }
     // A damaged twin is no write failure: the part file goes quietly.
-    if (!ok || !target.commit())
+    if (!ok || (target && !target->commit()))
         return false;
     std::remove(source.c_str());
     return true;

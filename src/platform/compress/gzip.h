@@ -7,6 +7,7 @@
 #include "platform/compress/file_compress.h"
 #include "udf/jx_files.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,11 +40,14 @@ public:
 // piece (the same fixed header as Gzip's twins): they go through zlib into
 // a part file of this writer's own beside the target (see PartFile), and
 // commit renames it over the target. Two writers of one target never share
-// their bytes; the one that commits last leaves its whole file.
+// their bytes; the one that commits last leaves its whole file. A target
+// that is a link (or anything but a regular file) is written through, in
+// place, as WriteFile writes it (openFromEmpty).
 class GzipWriter {
 public:
-    // Opens the part file of `target` (a full name) at the level of `mode`
-    // ("wb6": level 6). Prints nothing; commit says a failure.
+    // Opens `target` (a full name), its part file or the file its link
+    // leads to, at the level of `mode` ("wb6": level 6). Prints nothing;
+    // commit says a failure.
     GzipWriter(const std::string& target, const std::string& mode);
     // A writer not committed removes its part file without a word.
     ~GzipWriter();
@@ -57,11 +61,13 @@ public:
     // Ends the stream and commits the part file (PartFile::commit). False,
     // after the line `cannot write "<target>": <reason>`, when the opening,
     // a write, the end of the stream or the commit failed; the part file is
-    // then removed and an earlier target stays as it was.
+    // then removed and an earlier target stays as it was (a file written in
+    // place through a link is then incomplete).
     [[nodiscard]] bool commit();
 
 private:
-    PartFile part_;
+    std::string target_;              // the final name, as given
+    std::optional<PartFile> part_;    // the part being written; none when the target is written in place
     gzFile_s* file_ = nullptr;  // the open stream; null when it could not be opened or has ended
     int error_ = 0;             // the system's reason of the first failure; 0 for none known
     bool failed_ = false;       // the opening or a write failed

@@ -137,13 +137,11 @@ bool writePage(const std::string& target, const std::function<bool(int fd)>& fil
         problems.push_back("cannot write \"" + target + "\": " + std::strerror(part.error()));
         return false;
     }
-    const int fd = ::open(part.name().c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
-    bool written = fd >= 0 && fill(fd);
-    int error = errno;
-    if (fd >= 0 && ::close(fd) != 0 && written) {
-        written = false;
-        error = errno;
-    }
+    // The part is written through the descriptor it was made with, which
+    // the part keeps and closes.
+    errno = 0;
+    const bool written = fill(part.descriptor());
+    const int error = errno != 0 ? errno : EIO;
     if (!written) {
         // The part goes with `part`, quietly: this line says why.
         problems.push_back("cannot write \"" + target + "\": " + std::strerror(error));
