@@ -82,37 +82,6 @@ void appendUtf8(std::string& text, char32_t letter)
 
 namespace {
 
-// The length of the whole UTF-8 letter that starts at `at`; 0 when none
-// does (a stray byte, a cut letter, an overlong or surrogate form).
-std::size_t utf8LetterAt(const std::string& text, std::size_t at)
-{
-    const auto lead = static_cast<unsigned char>(text[at]);
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : low;
-        high = lead == 0xED ? 0x9F : high;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : low;
-        high = lead == 0xF4 ? 0x8F : high;
-    }
-    if (length == 0 || text.size() - at < length)
-        return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[at + i]);
-        if (next < low || next > high)
-            return 0;
-        low = 0x80;
-        high = 0xBF;
-    }
-    return length;
-}
-
 void appendEscaped(std::string& out, unsigned char byte)
 {
     static const char digits[] = "0123456789abcdef";
@@ -132,9 +101,13 @@ std::string escapeControls(const std::string& text)
         if (byte < 0x20 || byte == 0x7F) {
             appendEscaped(out, byte);
             ++at;
-        } else if (byte < 0x80) {
+            continue;
+        }
+        bool whole = false;
+        const std::size_t length = utf8Sequence(text, at, whole);
+        if (byte < 0x80) {
             out += text[at++];
-        } else if (const std::size_t length = utf8LetterAt(text, at); length == 0) {
+        } else if (!whole) {
             // A stray byte: one of 0x80 to 0x9F is a C1 control to a
             // terminal that reads bytes as letters.
             if (byte <= 0x9F)

@@ -434,21 +434,13 @@ TEST(Resampling, EveryFileIsWrittenThroughTheDescriptorItWasMadeWith)
              return gzip.compressFile();
          }},
     };
-    const auto underUmask = [](const std::function<std::string()>& check) {
-        return vek_test::asOrdinaryUser([&] {
-            const mode_t mask = ::umask(0277);
-            const std::string answer = check();
-            ::umask(mask);
-            return answer;
-        });
-    };
     const struct {
         const char* label;
         int mode;       // of user 4800's twin there before; -1 for none
         mode_t written; // the twin's mode after
         std::function<vek_test::UserCheck(const std::function<std::string()>&)> as;
     } denials[] = {
-        {"a user under umask 0277, a new twin", -1, 0400, underUmask},
+        {"a user under umask 0277, a new twin", -1, 0400, vek_test::asOrdinaryUserUnder(0277)},
         {"root that may not pass by modes, over a user's private twin", 0600, 0600, vek_test::asRootWithoutOverride},
     };
     for (const auto& denial : denials) {

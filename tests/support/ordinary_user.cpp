@@ -9,6 +9,7 @@
 #include <grp.h>
 #include <linux/capability.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -136,6 +137,18 @@ UserCheck asOrdinaryUser(const std::function<std::string()>& check)
         return result;
     }
     return inChild(becomeNobody, check);
+}
+
+std::function<UserCheck(const std::function<std::string()>&)> asOrdinaryUserUnder(mode_t mask)
+{
+    return [mask](const std::function<std::string()>& check) {
+        return asOrdinaryUser([&] {
+            const mode_t was = ::umask(mask);
+            const std::string answer = check();
+            ::umask(was);
+            return answer;
+        });
+    };
 }
 
 UserCheck asUser(const UserIds& user, const std::function<std::string()>& check)

@@ -31,6 +31,9 @@ struct UserCheck {
 // child that ends without answering answers "<ended by ...>" and what it
 // sent.
 UserCheck asOrdinaryUser(const std::function<std::string()>& check);
+// The way of running a check asOrdinaryUser does, under the umask `mask`
+// for the check's length.
+std::function<UserCheck(const std::function<std::string()>&)> asOrdinaryUserUnder(mode_t mask);
 
 // Leaves root's supplementary groups and becomes nobody (uid and gid
 // 65534) for good: "" when done, else why not. Only for a child process

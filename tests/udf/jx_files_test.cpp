@@ -1219,16 +1219,6 @@ TEST(PartFile, AWriterNeverOpensItsPartByNameAgain)
         {"a copy put where nothing has the name", false,
          [](const std::string& source, const std::string& target) { return placeCopy(source, target); }},
     };
-    const auto underUmask = [](mode_t umask) {
-        return [umask](const std::function<std::string()>& check) {
-            return vek_test::asOrdinaryUser([&] {
-                const mode_t mask = ::umask(umask);
-                const std::string answer = check();
-                ::umask(mask);
-                return answer;
-            });
-        };
-    };
     const struct {
         const char* label;
         int mode;        // of user 4800's file there before; -1 for none
@@ -1238,8 +1228,8 @@ TEST(PartFile, AWriterNeverOpensItsPartByNameAgain)
         {"root that may not pass by modes, over a user's private file", 0600, 0600, vek_test::asRootWithoutOverride},
         {"root that may not pass by modes, over a user's file others read", 0644, 0644,
          vek_test::asRootWithoutOverride},
-        {"a user under umask 0277, a new file", -1, 0400, underUmask(0277)},
-        {"a user under umask 0200, a new file", -1, 0466, underUmask(0200)},
+        {"a user under umask 0277, a new file", -1, 0400, vek_test::asOrdinaryUserUnder(0277)},
+        {"a user under umask 0200, a new file", -1, 0466, vek_test::asOrdinaryUserUnder(0200)},
     };
     for (const auto& denial : denials) {
         for (const auto& writer : writers) {

@@ -1212,14 +1212,6 @@ TEST(Configuration, ASaveWritesItsPartsThroughTheirDescriptors)
     const std::string oldText = declaration + "<CONFIGURATION type='SYSTEM'>\n"
                                               "<KEY data_type='TEXT' describe='k'>old</KEY>\n"
                                               "</CONFIGURATION>\n";
-    const auto underUmask = [](const std::function<std::string()>& check) {
-        return vek_test::asOrdinaryUser([&] {
-            const mode_t mask = ::umask(0277);
-            const std::string answer = check();
-            ::umask(mask);
-            return answer;
-        });
-    };
     const struct {
         const char* label;
         int mode;     // of user 4800's settings there before; -1 for none
@@ -1233,7 +1225,7 @@ TEST(Configuration, ASaveWritesItsPartsThroughTheirDescriptors)
          vek_test::asRootWithoutOverride},
         {"root that may not pass by modes, a user's settings copied as the backup", 0644, true, 0644,
          vek_test::asRootWithoutOverride},
-        {"a user under umask 0277, new settings", -1, false, 0400, underUmask},
+        {"a user under umask 0277, new settings", -1, false, 0400, vek_test::asOrdinaryUserUnder(0277)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

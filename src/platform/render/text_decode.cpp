@@ -20,43 +20,6 @@ namespace {
 
 constexpr std::uint32_t kReplacement = 0xFFFD;
 
-// The length of the UTF-8 sequence at `at`: a whole letter (whole := true)
-// or the longest start of one that goes no further, at least one byte.
-std::size_t utf8Sequence(std::string_view bytes, std::size_t at, bool& whole)
-{
-    const auto lead = static_cast<unsigned char>(bytes[at]);
-    whole = lead < 0x80;
-    if (whole)
-        return 1;
-    std::size_t more = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        more = 1;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        more = 2;
-        low = lead == 0xE0 ? 0xA0 : low;
-        high = lead == 0xED ? 0x9F : high;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        more = 3;
-        low = lead == 0xF0 ? 0x90 : low;
-        high = lead == 0xF4 ? 0x8F : high;
-    }
-    std::size_t end = at + 1;
-    std::size_t seen = 0;
-    while (seen < more && end < bytes.size()) {
-        const auto next = static_cast<unsigned char>(bytes[end]);
-        if (next < low || next > high)
-            break;
-        low = 0x80;
-        high = 0xBF;
-        ++end;
-        ++seen;
-    }
-    whole = more > 0 && seen == more;
-    return end - at;
-}
-
 // Whether the 8 bytes at `at` are all ASCII.
 bool asciiWord(std::string_view bytes, std::size_t at)
 {
