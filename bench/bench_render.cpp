@@ -408,7 +408,8 @@ bool measureHanded(const std::vector<std::string>& openers, const fs::path& file
     const bool identical = copies.front().size() > 0 &&
                            std::all_of(copies.begin(), copies.end(),
                                        [&copies](const std::string& page) { return page == copies.front(); });
-    std::printf("%-40s %s\n", openers.size() > 1 ? "copies byte-identical" : "copy written", identical ? "yes" : "NO");
+    std::printf("%-40s %s\n", openers.size() > 1 ? "copies byte-identical" : "copy written",
+                identical ? "yes" : "NO");
     return identical;
 }
 

@@ -33,6 +33,7 @@
 #include "udf/jx_strings.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -102,6 +103,29 @@ std::uint64_t mixed(std::uint64_t x)
     x *= 0x94d049bb133111ebULL;
     return x ^ (x >> 31);
 }
+
+// What a letter ends, as the tag states read it.
+enum letter_class : unsigned char {
+    kEndsTagName = 1,         // a blank, "/", ">" or NUL
+    kEndsAttributeName = 2,   // a blank, "/", ">" or "="
+    kEndsUnquotedValue = 4,   // a blank or ">"
+};
+
+constexpr std::array<unsigned char, 256> letterClasses()
+{
+    std::array<unsigned char, 256> classes{};
+    for (const char blank : {'\t', '\n', '\f', '\r', ' '})
+        classes[static_cast<unsigned char>(blank)] = kEndsTagName | kEndsAttributeName | kEndsUnquotedValue;
+    classes['/'] = kEndsTagName | kEndsAttributeName;
+    classes['>'] = kEndsTagName | kEndsAttributeName | kEndsUnquotedValue;
+    classes['\0'] = kEndsTagName;
+    classes['='] = kEndsAttributeName;
+    return classes;
+}
+
+constexpr std::array<unsigned char, 256> kLetterClasses = letterClasses();
+
+unsigned char letterClass(char c) { return kLetterClasses[static_cast<unsigned char>(c)]; }
 
 std::string lowered(std::string text)
 {
@@ -207,17 +231,19 @@ private:
             // The end tag of a text element ends its text, as the tree
             // builder's "text" mode pops it: it was never kept open.
             if (!closesText_)
-                tree_.endTag(name_);
+                tree_.endTag(nameTag_, name_);
             return;
         }
         start_tag_facts facts;
         facts.selfClosing = selfClosing_;
         facts.fontAttribute = (seen_ & (kColor | kFace | kSize)) != 0;
-        const std::string encoding = lowered(encoding_);
-        facts.htmlEncoding = encoding == "text/html" || encoding == "application/xhtml+xml";
-        facts.hiddenType = lowered(type_) == "hidden";
+        if (!encoding_.empty()) {
+            const std::string encoding = lowered(encoding_);
+            facts.htmlEncoding = encoding == "text/html" || encoding == "application/xhtml+xml";
+        }
+        facts.hiddenType = !type_.empty() && lowered(type_) == "hidden";
         facts.attributes = digest_;
-        switch (tree_.startTag(name_, facts)) {
+        switch (tree_.startTag(nameTag_, name_, facts)) {
         case text_kind::markup:
             return;
         case text_kind::rcdata:
@@ -291,9 +317,21 @@ private:
         encoding_.clear();
         type_.clear();
         closesText_ = false;
+        nameTag_ = tag::other;
+        digesting_ = false;
         digest_ = 0;
         attributeDigest_ = 0;
         inAttribute_ = false;
+    }
+
+    // The name of the tag is read: which element the tree builder takes it
+    // for, and whether its attributes are digested, which matters only for
+    // a formatting element's start tag (the list of active formatting
+    // elements tells such elements apart by their attributes).
+    void nameRead()
+    {
+        nameTag_ = tagOf(name_);
+        digesting_ = !end_ && (tagFlags(nameTag_) & kFormatting) != 0;
     }
 
     void emitTag()
@@ -316,7 +354,7 @@ private:
 
     void endAttribute()
     {
-        if (inAttribute_)
+        if (inAttribute_ && digesting_)
             digest_ += mixed(attributeDigest_);
         inAttribute_ = false;
         attributeDigest_ = 0xcbf29ce484222325ULL;
@@ -339,7 +377,8 @@ private:
                    : name == "type"     ? kType
                                         : kOther;
         }
-        attributeDigest_ = digestStep(attributeDigest_, '=');
+        if (digesting_)
+            attributeDigest_ = digestStep(attributeDigest_, '=');
         if (kind == kOther || (seen_ & kind) != 0)
             return;  // a later attribute of a name the tag has is dropped
         seen_ |= kind;
@@ -363,6 +402,20 @@ private:
             capture_->end = end;
     }
 
+    // Whether the value of the attribute being read is kept: a link's, an
+    // encoding's or a type's.
+    bool keepsValue() const { return capture_ || attribute_ == kEncoding || attribute_ == kType; }
+
+    // The letters of a value that is not kept, up to end: only the digest
+    // reads them, one by one as valueLetter would.
+    void skipValue(std::size_t end)
+    {
+        if (digesting_)
+            for (std::size_t i = at_; i < end; ++i)
+                attributeDigest_ = digestStep(attributeDigest_, static_cast<unsigned char>(text_[i]));
+        at_ = end;
+    }
+
     // One letter of an attribute's value, at the current place, read into
     // the value kept of a link, an encoding or a type: a character
     // reference decoded, a NUL as U+FFFD, a carriage return (and a line
@@ -370,7 +423,8 @@ private:
     void valueLetter()
     {
         const char c = next();
-        attributeDigest_ = digestStep(attributeDigest_, static_cast<unsigned char>(c));
+        if (digesting_)
+            attributeDigest_ = digestStep(attributeDigest_, static_cast<unsigned char>(c));
         std::string* out = capture_                  ? &capture_->value
                            : attribute_ == kEncoding ? &encoding_
                            : attribute_ == kType     ? &type_
@@ -517,19 +571,31 @@ private:
                 state_ = state::bogus_comment;
             }
             return;
-        case state::tag_name:
+        case state::tag_name: {
+            // The letters up to the first that ends the name or is a NUL, at once.
+            const std::size_t from = at_;
+            while (at_ < text_.size() && (letterClass(next()) & kEndsTagName) == 0)
+                ++at_;
+            name_.append(text_.substr(from, at_ - from));
+            std::transform(name_.end() - static_cast<std::ptrdiff_t>(at_ - from), name_.end(), name_.end() -
+                           static_cast<std::ptrdiff_t>(at_ - from), lowerAscii);
+            if (at_ == text_.size())
+                return;
+            const char end = next();
             ++at_;
-            if (isBlank(c))
-                state_ = state::before_attribute_name;
-            else if (c == '/')
-                state_ = state::self_closing_start_tag;
-            else if (c == '>')
-                emitTag();
-            else if (c == '\0')
+            if (end == '\0') {
                 name_ += kReplacement;
+                return;
+            }
+            nameRead();
+            if (end == '/')
+                state_ = state::self_closing_start_tag;
+            else if (end == '>')
+                emitTag();
             else
-                name_ += lowerAscii(c);
+                state_ = state::before_attribute_name;
             return;
+        }
         case state::text_less_than:
             if (c == '/') {
                 ++at_;
@@ -660,16 +726,18 @@ private:
             }
             return;
         case state::attribute_name:
-            if (isBlank(c) || c == '/' || c == '>') {
-                attributeNamed();
-                state_ = state::after_attribute_name;
-            } else if (c == '=') {
-                attributeNamed();
+            while (at_ < text_.size() && (letterClass(next()) & kEndsAttributeName) == 0) {
+                nameLetter(next());
+                ++at_;
+            }
+            if (at_ == text_.size())
+                return;
+            attributeNamed();
+            if (next() == '=') {
                 ++at_;
                 state_ = state::before_attribute_value;
             } else {
-                nameLetter(c);
-                ++at_;
+                state_ = state::after_attribute_name;
             }
             return;
         case state::after_attribute_name:
@@ -705,28 +773,42 @@ private:
             }
             return;
         case state::attribute_value_double:
-        case state::attribute_value_single:
-            if (c == (state_ == state::attribute_value_double ? '"' : '\'')) {
-                ++at_;
-                endValue(at_);
-                state_ = state::after_attribute_value_quoted;
+        case state::attribute_value_single: {
+            const char quote = state_ == state::attribute_value_double ? '"' : '\'';
+            if (keepsValue()) {
+                while (at_ < text_.size() && next() != quote)
+                    valueLetter();
             } else {
-                valueLetter();
+                const std::size_t close = text_.find(quote, at_);
+                skipValue(close == std::string_view::npos ? text_.size() : close);
             }
+            if (at_ == text_.size())
+                return;
+            ++at_;
+            endValue(at_);
+            state_ = state::after_attribute_value_quoted;
             return;
-        case state::attribute_value_unquoted:
-            if (isBlank(c)) {
-                endValue(at_);
-                ++at_;
-                state_ = state::before_attribute_name;
-            } else if (c == '>') {
-                endValue(at_);
-                ++at_;
+        }
+        case state::attribute_value_unquoted: {
+            if (keepsValue()) {
+                while (at_ < text_.size() && (letterClass(next()) & kEndsUnquotedValue) == 0)
+                    valueLetter();
+            } else {
+                std::size_t end = at_;
+                while (end < text_.size() && (letterClass(text_[end]) & kEndsUnquotedValue) == 0)
+                    ++end;
+                skipValue(end);
+            }
+            if (at_ == text_.size())
+                return;
+            endValue(at_);
+            ++at_;
+            if (text_[at_ - 1] == '>')
                 emitTag();
-            } else {
-                valueLetter();
-            }
+            else
+                state_ = state::before_attribute_name;
             return;
+        }
         case state::after_attribute_value_quoted:
             if (isBlank(c)) {
                 ++at_;
@@ -862,6 +944,8 @@ private:
     bool end_ = false;
     bool selfClosing_ = false;
     std::string name_;            // in lower case, NUL as U+FFFD
+    tag nameTag_ = tag::other;    // the element the name is, once read
+    bool digesting_ = false;      // its attributes are digested
     unsigned seen_ = 0;           // the attribute_kind names it has had
     char attributeName_[8] = {};  // the attribute name being read, in lower case, as far as it fits
     std::size_t attributeNameSize_ = 0;
