@@ -58,7 +58,16 @@ tag tagOf(std::string_view name)
         return tag::other;
     for (std::size_t slot = slotOf(name);; slot = (slot + 1) & (kSlots - 1)) {
         const tag found = kSlotTags[slot];
-        if (found == tag::other || kElements[static_cast<std::size_t>(found)].name == name)
+        if (found == tag::other)
+            return found;
+        // Letter by letter: the names are too short for a call to memcmp
+        // to pay.
+        const std::string_view known = kElements[static_cast<std::size_t>(found)].name;
+        std::size_t same = 0;
+        if (known.size() == name.size())
+            while (same < known.size() && known[same] == name[same])
+                ++same;
+        if (same == name.size())
             return found;
     }
 }

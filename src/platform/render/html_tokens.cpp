@@ -109,6 +109,7 @@ enum letter_class : unsigned char {
     kEndsTagName = 1,         // a blank, "/", ">" or NUL
     kEndsAttributeName = 2,   // a blank, "/", ">" or "="
     kEndsUnquotedValue = 4,   // a blank or ">"
+    kReadInValue = 8,         // "&", NUL or carriage return: a value kept reads it otherwise
 };
 
 constexpr std::array<unsigned char, 256> letterClasses()
@@ -120,6 +121,9 @@ constexpr std::array<unsigned char, 256> letterClasses()
     classes['>'] = kEndsTagName | kEndsAttributeName | kEndsUnquotedValue;
     classes['\0'] = kEndsTagName;
     classes['='] = kEndsAttributeName;
+    classes['&'] |= kReadInValue;
+    classes['\0'] |= kReadInValue;
+    classes['\r'] |= kReadInValue;
     return classes;
 }
 
@@ -414,6 +418,18 @@ private:
             for (std::size_t i = at_; i < end; ++i)
                 attributeDigest_ = digestStep(attributeDigest_, static_cast<unsigned char>(text_[i]));
         at_ = end;
+    }
+
+    // The letters of a value that is kept, up to end, none of which it reads
+    // otherwise: as valueLetter would read them one by one.
+    void keptLetters(std::size_t end)
+    {
+        std::string& out = capture_ ? capture_->value : attribute_ == kEncoding ? encoding_ : type_;
+        std::string_view letters = text_.substr(at_, end - at_);
+        skipValue(end);
+        if (!capture_)
+            letters = letters.substr(0, kLongestKeptValue + 1 - std::min(out.size(), kLongestKeptValue + 1));
+        out.append(letters);
     }
 
     // One letter of an attribute's value, at the current place, read into
@@ -776,8 +792,15 @@ private:
         case state::attribute_value_single: {
             const char quote = state_ == state::attribute_value_double ? '"' : '\'';
             if (keepsValue()) {
-                while (at_ < text_.size() && next() != quote)
-                    valueLetter();
+                while (at_ < text_.size() && next() != quote) {
+                    std::size_t end = at_;
+                    while (end < text_.size() && text_[end] != quote && (letterClass(text_[end]) & kReadInValue) == 0)
+                        ++end;
+                    if (end > at_)
+                        keptLetters(end);
+                    else
+                        valueLetter();
+                }
             } else {
                 const std::size_t close = text_.find(quote, at_);
                 skipValue(close == std::string_view::npos ? text_.size() : close);
@@ -791,8 +814,15 @@ private:
         }
         case state::attribute_value_unquoted: {
             if (keepsValue()) {
-                while (at_ < text_.size() && (letterClass(next()) & kEndsUnquotedValue) == 0)
-                    valueLetter();
+                while (at_ < text_.size() && (letterClass(next()) & kEndsUnquotedValue) == 0) {
+                    std::size_t end = at_;
+                    while (end < text_.size() && (letterClass(text_[end]) & (kEndsUnquotedValue | kReadInValue)) == 0)
+                        ++end;
+                    if (end > at_)
+                        keptLetters(end);
+                    else
+                        valueLetter();
+                }
             } else {
                 std::size_t end = at_;
                 while (end < text_.size() && (letterClass(text_[end]) & kEndsUnquotedValue) == 0)

@@ -22,7 +22,6 @@
 #include "platform/render/html_tree_internal.h"
 
 #include <algorithm>
-#include <initializer_list>
 
 namespace jx_lib {
 namespace {
@@ -58,8 +57,8 @@ text_kind HtmlTree::startTag(tag id, std::string_view text, const start_tag_fact
             return text_kind::markup;
         }
         const text_kind kind = name.id == tag::title || name.id == tag::textarea ? text_kind::rcdata
-                               : isOneOf(name.id, {tag::style, tag::xmp, tag::iframe, tag::noembed, tag::noframes,
-                                                   tag::noscript})
+                               : isOneOf<tag::style, tag::xmp, tag::iframe, tag::noembed, tag::noframes,
+                                         tag::noscript>(name.id)
                                    ? text_kind::rawtext
                                : name.id == tag::script    ? text_kind::script_data
                                : name.id == tag::plaintext ? text_kind::plaintext
@@ -120,7 +119,7 @@ void HtmlTree::text(const text_facts& facts)
         case mode::in_table:
         case mode::in_table_body:
         case mode::in_row:
-            if (currentIsOneOf({tag::table, tag::tbody, tag::template_, tag::tfoot, tag::thead, tag::tr})) {
+            if (currentIsOneOf<tag::table, tag::tbody, tag::template_, tag::tfoot, tag::thead, tag::tr>()) {
                 // The table's own text: blanks stay in the table, other
                 // letters are moved before it, by the body's rules.
                 if (facts.letters)
@@ -203,9 +202,9 @@ text_kind HtmlTree::foreignStartTag(const tag_name& name, const start_tag_facts&
         return text_kind::markup;
     const space ns = current()->ns;
     point kind = point::none;
-    if (ns == space::svg && isOneOf(name.id, {tag::foreignobject, tag::desc, tag::title}))
+    if (ns == space::svg && isOneOf<tag::foreignobject, tag::desc, tag::title>(name.id))
         kind = point::html_integration;
-    else if (ns == space::mathml && isOneOf(name.id, {tag::mi, tag::mo, tag::mn, tag::ms, tag::mtext}))
+    else if (ns == space::mathml && isOneOf<tag::mi, tag::mo, tag::mn, tag::ms, tag::mtext>(name.id))
         kind = point::mathml_text;
     else if (ns == space::mathml && name.id == tag::annotation_xml)
         kind = facts.htmlEncoding ? point::html_integration : point::annotation;
@@ -370,7 +369,7 @@ bool HtmlTree::named(const element& node, const tag_name& name)
     return node.name == name.id && (name.id != tag::other || node.otherName == name.text);
 }
 
-std::uint32_t HtmlTree::push(const tag_name& name, space ns, point kind, std::uint64_t attributes)
+std::uint32_t HtmlTree::push(const tag_name& name, space ns, point kind)
 {
     const std::uint32_t id = ++lastId_;
     if (open_.size() >= kDeepest) {
@@ -383,7 +382,6 @@ std::uint32_t HtmlTree::push(const tag_name& name, space ns, point kind, std::ui
     node.kind = kind;
     node.flags = ns == space::html ? tagFlags(name.id) : kind != point::none ? kSpecial | kBoundsScope : 0u;
     node.id = id;
-    node.attributes = attributes;
     if (name.id == tag::other)
         node.otherName = name.text;
     if (ns == space::html)
@@ -422,11 +420,6 @@ bool HtmlTree::currentIs(tag name) const
     return current() && current()->ns == space::html && current()->name == name;
 }
 
-bool HtmlTree::currentIsOneOf(std::initializer_list<tag> names) const
-{
-    return current() && current()->ns == space::html && isOneOf(current()->name, names);
-}
-
 // Where the nearest HTML element of the name (one the rules tell apart)
 // stands in the stack, if it is in the scope; kNone if not.
 std::size_t HtmlTree::inScope(tag name, scope within) const
@@ -439,7 +432,7 @@ std::size_t HtmlTree::inScope(tag name, scope within) const
             if (node.name == name)
                 return i;
             if (within == scope::table) {
-                if (isOneOf(node.name, {tag::html, tag::table, tag::template_}))
+                if (isOneOf<tag::html, tag::table, tag::template_>(node.name))
                     return kNone;
                 continue;
             }
@@ -485,14 +478,6 @@ void HtmlTree::popImplied(tag except)
         popTo(open_.size() - 1);
 }
 
-// Pops until the current node is one of the names (a table, body or row
-// context).
-void HtmlTree::clearToContext(std::initializer_list<tag> names)
-{
-    while (!open_.empty() && !currentIsOneOf(names))
-        popTo(open_.size() - 1);
-}
-
 void HtmlTree::closeCell()
 {
     for (std::size_t i = open_.size(); i-- > 0;)
@@ -516,7 +501,7 @@ void HtmlTree::resetMode()
             mode_ = mode::in_cell;
         else if (node.name == tag::tr)
             mode_ = mode::in_row;
-        else if (isOneOf(node.name, {tag::tbody, tag::thead, tag::tfoot}))
+        else if (isOneOf<tag::tbody, tag::thead, tag::tfoot>(node.name))
             mode_ = mode::in_table_body;
         else if (node.name == tag::caption)
             mode_ = mode::in_caption;
@@ -556,7 +541,7 @@ void HtmlTree::reconstruct()
     while (first > 0 && !open(formatting_[first - 1]))
         --first;
     for (std::size_t i = first; i < formatting_.size(); ++i)
-        formatting_[i].id = push({formatting_[i].name, {}}, space::html, point::none, formatting_[i].attributes);
+        formatting_[i].id = push(formatting_[i].name);
 }
 
 // Adds an element to the list; of three of the same name and attributes

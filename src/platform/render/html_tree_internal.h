@@ -11,19 +11,17 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace jx_lib {
 
-inline bool isOneOf(tag name, std::initializer_list<tag> names)
+// Whether the name is one of the names, compared as the compiler sees fit.
+template <tag... names>
+constexpr bool isOneOf(tag name)
 {
-    for (const tag one : names)
-        if (one == name)
-            return true;
-    return false;
+    return ((name == names) || ...);
 }
 
 // The tokenizer state a start tag leaves the text in.
@@ -114,7 +112,6 @@ private:
         point kind = point::none;
         std::uint32_t flags = 0;     // its element_flag bits; for MathML and SVG only kSpecial and kBoundsScope
         std::uint32_t id = 0;        // which element it is, for the list of active formatting elements
-        std::uint64_t attributes = 0;
         std::string otherName;       // its name where that is tag::other; empty for the names told apart
     };
 
@@ -146,15 +143,18 @@ private:
     void adoptionAgency(tag name);
     void bodyText(const text_facts& facts);
 
-    std::uint32_t push(const tag_name& name, space ns = space::html, point kind = point::none,
-                       std::uint64_t attributes = 0);
+    std::uint32_t push(const tag_name& name, space ns = space::html, point kind = point::none);
     std::uint32_t push(tag name) { return push(tag_name{name, {}}); }
     void popTo(std::size_t size);
     void eraseAt(std::size_t at);
     void insertAt(std::size_t at, element node);
     const element* current() const { return open_.empty() ? nullptr : &open_.back(); }
     bool currentIs(tag name) const;
-    bool currentIsOneOf(std::initializer_list<tag> names) const;
+    template <tag... names>
+    bool currentIsOneOf() const
+    {
+        return current() && current()->ns == space::html && isOneOf<names...>(current()->name);
+    }
     std::size_t inScope(tag name, scope within) const;
     std::size_t indexOf(std::uint32_t id) const;
     std::uint32_t openCount(tag name) const { return openHtml_[static_cast<std::size_t>(name)]; }
@@ -162,7 +162,14 @@ private:
     void closeP();
     void closeInScope(tag name);
     void popImplied(tag except = tag::other);
-    void clearToContext(std::initializer_list<tag> names);
+    // Pops until the current node is one of the names (a table, body or
+    // row context).
+    template <tag... names>
+    void clearToContext()
+    {
+        while (!open_.empty() && !currentIsOneOf<names...>())
+            popTo(open_.size() - 1);
+    }
     void closeCell();
     void resetMode();
     void reconstruct();

@@ -78,7 +78,7 @@ text_kind HtmlTree::htmlStartTag(const tag_name& name, const start_tag_facts& fa
             }
             {
                 const tag t = name.id;
-                const mode next = isOneOf(t, {tag::caption, tag::colgroup, tag::tbody, tag::tfoot, tag::thead})
+                const mode next = isOneOf<tag::caption, tag::colgroup, tag::tbody, tag::tfoot, tag::thead>(t)
                                       ? mode::in_table
                                   : t == tag::col                 ? mode::in_column_group
                                   : t == tag::tr                  ? mode::in_table_body
@@ -112,7 +112,7 @@ bool HtmlTree::headStartTag(tag name, text_kind& kind)
 {
     if (name == tag::title)
         kind = text_kind::rcdata;
-    else if (isOneOf(name, {tag::noscript, tag::noframes, tag::style}))
+    else if (isOneOf<tag::noscript, tag::noframes, tag::style>(name))
         kind = text_kind::rawtext;
     else if (name == tag::script)
         kind = text_kind::script_data;
@@ -122,7 +122,7 @@ bool HtmlTree::headStartTag(tag name, text_kind& kind)
         framesetOk_ = false;
         mode_ = mode::in_template;
         templateModes_.push_back(mode::in_template);
-    } else if (!isOneOf(name, {tag::html, tag::head, tag::base, tag::basefont, tag::bgsound, tag::link, tag::meta}))
+    } else if (!isOneOf<tag::html, tag::head, tag::base, tag::basefont, tag::bgsound, tag::link, tag::meta>(name))
         return false;
     return true;
 }
@@ -149,7 +149,7 @@ text_kind HtmlTree::bodyStartTag(const tag_name& name, const start_tag_facts& fa
         }
         return kind;
     }
-    if (closesP(name.id) || isHeading(name.id) || isOneOf(name.id, {tag::pre, tag::listing, tag::plaintext})) {
+    if (closesP(name.id) || isHeading(name.id) || isOneOf<tag::pre, tag::listing, tag::plaintext>(name.id)) {
         if (inScope(tag::p, scope::button) != kNone)
             closeP();
         if (isHeading(name.id) && current() && current()->ns == space::html && isHeading(current()->name))
@@ -176,13 +176,14 @@ text_kind HtmlTree::bodyStartTag(const tag_name& name, const start_tag_facts& fa
         framesetOk_ = false;
         for (std::size_t i = open_.size(); i-- > 0;) {
             const element& node = open_[i];
-            const bool item = node.ns == space::html && (name.id == tag::li ? node.name == tag::li
-                                                                            : node.name == tag::dd || node.name == tag::dt);
+            const bool item =
+                node.ns == space::html &&
+                (name.id == tag::li ? node.name == tag::li : node.name == tag::dd || node.name == tag::dt);
             if (item) {
                 popTo(i);
                 break;
             }
-            if (isSpecial(node) && !(node.ns == space::html && isOneOf(node.name, {tag::address, tag::div, tag::p})))
+            if (isSpecial(node) && !(node.ns == space::html && isOneOf<tag::address, tag::div, tag::p>(node.name)))
                 break;
         }
         if (inScope(tag::p, scope::button) != kNone)
@@ -214,7 +215,7 @@ text_kind HtmlTree::bodyStartTag(const tag_name& name, const start_tag_facts& fa
             }
         }
         reconstruct();
-        addFormatting(push(name, space::html, point::none, facts.attributes), name.id, facts.attributes);
+        addFormatting(push(name), name.id, facts.attributes);
         return kind;
     }
     if (name.id == tag::nobr) {
@@ -223,15 +224,15 @@ text_kind HtmlTree::bodyStartTag(const tag_name& name, const start_tag_facts& fa
             adoptionAgency(tag::nobr);
             reconstruct();
         }
-        addFormatting(push(name, space::html, point::none, facts.attributes), name.id, facts.attributes);
+        addFormatting(push(name), name.id, facts.attributes);
         return kind;
     }
     if (isFormatting(name.id)) {
         reconstruct();
-        addFormatting(push(name, space::html, point::none, facts.attributes), name.id, facts.attributes);
+        addFormatting(push(name), name.id, facts.attributes);
         return kind;
     }
-    if (isOneOf(name.id, {tag::applet, tag::marquee, tag::object})) {
+    if (isOneOf<tag::applet, tag::marquee, tag::object>(name.id)) {
         reconstruct();
         push(name);
         formatting_.push_back({});
@@ -246,7 +247,7 @@ text_kind HtmlTree::bodyStartTag(const tag_name& name, const start_tag_facts& fa
         mode_ = mode::in_table;
         return kind;
     }
-    if (isOneOf(name.id, {tag::area, tag::br, tag::embed, tag::img, tag::image, tag::keygen, tag::wbr, tag::input})) {
+    if (isOneOf<tag::area, tag::br, tag::embed, tag::img, tag::image, tag::keygen, tag::wbr, tag::input>(name.id)) {
         if (name.id == tag::input) {
             const std::size_t select = inScope(tag::select, scope::normal);
             if (select != kNone)
@@ -257,7 +258,7 @@ text_kind HtmlTree::bodyStartTag(const tag_name& name, const start_tag_facts& fa
             framesetOk_ = false;
         return kind;
     }
-    if (isOneOf(name.id, {tag::param, tag::source, tag::track}))
+    if (isOneOf<tag::param, tag::source, tag::track>(name.id))
         return kind;
     if (name.id == tag::hr) {
         if (inScope(tag::p, scope::button) != kNone)
@@ -325,8 +326,8 @@ text_kind HtmlTree::bodyStartTag(const tag_name& name, const start_tag_facts& fa
 // be read again in the mode they switched to.
 bool HtmlTree::tableStartTag(const tag_name& name, const start_tag_facts& facts, text_kind& kind)
 {
-    const bool cellStart = isOneOf(name.id, {tag::caption, tag::col, tag::colgroup, tag::tbody, tag::td, tag::tfoot,
-                                             tag::th, tag::thead, tag::tr});
+    const bool cellStart = isOneOf<tag::caption, tag::col, tag::colgroup, tag::tbody, tag::td, tag::tfoot, tag::th,
+                                   tag::thead, tag::tr>(name.id);
     switch (mode_) {
     case mode::in_caption:
         if (cellStart) {
@@ -354,16 +355,16 @@ bool HtmlTree::tableStartTag(const tag_name& name, const start_tag_facts& facts,
         return false;
     case mode::in_table_body:
         if (name.id == tag::tr || name.id == tag::td || name.id == tag::th) {
-            clearToContext({tag::tbody, tag::tfoot, tag::thead, tag::template_, tag::html});
+            clearToContext<tag::tbody, tag::tfoot, tag::thead, tag::template_, tag::html>();
             push(tag::tr);
             mode_ = mode::in_row;
             return name.id == tag::tr;
         }
-        if (isOneOf(name.id, {tag::caption, tag::col, tag::colgroup, tag::tbody, tag::tfoot, tag::thead})) {
+        if (isOneOf<tag::caption, tag::col, tag::colgroup, tag::tbody, tag::tfoot, tag::thead>(name.id)) {
             if (inScope(tag::tbody, scope::table) == kNone && inScope(tag::thead, scope::table) == kNone &&
                 inScope(tag::tfoot, scope::table) == kNone)
                 return true;
-            clearToContext({tag::tbody, tag::tfoot, tag::thead, tag::template_, tag::html});
+            clearToContext<tag::tbody, tag::tfoot, tag::thead, tag::template_, tag::html>();
             popTo(open_.size() - 1);
             mode_ = mode::in_table;
             return false;
@@ -371,16 +372,16 @@ bool HtmlTree::tableStartTag(const tag_name& name, const start_tag_facts& facts,
         break;
     case mode::in_row:
         if (name.id == tag::td || name.id == tag::th) {
-            clearToContext({tag::tr, tag::template_, tag::html});
+            clearToContext<tag::tr, tag::template_, tag::html>();
             push(name);
             mode_ = mode::in_cell;
             formatting_.push_back({});
             return true;
         }
-        if (isOneOf(name.id, {tag::caption, tag::col, tag::colgroup, tag::tbody, tag::tfoot, tag::thead, tag::tr})) {
+        if (isOneOf<tag::caption, tag::col, tag::colgroup, tag::tbody, tag::tfoot, tag::thead, tag::tr>(name.id)) {
             if (inScope(tag::tr, scope::table) == kNone)
                 return true;
-            clearToContext({tag::tr, tag::template_, tag::html});
+            clearToContext<tag::tr, tag::template_, tag::html>();
             popTo(open_.size() - 1);
             mode_ = mode::in_table_body;
             return false;
@@ -399,8 +400,8 @@ bool HtmlTree::tableStartTag(const tag_name& name, const start_tag_facts& facts,
         break;
     }
     // "In table".
-    if (isOneOf(name.id, {tag::caption, tag::colgroup, tag::tbody, tag::tfoot, tag::thead})) {
-        clearToContext({tag::table, tag::template_, tag::html});
+    if (isOneOf<tag::caption, tag::colgroup, tag::tbody, tag::tfoot, tag::thead>(name.id)) {
+        clearToContext<tag::table, tag::template_, tag::html>();
         if (name.id == tag::caption)
             formatting_.push_back({});
         push(name);
@@ -410,7 +411,7 @@ bool HtmlTree::tableStartTag(const tag_name& name, const start_tag_facts& facts,
         return true;
     }
     if (name.id == tag::col || name.id == tag::td || name.id == tag::th || name.id == tag::tr) {
-        clearToContext({tag::table, tag::template_, tag::html});
+        clearToContext<tag::table, tag::template_, tag::html>();
         push(name.id == tag::col ? tag::colgroup : tag::tbody);
         mode_ = name.id == tag::col ? mode::in_column_group : mode::in_table_body;
         return false;
@@ -443,7 +444,7 @@ void HtmlTree::htmlEndTag(const tag_name& name)
     for (;;) {
         switch (mode_) {
         case mode::before_head:
-            if (!isOneOf(name.id, {tag::head, tag::body, tag::html, tag::br}))
+            if (!isOneOf<tag::head, tag::body, tag::html, tag::br>(name.id))
                 return;
             if (open_.empty())
                 push(tag::html);
@@ -455,7 +456,7 @@ void HtmlTree::htmlEndTag(const tag_name& name)
                 templateEndTag();
                 return;
             }
-            if (!isOneOf(name.id, {tag::head, tag::body, tag::html, tag::br}))
+            if (!isOneOf<tag::head, tag::body, tag::html, tag::br>(name.id))
                 return;
             if (currentIs(tag::head))
                 popTo(open_.size() - 1);
@@ -468,7 +469,7 @@ void HtmlTree::htmlEndTag(const tag_name& name)
                 templateEndTag();
                 return;
             }
-            if (!isOneOf(name.id, {tag::body, tag::html, tag::br}))
+            if (!isOneOf<tag::body, tag::html, tag::br>(name.id))
                 return;
             push(tag::body);
             mode_ = mode::in_body;
@@ -514,12 +515,12 @@ void HtmlTree::bodyEndTag(const tag_name& name)
     } else if (name.id == tag::body || name.id == tag::html) {
         if (inScope(tag::body, scope::normal) != kNone)
             mode_ = mode::after_body;
-    } else if (closesInScope(name.id) || isOneOf(name.id, {tag::applet, tag::marquee, tag::object})) {
+    } else if (closesInScope(name.id) || isOneOf<tag::applet, tag::marquee, tag::object>(name.id)) {
         const std::size_t open = inScope(name.id, scope::normal);
         if (open == kNone)
             return;
         popTo(open);
-        if (isOneOf(name.id, {tag::applet, tag::marquee, tag::object}))
+        if (isOneOf<tag::applet, tag::marquee, tag::object>(name.id))
             clearFormattingToMarker();
     } else if (name.id == tag::form) {
         if (templateOpen()) {
@@ -580,8 +581,8 @@ bool HtmlTree::tableEndTag(const tag_name& name)
             mode_ = mode::in_table;
             return name.id == tag::caption;
         }
-        if (isOneOf(name.id, {tag::body, tag::col, tag::colgroup, tag::html, tag::tbody, tag::td, tag::tfoot, tag::th,
-                              tag::thead, tag::tr}))
+        if (isOneOf<tag::body, tag::col, tag::colgroup, tag::html, tag::tbody, tag::td, tag::tfoot, tag::th,
+                    tag::thead, tag::tr>(name.id))
             return true;
         bodyEndTag(name);
         return true;
@@ -608,7 +609,7 @@ bool HtmlTree::tableEndTag(const tag_name& name)
         if (name.id == tag::tbody || name.id == tag::tfoot || name.id == tag::thead) {
             if (inScope(name.id, scope::table) == kNone)
                 return true;
-            clearToContext({tag::tbody, tag::tfoot, tag::thead, tag::template_, tag::html});
+            clearToContext<tag::tbody, tag::tfoot, tag::thead, tag::template_, tag::html>();
             popTo(open_.size() - 1);
             mode_ = mode::in_table;
             return true;
@@ -617,26 +618,26 @@ bool HtmlTree::tableEndTag(const tag_name& name)
             if (inScope(tag::tbody, scope::table) == kNone && inScope(tag::thead, scope::table) == kNone &&
                 inScope(tag::tfoot, scope::table) == kNone)
                 return true;
-            clearToContext({tag::tbody, tag::tfoot, tag::thead, tag::template_, tag::html});
+            clearToContext<tag::tbody, tag::tfoot, tag::thead, tag::template_, tag::html>();
             popTo(open_.size() - 1);
             mode_ = mode::in_table;
             return false;
         }
-        if (isOneOf(name.id, {tag::body, tag::caption, tag::col, tag::colgroup, tag::html, tag::td, tag::th, tag::tr}))
+        if (isOneOf<tag::body, tag::caption, tag::col, tag::colgroup, tag::html, tag::td, tag::th, tag::tr>(name.id))
             return true;
         break;
     case mode::in_row:
-        if (isOneOf(name.id, {tag::tr, tag::table, tag::tbody, tag::tfoot, tag::thead})) {
+        if (isOneOf<tag::tr, tag::table, tag::tbody, tag::tfoot, tag::thead>(name.id)) {
             if (name.id != tag::tr && name.id != tag::table && inScope(name.id, scope::table) == kNone)
                 return true;
             if (inScope(tag::tr, scope::table) == kNone)
                 return true;
-            clearToContext({tag::tr, tag::template_, tag::html});
+            clearToContext<tag::tr, tag::template_, tag::html>();
             popTo(open_.size() - 1);
             mode_ = mode::in_table_body;
             return name.id == tag::tr;
         }
-        if (isOneOf(name.id, {tag::body, tag::caption, tag::col, tag::colgroup, tag::html, tag::td, tag::th}))
+        if (isOneOf<tag::body, tag::caption, tag::col, tag::colgroup, tag::html, tag::td, tag::th>(name.id))
             return true;
         break;
     case mode::in_cell:
@@ -649,9 +650,9 @@ bool HtmlTree::tableEndTag(const tag_name& name)
             mode_ = mode::in_row;
             return true;
         }
-        if (isOneOf(name.id, {tag::body, tag::caption, tag::col, tag::colgroup, tag::html}))
+        if (isOneOf<tag::body, tag::caption, tag::col, tag::colgroup, tag::html>(name.id))
             return true;
-        if (isOneOf(name.id, {tag::table, tag::tbody, tag::tfoot, tag::thead, tag::tr})) {
+        if (isOneOf<tag::table, tag::tbody, tag::tfoot, tag::thead, tag::tr>(name.id)) {
             if (inScope(name.id, scope::table) == kNone)
                 return true;
             closeCell();
@@ -671,8 +672,8 @@ bool HtmlTree::tableEndTag(const tag_name& name)
         }
         return true;
     }
-    if (isOneOf(name.id, {tag::body, tag::caption, tag::col, tag::colgroup, tag::html, tag::tbody, tag::td, tag::tfoot,
-                          tag::th, tag::thead, tag::tr}))
+    if (isOneOf<tag::body, tag::caption, tag::col, tag::colgroup, tag::html, tag::tbody, tag::td, tag::tfoot, tag::th,
+                tag::thead, tag::tr>(name.id))
         return true;
     if (name.id == tag::template_) {
         templateEndTag();
