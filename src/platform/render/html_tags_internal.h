@@ -176,7 +176,8 @@ inline constexpr std::size_t kTagCount = std::size(kElements);
 
 // The tag of a lower-case name; tag::other for a name the rules do not
 // tell apart.
-tag tagOf(std::string_view name);
+// Hidden outside the library, as HtmlTree is.
+[[gnu::visibility("hidden")]] tag tagOf(std::string_view name);
 
 // The element_flag bits of an HTML element of the tag.
 inline std::uint32_t tagFlags(tag name) { return kElements[static_cast<std::size_t>(name)].flags; }

@@ -48,7 +48,9 @@ struct text_facts {
 // the insertion mode go. Scripting is on, as in a browser, and no script
 // writes into the page. The stack keeps kDeepest elements; those opened
 // deeper are only counted, each end tag closing the deepest of them.
-class HtmlTree {
+// Hidden outside the library, so its calls, token after token, bind within
+// it and may be inlined rather than go through the library's symbol table.
+class [[gnu::visibility("hidden")]] HtmlTree {
 public:
     // A start tag of the lower-case name, id its tagOf; the state the
     // tokenizer reads on in.
