@@ -22,9 +22,11 @@
 // tokens go to a model of it (html_tree) that keeps the stack of open
 // elements as the standard's tree construction does. It needs from a tag
 // its name, a few attributes (a font's color, face and size, an
-// annotation-xml's encoding, an input's type, each decoded) and a digest of
-// the rest, and from the text between tags only whether it holds blanks,
-// NULs or other letters.
+// annotation-xml's encoding, an input's type, each decoded) and, for a
+// formatting element, a digest of the rest, and from the text between tags
+// only whether it holds blanks, NULs or other letters. The tag states that
+// run over many letters (a tag's name, an attribute's name, a value) read
+// them in one loop each, a value that is not kept without copying it.
 #include "platform/render/html_tokens_internal.h"
 
 #include "platform/render/ascii_letters_internal.h"

@@ -19,6 +19,13 @@
 // select's end tag. A DOCTYPE that names html sets no quirks (the legacy
 // public identifiers are not told apart); without one, a table does not
 // close a p, as the standard's quirks mode says.
+//
+// Cost. The rules run for every tag of a page, so they never compare
+// letters: a name is read once per tag as a tag (html_tags), each element
+// on the stack keeps its tag and flags, and the stack counts its HTML
+// elements of each tag, so asking whether a p, select or template is in
+// scope costs nothing where none is open. Only a name the rules do not
+// tell apart keeps its letters, for an end tag of the same name.
 #include "platform/render/html_tree_internal.h"
 
 #include <algorithm>

@@ -33,7 +33,7 @@ struct start_tag_facts {
     bool fontAttribute = false;    // it has a color, face or size attribute
     bool htmlEncoding = false;     // its encoding reads text/html or application/xhtml+xml, case ignored
     bool hiddenType = false;       // its type reads hidden, case ignored
-    std::uint64_t attributes = 0;  // a digest of its attributes' names and values; 0 for none
+    std::uint64_t attributes = 0;  // a digest of a formatting element's attributes; 0 for none
 };
 
 // The letters of a run of text between two tags, as the tree builder tells
