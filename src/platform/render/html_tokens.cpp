@@ -595,8 +595,8 @@ private:
             while (at_ < text_.size() && (letterClass(next()) & kEndsTagName) == 0)
                 ++at_;
             name_.append(text_.substr(from, at_ - from));
-            std::transform(name_.end() - static_cast<std::ptrdiff_t>(at_ - from), name_.end(), name_.end() -
-                           static_cast<std::ptrdiff_t>(at_ - from), lowerAscii);
+            const auto read = name_.end() - static_cast<std::ptrdiff_t>(at_ - from);
+            std::transform(read, name_.end(), read, lowerAscii);
             if (at_ == text_.size())
                 return;
             const char end = next();
