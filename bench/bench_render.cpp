@@ -22,12 +22,18 @@
 // whole, and opens as it is since it links no report. Two more pages of
 // 100 MB, <home>/page-shift_jis.html and <home>/page-windows-1251.html,
 // declare their encoding in a meta element and are measured alike: their
-// figures are chiefly the legacy decoders'.
+// figures are chiefly the legacy decoders'. Last, a page of 20 MB dense
+// with tags (<home>/page-tags.html, tag_dense_page.h), whose cost is
+// chiefly the link tokenizer's and its model of the tree builder; a link
+// in each of its sections leads to the census report the engine wrote, so
+// its copy is written, and every vekopen's copy must be the same, byte for
+// byte.
 //
 // Usage: bench_render <home> [megabytes [vekopen...]]. Without a size, or
 // with 0, the report made before in that home is measured again.
 #include "bench_home.h"
 #include "sparks_generator.h"
+#include "tag_dense_page.h"
 #include "studbook/vekimportdb.h"
 #include "udf/jx_console.h"
 
@@ -62,6 +68,9 @@ constexpr std::uintmax_t kTextBytes = 200000000;
 
 // The size of the HTML page every vekopen is handed.
 constexpr std::uintmax_t kPageBytes = 100000000;
+
+// The size of the tag-dense page.
+constexpr std::size_t kTagPageBytes = 20000000;
 
 std::string readText(const fs::path& file)
 {
@@ -304,6 +313,18 @@ bool makeWindows1251Page(const fs::path& file)
                           "\xf0\xe0\xf1\xf1\xe2\xe5\xf2\xe5, \xf3\xe6\xe5 \xed\xe0\xea\xee\xf0\xec\xeb\xe5\xed\xed\xfb\xf5. ");
 }
 
+// <home>/page-tags.html: the tag-dense page, each section linking the
+// census report the engine wrote.
+bool makeTagPage(const fs::path& file)
+{
+    writeText(file, bench_pages::tagDensePage(kTagPageBytes, "vek/projects/bench/reports/census-all.xml"));
+    if (!fs::exists(file.parent_path() / "vek/projects/bench/reports/census-all.xml")) {
+        std::cerr << "no census report for " << file << " to link\n";
+        return false;
+    }
+    return true;
+}
+
 // A program measured and what its runs showed.
 struct measured_program {
     std::string name;                // as printed
@@ -354,10 +375,11 @@ void printFigures(const measured_program& program)
 }
 
 // Every vekopen handed the file (made by make), what: how it is
-// printed; the built one's figures against each other's. False after a
-// line when a run failed.
+// printed; the built one's figures against each other's. Where the file's
+// copy is named, every vekopen must write the same copy. False after a
+// line when a run failed or the copies differ.
 bool measureHanded(const std::vector<std::string>& openers, const fs::path& file, const char* what,
-                   bool (*make)(const fs::path&))
+                   bool (*make)(const fs::path&), const fs::path& copy = {})
 {
     const fs::path home = file.parent_path();
     if (!make(file))
@@ -369,8 +391,8 @@ bool measureHanded(const std::vector<std::string>& openers, const fs::path& file
         programs.back().name = opener;
         programs.back().command = {opener, "file://" + file.string()};
     }
-    std::vector<std::string> ignored;
-    if (!measureRounds(programs, home, "", ignored))
+    std::vector<std::string> copies;
+    if (!measureRounds(programs, home, copy, copies))
         return false;
     const measured_program& built = programs.front();
     for (std::size_t i = 0; i < programs.size(); ++i) {
@@ -381,7 +403,14 @@ bool measureHanded(const std::vector<std::string>& openers, const fs::path& file
                     built.peakMb / programs[i].peakMb, median(built.times) / median(programs[i].times),
                     median(built.cpuTimes) / median(programs[i].cpuTimes));
     }
-    return true;
+    if (copy.empty())
+        return true;
+    const bool identical = copies.front().size() > 0 &&
+                           std::all_of(copies.begin(), copies.end(),
+                                       [&copies](const std::string& page) { return page == copies.front(); });
+    std::printf("%-40s %s\n", openers.size() > 1 ? "copies byte-identical" : "copy written",
+                identical ? "yes" : "NO");
+    return identical;
 }
 
 } // namespace
@@ -443,7 +472,9 @@ int main(int argc, char** argv)
     if (!measureHanded(openers, home / "notes.txt", "text file", makeText) ||
         !measureHanded(openers, home / "page.html", "HTML page", makePage) ||
         !measureHanded(openers, home / "page-shift_jis.html", "shift_jis page", makeShiftJisPage) ||
-        !measureHanded(openers, home / "page-windows-1251.html", "windows-1251 page", makeWindows1251Page))
+        !measureHanded(openers, home / "page-windows-1251.html", "windows-1251 page", makeWindows1251Page) ||
+        !measureHanded(openers, home / "page-tags.html", "tag-dense HTML page", makeTagPage,
+                       home / "page-tags.rendered.html"))
         return 1;
     return identical ? 0 : 1;
 }

@@ -22,9 +22,11 @@
 // tokens go to a model of it (html_tree) that keeps the stack of open
 // elements as the standard's tree construction does. It needs from a tag
 // its name, a few attributes (a font's color, face and size, an
-// annotation-xml's encoding, an input's type, each decoded) and a digest of
-// the rest, and from the text between tags only whether it holds blanks,
-// NULs or other letters.
+// annotation-xml's encoding, an input's type, each decoded) and, for a
+// formatting element, a digest of the rest, and from the text between tags
+// only whether it holds blanks, NULs or other letters. The tag states that
+// run over many letters (a tag's name, an attribute's name, a value) read
+// them in one loop each, a value that is not kept without copying it.
 #include "platform/render/html_tokens_internal.h"
 
 #include "platform/render/ascii_letters_internal.h"
@@ -33,6 +35,7 @@
 #include "udf/jx_strings.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -102,6 +105,33 @@ std::uint64_t mixed(std::uint64_t x)
     x *= 0x94d049bb133111ebULL;
     return x ^ (x >> 31);
 }
+
+// What a letter ends, as the tag states read it.
+enum letter_class : unsigned char {
+    kEndsTagName = 1,         // a blank, "/", ">" or NUL
+    kEndsAttributeName = 2,   // a blank, "/", ">" or "="
+    kEndsUnquotedValue = 4,   // a blank or ">"
+    kReadInValue = 8,         // "&", NUL or carriage return: a value kept reads it otherwise
+};
+
+constexpr std::array<unsigned char, 256> letterClasses()
+{
+    std::array<unsigned char, 256> classes{};
+    for (const char blank : {'\t', '\n', '\f', '\r', ' '})
+        classes[static_cast<unsigned char>(blank)] = kEndsTagName | kEndsAttributeName | kEndsUnquotedValue;
+    classes['/'] = kEndsTagName | kEndsAttributeName;
+    classes['>'] = kEndsTagName | kEndsAttributeName | kEndsUnquotedValue;
+    classes['\0'] = kEndsTagName;
+    classes['='] = kEndsAttributeName;
+    classes['&'] |= kReadInValue;
+    classes['\0'] |= kReadInValue;
+    classes['\r'] |= kReadInValue;
+    return classes;
+}
+
+constexpr std::array<unsigned char, 256> kLetterClasses = letterClasses();
+
+unsigned char letterClass(char c) { return kLetterClasses[static_cast<unsigned char>(c)]; }
 
 std::string lowered(std::string text)
 {
@@ -207,17 +237,19 @@ private:
             // The end tag of a text element ends its text, as the tree
             // builder's "text" mode pops it: it was never kept open.
             if (!closesText_)
-                tree_.endTag(name_);
+                tree_.endTag(nameTag_, name_);
             return;
         }
         start_tag_facts facts;
         facts.selfClosing = selfClosing_;
         facts.fontAttribute = (seen_ & (kColor | kFace | kSize)) != 0;
-        const std::string encoding = lowered(encoding_);
-        facts.htmlEncoding = encoding == "text/html" || encoding == "application/xhtml+xml";
-        facts.hiddenType = lowered(type_) == "hidden";
+        if (!encoding_.empty()) {
+            const std::string encoding = lowered(encoding_);
+            facts.htmlEncoding = encoding == "text/html" || encoding == "application/xhtml+xml";
+        }
+        facts.hiddenType = !type_.empty() && lowered(type_) == "hidden";
         facts.attributes = digest_;
-        switch (tree_.startTag(name_, facts)) {
+        switch (tree_.startTag(nameTag_, name_, facts)) {
         case text_kind::markup:
             return;
         case text_kind::rcdata:
@@ -291,9 +323,21 @@ private:
         encoding_.clear();
         type_.clear();
         closesText_ = false;
+        nameTag_ = tag::other;
+        digesting_ = false;
         digest_ = 0;
         attributeDigest_ = 0;
         inAttribute_ = false;
+    }
+
+    // The name of the tag is read: which element the tree builder takes it
+    // for, and whether its attributes are digested, which matters only for
+    // a formatting element's start tag (the list of active formatting
+    // elements tells such elements apart by their attributes).
+    void nameRead()
+    {
+        nameTag_ = tagOf(name_);
+        digesting_ = !end_ && (tagFlags(nameTag_) & kFormatting) != 0;
     }
 
     void emitTag()
@@ -316,7 +360,7 @@ private:
 
     void endAttribute()
     {
-        if (inAttribute_)
+        if (inAttribute_ && digesting_)
             digest_ += mixed(attributeDigest_);
         inAttribute_ = false;
         attributeDigest_ = 0xcbf29ce484222325ULL;
@@ -339,7 +383,8 @@ private:
                    : name == "type"     ? kType
                                         : kOther;
         }
-        attributeDigest_ = digestStep(attributeDigest_, '=');
+        if (digesting_)
+            attributeDigest_ = digestStep(attributeDigest_, '=');
         if (kind == kOther || (seen_ & kind) != 0)
             return;  // a later attribute of a name the tag has is dropped
         seen_ |= kind;
@@ -363,6 +408,32 @@ private:
             capture_->end = end;
     }
 
+    // Whether the value of the attribute being read is kept: a link's, an
+    // encoding's or a type's.
+    bool keepsValue() const { return capture_ || attribute_ == kEncoding || attribute_ == kType; }
+
+    // The letters of a value that is not kept, up to end: only the digest
+    // reads them, one by one as valueLetter would.
+    void skipValue(std::size_t end)
+    {
+        if (digesting_)
+            for (std::size_t i = at_; i < end; ++i)
+                attributeDigest_ = digestStep(attributeDigest_, static_cast<unsigned char>(text_[i]));
+        at_ = end;
+    }
+
+    // The letters of a value that is kept, up to end, none of which it reads
+    // otherwise: as valueLetter would read them one by one.
+    void keptLetters(std::size_t end)
+    {
+        std::string& out = capture_ ? capture_->value : attribute_ == kEncoding ? encoding_ : type_;
+        std::string_view letters = text_.substr(at_, end - at_);
+        skipValue(end);
+        if (!capture_)
+            letters = letters.substr(0, kLongestKeptValue + 1 - std::min(out.size(), kLongestKeptValue + 1));
+        out.append(letters);
+    }
+
     // One letter of an attribute's value, at the current place, read into
     // the value kept of a link, an encoding or a type: a character
     // reference decoded, a NUL as U+FFFD, a carriage return (and a line
@@ -370,7 +441,8 @@ private:
     void valueLetter()
     {
         const char c = next();
-        attributeDigest_ = digestStep(attributeDigest_, static_cast<unsigned char>(c));
+        if (digesting_)
+            attributeDigest_ = digestStep(attributeDigest_, static_cast<unsigned char>(c));
         std::string* out = capture_                  ? &capture_->value
                            : attribute_ == kEncoding ? &encoding_
                            : attribute_ == kType     ? &type_
@@ -517,19 +589,31 @@ private:
                 state_ = state::bogus_comment;
             }
             return;
-        case state::tag_name:
+        case state::tag_name: {
+            // The letters up to the first that ends the name or is a NUL, at once.
+            const std::size_t from = at_;
+            while (at_ < text_.size() && (letterClass(next()) & kEndsTagName) == 0)
+                ++at_;
+            name_.append(text_.substr(from, at_ - from));
+            const auto read = name_.end() - static_cast<std::ptrdiff_t>(at_ - from);
+            std::transform(read, name_.end(), read, lowerAscii);
+            if (at_ == text_.size())
+                return;
+            const char end = next();
             ++at_;
-            if (isBlank(c))
-                state_ = state::before_attribute_name;
-            else if (c == '/')
-                state_ = state::self_closing_start_tag;
-            else if (c == '>')
-                emitTag();
-            else if (c == '\0')
+            if (end == '\0') {
                 name_ += kReplacement;
+                return;
+            }
+            nameRead();
+            if (end == '/')
+                state_ = state::self_closing_start_tag;
+            else if (end == '>')
+                emitTag();
             else
-                name_ += lowerAscii(c);
+                state_ = state::before_attribute_name;
             return;
+        }
         case state::text_less_than:
             if (c == '/') {
                 ++at_;
@@ -660,16 +744,18 @@ private:
             }
             return;
         case state::attribute_name:
-            if (isBlank(c) || c == '/' || c == '>') {
-                attributeNamed();
-                state_ = state::after_attribute_name;
-            } else if (c == '=') {
-                attributeNamed();
+            while (at_ < text_.size() && (letterClass(next()) & kEndsAttributeName) == 0) {
+                nameLetter(next());
+                ++at_;
+            }
+            if (at_ == text_.size())
+                return;
+            attributeNamed();
+            if (next() == '=') {
                 ++at_;
                 state_ = state::before_attribute_value;
             } else {
-                nameLetter(c);
-                ++at_;
+                state_ = state::after_attribute_name;
             }
             return;
         case state::after_attribute_name:
@@ -705,28 +791,56 @@ private:
             }
             return;
         case state::attribute_value_double:
-        case state::attribute_value_single:
-            if (c == (state_ == state::attribute_value_double ? '"' : '\'')) {
-                ++at_;
-                endValue(at_);
-                state_ = state::after_attribute_value_quoted;
+        case state::attribute_value_single: {
+            const char quote = state_ == state::attribute_value_double ? '"' : '\'';
+            if (keepsValue()) {
+                while (at_ < text_.size() && next() != quote) {
+                    std::size_t end = at_;
+                    while (end < text_.size() && text_[end] != quote && (letterClass(text_[end]) & kReadInValue) == 0)
+                        ++end;
+                    if (end > at_)
+                        keptLetters(end);
+                    else
+                        valueLetter();
+                }
             } else {
-                valueLetter();
+                const std::size_t close = text_.find(quote, at_);
+                skipValue(close == std::string_view::npos ? text_.size() : close);
             }
+            if (at_ == text_.size())
+                return;
+            ++at_;
+            endValue(at_);
+            state_ = state::after_attribute_value_quoted;
             return;
-        case state::attribute_value_unquoted:
-            if (isBlank(c)) {
-                endValue(at_);
-                ++at_;
-                state_ = state::before_attribute_name;
-            } else if (c == '>') {
-                endValue(at_);
-                ++at_;
+        }
+        case state::attribute_value_unquoted: {
+            if (keepsValue()) {
+                while (at_ < text_.size() && (letterClass(next()) & kEndsUnquotedValue) == 0) {
+                    std::size_t end = at_;
+                    while (end < text_.size() && (letterClass(text_[end]) & (kEndsUnquotedValue | kReadInValue)) == 0)
+                        ++end;
+                    if (end > at_)
+                        keptLetters(end);
+                    else
+                        valueLetter();
+                }
+            } else {
+                std::size_t end = at_;
+                while (end < text_.size() && (letterClass(text_[end]) & kEndsUnquotedValue) == 0)
+                    ++end;
+                skipValue(end);
+            }
+            if (at_ == text_.size())
+                return;
+            endValue(at_);
+            ++at_;
+            if (text_[at_ - 1] == '>')
                 emitTag();
-            } else {
-                valueLetter();
-            }
+            else
+                state_ = state::before_attribute_name;
             return;
+        }
         case state::after_attribute_value_quoted:
             if (isBlank(c)) {
                 ++at_;
@@ -862,6 +976,8 @@ private:
     bool end_ = false;
     bool selfClosing_ = false;
     std::string name_;            // in lower case, NUL as U+FFFD
+    tag nameTag_ = tag::other;    // the element the name is, once read
+    bool digesting_ = false;      // its attributes are digested
     unsigned seen_ = 0;           // the attribute_kind names it has had
     char attributeName_[8] = {};  // the attribute name being read, in lower case, as far as it fits
     std::size_t attributeNameSize_ = 0;

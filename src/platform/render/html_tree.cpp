@@ -19,10 +19,16 @@
 // select's end tag. A DOCTYPE that names html sets no quirks (the legacy
 // public identifiers are not told apart); without one, a table does not
 // close a p, as the standard's quirks mode says.
+//
+// Cost. The rules run for every tag of a page, so they never compare
+// letters: a name is read once per tag as a tag (html_tags), each element
+// on the stack keeps its tag and flags, and the stack counts its HTML
+// elements of each tag, so asking whether a p, select or template is in
+// scope costs nothing where none is open. Only a name the rules do not
+// tell apart keeps its letters, for an end tag of the same name.
 #include "platform/render/html_tree_internal.h"
 
 #include <algorithm>
-#include <initializer_list>
 
 namespace jx_lib {
 namespace {
@@ -33,151 +39,23 @@ constexpr std::size_t kDeepest = 1024;
 // Active formatting elements kept, beyond which the oldest are dropped.
 constexpr std::size_t kMostFormatting = 1024;
 
-// Every HTML element that the rules tell apart, in order of its name.
-struct named_element {
-    std::string_view name;
-    std::uint32_t flags;
-};
-constexpr named_element kElements[] = {
-    {"a", kFormatting},
-    {"address", kClosesP | kClosesInScope | kSpecial},
-    {"applet", kSpecial | kBoundsScope},
-    {"area", kVoid | kSpecial},
-    {"article", kClosesP | kClosesInScope | kSpecial},
-    {"aside", kClosesP | kClosesInScope | kSpecial},
-    {"b", kBreakout | kFormatting},
-    {"base", kVoid | kHeadElement | kSpecial},
-    {"basefont", kVoid | kHeadElement | kSpecial},
-    {"bgsound", kVoid | kHeadElement | kSpecial},
-    {"big", kBreakout | kFormatting},
-    {"blockquote", kBreakout | kClosesP | kClosesInScope | kSpecial},
-    {"body", kBreakout | kSpecial},
-    {"br", kBreakout | kVoid | kSpecial},
-    {"button", kClosesInScope | kSpecial},
-    {"caption", kTablePart | kSpecial | kBoundsScope},
-    {"center", kBreakout | kClosesP | kClosesInScope | kSpecial},
-    {"code", kBreakout | kFormatting},
-    {"col", kVoid | kTablePart | kSpecial},
-    {"colgroup", kTablePart | kSpecial},
-    {"dd", kBreakout | kSpecial | kImplied},
-    {"details", kClosesP | kClosesInScope | kSpecial},
-    {"dialog", kClosesP | kClosesInScope},
-    {"dir", kClosesP | kClosesInScope | kSpecial},
-    {"div", kBreakout | kClosesP | kClosesInScope | kSpecial},
-    {"dl", kBreakout | kClosesP | kClosesInScope | kSpecial},
-    {"dt", kBreakout | kSpecial | kImplied},
-    {"em", kBreakout | kFormatting},
-    {"embed", kBreakout | kVoid | kSpecial},
-    {"fieldset", kClosesP | kClosesInScope | kSpecial},
-    {"figcaption", kClosesP | kClosesInScope | kSpecial},
-    {"figure", kClosesP | kClosesInScope | kSpecial},
-    {"font", kFormatting},
-    {"footer", kClosesP | kClosesInScope | kSpecial},
-    {"form", kSpecial},
-    {"frame", kVoid | kSpecial},
-    {"frameset", kSpecial},
-    {"h1", kBreakout | kHeading | kSpecial},
-    {"h2", kBreakout | kHeading | kSpecial},
-    {"h3", kBreakout | kHeading | kSpecial},
-    {"h4", kBreakout | kHeading | kSpecial},
-    {"h5", kBreakout | kHeading | kSpecial},
-    {"h6", kBreakout | kHeading | kSpecial},
-    {"head", kBreakout | kSpecial},
-    {"header", kClosesP | kClosesInScope | kSpecial},
-    {"hgroup", kClosesP | kClosesInScope | kSpecial},
-    {"hr", kBreakout | kVoid | kSpecial},
-    {"html", kSpecial | kBoundsScope},
-    {"i", kBreakout | kFormatting},
-    {"iframe", kSpecial},
-    {"image", kVoid},
-    {"img", kBreakout | kVoid | kSpecial},
-    {"input", kVoid | kSpecial},
-    {"keygen", kVoid | kSpecial},
-    {"li", kBreakout | kSpecial | kImplied},
-    {"link", kVoid | kHeadElement | kSpecial},
-    {"listing", kBreakout | kClosesInScope | kSpecial},
-    {"main", kClosesP | kClosesInScope | kSpecial},
-    {"marquee", kSpecial | kBoundsScope},
-    {"menu", kBreakout | kClosesP | kClosesInScope | kSpecial},
-    {"meta", kBreakout | kVoid | kHeadElement | kSpecial},
-    {"nav", kClosesP | kClosesInScope | kSpecial},
-    {"nobr", kBreakout | kFormatting},
-    {"noembed", kSpecial},
-    {"noframes", kHeadElement | kSpecial},
-    {"noscript", kSpecial},
-    {"object", kSpecial | kBoundsScope},
-    {"ol", kBreakout | kClosesP | kClosesInScope | kSpecial},
-    {"optgroup", kImplied},
-    {"option", kImplied},
-    {"p", kBreakout | kClosesP | kSpecial | kImplied},
-    {"param", kVoid | kSpecial},
-    {"plaintext", kSpecial},
-    {"pre", kBreakout | kClosesInScope | kSpecial},
-    {"rb", kImplied},
-    {"rp", kImplied},
-    {"rt", kImplied},
-    {"rtc", kImplied},
-    {"ruby", kBreakout},
-    {"s", kBreakout | kFormatting},
-    {"script", kHeadElement | kSpecial},
-    {"search", kClosesP | kClosesInScope | kSpecial},
-    {"section", kClosesP | kClosesInScope | kSpecial},
-    {"select", kClosesInScope | kSpecial},
-    {"small", kBreakout | kFormatting},
-    {"source", kVoid | kSpecial},
-    {"span", kBreakout},
-    {"strike", kBreakout | kFormatting},
-    {"strong", kBreakout | kFormatting},
-    {"style", kHeadElement | kSpecial},
-    {"sub", kBreakout},
-    {"summary", kClosesP | kClosesInScope | kSpecial},
-    {"sup", kBreakout},
-    {"table", kBreakout | kSpecial | kBoundsScope},
-    {"tbody", kTablePart | kSpecial},
-    {"td", kTablePart | kSpecial | kBoundsScope},
-    {"template", kHeadElement | kSpecial | kBoundsScope},
-    {"textarea", kSpecial},
-    {"tfoot", kTablePart | kSpecial},
-    {"th", kTablePart | kSpecial | kBoundsScope},
-    {"thead", kTablePart | kSpecial},
-    {"title", kHeadElement | kSpecial},
-    {"tr", kTablePart | kSpecial},
-    {"track", kVoid | kSpecial},
-    {"tt", kBreakout | kFormatting},
-    {"u", kBreakout | kFormatting},
-    {"ul", kBreakout | kClosesP | kClosesInScope | kSpecial},
-    {"var", kBreakout},
-    {"wbr", kVoid | kSpecial},
-    {"xmp", kSpecial},
-};
+bool isBreakout(tag name) { return (tagFlags(name) & kBreakout) != 0; }
 
-static_assert(std::is_sorted(std::begin(kElements), std::end(kElements),
-                             [](const named_element& a, const named_element& b) { return a.name < b.name; }));
-
-bool isBreakout(std::string_view name) { return (elementFlags(name) & kBreakout) != 0; }
-
-bool isVoid(std::string_view name) { return (elementFlags(name) & kVoid) != 0; }
+bool isVoid(tag name) { return (tagFlags(name) & kVoid) != 0; }
 
 } // namespace
 
-std::uint32_t elementFlags(std::string_view name)
-{
-    const named_element* end = kElements + std::size(kElements);
-    const named_element* found = std::lower_bound(
-        kElements, end, name, [](const named_element& element, std::string_view key) { return element.name < key; });
-    return found != end && found->name == name ? found->flags : 0;
-}
-
 // ---- The dispatcher
 
-text_kind HtmlTree::startTag(std::string_view name, const start_tag_facts& facts)
+text_kind HtmlTree::startTag(tag id, std::string_view text, const start_tag_facts& facts)
 {
+    const tag_name name{id, text};
     begin();
     if (beyond_ > 0) {
         // Too deep to follow: the elements counted are taken as plain
         // elements of the namespace of the deepest one kept.
         if (current()->ns != space::html) {
-            if (isBreakout(name) || (name == "font" && facts.fontAttribute)) {
+            if (isBreakout(name.id) || (name.id == tag::font && facts.fontAttribute)) {
                 popTo(open_.size());
                 return foreignStartTag(name, facts);
             }
@@ -185,21 +63,23 @@ text_kind HtmlTree::startTag(std::string_view name, const start_tag_facts& facts
                 ++beyond_;
             return text_kind::markup;
         }
-        const text_kind kind = name == "title" || name == "textarea" ? text_kind::rcdata
-                               : isOneOf(name, {"style", "xmp", "iframe", "noembed", "noframes", "noscript"})
+        const text_kind kind = name.id == tag::title || name.id == tag::textarea ? text_kind::rcdata
+                               : isOneOf<tag::style, tag::xmp, tag::iframe, tag::noembed, tag::noframes,
+                                         tag::noscript>(name.id)
                                    ? text_kind::rawtext
-                               : name == "script"    ? text_kind::script_data
-                               : name == "plaintext" ? text_kind::plaintext
-                                                     : text_kind::markup;
-        if (kind == text_kind::markup && !isVoid(name))
+                               : name.id == tag::script    ? text_kind::script_data
+                               : name.id == tag::plaintext ? text_kind::plaintext
+                                                           : text_kind::markup;
+        if (kind == text_kind::markup && !isVoid(name.id))
             ++beyond_;
         return kind;
     }
-    return startTagIsHtml(name) ? htmlStartTag(name, facts) : foreignStartTag(name, facts);
+    return startTagIsHtml(name.id) ? htmlStartTag(name, facts) : foreignStartTag(name, facts);
 }
 
-void HtmlTree::endTag(std::string_view name)
+void HtmlTree::endTag(tag id, std::string_view text)
 {
+    const tag_name name{id, text};
     begin();
     if (beyond_ > 0) {
         --beyond_;
@@ -235,18 +115,18 @@ void HtmlTree::text(const text_facts& facts)
                 return;
             // Anything but blanks implies the head, its end and the body.
             if (open_.empty())
-                push("html");
+                push(tag::html);
             if (mode_ == mode::before_head)
-                push("head");
-            if (mode_ != mode::after_head && currentIs("head"))
+                push(tag::head);
+            if (mode_ != mode::after_head && currentIs(tag::head))
                 popTo(open_.size() - 1);
-            push("body");
+            push(tag::body);
             mode_ = mode::in_body;
             continue;
         case mode::in_table:
         case mode::in_table_body:
         case mode::in_row:
-            if (currentIsOneOf({"table", "tbody", "template", "tfoot", "thead", "tr"})) {
+            if (currentIsOneOf<tag::table, tag::tbody, tag::template_, tag::tfoot, tag::thead, tag::tr>()) {
                 // The table's own text: blanks stay in the table, other
                 // letters are moved before it, by the body's rules.
                 if (facts.letters)
@@ -258,7 +138,7 @@ void HtmlTree::text(const text_facts& facts)
         case mode::in_column_group:
             if (!facts.letters && !facts.nul)
                 return;
-            if (!currentIs("colgroup"))
+            if (!currentIs(tag::colgroup))
                 return;
             popTo(open_.size() - 1);
             mode_ = mode::in_table;
@@ -297,7 +177,7 @@ void HtmlTree::begin()
 bool HtmlTree::foreignContent() const { return current() && current()->ns != space::html; }
 
 // Whether the dispatcher hands a start tag to the HTML rules.
-bool HtmlTree::startTagIsHtml(std::string_view name) const
+bool HtmlTree::startTagIsHtml(tag name) const
 {
     const element* top = current();
     if (!top || top->ns == space::html)
@@ -306,9 +186,9 @@ bool HtmlTree::startTagIsHtml(std::string_view name) const
     case point::html_integration:
         return true;
     case point::mathml_text:
-        return name != "mglyph" && name != "malignmark";
+        return name != tag::mglyph && name != tag::malignmark;
     case point::annotation:
-        return name == "svg";
+        return name == tag::svg;
     case point::none:
         return false;
     }
@@ -317,9 +197,9 @@ bool HtmlTree::startTagIsHtml(std::string_view name) const
 
 // ---- Foreign content
 
-text_kind HtmlTree::foreignStartTag(std::string_view name, const start_tag_facts& facts)
+text_kind HtmlTree::foreignStartTag(const tag_name& name, const start_tag_facts& facts)
 {
-    if (isBreakout(name) || (name == "font" && facts.fontAttribute)) {
+    if (isBreakout(name.id) || (name.id == tag::font && facts.fontAttribute)) {
         while (current() && current()->ns != space::html && current()->kind != point::html_integration &&
                current()->kind != point::mathml_text)
             popTo(open_.size() - 1);
@@ -329,19 +209,19 @@ text_kind HtmlTree::foreignStartTag(std::string_view name, const start_tag_facts
         return text_kind::markup;
     const space ns = current()->ns;
     point kind = point::none;
-    if (ns == space::svg && isOneOf(name, {"foreignobject", "desc", "title"}))
+    if (ns == space::svg && isOneOf<tag::foreignobject, tag::desc, tag::title>(name.id))
         kind = point::html_integration;
-    else if (ns == space::mathml && isOneOf(name, {"mi", "mo", "mn", "ms", "mtext"}))
+    else if (ns == space::mathml && isOneOf<tag::mi, tag::mo, tag::mn, tag::ms, tag::mtext>(name.id))
         kind = point::mathml_text;
-    else if (ns == space::mathml && name == "annotation-xml")
+    else if (ns == space::mathml && name.id == tag::annotation_xml)
         kind = facts.htmlEncoding ? point::html_integration : point::annotation;
     push(name, ns, kind);
     return text_kind::markup;
 }
 
-void HtmlTree::foreignEndTag(std::string_view name)
+void HtmlTree::foreignEndTag(const tag_name& name)
 {
-    if (name == "br" || name == "p") {
+    if (name.id == tag::br || name.id == tag::p) {
         while (current() && current()->ns != space::html && current()->kind != point::html_integration &&
                current()->kind != point::mathml_text)
             popTo(open_.size() - 1);
@@ -350,7 +230,7 @@ void HtmlTree::foreignEndTag(std::string_view name)
     }
     // Names are kept in lower case, as the rule compares them.
     for (std::size_t i = open_.size() - 1; i > 0; --i) {
-        if (open_[i].name == name) {
+        if (named(open_[i], name)) {
             popTo(i);
             return;
         }
@@ -363,11 +243,11 @@ void HtmlTree::foreignEndTag(std::string_view name)
 
 // The body's rule for any other end tag: it closes the nearest element of
 // its name unless a special element stands between.
-void HtmlTree::anyOtherEndTag(std::string_view name)
+void HtmlTree::anyOtherEndTag(const tag_name& name)
 {
     for (std::size_t i = open_.size(); i-- > 0;) {
         const element& node = open_[i];
-        if (node.ns == space::html && node.name == name) {
+        if (node.ns == space::html && named(node, name)) {
             popTo(i);
             return;
         }
@@ -377,7 +257,7 @@ void HtmlTree::anyOtherEndTag(std::string_view name)
 }
 
 // The adoption agency algorithm, for what it does to the stack and the list.
-void HtmlTree::adoptionAgency(std::string_view name)
+void HtmlTree::adoptionAgency(tag name)
 {
     if (currentIs(name) && formattingIndexOf(open_.back().id) == kNone) {
         popTo(open_.size() - 1);
@@ -391,7 +271,7 @@ void HtmlTree::adoptionAgency(std::string_view name)
                 break;
             }
         if (entry == kNone) {
-            anyOtherEndTag(name);
+            anyOtherEndTag({name, {}});
             return;
         }
         const std::uint32_t formattingId = formatting_[entry].id;
@@ -441,7 +321,7 @@ void HtmlTree::adoptionAgency(std::string_view name)
                 nodeEntry = kNone;
             }
             if (nodeEntry == kNone) {
-                open_.erase(open_.begin() + static_cast<std::ptrdiff_t>(node));
+                eraseAt(node);
                 continue;
             }
             // The node is replaced by a new element of its token.
@@ -466,9 +346,9 @@ void HtmlTree::adoptionAgency(std::string_view name)
         const std::size_t fe = indexOf(formattingId);
         element copy = open_[fe];
         copy.id = id;
-        open_.erase(open_.begin() + static_cast<std::ptrdiff_t>(fe));
+        eraseAt(fe);
         const std::size_t block = indexOf(furthestId);
-        open_.insert(open_.begin() + static_cast<std::ptrdiff_t>(block + 1), std::move(copy));
+        insertAt(block + 1, std::move(copy));
     }
 }
 
@@ -490,55 +370,84 @@ bool HtmlTree::isSpecial(const element& node) { return (node.flags & kSpecial) !
 // MathML and SVG that hold HTML are boundaries too.
 bool HtmlTree::boundsScope(const element& node) { return (node.flags & kBoundsScope) != 0; }
 
-std::uint32_t HtmlTree::push(std::string_view name, space ns, point kind, std::uint64_t attributes)
+// Whether the element has the name, in whichever namespace.
+bool HtmlTree::named(const element& node, const tag_name& name)
+{
+    return node.name == name.id && (name.id != tag::other || node.otherName == name.text);
+}
+
+std::uint32_t HtmlTree::push(const tag_name& name, space ns, point kind)
 {
     const std::uint32_t id = ++lastId_;
-    if (open_.size() >= kDeepest)
+    if (open_.size() >= kDeepest) {
         ++beyond_;
-    else
-        open_.push_back({std::string(name), ns, kind, id, attributes,
-                         ns == space::html        ? elementFlags(name)
-                         : kind != point::none ? kSpecial | kBoundsScope
-                                               : 0u});
+        return id;
+    }
+    element& node = open_.emplace_back();
+    node.name = name.id;
+    node.ns = ns;
+    node.kind = kind;
+    node.flags = ns == space::html ? tagFlags(name.id) : kind != point::none ? kSpecial | kBoundsScope : 0u;
+    node.id = id;
+    if (name.id == tag::other)
+        node.otherName = name.text;
+    if (ns == space::html)
+        ++openHtml_[static_cast<std::size_t>(name.id)];
     return id;
 }
 
 void HtmlTree::popTo(std::size_t size)
 {
     beyond_ = 0;
-    if (size < open_.size())
-        open_.resize(size);
+    if (size >= open_.size())
+        return;
+    for (std::size_t i = size; i < open_.size(); ++i)
+        if (open_[i].ns == space::html)
+            --openHtml_[static_cast<std::size_t>(open_[i].name)];
+    open_.resize(size);
 }
 
-bool HtmlTree::currentIs(std::string_view name) const
+// Takes an element out of the stack, wherever it stands.
+void HtmlTree::eraseAt(std::size_t at)
+{
+    if (open_[at].ns == space::html)
+        --openHtml_[static_cast<std::size_t>(open_[at].name)];
+    open_.erase(open_.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+void HtmlTree::insertAt(std::size_t at, element node)
+{
+    if (node.ns == space::html)
+        ++openHtml_[static_cast<std::size_t>(node.name)];
+    open_.insert(open_.begin() + static_cast<std::ptrdiff_t>(at), std::move(node));
+}
+
+bool HtmlTree::currentIs(tag name) const
 {
     return current() && current()->ns == space::html && current()->name == name;
 }
 
-bool HtmlTree::currentIsOneOf(std::initializer_list<std::string_view> names) const
+// Where the nearest HTML element of the name (one the rules tell apart)
+// stands in the stack, if it is in the scope; kNone if not.
+std::size_t HtmlTree::inScope(tag name, scope within) const
 {
-    return current() && current()->ns == space::html && isOneOf(current()->name, names);
-}
-
-// Where the nearest HTML element of the name stands in the stack, if it is
-// in the scope; kNone if not.
-std::size_t HtmlTree::inScope(std::string_view name, scope within) const
-{
+    if (openCount(name) == 0)
+        return kNone;
     for (std::size_t i = open_.size(); i-- > 0;) {
         const element& node = open_[i];
         if (node.ns == space::html) {
             if (node.name == name)
                 return i;
             if (within == scope::table) {
-                if (isOneOf(node.name, {"html", "table", "template"}))
+                if (isOneOf<tag::html, tag::table, tag::template_>(node.name))
                     return kNone;
                 continue;
             }
             if (boundsScope(node))
                 return kNone;
-            if (within == scope::list_item && (node.name == "ol" || node.name == "ul"))
+            if (within == scope::list_item && (node.name == tag::ol || node.name == tag::ul))
                 return kNone;
-            if (within == scope::button && node.name == "button")
+            if (within == scope::button && node.name == tag::button)
                 return kNone;
         } else if (within != scope::table && node.kind != point::none) {
             return kNone;
@@ -555,16 +464,12 @@ std::size_t HtmlTree::indexOf(std::uint32_t id) const
     return kNone;
 }
 
-bool HtmlTree::templateOpen() const
-{
-    return std::any_of(open_.begin(), open_.end(),
-                       [](const element& node) { return node.ns == space::html && node.name == "template"; });
-}
+void HtmlTree::closeP() { closeInScope(tag::p); }
 
-void HtmlTree::closeP() { closeInScope("p"); }
-
-void HtmlTree::closeInScope(std::string_view name)
+void HtmlTree::closeInScope(tag name)
 {
+    if (openCount(name) == 0)
+        return;
     for (std::size_t i = open_.size(); i-- > 0;)
         if (open_[i].ns == space::html && open_[i].name == name) {
             popTo(i);
@@ -573,25 +478,17 @@ void HtmlTree::closeInScope(std::string_view name)
 }
 
 // Generates implied end tags, but for elements of the name except.
-void HtmlTree::popImplied(std::string_view except)
+void HtmlTree::popImplied(tag except)
 {
     while (current() && current()->ns == space::html && (current()->flags & kImplied) != 0 &&
            current()->name != except)
         popTo(open_.size() - 1);
 }
 
-// Pops until the current node is one of the names (a table, body or row
-// context).
-void HtmlTree::clearToContext(std::initializer_list<std::string_view> names)
-{
-    while (!open_.empty() && !currentIsOneOf(names))
-        popTo(open_.size() - 1);
-}
-
 void HtmlTree::closeCell()
 {
     for (std::size_t i = open_.size(); i-- > 0;)
-        if (open_[i].ns == space::html && (open_[i].name == "td" || open_[i].name == "th")) {
+        if (open_[i].ns == space::html && (open_[i].name == tag::td || open_[i].name == tag::th)) {
             popTo(i);
             break;
         }
@@ -607,27 +504,27 @@ void HtmlTree::resetMode()
         if (node.ns != space::html)
             continue;
         const bool last = i == 0;
-        if ((node.name == "td" || node.name == "th") && !last)
+        if ((node.name == tag::td || node.name == tag::th) && !last)
             mode_ = mode::in_cell;
-        else if (node.name == "tr")
+        else if (node.name == tag::tr)
             mode_ = mode::in_row;
-        else if (isOneOf(node.name, {"tbody", "thead", "tfoot"}))
+        else if (isOneOf<tag::tbody, tag::thead, tag::tfoot>(node.name))
             mode_ = mode::in_table_body;
-        else if (node.name == "caption")
+        else if (node.name == tag::caption)
             mode_ = mode::in_caption;
-        else if (node.name == "colgroup")
+        else if (node.name == tag::colgroup)
             mode_ = mode::in_column_group;
-        else if (node.name == "table")
+        else if (node.name == tag::table)
             mode_ = mode::in_table;
-        else if (node.name == "template")
+        else if (node.name == tag::template_)
             mode_ = templateModes_.empty() ? mode::in_template : templateModes_.back();
-        else if (node.name == "head" && !last)
+        else if (node.name == tag::head && !last)
             mode_ = mode::in_head;
-        else if (node.name == "body")
+        else if (node.name == tag::body)
             mode_ = mode::in_body;
-        else if (node.name == "frameset")
+        else if (node.name == tag::frameset)
             mode_ = mode::in_frameset;
-        else if (node.name == "html")
+        else if (node.name == tag::html)
             mode_ = open_.size() > 1 ? mode::in_body : mode::after_head;
         else if (last)
             mode_ = mode::in_body;
@@ -651,12 +548,12 @@ void HtmlTree::reconstruct()
     while (first > 0 && !open(formatting_[first - 1]))
         --first;
     for (std::size_t i = first; i < formatting_.size(); ++i)
-        formatting_[i].id = push(formatting_[i].name, space::html, point::none, formatting_[i].attributes);
+        formatting_[i].id = push(formatting_[i].name);
 }
 
 // Adds an element to the list; of three of the same name and attributes
 // since the last marker, the earliest goes first.
-void HtmlTree::addFormatting(std::uint32_t id, std::string_view name, std::uint64_t attributes)
+void HtmlTree::addFormatting(std::uint32_t id, tag name, std::uint64_t attributes)
 {
     std::size_t same = 0;
     std::size_t earliest = kNone;
@@ -669,7 +566,7 @@ void HtmlTree::addFormatting(std::uint32_t id, std::string_view name, std::uint6
         formatting_.erase(formatting_.begin() + static_cast<std::ptrdiff_t>(earliest));
     if (formatting_.size() >= kMostFormatting)
         formatting_.erase(formatting_.begin());
-    formatting_.push_back({id, std::string(name), attributes});
+    formatting_.push_back({id, name, attributes});
 }
 
 void HtmlTree::clearFormattingToMarker()

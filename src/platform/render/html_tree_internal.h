@@ -6,40 +6,23 @@
 // and builds no tree.
 #pragma once
 
+#include "platform/render/html_tags_internal.h"
+
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace jx_lib {
 
-inline bool isOneOf(std::string_view name, std::initializer_list<std::string_view> names)
+// Whether the name is one of the names, compared as the compiler sees fit.
+template <tag... names>
+constexpr bool isOneOf(tag name)
 {
-    for (const std::string_view one : names)
-        if (one == name)
-            return true;
-    return false;
+    return ((name == names) || ...);
 }
-
-// What the tree construction rules make of an HTML element by its name.
-enum element_flag : std::uint32_t {
-    kBreakout = 1,        // its start tag leaves foreign content
-    kVoid = 2,            // it has no end tag
-    kHeading = 4,         // h1 to h6
-    kFormatting = 8,      // a formatting element
-    kClosesP = 16,        // its start tag closes an open p
-    kClosesInScope = 32,  // its end tag closes it in scope and nothing else
-    kHeadElement = 64,    // the head's rules read its start tag
-    kTablePart = 128,     // a table's part, ignored by the body's rules
-    kSpecial = 256,       // of the standard's special category
-    kBoundsScope = 512,   // it bounds every scope
-    kImplied = 1024,      // an implied end tag closes it
-};
-
-// The element_flag bits of the HTML element of the lower-case name.
-std::uint32_t elementFlags(std::string_view name);
 
 // The tokenizer state a start tag leaves the text in.
 enum class text_kind : unsigned char { markup, rcdata, rawtext, script_data, plaintext };
@@ -50,7 +33,7 @@ struct start_tag_facts {
     bool fontAttribute = false;    // it has a color, face or size attribute
     bool htmlEncoding = false;     // its encoding reads text/html or application/xhtml+xml, case ignored
     bool hiddenType = false;       // its type reads hidden, case ignored
-    std::uint64_t attributes = 0;  // a digest of its attributes' names and values; 0 for none
+    std::uint64_t attributes = 0;  // a digest of a formatting element's attributes; 0 for none
 };
 
 // The letters of a run of text between two tags, as the tree builder tells
@@ -65,14 +48,18 @@ struct text_facts {
 // the insertion mode go. Scripting is on, as in a browser, and no script
 // writes into the page. The stack keeps kDeepest elements; those opened
 // deeper are only counted, each end tag closing the deepest of them.
-class HtmlTree {
+// Hidden outside the library, so its calls, token after token, bind within
+// it and may be inlined rather than go through the library's symbol table.
+class [[gnu::visibility("hidden")]] HtmlTree {
 public:
-    // A start tag of the lower-case name; the state the tokenizer reads on in.
-    text_kind startTag(std::string_view name, const start_tag_facts& facts);
+    // A start tag of the lower-case name, id its tagOf; the state the
+    // tokenizer reads on in.
+    text_kind startTag(tag id, std::string_view name, const start_tag_facts& facts);
 
-    // An end tag of the lower-case name, other than the one that ends the
-    // text of a title, textarea, style, script or other text element.
-    void endTag(std::string_view name);
+    // An end tag of the lower-case name, id its tagOf, other than the one
+    // that ends the text of a title, textarea, style, script or other text
+    // element.
+    void endTag(tag id, std::string_view name);
 
     // A run of text in the data state or a CDATA section.
     void text(const text_facts& facts);
@@ -114,18 +101,25 @@ private:
 
     enum class scope : unsigned char { normal, list_item, button, table };
 
+    // A tag's name as the rules read it: which of the names they tell apart
+    // it is, and its letters, which matter only for any other name.
+    struct tag_name {
+        tag id = tag::other;
+        std::string_view text;  // in lower case
+    };
+
     struct element {
-        std::string name;            // in lower case
+        tag name = tag::other;
         space ns = space::html;
         point kind = point::none;
-        std::uint32_t id = 0;        // which element it is, for the list of active formatting elements
-        std::uint64_t attributes = 0;
         std::uint32_t flags = 0;     // its element_flag bits; for MathML and SVG only kSpecial and kBoundsScope
+        std::uint32_t id = 0;        // which element it is, for the list of active formatting elements
+        std::string otherName;       // its name where that is tag::other; empty for the names told apart
     };
 
     struct formatting_entry {
         std::uint32_t id = 0;        // the element; 0 for a marker
-        std::string name;
+        tag name = tag::other;       // a formatting element's name
         std::uint64_t attributes = 0;
     };
 
@@ -133,45 +127,63 @@ private:
 
     static bool isSpecial(const element& node);
     static bool boundsScope(const element& node);
+    static bool named(const element& node, const tag_name& name);
 
     void begin();
-    bool startTagIsHtml(std::string_view name) const;
-    text_kind foreignStartTag(std::string_view name, const start_tag_facts& facts);
-    text_kind htmlStartTag(std::string_view name, const start_tag_facts& facts);
-    bool headStartTag(std::string_view name, text_kind& kind);
-    text_kind bodyStartTag(std::string_view name, const start_tag_facts& facts);
-    bool tableStartTag(std::string_view name, const start_tag_facts& facts, text_kind& kind);
-    void foreignEndTag(std::string_view name);
-    void htmlEndTag(std::string_view name);
-    void bodyEndTag(std::string_view name);
-    bool tableEndTag(std::string_view name);
+    bool startTagIsHtml(tag name) const;
+    text_kind foreignStartTag(const tag_name& name, const start_tag_facts& facts);
+    text_kind htmlStartTag(const tag_name& name, const start_tag_facts& facts);
+    bool headStartTag(tag name, text_kind& kind);
+    text_kind bodyStartTag(const tag_name& name, const start_tag_facts& facts);
+    bool tableStartTag(const tag_name& name, const start_tag_facts& facts, text_kind& kind);
+    void foreignEndTag(const tag_name& name);
+    void htmlEndTag(const tag_name& name);
+    void bodyEndTag(const tag_name& name);
+    bool tableEndTag(const tag_name& name);
     void templateEndTag();
-    void anyOtherEndTag(std::string_view name);
-    void adoptionAgency(std::string_view name);
+    void anyOtherEndTag(const tag_name& name);
+    void adoptionAgency(tag name);
     void bodyText(const text_facts& facts);
 
-    std::uint32_t push(std::string_view name, space ns = space::html, point kind = point::none,
-                       std::uint64_t attributes = 0);
+    std::uint32_t push(const tag_name& name, space ns = space::html, point kind = point::none);
+    std::uint32_t push(tag name) { return push(tag_name{name, {}}); }
     void popTo(std::size_t size);
+    void eraseAt(std::size_t at);
+    void insertAt(std::size_t at, element node);
     const element* current() const { return open_.empty() ? nullptr : &open_.back(); }
-    bool currentIs(std::string_view name) const;
-    bool currentIsOneOf(std::initializer_list<std::string_view> names) const;
-    std::size_t inScope(std::string_view name, scope within) const;
+    bool currentIs(tag name) const;
+    template <tag... names>
+    bool currentIsOneOf() const
+    {
+        return current() && current()->ns == space::html && isOneOf<names...>(current()->name);
+    }
+    std::size_t inScope(tag name, scope within) const;
     std::size_t indexOf(std::uint32_t id) const;
-    bool templateOpen() const;
+    std::uint32_t openCount(tag name) const { return openHtml_[static_cast<std::size_t>(name)]; }
+    bool templateOpen() const { return openCount(tag::template_) > 0; }
     void closeP();
-    void closeInScope(std::string_view name);
-    void popImplied(std::string_view except = {});
-    void clearToContext(std::initializer_list<std::string_view> names);
+    void closeInScope(tag name);
+    void popImplied(tag except = tag::other);
+    // Pops until the current node is one of the names (a table, body or
+    // row context).
+    template <tag... names>
+    void clearToContext()
+    {
+        while (!open_.empty() && !currentIsOneOf<names...>())
+            popTo(open_.size() - 1);
+    }
     void closeCell();
     void resetMode();
     void reconstruct();
-    void addFormatting(std::uint32_t id, std::string_view name, std::uint64_t attributes);
+    void addFormatting(std::uint32_t id, tag name, std::uint64_t attributes);
     void clearFormattingToMarker();
     std::size_t formattingIndexOf(std::uint32_t id) const;
 
     std::vector<element> open_;                 // the stack of open elements, html first
     std::size_t beyond_ = 0;                    // elements open deeper than the stack keeps
+    // How many HTML elements of each tag the stack holds: where it holds
+    // none of the one looked for, no walk of the stack is needed.
+    std::array<std::uint32_t, kTagCount> openHtml_{};
     std::vector<formatting_entry> formatting_;  // the list of active formatting elements
     std::vector<mode> templateModes_;           // the stack of template insertion modes
     mode mode_ = mode::before_head;

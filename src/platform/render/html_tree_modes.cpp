@@ -8,56 +8,56 @@
 namespace jx_lib {
 namespace {
 
-bool isHeading(std::string_view name) { return (elementFlags(name) & kHeading) != 0; }
+bool isHeading(tag name) { return (tagFlags(name) & kHeading) != 0; }
 
-bool isFormatting(std::string_view name) { return (elementFlags(name) & kFormatting) != 0; }
+bool isFormatting(tag name) { return (tagFlags(name) & kFormatting) != 0; }
 
-bool closesP(std::string_view name) { return (elementFlags(name) & kClosesP) != 0; }
+bool closesP(tag name) { return (tagFlags(name) & kClosesP) != 0; }
 
-bool closesInScope(std::string_view name) { return (elementFlags(name) & kClosesInScope) != 0; }
+bool closesInScope(tag name) { return (tagFlags(name) & kClosesInScope) != 0; }
 
-bool isHeadElement(std::string_view name) { return (elementFlags(name) & kHeadElement) != 0; }
+bool isHeadElement(tag name) { return (tagFlags(name) & kHeadElement) != 0; }
 
-bool isTablePart(std::string_view name) { return (elementFlags(name) & kTablePart) != 0; }
+bool isTablePart(tag name) { return (tagFlags(name) & kTablePart) != 0; }
 
 } // namespace
 
-text_kind HtmlTree::htmlStartTag(std::string_view name, const start_tag_facts& facts)
+text_kind HtmlTree::htmlStartTag(const tag_name& name, const start_tag_facts& facts)
 {
     text_kind kind = text_kind::markup;
     for (;;) {
         switch (mode_) {
         case mode::before_head:
             if (open_.empty())
-                push("html");
-            if (name == "html")
+                push(tag::html);
+            if (name.id == tag::html)
                 return kind;
-            push("head");
+            push(tag::head);
             mode_ = mode::in_head;
-            if (name == "head")
+            if (name.id == tag::head)
                 return kind;
             continue;
         case mode::in_head:
-            if (headStartTag(name, kind))
+            if (headStartTag(name.id, kind))
                 return kind;
-            if (currentIs("head"))
+            if (currentIs(tag::head))
                 popTo(open_.size() - 1);
             mode_ = mode::after_head;
             continue;
         case mode::after_head:
-            if (name == "html" || name == "head")
+            if (name.id == tag::html || name.id == tag::head)
                 return kind;
-            if (name == "body" || name == "frameset") {
+            if (name.id == tag::body || name.id == tag::frameset) {
                 push(name);
                 framesetOk_ = false;
-                mode_ = name == "body" ? mode::in_body : mode::in_frameset;
+                mode_ = name.id == tag::body ? mode::in_body : mode::in_frameset;
                 return kind;
             }
-            if (isHeadElement(name)) {
-                (void)headStartTag(name, kind);
+            if (isHeadElement(name.id)) {
+                (void)headStartTag(name.id, kind);
                 return kind;
             }
-            push("body");
+            push(tag::body);
             mode_ = mode::in_body;
             continue;
         case mode::in_body:
@@ -72,124 +72,127 @@ text_kind HtmlTree::htmlStartTag(std::string_view name, const start_tag_facts& f
                 return kind;
             continue;
         case mode::in_template:
-            if (isHeadElement(name)) {
-                (void)headStartTag(name, kind);
+            if (isHeadElement(name.id)) {
+                (void)headStartTag(name.id, kind);
                 return kind;
             }
             {
-                const mode next = isOneOf(name, {"caption", "colgroup", "tbody", "tfoot", "thead"}) ? mode::in_table
-                                  : name == "col"                                               ? mode::in_column_group
-                                  : name == "tr"                                                ? mode::in_table_body
-                                  : name == "td" || name == "th"                                ? mode::in_row
-                                                                                                : mode::in_body;
+                const tag t = name.id;
+                const mode next = isOneOf<tag::caption, tag::colgroup, tag::tbody, tag::tfoot, tag::thead>(t)
+                                      ? mode::in_table
+                                  : t == tag::col                 ? mode::in_column_group
+                                  : t == tag::tr                  ? mode::in_table_body
+                                  : t == tag::td || t == tag::th ? mode::in_row
+                                                                  : mode::in_body;
                 if (!templateModes_.empty())
                     templateModes_.back() = next;
                 mode_ = next;
             }
             continue;
         case mode::after_body:
-            if (name == "html")
+            if (name.id == tag::html)
                 return kind;
             mode_ = mode::in_body;
             continue;
         case mode::in_frameset:
-            if (name == "frameset")
+            if (name.id == tag::frameset)
                 push(name);
-            else if (name == "noframes")
+            else if (name.id == tag::noframes)
                 kind = text_kind::rawtext;
             return kind;
         case mode::after_frameset:
             // Only noframes is read; every other start tag is dropped.
-            return name == "noframes" ? text_kind::rawtext : kind;
+            return name.id == tag::noframes ? text_kind::rawtext : kind;
         }
     }
 }
 
 // The "in head" rules for a start tag; false for one that ends the head.
-bool HtmlTree::headStartTag(std::string_view name, text_kind& kind)
+bool HtmlTree::headStartTag(tag name, text_kind& kind)
 {
-    if (name == "title")
+    if (name == tag::title)
         kind = text_kind::rcdata;
-    else if (isOneOf(name, {"noscript", "noframes", "style"}))
+    else if (isOneOf<tag::noscript, tag::noframes, tag::style>(name))
         kind = text_kind::rawtext;
-    else if (name == "script")
+    else if (name == tag::script)
         kind = text_kind::script_data;
-    else if (name == "template") {
+    else if (name == tag::template_) {
         push(name);
         formatting_.push_back({});
         framesetOk_ = false;
         mode_ = mode::in_template;
         templateModes_.push_back(mode::in_template);
-    } else if (!isOneOf(name, {"html", "head", "base", "basefont", "bgsound", "link", "meta"}))
+    } else if (!isOneOf<tag::html, tag::head, tag::base, tag::basefont, tag::bgsound, tag::link, tag::meta>(name))
         return false;
     return true;
 }
 
-text_kind HtmlTree::bodyStartTag(std::string_view name, const start_tag_facts& facts)
+text_kind HtmlTree::bodyStartTag(const tag_name& name, const start_tag_facts& facts)
 {
     text_kind kind = text_kind::markup;
-    if (name == "html" || isTablePart(name) || name == "frame" || name == "head")
+    if (name.id == tag::html || isTablePart(name.id) || name.id == tag::frame || name.id == tag::head)
         return kind;
-    if (isHeadElement(name)) {
-        (void)headStartTag(name, kind);
+    if (isHeadElement(name.id)) {
+        (void)headStartTag(name.id, kind);
         return kind;
     }
-    if (name == "body") {
-        if (open_.size() > 1 && open_[1].name == "body" && !templateOpen())
+    if (name.id == tag::body) {
+        if (open_.size() > 1 && open_[1].name == tag::body && !templateOpen())
             framesetOk_ = false;
         return kind;
     }
-    if (name == "frameset") {
-        if (open_.size() > 1 && open_[1].name == "body" && framesetOk_) {
+    if (name.id == tag::frameset) {
+        if (open_.size() > 1 && open_[1].name == tag::body && framesetOk_) {
             popTo(1);
             push(name);
             mode_ = mode::in_frameset;
         }
         return kind;
     }
-    if (closesP(name) || isHeading(name) || isOneOf(name, {"pre", "listing", "plaintext"})) {
-        if (inScope("p", scope::button) != kNone)
+    if (closesP(name.id) || isHeading(name.id) || isOneOf<tag::pre, tag::listing, tag::plaintext>(name.id)) {
+        if (inScope(tag::p, scope::button) != kNone)
             closeP();
-        if (isHeading(name) && current() && current()->ns == space::html && isHeading(current()->name))
+        if (isHeading(name.id) && current() && current()->ns == space::html && isHeading(current()->name))
             popTo(open_.size() - 1);
-        if (name == "pre" || name == "listing")
+        if (name.id == tag::pre || name.id == tag::listing)
             framesetOk_ = false;
-        if (name == "plaintext")
+        if (name.id == tag::plaintext)
             return text_kind::plaintext;
         push(name);
         return kind;
     }
-    if (name == "form") {
+    if (name.id == tag::form) {
         const bool inTemplate = templateOpen();
         if (form_ != 0 && !inTemplate)
             return kind;
-        if (inScope("p", scope::button) != kNone)
+        if (inScope(tag::p, scope::button) != kNone)
             closeP();
         const std::uint32_t id = push(name);
         if (!inTemplate)
             form_ = id;
         return kind;
     }
-    if (name == "li" || name == "dd" || name == "dt") {
+    if (name.id == tag::li || name.id == tag::dd || name.id == tag::dt) {
         framesetOk_ = false;
         for (std::size_t i = open_.size(); i-- > 0;) {
             const element& node = open_[i];
-            const bool item = node.ns == space::html &&
-                              (name == "li" ? node.name == "li" : node.name == "dd" || node.name == "dt");
+            const bool item =
+                node.ns == space::html &&
+                (name.id == tag::li ? node.name == tag::li : node.name == tag::dd || node.name == tag::dt);
             if (item) {
                 popTo(i);
                 break;
             }
-            if (isSpecial(node) && !(node.ns == space::html && isOneOf(node.name, {"address", "div", "p"})))
+            if (isSpecial(node) && !(node.ns == space::html && isOneOf<tag::address, tag::div, tag::p>(node.name)))
                 break;
         }
-        if (inScope("p", scope::button) != kNone)
+        if (inScope(tag::p, scope::button) != kNone)
             closeP();
         push(name);
         return kind;
     }
-    if (name == "button") {
-        const std::size_t open = inScope("button", scope::normal);
+    if (name.id == tag::button) {
+        const std::size_t open = inScope(tag::button, scope::normal);
         if (open != kNone)
             popTo(open);
         reconstruct();
@@ -197,93 +200,93 @@ text_kind HtmlTree::bodyStartTag(std::string_view name, const start_tag_facts& f
         framesetOk_ = false;
         return kind;
     }
-    if (name == "a") {
+    if (name.id == tag::a) {
         for (std::size_t i = formatting_.size(); i-- > 0 && formatting_[i].id != 0;) {
-            if (formatting_[i].name == "a") {
+            if (formatting_[i].name == tag::a) {
                 const std::uint32_t id = formatting_[i].id;
-                adoptionAgency("a");
+                adoptionAgency(tag::a);
                 const std::size_t entry = formattingIndexOf(id);
                 if (entry != kNone)
                     formatting_.erase(formatting_.begin() + static_cast<std::ptrdiff_t>(entry));
                 const std::size_t at = indexOf(id);
                 if (at != kNone)
-                    open_.erase(open_.begin() + static_cast<std::ptrdiff_t>(at));
+                    eraseAt(at);
                 break;
             }
         }
         reconstruct();
-        addFormatting(push(name, space::html, point::none, facts.attributes), name, facts.attributes);
+        addFormatting(push(name), name.id, facts.attributes);
         return kind;
     }
-    if (name == "nobr") {
+    if (name.id == tag::nobr) {
         reconstruct();
-        if (inScope("nobr", scope::normal) != kNone) {
-            adoptionAgency("nobr");
+        if (inScope(tag::nobr, scope::normal) != kNone) {
+            adoptionAgency(tag::nobr);
             reconstruct();
         }
-        addFormatting(push(name, space::html, point::none, facts.attributes), name, facts.attributes);
+        addFormatting(push(name), name.id, facts.attributes);
         return kind;
     }
-    if (isFormatting(name)) {
+    if (isFormatting(name.id)) {
         reconstruct();
-        addFormatting(push(name, space::html, point::none, facts.attributes), name, facts.attributes);
+        addFormatting(push(name), name.id, facts.attributes);
         return kind;
     }
-    if (isOneOf(name, {"applet", "marquee", "object"})) {
+    if (isOneOf<tag::applet, tag::marquee, tag::object>(name.id)) {
         reconstruct();
         push(name);
         formatting_.push_back({});
         framesetOk_ = false;
         return kind;
     }
-    if (name == "table") {
-        if (!quirks_ && inScope("p", scope::button) != kNone)
+    if (name.id == tag::table) {
+        if (!quirks_ && inScope(tag::p, scope::button) != kNone)
             closeP();
         push(name);
         framesetOk_ = false;
         mode_ = mode::in_table;
         return kind;
     }
-    if (isOneOf(name, {"area", "br", "embed", "img", "image", "keygen", "wbr", "input"})) {
-        if (name == "input") {
-            const std::size_t select = inScope("select", scope::normal);
+    if (isOneOf<tag::area, tag::br, tag::embed, tag::img, tag::image, tag::keygen, tag::wbr, tag::input>(name.id)) {
+        if (name.id == tag::input) {
+            const std::size_t select = inScope(tag::select, scope::normal);
             if (select != kNone)
                 popTo(select);
         }
         reconstruct();
-        if (name != "input" || !facts.hiddenType)
+        if (name.id != tag::input || !facts.hiddenType)
             framesetOk_ = false;
         return kind;
     }
-    if (isOneOf(name, {"param", "source", "track"}))
+    if (isOneOf<tag::param, tag::source, tag::track>(name.id))
         return kind;
-    if (name == "hr") {
-        if (inScope("p", scope::button) != kNone)
+    if (name.id == tag::hr) {
+        if (inScope(tag::p, scope::button) != kNone)
             closeP();
-        if (inScope("select", scope::normal) != kNone)
+        if (inScope(tag::select, scope::normal) != kNone)
             popImplied();
         framesetOk_ = false;
         return kind;
     }
-    if (name == "textarea") {
+    if (name.id == tag::textarea) {
         framesetOk_ = false;
         return text_kind::rcdata;
     }
-    if (name == "xmp") {
-        if (inScope("p", scope::button) != kNone)
+    if (name.id == tag::xmp) {
+        if (inScope(tag::p, scope::button) != kNone)
             closeP();
         reconstruct();
         framesetOk_ = false;
         return text_kind::rawtext;
     }
-    if (name == "iframe") {
+    if (name.id == tag::iframe) {
         framesetOk_ = false;
         return text_kind::rawtext;
     }
-    if (name == "noembed" || name == "noscript")
+    if (name.id == tag::noembed || name.id == tag::noscript)
         return text_kind::rawtext;
-    if (name == "select") {
-        const std::size_t open = inScope("select", scope::normal);
+    if (name.id == tag::select) {
+        const std::size_t open = inScope(tag::select, scope::normal);
         if (open != kNone) {
             popTo(open);
             return kind;
@@ -293,25 +296,25 @@ text_kind HtmlTree::bodyStartTag(std::string_view name, const start_tag_facts& f
         framesetOk_ = false;
         return kind;
     }
-    if (name == "option" || name == "optgroup") {
-        if (inScope("select", scope::normal) != kNone)
-            popImplied(name == "option" ? "optgroup" : "");
-        else if (currentIs("option"))
+    if (name.id == tag::option || name.id == tag::optgroup) {
+        if (inScope(tag::select, scope::normal) != kNone)
+            popImplied(name.id == tag::option ? tag::optgroup : tag::other);
+        else if (currentIs(tag::option))
             popTo(open_.size() - 1);
         reconstruct();
         push(name);
         return kind;
     }
-    if (name == "rb" || name == "rtc" || name == "rp" || name == "rt") {
-        if (inScope("ruby", scope::normal) != kNone)
-            popImplied(name == "rp" || name == "rt" ? "rtc" : "");
+    if (name.id == tag::rb || name.id == tag::rtc || name.id == tag::rp || name.id == tag::rt) {
+        if (inScope(tag::ruby, scope::normal) != kNone)
+            popImplied(name.id == tag::rp || name.id == tag::rt ? tag::rtc : tag::other);
         push(name);
         return kind;
     }
-    if (name == "math" || name == "svg") {
+    if (name.id == tag::math || name.id == tag::svg) {
         reconstruct();
         if (!facts.selfClosing)
-            push(name, name == "svg" ? space::svg : space::mathml);
+            push(name, name.id == tag::svg ? space::svg : space::mathml);
         return kind;
     }
     reconstruct();
@@ -321,13 +324,14 @@ text_kind HtmlTree::bodyStartTag(std::string_view name, const start_tag_facts& f
 
 // The rules of the table modes for a start tag; false when the token is to
 // be read again in the mode they switched to.
-bool HtmlTree::tableStartTag(std::string_view name, const start_tag_facts& facts, text_kind& kind)
+bool HtmlTree::tableStartTag(const tag_name& name, const start_tag_facts& facts, text_kind& kind)
 {
-    const bool cellStart = isOneOf(name, {"caption", "col", "colgroup", "tbody", "td", "tfoot", "th", "thead", "tr"});
+    const bool cellStart = isOneOf<tag::caption, tag::col, tag::colgroup, tag::tbody, tag::td, tag::tfoot, tag::th,
+                                   tag::thead, tag::tr>(name.id);
     switch (mode_) {
     case mode::in_caption:
         if (cellStart) {
-            const std::size_t caption = inScope("caption", scope::table);
+            const std::size_t caption = inScope(tag::caption, scope::table);
             if (caption == kNone)
                 return true;
             popTo(caption);
@@ -338,46 +342,46 @@ bool HtmlTree::tableStartTag(std::string_view name, const start_tag_facts& facts
         kind = bodyStartTag(name, facts);
         return true;
     case mode::in_column_group:
-        if (name == "html" || name == "col")
+        if (name.id == tag::html || name.id == tag::col)
             return true;
-        if (name == "template") {
-            (void)headStartTag(name, kind);
+        if (name.id == tag::template_) {
+            (void)headStartTag(name.id, kind);
             return true;
         }
-        if (!currentIs("colgroup"))
+        if (!currentIs(tag::colgroup))
             return true;
         popTo(open_.size() - 1);
         mode_ = mode::in_table;
         return false;
     case mode::in_table_body:
-        if (name == "tr" || name == "td" || name == "th") {
-            clearToContext({"tbody", "tfoot", "thead", "template", "html"});
-            push("tr");
+        if (name.id == tag::tr || name.id == tag::td || name.id == tag::th) {
+            clearToContext<tag::tbody, tag::tfoot, tag::thead, tag::template_, tag::html>();
+            push(tag::tr);
             mode_ = mode::in_row;
-            return name == "tr";
+            return name.id == tag::tr;
         }
-        if (isOneOf(name, {"caption", "col", "colgroup", "tbody", "tfoot", "thead"})) {
-            if (inScope("tbody", scope::table) == kNone && inScope("thead", scope::table) == kNone &&
-                inScope("tfoot", scope::table) == kNone)
+        if (isOneOf<tag::caption, tag::col, tag::colgroup, tag::tbody, tag::tfoot, tag::thead>(name.id)) {
+            if (inScope(tag::tbody, scope::table) == kNone && inScope(tag::thead, scope::table) == kNone &&
+                inScope(tag::tfoot, scope::table) == kNone)
                 return true;
-            clearToContext({"tbody", "tfoot", "thead", "template", "html"});
+            clearToContext<tag::tbody, tag::tfoot, tag::thead, tag::template_, tag::html>();
             popTo(open_.size() - 1);
             mode_ = mode::in_table;
             return false;
         }
         break;
     case mode::in_row:
-        if (name == "td" || name == "th") {
-            clearToContext({"tr", "template", "html"});
+        if (name.id == tag::td || name.id == tag::th) {
+            clearToContext<tag::tr, tag::template_, tag::html>();
             push(name);
             mode_ = mode::in_cell;
             formatting_.push_back({});
             return true;
         }
-        if (isOneOf(name, {"caption", "col", "colgroup", "tbody", "tfoot", "thead", "tr"})) {
-            if (inScope("tr", scope::table) == kNone)
+        if (isOneOf<tag::caption, tag::col, tag::colgroup, tag::tbody, tag::tfoot, tag::thead, tag::tr>(name.id)) {
+            if (inScope(tag::tr, scope::table) == kNone)
                 return true;
-            clearToContext({"tr", "template", "html"});
+            clearToContext<tag::tr, tag::template_, tag::html>();
             popTo(open_.size() - 1);
             mode_ = mode::in_table_body;
             return false;
@@ -385,7 +389,7 @@ bool HtmlTree::tableStartTag(std::string_view name, const start_tag_facts& facts
         break;
     case mode::in_cell:
         if (cellStart) {
-            if (inScope("td", scope::table) == kNone && inScope("th", scope::table) == kNone)
+            if (inScope(tag::td, scope::table) == kNone && inScope(tag::th, scope::table) == kNone)
                 return true;
             closeCell();
             return false;
@@ -396,37 +400,37 @@ bool HtmlTree::tableStartTag(std::string_view name, const start_tag_facts& facts
         break;
     }
     // "In table".
-    if (name == "caption" || name == "colgroup" || name == "tbody" || name == "tfoot" || name == "thead") {
-        clearToContext({"table", "template", "html"});
-        if (name == "caption")
+    if (isOneOf<tag::caption, tag::colgroup, tag::tbody, tag::tfoot, tag::thead>(name.id)) {
+        clearToContext<tag::table, tag::template_, tag::html>();
+        if (name.id == tag::caption)
             formatting_.push_back({});
         push(name);
-        mode_ = name == "caption"    ? mode::in_caption
-                : name == "colgroup" ? mode::in_column_group
+        mode_ = name.id == tag::caption    ? mode::in_caption
+                : name.id == tag::colgroup ? mode::in_column_group
                                      : mode::in_table_body;
         return true;
     }
-    if (name == "col" || name == "td" || name == "th" || name == "tr") {
-        clearToContext({"table", "template", "html"});
-        push(name == "col" ? "colgroup" : "tbody");
-        mode_ = name == "col" ? mode::in_column_group : mode::in_table_body;
+    if (name.id == tag::col || name.id == tag::td || name.id == tag::th || name.id == tag::tr) {
+        clearToContext<tag::table, tag::template_, tag::html>();
+        push(name.id == tag::col ? tag::colgroup : tag::tbody);
+        mode_ = name.id == tag::col ? mode::in_column_group : mode::in_table_body;
         return false;
     }
-    if (name == "table") {
-        const std::size_t table = inScope("table", scope::table);
+    if (name.id == tag::table) {
+        const std::size_t table = inScope(tag::table, scope::table);
         if (table == kNone)
             return true;
         popTo(table);
         resetMode();
         return false;
     }
-    if (name == "style" || name == "script" || name == "template") {
-        (void)headStartTag(name, kind);
+    if (name.id == tag::style || name.id == tag::script || name.id == tag::template_) {
+        (void)headStartTag(name.id, kind);
         return true;
     }
-    if (name == "input" && facts.hiddenType)
+    if (name.id == tag::input && facts.hiddenType)
         return true;
-    if (name == "form") {
+    if (name.id == tag::form) {
         if (!templateOpen() && form_ == 0)
             form_ = ++lastId_;
         return true;
@@ -435,39 +439,39 @@ bool HtmlTree::tableStartTag(std::string_view name, const start_tag_facts& facts
     return true;
 }
 
-void HtmlTree::htmlEndTag(std::string_view name)
+void HtmlTree::htmlEndTag(const tag_name& name)
 {
     for (;;) {
         switch (mode_) {
         case mode::before_head:
-            if (!isOneOf(name, {"head", "body", "html", "br"}))
+            if (!isOneOf<tag::head, tag::body, tag::html, tag::br>(name.id))
                 return;
             if (open_.empty())
-                push("html");
-            push("head");
+                push(tag::html);
+            push(tag::head);
             mode_ = mode::in_head;
             continue;
         case mode::in_head:
-            if (name == "template") {
+            if (name.id == tag::template_) {
                 templateEndTag();
                 return;
             }
-            if (!isOneOf(name, {"head", "body", "html", "br"}))
+            if (!isOneOf<tag::head, tag::body, tag::html, tag::br>(name.id))
                 return;
-            if (currentIs("head"))
+            if (currentIs(tag::head))
                 popTo(open_.size() - 1);
             mode_ = mode::after_head;
-            if (name == "head")
+            if (name.id == tag::head)
                 return;
             continue;
         case mode::after_head:
-            if (name == "template") {
+            if (name.id == tag::template_) {
                 templateEndTag();
                 return;
             }
-            if (!isOneOf(name, {"body", "html", "br"}))
+            if (!isOneOf<tag::body, tag::html, tag::br>(name.id))
                 return;
-            push("body");
+            push(tag::body);
             mode_ = mode::in_body;
             continue;
         case mode::in_body:
@@ -483,18 +487,18 @@ void HtmlTree::htmlEndTag(std::string_view name)
                 return;
             continue;
         case mode::in_template:
-            if (name == "template")
+            if (name.id == tag::template_)
                 templateEndTag();
             return;
         case mode::after_body:
-            if (name == "html")
+            if (name.id == tag::html)
                 return;
             mode_ = mode::in_body;
             continue;
         case mode::in_frameset:
-            if (name == "frameset" && open_.size() > 1) {
+            if (name.id == tag::frameset && open_.size() > 1) {
                 popTo(open_.size() - 1);
-                if (!currentIs("frameset"))
+                if (!currentIs(tag::frameset))
                     mode_ = mode::after_frameset;
             }
             return;
@@ -504,23 +508,23 @@ void HtmlTree::htmlEndTag(std::string_view name)
     }
 }
 
-void HtmlTree::bodyEndTag(std::string_view name)
+void HtmlTree::bodyEndTag(const tag_name& name)
 {
-    if (name == "template") {
+    if (name.id == tag::template_) {
         templateEndTag();
-    } else if (name == "body" || name == "html") {
-        if (inScope("body", scope::normal) != kNone)
+    } else if (name.id == tag::body || name.id == tag::html) {
+        if (inScope(tag::body, scope::normal) != kNone)
             mode_ = mode::after_body;
-    } else if (closesInScope(name) || isOneOf(name, {"applet", "marquee", "object"})) {
-        const std::size_t open = inScope(name, scope::normal);
+    } else if (closesInScope(name.id) || isOneOf<tag::applet, tag::marquee, tag::object>(name.id)) {
+        const std::size_t open = inScope(name.id, scope::normal);
         if (open == kNone)
             return;
         popTo(open);
-        if (isOneOf(name, {"applet", "marquee", "object"}))
+        if (isOneOf<tag::applet, tag::marquee, tag::object>(name.id))
             clearFormattingToMarker();
-    } else if (name == "form") {
+    } else if (name.id == tag::form) {
         if (templateOpen()) {
-            const std::size_t open = inScope("form", scope::normal);
+            const std::size_t open = inScope(tag::form, scope::normal);
             if (open != kNone)
                 popTo(open);
             return;
@@ -529,34 +533,34 @@ void HtmlTree::bodyEndTag(std::string_view name)
         form_ = 0;
         for (std::size_t i = open_.size(); form != 0 && i-- > 0;) {
             if (open_[i].id == form) {
-                open_.erase(open_.begin() + static_cast<std::ptrdiff_t>(i));
+                eraseAt(i);
                 return;
             }
             const element& node = open_[i];
             if (boundsScope(node))
                 return;
         }
-    } else if (name == "p") {
-        if (inScope("p", scope::button) == kNone)
-            push("p");
+    } else if (name.id == tag::p) {
+        if (inScope(tag::p, scope::button) == kNone)
+            push(tag::p);
         closeP();
-    } else if (name == "li" || name == "dd" || name == "dt") {
-        const std::size_t open = inScope(name, name == "li" ? scope::list_item : scope::normal);
+    } else if (name.id == tag::li || name.id == tag::dd || name.id == tag::dt) {
+        const std::size_t open = inScope(name.id, name.id == tag::li ? scope::list_item : scope::normal);
         if (open != kNone)
             popTo(open);
-    } else if (isHeading(name)) {
+    } else if (isHeading(name.id)) {
         std::size_t open = kNone;
-        for (const std::string_view heading : {"h1", "h2", "h3", "h4", "h5", "h6"}) {
+        for (const tag heading : {tag::h1, tag::h2, tag::h3, tag::h4, tag::h5, tag::h6}) {
             const std::size_t at = inScope(heading, scope::normal);
             if (at != kNone && (open == kNone || at > open))
                 open = at;
         }
         if (open != kNone)
             popTo(open);
-    } else if (isFormatting(name)) {
-        adoptionAgency(name);
-    } else if (name == "br") {
-        (void)bodyStartTag("br", {});
+    } else if (isFormatting(name.id)) {
+        adoptionAgency(name.id);
+    } else if (name.id == tag::br) {
+        (void)bodyStartTag({tag::br, "br"}, {});
     } else {
         anyOtherEndTag(name);
     }
@@ -564,80 +568,81 @@ void HtmlTree::bodyEndTag(std::string_view name)
 
 // The rules of the table modes for an end tag; false when the token is to
 // be read again in the mode they switched to.
-bool HtmlTree::tableEndTag(std::string_view name)
+bool HtmlTree::tableEndTag(const tag_name& name)
 {
     switch (mode_) {
     case mode::in_caption:
-        if (name == "caption" || name == "table") {
-            const std::size_t caption = inScope("caption", scope::table);
+        if (name.id == tag::caption || name.id == tag::table) {
+            const std::size_t caption = inScope(tag::caption, scope::table);
             if (caption == kNone)
                 return true;
             popTo(caption);
             clearFormattingToMarker();
             mode_ = mode::in_table;
-            return name == "caption";
+            return name.id == tag::caption;
         }
-        if (isOneOf(name, {"body", "col", "colgroup", "html", "tbody", "td", "tfoot", "th", "thead", "tr"}))
+        if (isOneOf<tag::body, tag::col, tag::colgroup, tag::html, tag::tbody, tag::td, tag::tfoot, tag::th,
+                    tag::thead, tag::tr>(name.id))
             return true;
         bodyEndTag(name);
         return true;
     case mode::in_column_group:
-        if (name == "colgroup") {
-            if (currentIs("colgroup")) {
+        if (name.id == tag::colgroup) {
+            if (currentIs(tag::colgroup)) {
                 popTo(open_.size() - 1);
                 mode_ = mode::in_table;
             }
             return true;
         }
-        if (name == "col")
+        if (name.id == tag::col)
             return true;
-        if (name == "template") {
+        if (name.id == tag::template_) {
             templateEndTag();
             return true;
         }
-        if (!currentIs("colgroup"))
+        if (!currentIs(tag::colgroup))
             return true;
         popTo(open_.size() - 1);
         mode_ = mode::in_table;
         return false;
     case mode::in_table_body:
-        if (name == "tbody" || name == "tfoot" || name == "thead") {
-            if (inScope(name, scope::table) == kNone)
+        if (name.id == tag::tbody || name.id == tag::tfoot || name.id == tag::thead) {
+            if (inScope(name.id, scope::table) == kNone)
                 return true;
-            clearToContext({"tbody", "tfoot", "thead", "template", "html"});
+            clearToContext<tag::tbody, tag::tfoot, tag::thead, tag::template_, tag::html>();
             popTo(open_.size() - 1);
             mode_ = mode::in_table;
             return true;
         }
-        if (name == "table") {
-            if (inScope("tbody", scope::table) == kNone && inScope("thead", scope::table) == kNone &&
-                inScope("tfoot", scope::table) == kNone)
+        if (name.id == tag::table) {
+            if (inScope(tag::tbody, scope::table) == kNone && inScope(tag::thead, scope::table) == kNone &&
+                inScope(tag::tfoot, scope::table) == kNone)
                 return true;
-            clearToContext({"tbody", "tfoot", "thead", "template", "html"});
+            clearToContext<tag::tbody, tag::tfoot, tag::thead, tag::template_, tag::html>();
             popTo(open_.size() - 1);
             mode_ = mode::in_table;
             return false;
         }
-        if (isOneOf(name, {"body", "caption", "col", "colgroup", "html", "td", "th", "tr"}))
+        if (isOneOf<tag::body, tag::caption, tag::col, tag::colgroup, tag::html, tag::td, tag::th, tag::tr>(name.id))
             return true;
         break;
     case mode::in_row:
-        if (name == "tr" || name == "table" || name == "tbody" || name == "tfoot" || name == "thead") {
-            if (name != "tr" && name != "table" && inScope(name, scope::table) == kNone)
+        if (isOneOf<tag::tr, tag::table, tag::tbody, tag::tfoot, tag::thead>(name.id)) {
+            if (name.id != tag::tr && name.id != tag::table && inScope(name.id, scope::table) == kNone)
                 return true;
-            if (inScope("tr", scope::table) == kNone)
+            if (inScope(tag::tr, scope::table) == kNone)
                 return true;
-            clearToContext({"tr", "template", "html"});
+            clearToContext<tag::tr, tag::template_, tag::html>();
             popTo(open_.size() - 1);
             mode_ = mode::in_table_body;
-            return name == "tr";
+            return name.id == tag::tr;
         }
-        if (isOneOf(name, {"body", "caption", "col", "colgroup", "html", "td", "th"}))
+        if (isOneOf<tag::body, tag::caption, tag::col, tag::colgroup, tag::html, tag::td, tag::th>(name.id))
             return true;
         break;
     case mode::in_cell:
-        if (name == "td" || name == "th") {
-            const std::size_t cell = inScope(name, scope::table);
+        if (name.id == tag::td || name.id == tag::th) {
+            const std::size_t cell = inScope(name.id, scope::table);
             if (cell == kNone)
                 return true;
             popTo(cell);
@@ -645,10 +650,10 @@ bool HtmlTree::tableEndTag(std::string_view name)
             mode_ = mode::in_row;
             return true;
         }
-        if (isOneOf(name, {"body", "caption", "col", "colgroup", "html"}))
+        if (isOneOf<tag::body, tag::caption, tag::col, tag::colgroup, tag::html>(name.id))
             return true;
-        if (isOneOf(name, {"table", "tbody", "tfoot", "thead", "tr"})) {
-            if (inScope(name, scope::table) == kNone)
+        if (isOneOf<tag::table, tag::tbody, tag::tfoot, tag::thead, tag::tr>(name.id)) {
+            if (inScope(name.id, scope::table) == kNone)
                 return true;
             closeCell();
             return false;
@@ -659,17 +664,18 @@ bool HtmlTree::tableEndTag(std::string_view name)
         break;
     }
     // "In table".
-    if (name == "table") {
-        const std::size_t table = inScope("table", scope::table);
+    if (name.id == tag::table) {
+        const std::size_t table = inScope(tag::table, scope::table);
         if (table != kNone) {
             popTo(table);
             resetMode();
         }
         return true;
     }
-    if (isOneOf(name, {"body", "caption", "col", "colgroup", "html", "tbody", "td", "tfoot", "th", "thead", "tr"}))
+    if (isOneOf<tag::body, tag::caption, tag::col, tag::colgroup, tag::html, tag::tbody, tag::td, tag::tfoot, tag::th,
+                tag::thead, tag::tr>(name.id))
         return true;
-    if (name == "template") {
+    if (name.id == tag::template_) {
         templateEndTag();
         return true;
     }
@@ -681,7 +687,7 @@ void HtmlTree::templateEndTag()
 {
     std::size_t open = kNone;
     for (std::size_t i = open_.size(); i-- > 0;)
-        if (open_[i].ns == space::html && open_[i].name == "template") {
+        if (open_[i].ns == space::html && open_[i].name == tag::template_) {
             open = i;
             break;
         }
