@@ -559,6 +559,7 @@ bool PartFile::place()
     std::string reason;
     const bool placed = !part_.empty() && placeDurably(part_, target_, reason, held_.descriptor());
     const bool taken = !placed && !part_.empty() && errno == EEXIST;
+    placed_ = placed;
     if (!placed && part_.empty())
         reason = std::strerror(error_);
     else if (!placed)

@@ -75,6 +75,9 @@ public:
     // name; false, after the line `cannot write "<target>": <reason>`, when
     // the part cannot be placed (it is then removed).
     [[nodiscard]] bool place();
+    // Whether place put this part under the target's name; false before
+    // place, and where whatever had the name first was kept.
+    bool placed() const { return placed_; }
     // Gives up on the part file: removes it and says
     // `cannot write "<target>": <reason>`. The target is left as it was.
     void discard(const std::string& reason);
@@ -84,6 +87,7 @@ private:
     std::string part_;    // ".<name>.<pid>.<n>.part" (createPartName) in the target's folder; "" when none could be made
     int error_ = 0;       // errno of the failed making; 0 when made
     bool done_ = false;   // committed or discarded; false until then
+    bool placed_ = false; // place gave this part the target's name
     HeldEntry held_;      // the lock on the part while it has its part name
 };
 

@@ -609,18 +609,10 @@ bool Configuration::write(bool replace, bool& taken)
                 elements.erase(updateKey);
             return false;
         };
-        // PartFile::place keeps whatever took the name first without a word:
-        // only the file that has the name after it tells whose it is.
-        struct stat made {};
-        if (::stat(part.name().c_str(), &made) != 0) {
-            part.discard(std::strerror(errno));
-            return unsaved();
-        }
+        // PartFile::place keeps whatever took the name first without a word.
         if (!part.place())
             return unsaved();
-        struct stat standing {};
-        taken = ::lstat(target.c_str(), &standing) != 0 || standing.st_dev != made.st_dev ||
-                standing.st_ino != made.st_ino;
+        taken = !part.placed();
         if (taken)
             return unsaved();
         modified = false;

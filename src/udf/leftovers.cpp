@@ -306,16 +306,16 @@ void HeldEntry::keep(int fd)
 
 bool holdMade(int fd, const std::string& lockFile, HeldEntry& lock)
 {
-    // Where the file system grants no lock at all, the name alone marks
-    // the entry, and its maker still needs it open.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno != EWOULDBLOCK) {
-        lock.keep(fd);
-        return true;
+    // Refused by a sweeper's lock, or the name gone with its removal: the
+    // entry is the sweeper's. Where the file system grants no lock at all,
+    // the name alone marks the entry, and its maker still needs it open.
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if ((!locked && errno == EWOULDBLOCK) || (locked && !stillNamed(fd, lockFile))) {
+        ::close(fd);
+        return false;
     }
-    if (lock.hold(fd, lockFile))
-        return true;
-    // Refused by a sweeper's lock, or the name gone with its removal.
-    return errno != EWOULDBLOCK && errno != ENOENT;
+    lock.keep(fd);
+    return true;
 }
 
 bool removeHeld(const std::string& entry, const std::string& lockFile)

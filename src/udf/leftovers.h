@@ -70,9 +70,9 @@ public:
     // The same for a file this object takes over open: `fd`, open for
     // writing on the file `path` names. It is closed when refused.
     [[nodiscard]] bool hold(int fd, const std::string& path);
-    // Keeps `fd`, open on an entry this process made, where the file
-    // system grants no lock on it (holdMade): the entry is marked by its
-    // name alone, and its maker still writes through descriptor().
+    // Keeps `fd`, open on an entry this process made, locked by holdMade
+    // or, where the file system grants no lock on it, marked by its name
+    // alone; its maker writes through descriptor().
     void keep(int fd);
     // Gives the lock up, and the descriptor; nothing when none is held.
     void release();

@@ -58,6 +58,22 @@ void pinUpdate(Configuration& config)
     EXPECT_TRUE(config.set("UPDATE", "DATE", "2019-03-05 14:30:15", "Date of update in ISO9601"));
 }
 
+// Saves KEY = "new", with a backup, into dir's settings as whoever runs it
+// (in a child: no assertions): "saved" or "not saved", a line feed, and
+// what the save said.
+std::string saveChangedKey(const vek_test::TempDir& dir)
+{
+    Configuration config;
+    placeIn(config, dir, "settings");
+    config.backup = true;
+    (void)config.set("UPDATE", "DATE", "2019-03-05 14:30:15", "Date of update in ISO9601");
+    (void)config.set("KEY", "TEXT", "new", "k");
+    bool saved = false;
+    const auto out = capture([&] { saved = config.save(); });
+    config.modified = false;
+    return std::string(saved ? "saved" : "not saved") + "\n" + out.err;
+}
+
 bool sameElement(const ConfigElement& a, const ConfigElement& b)
 {
     return a.value == b.value && a.type == b.type && a.description == b.description;
@@ -1246,17 +1262,7 @@ TEST(Configuration, ASaveWritesItsPartsThroughTheirDescriptors)
         }
         if (c.linked)
             std::filesystem::create_symlink(kept, file);
-        const vek_test::UserCheck checked = c.as([&] {
-            Configuration config;
-            placeIn(config, dir, "settings");
-            config.backup = true;
-            (void)config.set("UPDATE", "DATE", "2019-03-05 14:30:15", "Date of update in ISO9601");
-            (void)config.set("KEY", "TEXT", "new", "k");
-            bool saved = false;
-            const auto out = capture([&] { saved = config.save(); });
-            config.modified = false;
-            return std::string(saved ? "saved" : "not saved") + "\n" + out.err;
-        });
+        const vek_test::UserCheck checked = c.as([&] { return saveChangedKey(dir); });
         if (!checked.ran)
             GTEST_SKIP() << checked.why;
         EXPECT_EQ(checked.answer, "saved\n");
@@ -1313,17 +1319,7 @@ TEST(Configuration, ABackupThatCannotBePlacedLeavesNoPart)
             ASSERT_EQ(::chown(made.c_str(), 4810, 4812), 0);
             ASSERT_EQ(::chmod(made.c_str(), 0664), 0);
         }
-        const vek_test::UserCheck checked = vek_test::asUser({4811, 4811, {4812}}, [&] {
-            Configuration config;
-            placeIn(config, dir, "settings");
-            config.backup = true;
-            (void)config.set("UPDATE", "DATE", "2019-03-05 14:30:15", "Date of update in ISO9601");
-            (void)config.set("KEY", "TEXT", "new", "k");
-            bool saved = false;
-            const auto out = capture([&] { saved = config.save(); });
-            config.modified = false;
-            return std::string(saved ? "saved" : "not saved") + "\n" + out.err;
-        });
+        const vek_test::UserCheck checked = vek_test::asUser({4811, 4811, {4812}}, [&] { return saveChangedKey(dir); });
         if (!checked.ran)
             GTEST_SKIP() << checked.why;
         EXPECT_EQ(checked.answer, "not saved\nERROR: cannot write \"" + file + "\": Operation not permitted\n");

@@ -139,18 +139,24 @@ std::string lowered(std::string text)
     return text;
 }
 
+// What one letter of text, no reference, adds to what the tree builder
+// is told of the text.
+void noteLetter(text_facts& facts, char c)
+{
+    if (isBlank(c))
+        facts.blank = true;
+    else if (c == '\0')
+        facts.nul = true;
+    else
+        facts.letters = true;
+}
+
 // What a run of text without references holds, for the tree builder.
 text_facts lettersOf(std::string_view text)
 {
     text_facts facts;
-    for (const char c : text) {
-        if (isBlank(c))
-            facts.blank = true;
-        else if (c == '\0')
-            facts.nul = true;
-        else
-            facts.letters = true;
-    }
+    for (const char c : text)
+        noteLetter(facts, c);
     return facts;
 }
 
@@ -281,12 +287,7 @@ private:
                 (allBlank(letters) ? facts.blank : facts.letters) = true;
                 continue;
             }
-            if (isBlank(c))
-                facts.blank = true;
-            else if (c == '\0')
-                facts.nul = true;
-            else
-                facts.letters = true;
+            noteLetter(facts, c);
             ++at_;
         }
         tree_.text(facts);

@@ -140,8 +140,7 @@ void HtmlTree::text(const text_facts& facts)
                 return;
             if (!currentIs(tag::colgroup))
                 return;
-            popTo(open_.size() - 1);
-            mode_ = mode::in_table;
+            popCurrent(mode::in_table);
             continue;
         case mode::in_frameset:
         case mode::after_frameset:

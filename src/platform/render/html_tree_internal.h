@@ -148,6 +148,12 @@ private:
     std::uint32_t push(const tag_name& name, space ns = space::html, point kind = point::none);
     std::uint32_t push(tag name) { return push(tag_name{name, {}}); }
     void popTo(std::size_t size);
+    // Pops the current node and goes on in the insertion mode `next`.
+    void popCurrent(mode next)
+    {
+        popTo(open_.size() - 1);
+        mode_ = next;
+    }
     void eraseAt(std::size_t at);
     void insertAt(std::size_t at, element node);
     const element* current() const { return open_.empty() ? nullptr : &open_.back(); }

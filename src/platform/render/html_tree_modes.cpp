@@ -41,8 +41,7 @@ text_kind HtmlTree::htmlStartTag(const tag_name& name, const start_tag_facts& fa
             if (headStartTag(name.id, kind))
                 return kind;
             if (currentIs(tag::head))
-                popTo(open_.size() - 1);
-            mode_ = mode::after_head;
+                popCurrent(mode::after_head);
             continue;
         case mode::after_head:
             if (name.id == tag::html || name.id == tag::head)
@@ -350,8 +349,7 @@ bool HtmlTree::tableStartTag(const tag_name& name, const start_tag_facts& facts,
         }
         if (!currentIs(tag::colgroup))
             return true;
-        popTo(open_.size() - 1);
-        mode_ = mode::in_table;
+        popCurrent(mode::in_table);
         return false;
     case mode::in_table_body:
         if (name.id == tag::tr || name.id == tag::td || name.id == tag::th) {
@@ -365,8 +363,7 @@ bool HtmlTree::tableStartTag(const tag_name& name, const start_tag_facts& facts,
                 inScope(tag::tfoot, scope::table) == kNone)
                 return true;
             clearToContext<tag::tbody, tag::tfoot, tag::thead, tag::template_, tag::html>();
-            popTo(open_.size() - 1);
-            mode_ = mode::in_table;
+            popCurrent(mode::in_table);
             return false;
         }
         break;
@@ -382,8 +379,7 @@ bool HtmlTree::tableStartTag(const tag_name& name, const start_tag_facts& facts,
             if (inScope(tag::tr, scope::table) == kNone)
                 return true;
             clearToContext<tag::tr, tag::template_, tag::html>();
-            popTo(open_.size() - 1);
-            mode_ = mode::in_table_body;
+            popCurrent(mode::in_table_body);
             return false;
         }
         break;
@@ -459,8 +455,7 @@ void HtmlTree::htmlEndTag(const tag_name& name)
             if (!isOneOf<tag::head, tag::body, tag::html, tag::br>(name.id))
                 return;
             if (currentIs(tag::head))
-                popTo(open_.size() - 1);
-            mode_ = mode::after_head;
+                popCurrent(mode::after_head);
             if (name.id == tag::head)
                 return;
             continue;
@@ -589,8 +584,7 @@ bool HtmlTree::tableEndTag(const tag_name& name)
     case mode::in_column_group:
         if (name.id == tag::colgroup) {
             if (currentIs(tag::colgroup)) {
-                popTo(open_.size() - 1);
-                mode_ = mode::in_table;
+                popCurrent(mode::in_table);
             }
             return true;
         }
@@ -602,16 +596,14 @@ bool HtmlTree::tableEndTag(const tag_name& name)
         }
         if (!currentIs(tag::colgroup))
             return true;
-        popTo(open_.size() - 1);
-        mode_ = mode::in_table;
+        popCurrent(mode::in_table);
         return false;
     case mode::in_table_body:
         if (name.id == tag::tbody || name.id == tag::tfoot || name.id == tag::thead) {
             if (inScope(name.id, scope::table) == kNone)
                 return true;
             clearToContext<tag::tbody, tag::tfoot, tag::thead, tag::template_, tag::html>();
-            popTo(open_.size() - 1);
-            mode_ = mode::in_table;
+            popCurrent(mode::in_table);
             return true;
         }
         if (name.id == tag::table) {
@@ -619,8 +611,7 @@ bool HtmlTree::tableEndTag(const tag_name& name)
                 inScope(tag::tfoot, scope::table) == kNone)
                 return true;
             clearToContext<tag::tbody, tag::tfoot, tag::thead, tag::template_, tag::html>();
-            popTo(open_.size() - 1);
-            mode_ = mode::in_table;
+            popCurrent(mode::in_table);
             return false;
         }
         if (isOneOf<tag::body, tag::caption, tag::col, tag::colgroup, tag::html, tag::td, tag::th, tag::tr>(name.id))
@@ -633,8 +624,7 @@ bool HtmlTree::tableEndTag(const tag_name& name)
             if (inScope(tag::tr, scope::table) == kNone)
                 return true;
             clearToContext<tag::tr, tag::template_, tag::html>();
-            popTo(open_.size() - 1);
-            mode_ = mode::in_table_body;
+            popCurrent(mode::in_table_body);
             return name.id == tag::tr;
         }
         if (isOneOf<tag::body, tag::caption, tag::col, tag::colgroup, tag::html, tag::td, tag::th>(name.id))
