@@ -9,14 +9,54 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <thread>
+
+#include <sys/syscall.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 using vek_test::PtySession;
 using vek_test::TempDir;
+
+// How many bytes the process has read through read calls so far; -1 when
+// that cannot be seen.
+long bytesRead(int pid)
+{
+    std::istringstream io(vek_test::readFile("/proc/" + std::to_string(pid) + "/io"));
+    for (std::string key, value; io >> key >> value;)
+        if (key == "rchar:")
+            return std::stol(value);
+    return -1;
+}
+
+// Whether the process waits in a read of its standard input.
+bool readingInput(int pid)
+{
+    std::istringstream call(vek_test::readFile("/proc/" + std::to_string(pid) + "/syscall"));
+    std::string number;
+    std::string descriptor;
+    call >> number >> descriptor;
+    return number == std::to_string(SYS_read) && descriptor == "0x0";
+}
+
+// Waits until the process has read `count` bytes in all and waits for more
+// in a read of its standard input.
+bool waitForRead(int pid, long count)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (bytesRead(pid) < count || !readingInput(pid)) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
 
 TEST(Interactive, WelcomeQuestionNoThenCommandsAtThePrompt)
 {
@@ -187,6 +227,45 @@ TEST(Interactive, CommandCutShortByTheEndOfInput)
     session.sendEnd();
     ASSERT_TRUE(session.expect("syntax error at \r\nEnter another command\r\nBye\r\n")) << session.output();
     EXPECT_EQ(session.finish(), 0);
+}
+
+// A terminal closed while SIGHUP is ignored (as under nohup) is input that
+// cannot be read: the run ends with status 2 after the one line, whether the
+// terminal closed at a line's start or after part of a line handed over
+// with Ctrl-D, whose command has run all the same.
+TEST(Interactive, ATerminalClosedUnderAnIgnoredHangUpIsAReadError)
+{
+    const struct {
+        const char* label;
+        const char* typed;  // handed over with Ctrl-D before the terminal closes; "" for none
+        const char* out;    // what standard output ends with
+    } cases[] = {
+        {"at a line's start", "", "vek # Bye\n"},
+        {"after part of a line", "message \"X\"", "vek # X\nBye\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir home;
+        const std::string out = home.file("out");
+        const std::string err = home.file("err");
+        PtySession session(home.path(), {},
+                           "trap '' HUP; exec \"$@\" > '" + out + "' 2> '" + err + "'");
+        ASSERT_TRUE(session.expect("Use previous project (yes/no)?")) << session.output();
+        session.sendLine("no");
+        ASSERT_TRUE(vek_test::waitForEnding(out, "\nvek # ")) << vek_test::readFile(out);
+        const long before = bytesRead(session.pid());
+        if (*c.typed != '\0') {
+            session.paste(c.typed);
+            session.sendEnd();
+        }
+        // The terminal closes only once the program holds what was typed
+        // and waits for more.
+        ASSERT_TRUE(waitForRead(session.pid(), before + static_cast<long>(std::strlen(c.typed))));
+        session.hangUp();
+        EXPECT_EQ(session.finish(), 2);
+        EXPECT_TRUE(vek_test::readFile(out).ends_with(c.out)) << vek_test::readFile(out);
+        EXPECT_EQ(vek_test::readFile(err), "ERROR: cannot read the command input: Input/output error\n");
+    }
 }
 
 TEST(Interactive, TypoInANumberAndACommentLeftOpen)
