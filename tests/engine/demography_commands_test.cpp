@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -919,9 +920,22 @@ TEST_F(DemographyCommands, TheLeslieMatrixJoinsOnlyLikeClasses)
         const std::vector<std::string> totals = texts(report("leslie-female.xml"), "TOTAL");
         EXPECT_EQ(totals.size(), 4u);
         // The projection of like classes by ages, step by step.
-        if (std::string(c.label) == "like classes")
+        if (std::string(c.label) == "like classes") {
             EXPECT_EQ(totals, (std::vector<std::string>{"42", "44", "45", "48"}));
+        }
     }
+}
+
+// Rows of a censored data file by (F, INBRED): unknown and NA, above 0 and
+// "yes", 0 and "no", and any other pair.
+struct inbred_tally {
+    int unknown = 0, inbred = 0, outbred = 0, other = 0;
+    bool operator==(const inbred_tally&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const inbred_tally& t)
+{
+    return out << "NA " << t.unknown << ", yes " << t.inbred << ", no " << t.outbred << ", other " << t.other;
 }
 
 // The censored data files say INBRED only where F is known: before
@@ -929,16 +943,10 @@ TEST_F(DemographyCommands, TheLeslieMatrixJoinsOnlyLikeClasses)
 // an F above 0 and "no" for an F of 0.
 TEST_F(DemographyCommands, TheCensoredDataSayInbredOnlyWhereFIsKnown)
 {
-    // Rows by (F, INBRED): unknown and NA, above 0 and "yes", 0 and "no",
-    // and any other pair.
-    struct tally {
-        int unknown = 0, inbred = 0, outbred = 0, other = 0;
-        bool operator==(const tally&) const = default;
-    };
     const auto count = [](const std::string& file) {
         std::istringstream lines(vek_test::readFile(project("export/" + file)));
         std::vector<std::string> header;
-        tally found;
+        inbred_tally found;
         for (std::string line; std::getline(lines, line);) {
             if (line.empty() || line[0] == '#')
                 continue;
@@ -969,10 +977,10 @@ TEST_F(DemographyCommands, TheCensoredDataSayInbredOnlyWhereFIsKnown)
     };
     const struct {
         const char* compute;  // before the exports
-        tally survival, fecundity;
+        inbred_tally survival, fecundity;
     } cases[] = {
         {"", {143, 0, 0, 0}, {428, 0, 0, 0}},
-        {"compute inbreeding", {0, 110, 33, 0}, {0, 0, 0, 0}},
+        {"compute inbreeding", {0, 110, 33, 0}, {0, 328, 100, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.compute);
