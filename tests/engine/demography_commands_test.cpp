@@ -911,12 +911,15 @@ TEST_F(DemographyCommands, TheLeslieMatrixJoinsOnlyLikeClasses)
         EXPECT_EQ(leslie.err, c.error);
         EXPECT_EQ(leslie.status, c.error.empty() ? 0 : 1);
         std::map<std::string, std::string> after = outputFiles();
-        if (!c.error.empty()) {
-            EXPECT_EQ(after, before);
-            continue;
+        if (c.error.empty()) {
+            ASSERT_EQ(after.erase("reports/leslie-female.xml"), 1u);
         }
-        ASSERT_EQ(after.erase("reports/leslie-female.xml"), 1u);
-        EXPECT_EQ(after, before);
+        std::string names;
+        for (const auto& file : after)
+            names += " " + file.first;
+        EXPECT_TRUE(after == before) << "the output folders now hold:" << names;
+        if (!c.error.empty())
+            continue;
         const std::vector<std::string> totals = texts(report("leslie-female.xml"), "TOTAL");
         EXPECT_EQ(totals.size(), 4u);
         // The projection of like classes by ages, step by step.
