@@ -29,9 +29,9 @@ public:
 
     // Appends the counts of the age distribution report `file` ("~" made
     // the home folder) to population as its starting counts, and keeps its
-    // class width and stage file. False after
-    // "Cannot open <file>" when the name is empty or the file cannot be
-    // opened, and after the parser's line when the document is broken.
+    // class width and stage file. False after "Cannot open <file>" when the
+    // name is empty or the file cannot be opened, and after the parser's
+    // line when the document is broken.
     [[nodiscard]] bool readAgeFile(const std::string& file);
 
     // Classes the projection works on: one less than the life table's, the

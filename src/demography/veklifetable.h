@@ -33,9 +33,9 @@ public:
     ~LifeTable() override;
 
     // Merges the fecundity report `file` ("~" made the home folder) into
-    // table by position and keeps its class width and stage file. False after
-    // "Cannot open <file>" when the name is empty or the file cannot be
-    // opened, and after the parser's line when the document is broken;
+    // table by position and keeps its class width and stage file. False
+    // after "Cannot open <file>" when the name is empty or the file cannot
+    // be opened, and after the parser's line when the document is broken;
     // table is then unchanged.
     [[nodiscard]] bool readFecundityFile(const std::string& file);
     // The same for the mortality report.

@@ -37,8 +37,8 @@ struct life_table {
 
 // Reads a fecundity report: one row per GROUP with its ID, AT_RISK (into
 // atRiskMx) and MX; the last CLASS_WIDTH and STAGE_FILE anywhere in the
-// document; the view the report was computed for from its VIEW blocks. The text
-// of an element is taken whole, as the parser hands it over, with its
+// document; the view the report was computed for from its VIEW blocks. The
+// text of an element is taken whole, as the parser hands it over, with its
 // leading white space dropped; white space alone changes nothing. A number
 // is read from the start of its text; text that does not start with one
 // reads as 0.
