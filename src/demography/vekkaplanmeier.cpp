@@ -187,7 +187,7 @@ bool KMSurvival::analyse()
             } else if (name == "G") {
                 file.cellOrMissing(static_cast<double>(animal.generation[kMaternal]), 0, false);
             } else if (name == "INBRED") {
-                file.cell(yesNo(animal.inbreeding > 0), false);
+                output_detail::inbredCell(file, animal.inbreeding, false);
             } else if (name == "LITTER_ID") {
                 if (born)
                     file.cell(static_cast<int>(born->id), false);

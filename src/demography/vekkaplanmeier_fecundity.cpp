@@ -63,7 +63,7 @@ bool KMFecundity::writeEvent(const master_data& parent, unsigned int startAge, u
         else if (name == "G")
             file.cellOrMissing(static_cast<double>(parent.generation[2]), 0, false);
         else if (name == "INBRED")
-            file.cell(std::string(parent.inbreeding > 0 ? "yes" : "no"), false);
+            output_detail::inbredCell(file, parent.inbreeding, false);
         else if (name == "KIDS" && kids < 0)
             file.missingCell(false);  // the closing row counts no offspring
         else if (name == "KIDS")

@@ -25,6 +25,23 @@ namespace {
 // 2^64: the first whole number an unsigned 64-bit count cannot hold.
 constexpr double kCountLimit = 18446744073709551616.0;
 
+// Why classes of one width or stage file and classes of another differ, in
+// that order; "" when they are alike. A report by stages names its stage
+// file and no width, a report by ages its width and no stage file.
+std::string classDifference(double width, const std::string& stages, double otherWidth,
+                            const std::string& otherStages)
+{
+    const auto model = [](const std::string& file) { return file.empty() ? "the age model" : "the stage model"; };
+    if (stages.empty() != otherStages.empty())
+        return std::string("their models differ (") + model(stages) + " and " + model(otherStages) + ")";
+    if (stages != otherStages)
+        return "their stage files differ (\"" + stages + "\" and \"" + otherStages + "\")";
+    if (classWidthsDiffer(width, otherWidth))
+        return "their class widths differ (" + jx_lib::realToString(width, 2) + " and " +
+               jx_lib::realToString(otherWidth, 2) + " days)";
+    return "";
+}
+
 } // namespace
 
 LeslieMatrix::LeslieMatrix()
@@ -48,6 +65,8 @@ bool LeslieMatrix::readAgeFile(const std::string& file)
     reader.event->exportData(counts);
     population.push_back(std::move(counts));
     ageFile = file;
+    ageClassWidth = reader.event->classWidth;
+    ageStageFile = reader.event->stageFile;
     return true;
 }
 
@@ -96,6 +115,15 @@ bool LeslieMatrix::analyse()
 {
     startClock = std::clock();
     if (!computeBasicRates())
+        return false;
+    // Counts of one kind of class moved on by rates of another would give a
+    // projection of neither. The view may differ: the report names its files.
+    const auto joins = [this](const std::string& file, double width, const std::string& stages) {
+        const std::string difference = classDifference(ageClassWidth, ageStageFile, width, stages);
+        return difference.empty() || !vekError("cannot join \"" + ageFile + "\" and \"" + file + "\": " + difference);
+    };
+    if (!joins(fecundityFile, fecundityClassWidth, fecundityStageFile) ||
+        !joins(mortalityFile, mortalityClassWidth, mortalityStageFile))
         return false;
     if (table.empty())
         return !vekError("cannot project \"" + title + "\": the life table from \"" + fecundityFile + "\" and \"" +

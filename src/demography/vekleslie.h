@@ -28,9 +28,10 @@ public:
     ~LeslieMatrix() override;
 
     // Appends the counts of the age distribution report `file` ("~" made
-    // the home folder) to population as its starting counts. False after
-    // "Cannot open <file>" when the name is empty or the file cannot be
-    // opened, and after the parser's line when the document is broken.
+    // the home folder) to population as its starting counts, and keeps its
+    // class width and stage file. False after "Cannot open <file>" when the
+    // name is empty or the file cannot be opened, and after the parser's
+    // line when the document is broken.
     [[nodiscard]] bool readAgeFile(const std::string& file);
 
     // Classes the projection works on: one less than the life table's, the
@@ -46,7 +47,9 @@ public:
     [[nodiscard]] bool computeFuture(std::uint64_t t);
 
     // The basic rates of the life table, then steps projections. False
-    // after a line when the class widths differ, when the life table has
+    // after a line when the class widths of the rates differ, when the age
+    // distribution's classes are not those of a report of rates (another
+    // width, the other model, another stage file), when the life table has
     // no classes or when a step's births cannot be counted. A starting list
     // shorter than the projected classes is padded with zeros.
     [[nodiscard]] bool analyse() override;
@@ -62,6 +65,8 @@ public:
 
     std::vector<std::vector<double>> population;  // entry 0 the starting counts, entry t step t
     std::string ageFile;                          // age distribution report as given; "" before it is read
+    double ageClassWidth = 0;                     // CLASS_WIDTH of the age distribution report (days); 0 without
+    std::string ageStageFile;                     // STAGE_FILE of the age distribution report; "" without
     std::uint64_t steps = 25;                     // steps to project
 };
 

@@ -25,16 +25,18 @@ namespace {
 constexpr std::uint64_t kMostSums = 9999;   // sums the Euler-Lotka search evaluates at most
 constexpr double kSumTolerance = 0.00001;   // |sum - 1| that ends the search
 
-// Merges the report read by Reader into table; its class width into width
-// and its view into view.
+// Merges the report read by Reader into table; its class width into width,
+// its stage file into stages and its view into view.
 template <typename Reader>
-bool mergeReport(const std::string& file, std::vector<life_table>& table, double& width, recorded_view& view)
+bool mergeReport(const std::string& file, std::vector<life_table>& table, double& width, std::string& stages,
+                 recorded_view& view)
 {
     jx_lib::ReadXml<Reader> reader;
     if (!readback_detail::parseReport(file, reader))
         return false;
     reader.event->exportData(table);
     width = reader.event->classWidth;
+    stages = reader.event->stageFile;
     view = reader.event->view.view;
     return true;
 }
@@ -53,7 +55,7 @@ LifeTable::~LifeTable() = default;
 
 bool LifeTable::readFecundityFile(const std::string& file)
 {
-    if (!mergeReport<ReadFecundity>(file, table, fecundityClassWidth, fecundityView))
+    if (!mergeReport<ReadFecundity>(file, table, fecundityClassWidth, fecundityStageFile, fecundityView))
         return false;
     fecundityFile = file;
     return true;
@@ -61,7 +63,7 @@ bool LifeTable::readFecundityFile(const std::string& file)
 
 bool LifeTable::readMortalityFile(const std::string& file)
 {
-    if (!mergeReport<ReadMortality>(file, table, mortalityClassWidth, mortalityView))
+    if (!mergeReport<ReadMortality>(file, table, mortalityClassWidth, mortalityStageFile, mortalityView))
         return false;
     mortalityFile = file;
     return true;
@@ -81,10 +83,7 @@ bool LifeTable::computeBasicRates()
     if (fecundityView != mortalityView)
         return !vekError("cannot join \"" + fecundityFile + "\" and \"" + mortalityFile +
                          "\": they were computed for different views");
-    // A difference that is not a number needs a width that is not one; the
-    // two then count as equal.
-    const double difference = mortalityClassWidth - fecundityClassWidth;
-    if (!std::isnan(difference) && difference != 0)
+    if (classWidthsDiffer(mortalityClassWidth, fecundityClassWidth))
         return !vekError("cannot join \"" + fecundityFile + "\" and \"" + mortalityFile +
                          "\": their class widths differ (" + jx_lib::realToString(fecundityClassWidth, 2) +
                          " and " + jx_lib::realToString(mortalityClassWidth, 2) + " days)");

@@ -33,9 +33,9 @@ public:
     ~LifeTable() override;
 
     // Merges the fecundity report `file` ("~" made the home folder) into
-    // table by position and keeps its class width. False after
-    // "Cannot open <file>" when the name is empty or the file cannot be
-    // opened, and after the parser's line when the document is broken;
+    // table by position and keeps its class width and stage file. False
+    // after "Cannot open <file>" when the name is empty or the file cannot
+    // be opened, and after the parser's line when the document is broken;
     // table is then unchanged.
     [[nodiscard]] bool readFecundityFile(const std::string& file);
     // The same for the mortality report.
@@ -83,6 +83,8 @@ public:
     std::string mortalityFile;         // mortality report as given; "" before it is read
     double mortalityClassWidth = 0;    // CLASS_WIDTH of the mortality report (days); 0 without
     double fecundityClassWidth = 0;    // CLASS_WIDTH of the fecundity report (days); 0 without
+    std::string mortalityStageFile;    // STAGE_FILE of the mortality report; "" without
+    std::string fecundityStageFile;    // STAGE_FILE of the fecundity report; "" without
     recorded_view mortalityView;       // the view the mortality report was computed for; empty without
     recorded_view fecundityView;       // the view the fecundity report was computed for; empty without
     std::string mortalityValue = "qx"; // reported as MORTALITY_VALUE

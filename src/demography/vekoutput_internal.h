@@ -64,6 +64,18 @@ inline bool openExport(jx_lib::CsvReport& file, const std::string& exportPath, c
     return openExport(file, exportPath, name, viewToR(false, false), header);
 }
 
+// The INBRED cell of an animal of inbreeding coefficient F: NA where F is
+// unknown (NaN), as the F cell beside it, else "yes" for F above 0 and "no"
+// for F of 0; then the separator when asked. An animal whose F was never
+// computed is no more outbred than inbred.
+inline void inbredCell(jx_lib::CsvReport& file, double inbreeding, bool separator)
+{
+    if (std::isnan(inbreeding))
+        file.missingCell(separator);
+    else
+        file.cell(std::string(inbreeding > 0 ? "yes" : "no"), separator);
+}
+
 // Writes the sampler's values for R, gzip-compressed, as exportPath/<name>
 // with the view's comment block. False only when the samples could not be
 // read back whole (the sampler says so); true also when nothing is written

@@ -12,6 +12,8 @@
 #include "base/veknames.h"
 #include "udf/number_reader.h"
 
+#include <cmath>
+
 namespace vek {
 
 double readBackNumber(const std::string& text)
@@ -20,6 +22,12 @@ double readBackNumber(const std::string& text)
     double value = 0;
     (void)jx_lib::leadingReal(text, value);
     return value;
+}
+
+bool classWidthsDiffer(double first, double second)
+{
+    const double difference = first - second;
+    return !std::isnan(difference) && difference != 0;
 }
 
 ReadFecundity::ReadFecundity() = default;
@@ -48,6 +56,8 @@ void ReadFecundity::OnCharacterData(const char* text, int length)
         return;
     if (element == "CLASS_WIDTH")
         classWidth = readBackNumber(value);
+    else if (element == "STAGE_FILE")
+        stageFile = value;
     else if (element == "ID")
         row.id = value;
     else if (element == "AT_RISK")
@@ -111,6 +121,8 @@ void ReadAgeDistribution::OnCharacterData(const char* text, int length)
         return;
     if (elementName == "CLASS_WIDTH")
         classWidth = readBackNumber(value);
+    else if (elementName == "STAGE_FILE")
+        stageFile = value;
     else if (elementName == valueElement)
         data.push_back(readBackNumber(value));
 }

@@ -36,9 +36,9 @@ struct life_table {
 };
 
 // Reads a fecundity report: one row per GROUP with its ID, AT_RISK (into
-// atRiskMx) and MX; the last CLASS_WIDTH anywhere in the document; the
-// view the report was computed for from its VIEW blocks. The text
-// of an element is taken whole, as the parser hands it over, with its
+// atRiskMx) and MX; the last CLASS_WIDTH and STAGE_FILE anywhere in the
+// document; the view the report was computed for from its VIEW blocks. The
+// text of an element is taken whole, as the parser hands it over, with its
 // leading white space dropped; white space alone changes nothing. A number
 // is read from the start of its text; text that does not start with one
 // reads as 0.
@@ -60,6 +60,7 @@ public:
     life_table row;                   // the row between a GROUP's start and end tags
     std::string valueElement = "MX";  // the element that holds the rate
     double classWidth = 0;            // last CLASS_WIDTH read (days); 0 when there is none
+    std::string stageFile;            // last STAGE_FILE read; "" when there is none, as by ages
     ViewRecorder view;                // the report's VIEW blocks
 
 protected:
@@ -80,7 +81,7 @@ protected:
 };
 
 // Reads an age distribution report: every COUNT in document order, and the
-// last CLASS_WIDTH.
+// last CLASS_WIDTH and STAGE_FILE.
 class ReadAgeDistribution final : public jx_lib::XmlEvent<std::vector<double>> {
 public:
     void OnStartElement(const char* name, const char** attributes) override;
@@ -92,7 +93,13 @@ public:
     std::string elementName;             // element last started or ended
     std::string valueElement = "COUNT";  // the element that holds a class's count
     double classWidth = 0;               // last CLASS_WIDTH read (days); 0 when there is none
+    std::string stageFile;               // last STAGE_FILE read; "" when there is none, as by ages
 };
+
+// Whether the class widths (days) of two reports read back differ. A
+// difference that is not a number needs a width that is not one; the two
+// then count as equal.
+bool classWidthsDiffer(double first, double second);
 
 // The number at the start of text (leading white space skipped, the rest
 // ignored; "nan" and "inf" included); 0 when it does not start with one.

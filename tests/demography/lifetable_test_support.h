@@ -85,21 +85,37 @@ inline std::vector<report_row> rows(const std::vector<double>& rates)
     return out;
 }
 
-// An age distribution report with the given COUNT texts.
+// An age distribution report with the given COUNT texts; width "" writes
+// no CLASS_WIDTH, as for stages.
 inline std::string ageReport(const std::string& width, const std::vector<std::string>& counts)
 {
     std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
                         "<ANALYSIS>\n"
                         "  <RECORDS>4</RECORDS>\n"
-                        "  <AGE_MODEL describe=\"Model used\">AGE-BASED MODEL</AGE_MODEL>\n"
-                        "  <CLASS_WIDTH describe=\"Width of age class\">" + width + "</CLASS_WIDTH>\n"
-                        "  <RESULTS group_name=\"Class\">\n";
+                        "  <AGE_MODEL describe=\"Model used\">AGE-BASED MODEL</AGE_MODEL>\n";
+    if (!width.empty())
+        text += "  <CLASS_WIDTH describe=\"Width of age class\">" + width + "</CLASS_WIDTH>\n";
+    text += "  <RESULTS group_name=\"Class\">\n";
     for (std::size_t i = 0; i < counts.size(); ++i)
         text += "    <GROUP>\n"
                 "      <ID describe=\"Age-based\">" + std::to_string(i) + "</ID>\n"
                 "      <COUNT describe=\"Number of individuals\">" + counts[i] + "</COUNT>\n"
                 "    </GROUP>\n";
     return text + "  </RESULTS>\n</ANALYSIS>\n";
+}
+
+// A report of ratesReport or ageReport written without a width made one of
+// the stage model, as the tables write it: the model says so and names its
+// stage file.
+inline std::string byStages(std::string report, const std::string& stageFile)
+{
+    const std::string age = "AGE-BASED MODEL</AGE_MODEL>\n";
+    const std::size_t at = report.find(age);
+    const std::size_t line = report.rfind('\n', at) + 1;
+    const std::string indent(report.find('<', line) - line, ' ');
+    return report.replace(at, age.size(), "STAGE-BASED MODEL</AGE_MODEL>\n" + indent +
+                                              "<STAGE_FILE describe=\"File with definitions\">" + stageFile +
+                                              "</STAGE_FILE>\n");
 }
 
 // The LIFE_TABLE_MODEL block of the life table and Leslie reports, for the

@@ -3,7 +3,8 @@
 // wild-caught animal, a dam born on day 0, animals without an age) and every
 // fecundity row (a breeder's KIDS 1, 2, 3 and -1, a non-breeder's 0, a move
 // out, the period's end on both sides), the fecundity file unchanged by
-// the pedigree order an earlier command leaves, and the empty export folder.
+// the pedigree order an earlier command leaves, INBRED unknown where F is,
+// and the empty export folder.
 #include "demography/vekkaplanmeier.h"
 
 #include "lifehistory_test_support.h"
@@ -16,7 +17,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <initializer_list>
+#include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -247,6 +251,62 @@ TEST_F(KaplanMeierTest, EmptyExportFolderWritesNothing)
     vek_test::expectRefusal([&] { return fecundity.analyse(); },
                             "ERROR: cannot write \"kmfecundity-female.csv\": EXPORT_PATH is empty\n");
     EXPECT_FALSE(std::filesystem::exists("/kmsurvival-female.csv"));
+}
+
+// INBRED says what F says: unknown (NA) where F was never computed, as
+// the F cell beside it, "yes" above 0 and "no" at 0, in either file.
+TEST_F(KaplanMeierTest, InbredIsUnknownWhereFIs)
+{
+    lifehistory_test::loadPedigree(R"(
+FN  F  2001-01-01  1.1  -  -  -  -  f=nan
+F0  F  2001-01-01  1.1  -  -  -  -  f=0
+FQ  F  2001-01-01  1.1  -  -  -  -  f=0.25
+)");
+    vek::View.sex = vek::SEX_FEMALE;
+    const struct {
+        const char* id;
+        const char* inbred;     // the INBRED cell
+        const char* survivalF;  // the F cells of the two files
+        const char* fecundityF;
+    } animals[] = {
+        {"FN", "NA", "NA", "NA"},
+        {"F0", "\"no\"", "0.00000", "0.000"},
+        {"FQ", "\"yes\"", "0.25000", "0.250"},
+    };
+    // The cells of each row by column name, keyed by the row's ID.
+    const auto cellsById = [this](const std::string& file) {
+        std::map<std::string, std::map<std::string, std::string>> rows;
+        std::istringstream lines(exportRows(file));
+        std::vector<std::string> header;
+        for (std::string line; std::getline(lines, line);) {
+            std::vector<std::string> cells;
+            std::istringstream fields(line);
+            for (std::string cell; std::getline(fields, cell, '\t');)
+                cells.push_back(cell);
+            if (header.empty()) {
+                header = cells;
+                continue;
+            }
+            for (std::size_t i = 0; i < cells.size() && i < header.size(); ++i)
+                rows[cells[0]][header[i]] = cells[i];
+        }
+        return rows;
+    };
+    vek::KMSurvival survival;
+    run(survival);
+    vek::KMFecundity fecundity;
+    run(fecundity);
+    const auto survivalRows = cellsById("kmsurvival-female.csv");
+    const auto fecundityRows = cellsById("kmfecundity-female.csv");
+    ASSERT_EQ(survivalRows.size(), 3u);
+    ASSERT_EQ(fecundityRows.size(), 3u);
+    for (const auto& a : animals) {
+        const std::string id = q(a.id);
+        EXPECT_EQ(survivalRows.at(id).at(q("F")), a.survivalF) << a.id;
+        EXPECT_EQ(survivalRows.at(id).at(q("INBRED")), a.inbred) << a.id << " in the survival file";
+        EXPECT_EQ(fecundityRows.at(id).at(q("F")), a.fecundityF) << a.id;
+        EXPECT_EQ(fecundityRows.at(id).at(q("INBRED")), a.inbred) << a.id << " in the fecundity file";
+    }
 }
 
 } // namespace

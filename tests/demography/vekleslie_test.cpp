@@ -1,7 +1,8 @@
 // The Leslie projection over life tables from hand-written reports: the
 // exact report of a worked projection, a table of projections worked by
 // hand (no steps, births cut to whole animals, one class, a longer and a
-// shorter starting list), and the projections it refuses.
+// shorter starting list), the projections it refuses, and the age
+// distributions it joins to the rates only when their classes are alike.
 #include "demography/vekleslie.h"
 
 #include "lifetable_test_support.h"
@@ -32,10 +33,18 @@ protected:
     void read(vek::LeslieMatrix& leslie, const std::vector<double>& mx, const std::vector<double>& qx,
               const std::vector<std::string>& counts)
     {
+        readReports(leslie, ratesReport("MX", "365.25", rows(mx)), ratesReport("QX", "365.25", rows(qx)),
+                    lifetable_test::ageReport("365.25", counts));
+    }
+
+    // The same with the texts of the three reports.
+    void readReports(vek::LeslieMatrix& leslie, const std::string& fecundity, const std::string& mortality,
+                     const std::string& ages)
+    {
         const std::string folder = dir.path().string();
-        vek_test::writeFile(dir.file("fecundity-female.xml"), ratesReport("MX", "365.25", rows(mx)));
-        vek_test::writeFile(dir.file("mortality-female.xml"), ratesReport("QX", "365.25", rows(qx)));
-        vek_test::writeFile(dir.file("age-20010101-female.xml"), lifetable_test::ageReport("365.25", counts));
+        vek_test::writeFile(dir.file("fecundity-female.xml"), fecundity);
+        vek_test::writeFile(dir.file("mortality-female.xml"), mortality);
+        vek_test::writeFile(dir.file("age-20010101-female.xml"), ages);
         leslie.reportPath = folder;
         leslie.exportPath = folder;
         leslie.reportWriter.styleSheetPath = "/xsl";
@@ -194,6 +203,63 @@ TEST_F(Leslie, ProjectionsRefused)
     vek_test::expectRefusal([&] { return empty.analyse(); },
                             "ERROR: cannot project \"Leslie matrix\": the life table from \"" + folder +
                                 "/fecundity-female.xml\" and \"" + folder + "/mortality-female.xml\" has no classes\n");
+}
+
+// The counts and the rates are joined class by class, so their classes
+// must be alike: of one width by ages, of one stage file by stages. Any
+// other pair stops the projection with one line naming the age
+// distribution and the report of rates that differs from it.
+TEST_F(Leslie, TheAgeDistributionHasTheClassesOfTheRates)
+{
+    using lifetable_test::ageReport;
+    using lifetable_test::byStages;
+    const std::vector<std::string> counts = {"10.0", "10.0", "10.0"};
+    const auto fecundity = [](const std::string& width) { return ratesReport("MX", width, rows({0, 1, 0})); };
+    const auto mortality = [](const std::string& width) { return ratesReport("QX", width, rows({0.5, 0.5, 0.5})); };
+    const std::string folder = dir.path().string();
+    const std::string ages = folder + "/age-20010101-female.xml";
+    const std::string f = folder + "/fecundity-female.xml";
+    const std::string m = folder + "/mortality-female.xml";
+    const struct {
+        const char* label;
+        std::string fecundity, mortality, ages;
+        std::string error;  // "" when projected
+    } cases[] = {
+        {"one width", fecundity("365.25"), mortality("365.25"), ageReport("365.25", counts), ""},
+        {"one width written otherwise", fecundity("30.6"), mortality("30.6"), ageReport("30.60", counts), ""},
+        {"one stage file", byStages(fecundity(""), "/p/a.stages"), byStages(mortality(""), "/p/a.stages"),
+         byStages(ageReport("", counts), "/p/a.stages"), ""},
+        {"counts of two years, rates of one", fecundity("365.25"), mortality("365.25"), ageReport("730.50", counts),
+         "\"" + ages + "\" and \"" + f + "\": their class widths differ (730.50 and 365.25 days)"},
+        {"counts by stages, rates by ages", fecundity("365.25"), mortality("365.25"),
+         byStages(ageReport("", counts), "/p/a.stages"),
+         "\"" + ages + "\" and \"" + f + "\": their models differ (the stage model and the age model)"},
+        {"counts by ages, rates by stages", byStages(fecundity(""), "/p/a.stages"),
+         byStages(mortality(""), "/p/a.stages"), ageReport("365.25", counts),
+         "\"" + ages + "\" and \"" + f + "\": their models differ (the age model and the stage model)"},
+        {"another stage file", byStages(fecundity(""), "/p/a.stages"), byStages(mortality(""), "/p/a.stages"),
+         byStages(ageReport("", counts), "/q/a.stages"),
+         "\"" + ages + "\" and \"" + f + "\": their stage files differ (\"/q/a.stages\" and \"/p/a.stages\")"},
+        {"the mortality of another stage file", byStages(fecundity(""), "/p/a.stages"),
+         byStages(mortality(""), "/q/a.stages"), byStages(ageReport("", counts), "/p/a.stages"),
+         "\"" + ages + "\" and \"" + m + "\": their stage files differ (\"/p/a.stages\" and \"/q/a.stages\")"},
+    };
+    for (const auto& c : cases) {
+        vek::LeslieMatrix leslie;
+        leslie.steps = 2;
+        readReports(leslie, c.fecundity, c.mortality, c.ages);
+        if (c.error.empty()) {
+            ASSERT_TRUE(leslie.analyse()) << c.label;
+            leslie.reportXml();
+            EXPECT_EQ(results(), "  <RESULTS group_name=\"Future date\">\n" + group({"10", "10"}, "20") +
+                                     group({"10", "5"}, "15") + group({"5", "5"}, "10"))
+                << c.label;
+            continue;
+        }
+        SCOPED_TRACE(c.label);
+        vek_test::expectRefusal([&] { return leslie.analyse(); }, "ERROR: cannot join " + c.error + "\n");
+        EXPECT_EQ(leslie.population.size(), 1u);
+    }
 }
 
 } // namespace

@@ -4,7 +4,8 @@
 // the files it writes, quiet and verbose; the write-back into the biology
 // settings; the age model taken from the project; the bootstrap settings and
 // MX_BOOT_BIRTH; the life table and the Leslie matrix reading the reports
-// back; and the refusals: no studbook, an empty folder key, a missing report,
+// back, the Leslie matrix only over like classes; INBRED unknown where F is;
+// and the refusals: no studbook, an empty folder key, a missing report,
 // a census or stage file that breaks off, a negative step count.
 #include "engine/engine_support.h"
 
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -853,6 +855,144 @@ TEST_F(DemographyCommands, ReadBackResultsNameTheViewOfTheirReports)
         EXPECT_EQ(refused.status, 1) << c.script;
         for (const std::string& file : c.absent)
             EXPECT_FALSE(fs::exists(project(file))) << c.script << ": " << file;
+    }
+}
+
+// The Leslie matrix moves the age distribution's counts on by the rates
+// class by class, so it joins the two only when their classes are alike:
+// of one width by ages, of one stage file by stages. Any other pair is
+// refused with one line naming the age distribution and the rates, fails
+// the run and writes nothing. An age distribution of another view is
+// joined: the report names its files.
+TEST_F(DemographyCommands, TheLeslieMatrixJoinsOnlyLikeClasses)
+{
+    vek_test::writeFile(project("leopard.stages"),
+                        "<STAGES>\n<CLASS><NAME>cub</NAME><LOWER_AGE>0</LOWER_AGE><UPPER_AGE>2</UPPER_AGE></CLASS>\n"
+                        "<CLASS><NAME>young</NAME><LOWER_AGE>2</LOWER_AGE><UPPER_AGE>4</UPPER_AGE></CLASS>\n"
+                        "<CLASS><NAME>adult</NAME><LOWER_AGE>4</LOWER_AGE><UPPER_AGE>40</UPPER_AGE></CLASS>\n"
+                        "</STAGES>\n");
+    const std::string join = "ERROR: cannot join \"" + project("reports/age-20190101-female.xml") + "\" and \"" +
+                             project("reports/fecundity-female.xml") + "\": ";
+    const struct {
+        const char* label;
+        const char* ratesModel;  // AGE_BASED while the rates are computed
+        const char* agesModel;   // and while the age distribution is
+        const char* agesView;    // the settings before the age distribution
+        std::string error;       // "" when projected
+    } cases[] = {
+        {"like classes", "TRUE", "TRUE", "", ""},
+        {"another view", "TRUE", "TRUE", "set begin date 1990-01-01 set origin all", ""},
+        {"like stages", "FALSE", "FALSE", "", ""},
+        {"classes of two years against rates of one", "TRUE", "TRUE", "set class width 2.0 years",
+         join + "their class widths differ (730.50 and 365.25 days)\n"},
+        {"counts by stages, rates by ages", "TRUE", "FALSE", "",
+         join + "their models differ (the stage model and the age model)\n"},
+        {"counts by ages, rates by stages", "FALSE", "TRUE", "",
+         join + "their models differ (the age model and the stage model)\n"},
+    };
+    // Every file of the two output folders with its text.
+    const auto outputFiles = [] {
+        std::map<std::string, std::string> files;
+        for (const char* folder : {"reports", "export"})
+            for (const auto& entry : fs::directory_iterator(project(folder)))
+                files[std::string(folder) + "/" + entry.path().filename().string()] =
+                    vek_test::readFile(entry.path().string());
+        return files;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        emptyOutputFolders();
+        writeProject(c.ratesModel);
+        ASSERT_EQ(run("set sex female set resamples 5 compute fecundity compute mortality").err, "");
+        writeProject(c.agesModel);
+        ASSERT_EQ(run("set sex female " + std::string(c.agesView) + " compute age distribution").err, "");
+        const std::map<std::string, std::string> before = outputFiles();
+        const ProgramRun leslie = run("set sex female compute leslie matrix 3");
+        EXPECT_EQ(leslie.err, c.error);
+        EXPECT_EQ(leslie.status, c.error.empty() ? 0 : 1);
+        std::map<std::string, std::string> after = outputFiles();
+        if (c.error.empty()) {
+            ASSERT_EQ(after.erase("reports/leslie-female.xml"), 1u);
+        }
+        std::string names;
+        for (const auto& file : after)
+            names += " " + file.first;
+        EXPECT_TRUE(after == before) << "the output folders now hold:" << names;
+        if (!c.error.empty())
+            continue;
+        const std::vector<std::string> totals = texts(report("leslie-female.xml"), "TOTAL");
+        EXPECT_EQ(totals.size(), 4u);
+        // The projection of like classes by ages, step by step.
+        if (std::string(c.label) == "like classes") {
+            EXPECT_EQ(totals, (std::vector<std::string>{"42", "44", "45", "48"}));
+        }
+    }
+}
+
+// Rows of a censored data file by (F, INBRED): unknown and NA, above 0 and
+// "yes", 0 and "no", and any other pair.
+struct inbred_tally {
+    int unknown = 0, inbred = 0, outbred = 0, other = 0;
+    bool operator==(const inbred_tally&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const inbred_tally& t)
+{
+    return out << "NA " << t.unknown << ", yes " << t.inbred << ", no " << t.outbred << ", other " << t.other;
+}
+
+// The censored data files say INBRED only where F is known: before
+// compute inbreeding every row's F and INBRED are NA; after it, "yes" for
+// an F above 0 and "no" for an F of 0.
+TEST_F(DemographyCommands, TheCensoredDataSayInbredOnlyWhereFIsKnown)
+{
+    const auto count = [](const std::string& file) {
+        std::istringstream lines(vek_test::readFile(project("export/" + file)));
+        std::vector<std::string> header;
+        inbred_tally found;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.empty() || line[0] == '#')
+                continue;
+            std::vector<std::string> cells;
+            std::istringstream fields(line);
+            for (std::string cell; std::getline(fields, cell, '\t');)
+                cells.push_back(cell);
+            if (header.empty()) {
+                header = cells;
+                continue;
+            }
+            const auto cell = [&](const char* name) {
+                const auto at = std::find(header.begin(), header.end(), "\"" + std::string(name) + "\"");
+                return at == header.end() ? std::string("<none>") : cells.at(at - header.begin());
+            };
+            const std::string f = cell("F");
+            const std::string inbred = cell("INBRED");
+            if (f == "NA" && inbred == "NA")
+                ++found.unknown;
+            else if (f != "NA" && std::stod(f) > 0 && inbred == "\"yes\"")
+                ++found.inbred;
+            else if (f != "NA" && std::stod(f) == 0 && inbred == "\"no\"")
+                ++found.outbred;
+            else
+                ++found.other;
+        }
+        return found;
+    };
+    const struct {
+        const char* compute;  // before the exports
+        inbred_tally survival, fecundity;
+    } cases[] = {
+        {"", {143, 0, 0, 0}, {428, 0, 0, 0}},
+        {"compute inbreeding", {0, 110, 33, 0}, {0, 328, 100, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.compute);
+        emptyOutputFolders();
+        const ProgramRun exported =
+            run("set sex female " + std::string(c.compute) + " export survival alive export fecundity");
+        ASSERT_EQ(exported.err, "");
+        EXPECT_EQ(count("kmsurvival-female.csv"), c.survival);
+        EXPECT_EQ(count("kmfecundity-female.csv"), c.fecundity);
     }
 }
 
