@@ -103,9 +103,11 @@ TEST(PageRender, FailuresAreSaid)
     EXPECT_FALSE(jx_lib::renderPage(dir.file("absent.html"), rendered, problems));
 }
 
-// A report's links are followed as its written page reads them: an HTML
-// page drops the blanks before a link and takes HREF for href, an XML
-// page keeps the blanks, so that link names no page.
+// A report's links are followed as its written page reads them and the
+// browser's URL parser takes them: an HTML page drops the blanks before a
+// link, writes every later blank as %XX, which names another file, and
+// takes HREF for href; an XML page keeps the blanks, which the URL parser
+// strips around a link and drops inside it.
 TEST(PageRender, ReportLinksAreFollowedAsTheWrittenPageReadsThem)
 {
     const struct {
@@ -116,8 +118,14 @@ TEST(PageRender, ReportLinksAreFollowedAsTheWrittenPageReadsThem)
         {"html", "href=\"linked.html\"", true},
         {"html", "href=\" linked.html\"", true},
         {"html", "HREF=\"linked.html\"", true},
+        {"html", "href=\"linked.html&#10;\"", false},
+        {"html", "href=\"linked&#9;.html\"", false},
         {"xml", "href=\"linked.html\"", true},
-        {"xml", "href=\" linked.html\"", false},
+        {"xml", "href=\" linked.html\"", true},
+        {"xml", "href=\"linked.html&#10;\"", true},
+        {"xml", "href=\"linked&#9;.html\"", true},
+        {"xml", "href=\"&#13; linked.ht&#10;ml&#9; \"", true},
+        {"xml", "href=\"linked.html &#10;?a=1\"", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.method) + " " + c.link);
@@ -467,6 +475,16 @@ TEST(PageRender, ACopyIsThePageWithOnlyItsLinksChanged)
                              "<img SRC=\"cen&#115;us.xml\" alt=c><a href=\"census.xml\" href=\"census.xml\">d</a>",
          "<a href=\"census.html#top\">a</a><a href=\"census.html?a=1&amp;b=&quot;2\">b</a>"
          "<img SRC=\"census.html\" alt=c><a href=\"census.html\" href=\"census.xml\">d</a>"},
+        // Read as the browser's URL parser reads a link; only its letters change.
+        {"a link led by a space", "<a href=\" census.xml\">a</a>", "<a href=\" census.html\">a</a>"},
+        {"a link ended by a line feed", "<a href='census.xml\n'>a</a>", "<a href=\"census.html\n\">a</a>"},
+        {"a tab inside a link", "<a href=\"census\t.xml#top\">a</a>", "<a href=\"census\t.html#top\">a</a>"},
+        {"a link led by a C0 control", "<img src=\x01" "census.xml>", "<img src=\"\x01" "census.html\">"},
+        {"blanks in the ending", "<a href=\"census.x\tm\nl\">a</a>", "<a href=\"census.ht\tm\nl\">a</a>"},
+        {"blanks of every kind around", "<a href=\"\x1f \t\ncensus.xml&#13;\x0c \">a</a>",
+         "<a href=\"\x1f \t\ncensus.html&#13;\x0c \">a</a>"},
+        {"a space inside a link", "<a href=\"census.xml ?a\">a</a><a href=\"census .xml\">b</a>",
+         "<a href=\"census.xml ?a\">a</a><a href=\"census .xml\">b</a>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -483,6 +501,11 @@ TEST(PageRender, ACopyIsThePageWithOnlyItsLinksChanged)
     TempDir wide;
     EXPECT_EQ(renderedCopy(wide, "\xff\xfe" + utf16le("<p>one <"s + '\0' + " two</p>" + last)),
               "\xef\xbb\xbf<p>one <"s + '\0' + " two</p>" + lastCopy);
+    // A page whose one link has blanks around it is copied, and the report
+    // that link leads to is rendered.
+    TempDir blanks;
+    EXPECT_EQ(renderedCopy(blanks, "<a href=\" census.xml\n\">r</a>"), "\xef\xbb\xbf<a href=\" census.html\n\">r</a>");
+    EXPECT_TRUE(fs::exists(blanks.file("census.html")));
     // Links only inside comments and text are none: nothing to copy.
     TempDir none;
     EXPECT_EQ(renderedCopy(none, "<!-- <a href=\"census.xml\"> --><title><a href=\"census.xml\"></title>"), "");

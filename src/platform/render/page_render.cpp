@@ -71,6 +71,30 @@ std::string lowerCase(std::string text)
     return text;
 }
 
+// A link as the browser's URL parser takes it: without the C0 controls and
+// spaces that lead or end it, and without any tab, line feed or carriage
+// return inside it. at (when given) := where each letter taken stands in
+// the link, so a change to a letter is made to the link as written.
+std::string urlLetters(const std::string& link, std::vector<std::size_t>* at = nullptr)
+{
+    const auto blank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+    std::size_t begin = 0;
+    std::size_t end = link.size();
+    while (begin < end && blank(link[begin]))
+        ++begin;
+    while (end > begin && blank(link[end - 1]))
+        --end;
+    std::string letters;
+    for (std::size_t i = begin; i < end; ++i) {
+        if (link[i] == '\t' || link[i] == '\n' || link[i] == '\r')
+            continue;
+        letters += link[i];
+        if (at)
+            at->push_back(i);
+    }
+    return letters;
+}
+
 // The path of a link read as a URI reference: up to its query or fragment,
 // still percent-encoded; "" for a link that names no local page relative to
 // the page holding it: one with a scheme (a ":" before the first "/"), an
@@ -109,13 +133,33 @@ std::string attributeValue(xmlNodePtr node, xmlAttrPtr attribute)
     return text;
 }
 
+// A link of an element of no namespace as the HTML writer writes it:
+// without the blanks that lead it, and every later blank or control as
+// %XX, which the browser's URL parser keeps as a letter of the link.
+std::string htmlWrittenLink(const std::string& value)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string link;
+    for (std::size_t i = value.find_first_not_of(" \t\r\n"); i < value.size(); ++i) {
+        const auto c = static_cast<unsigned char>(value[i]);
+        if (c <= 0x20) {
+            link += '%';
+            link += kHex[c >> 4];
+            link += kHex[c & 0xF];
+        } else {
+            link += value[i];
+        }
+    }
+    return link;
+}
+
 // The links (href and src values) of a transformation's result, as the
 // page written from it reads them back: no attribute of a namespace, and
-// in an HTML result a value without the blanks that lead it, which the
-// HTML writer drops.
+// in an HTML result a link of an element of no namespace as the HTML
+// writer writes it (htmlWrittenLink); any other is written as it is.
 std::vector<std::string> resultLinks(xmlDocPtr result)
 {
-    const char* leading = result->type == XML_HTML_DOCUMENT_NODE ? " \t\r\n" : "";
+    const bool html = result->type == XML_HTML_DOCUMENT_NODE;
     std::vector<std::string> links;
     for (xmlNodePtr node = result->children; node; node = node->next) {
         if (node->type != XML_ELEMENT_NODE)
@@ -124,7 +168,7 @@ std::vector<std::string> resultLinks(xmlDocPtr result)
             if (attribute->ns)
                 return;
             const std::string value = attributeValue(element, attribute);
-            links.push_back(value.substr(std::min(value.size(), value.find_first_not_of(leading))));
+            links.push_back(html && !element->ns ? htmlWrittenLink(value) : value);
         });
     }
     return links;
@@ -525,7 +569,7 @@ private:
     {
         std::vector<fs::path> linked;
         for (const std::string& link : links) {
-            const std::string file = percentDecode(relativePath(link));
+            const std::string file = percentDecode(relativePath(urlLetters(link)));
             if (!endsWith(file, ".html"))
                 continue;
             // By the folders' names, as a browser resolves a link: ".." leaves
@@ -570,10 +614,15 @@ private:
         // as a browser reads it: a page the user edited may be in any.
         const page_text text = pageText(std::move(bytes));
         std::vector<changed_link> changes;
+        std::vector<std::size_t> places;  // where each letter of a link stands in its value
         eachPageLink(text.text, [&](const page_link& found) {
-            const std::string path = relativePath(found.value);
+            places.clear();
+            const std::string path = relativePath(urlLetters(found.value, &places));
             if (endsWith(path, ".xml") && isFile((source.parent_path() / percentDecode(path)).lexically_normal())) {
-                std::string html = path.substr(0, path.size() - 4) + ".html" + found.value.substr(path.size());
+                // ".xml" becomes ".html" by its "x" alone, so every blank of
+                // the link stays as it was written.
+                std::string html = found.value;
+                html.replace(places[path.size() - 3], 1, "ht");
                 links.push_back(html);
                 changes.push_back({found.begin, found.end, std::move(html)});
             } else {

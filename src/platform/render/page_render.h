@@ -2,7 +2,9 @@
 // page goes through the stylesheet its instruction names (libxslt), an HTML
 // page has its links to XML pages turned to their rendered copies, and every
 // page a rendered page links to, when its XML exists, is rendered too (a
-// link read as a URI reference: its path, percent-decoded); a linked report
+// link read as the browser's URL parser takes it, without the C0 controls
+// and spaces around it and the tabs and line breaks inside it, then as a
+// URI reference: its path, percent-decoded); a linked report
 // that names no stylesheet goes through the shared frame beside its index's
 // stylesheet, so no link of an index leads nowhere. The rendered copies sit
 // beside their sources, so relative links keep working; an HTML page that
@@ -12,7 +14,8 @@
 // its name or its first bytes, its letters in the encoding the WHATWG
 // encoding standard finds, its links the href and src attributes of the
 // start tags the HTML tokenizer finds; its copy is its letters as they are,
-// in UTF-8 after a byte order mark, with only those links changed.
+// in UTF-8 after a byte order mark, with only those links changed, and of
+// each only its own letters, its blanks kept as written.
 // Every file, the pages, the stylesheets and what they import, is opened by
 // the renderer at its literal path, only when it is a regular file and
 // without waiting (a pipe is never read), and every page is written whole
