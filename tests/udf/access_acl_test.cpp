@@ -263,7 +263,8 @@ TEST(AccessAcl, WhereTheFileSystemRefusesTheAclTheGroupGetsOnlyItsOwnEntry)
                 PartFile part(copy, file);
                 const std::string made = modeOf(part.name());
                 writeFile(part.name(), readFile(file));
-                copyPermissions(file, part.name());
+                if (!copyPermissions(file, part.name()))
+                    return std::string("permissions refused: ") + std::strerror(errno);
                 if (!part.commit())
                     return std::string("not saved");
                 return made + " " + modeOf(copy) + (readFile(copy) == "settings" ? "" : " <other bytes>") +
