@@ -26,6 +26,7 @@
 #include "udf/file_name.h"
 #include "udf/jx_console.h"
 #include "udf/jx_datetime.h"
+#include "udf/jx_files.h"
 #include "udf/jx_strings.h"
 
 #include <cerrno>
@@ -165,7 +166,7 @@ std::string settingsLinkFault(const std::string& file)
     std::error_code error;
     if (!std::filesystem::is_symlink(std::filesystem::symlink_status(file, error)))
         return std::string();
-    const jx_lib::settings_link_end end = jx_lib::followSettingsLinks(file);
+    const jx_lib::link_end end = jx_lib::followLinks(file);
     if (end.fault.empty())
         return std::string();
     return "its settings file \"" + file + "\" leads nowhere: it is a link to \"" + end.target + "\"" + end.fault;

@@ -18,7 +18,7 @@ namespace vek {
 
 // What stands in the way of the project settings file `file` when it is a
 // symbolic link whose links loop, lead into a folder that is not there or
-// end at something that is no regular file (jx_lib::followSettingsLinks):
+// end at something that is no regular file (jx_lib::followLinks):
 // "its settings file "<file>" leads nowhere: it is a link to "<target>""
 // and why, for the line of the command that met it. "" for a file that is
 // no link, and for links that end at a regular file or at a name a save can

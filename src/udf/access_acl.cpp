@@ -18,6 +18,11 @@
 //   entry: copied alone onto a file without the ACL they let the owning
 //   group read what the ACL kept from it. So a file that cannot take the
 //   ACL gets group bits no wider than that entry.
+// - A part is made in its target's folder, and a folder with a default ACL
+//   gives it that ACL: a file that had none would come back readable by
+//   every user and group the default names. So the part of such a file has
+//   its inherited ACL taken away (removeAccessAcl) before its bits are set;
+//   only a new file keeps what the folder gives.
 #include "udf/access_acl.h"
 
 #include <cerrno>
@@ -128,6 +133,24 @@ bool giveAccessAcl(const std::string& path, const std::string& acl, bool sameGro
     return ::setxattr(path.c_str(), kAccessAclName, given.data(), given.size(), 0) == 0;
 }
 
+bool takesNoAcl(int error) { return error == EOPNOTSUPP; }
+
+bool hasAccessAcl(const std::string& path, const std::string& acl, bool sameGroup)
+{
+    const std::string given = forGroup(acl, sameGroup);
+    return !given.empty() && accessAclOf(path) == given;
+}
+
+bool removeAccessAcl(int fd)
+{
+    return ::fremovexattr(fd, kAccessAclName) == 0 || errno == ENODATA || takesNoAcl(errno);
+}
+
+bool removeAccessAcl(const std::string& path)
+{
+    return ::removexattr(path.c_str(), kAccessAclName) == 0 || errno == ENODATA || takesNoAcl(errno);
+}
+
 mode_t bitsWithoutAcl(mode_t mode, const std::string& acl)
 {
     if (acl.empty())
@@ -153,6 +176,14 @@ bool giveAccessAcl(const std::string&, const std::string&, bool)
     errno = ENOTSUP;
     return false;
 }
+
+bool takesNoAcl(int error) { return error == ENOTSUP; }
+
+bool hasAccessAcl(const std::string&, const std::string& acl, bool) { return acl.empty(); }
+
+bool removeAccessAcl(int) { return true; }
+
+bool removeAccessAcl(const std::string&) { return true; }
 
 mode_t bitsWithoutAcl(mode_t mode, const std::string&) { return mode; }
 

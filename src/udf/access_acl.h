@@ -26,6 +26,23 @@ namespace jx_lib {
 // The same for the file `path`, its links followed.
 [[nodiscard]] bool giveAccessAcl(const std::string& path, const std::string& acl, bool sameGroup);
 
+// Whether `error`, from giveAccessAcl, says the file's file system keeps no
+// ACLs (EOPNOTSUPP): the file then goes without, its group bits bounded as
+// bitsWithoutAcl bounds them. Any other is a refusal of the ACL itself.
+[[nodiscard]] bool takesNoAcl(int error);
+
+// Whether the file `path` (its links followed) has the access ACL that
+// giveAccessAcl(…, `acl`, `sameGroup`) gives it, entry for entry.
+[[nodiscard]] bool hasAccessAcl(const std::string& path, const std::string& acl, bool sameGroup);
+
+// Takes away the access ACL of the open file `fd` (one a folder's default
+// ACL gave it when it was made), its permission bits staying. True where it
+// has none after: also where it had none, and where its file system keeps
+// none. False, with errno set, where it is refused.
+[[nodiscard]] bool removeAccessAcl(int fd);
+// The same for the file `path`, its links followed.
+[[nodiscard]] bool removeAccessAcl(const std::string& path);
+
 // The permission bits `mode` of a file with the access ACL `acl`, as a file
 // that cannot carry the ACL may have them: its group bits show the ACL's
 // mask, which only bounds the entries, and the owning group had no more

@@ -42,8 +42,15 @@
 //   The file's access ACL goes with them (access_acl.cpp): its bits alone
 //   show the ACL's mask, wider than the owning group's entry, so a part
 //   that cannot take the ACL gets group bits no wider than that entry.
-//   Only the set-id bits wait for the commit, which knows whether owner and
-//   group stayed.
+//   The group, the ACL and the bits are given while the part is still its
+//   writer's, and the owner last: a file's ACL and bits are its owner's to
+//   change, so root that may not act as any owner (no CAP_FOWNER) could
+//   give another's part neither, and the file would come back private,
+//   its ACL lost. Whatever is refused that the writer may do fails the
+//   making, and so the write: the old file stays rather than come back
+//   with other access. Only the set-id bits wait for the commit, which
+//   knows whether owner and group stayed, and it changes only what the
+//   part has not yet, so a part given away needs no right to be changed.
 // - A part is written, synced and committed through the descriptor it was
 //   made with, which the part keeps with its lock; its name is never
 //   opened again. The owner and bits it took from the file it replaces may
@@ -52,7 +59,12 @@
 //   fs.protected_regular), nor need a umask that takes the owner's write
 //   bit. Every writer of a file from empty opens it in one place
 //   (openFromEmpty), so a target behind a link is written through it by
-//   every writer alike.
+//   every writer alike: its part lies beside the file the links finally
+//   lead to (followLinks, as a save of settings follows them) and is renamed
+//   over that file, the links staying links, so a failed write, a kill or
+//   a full disk leaves that file as it was. Only what is no regular file at
+//   the end of the links (a device, a pipe) is written in place: a rename
+//   would put a file in its place.
 // - A part's name is some 15 bytes longer than its target's, so a target
 //   whose name the folder takes may have a part whose name it refuses
 //   (ENAMETOOLONG). Such a part carries a prefix of the target's name and a
@@ -159,6 +171,48 @@ void reportFailedWrite(const std::string& file, const std::string& reason)
     errorMessage("cannot write \"" + file + "\": " + reason);
 }
 
+link_end followLinks(const std::string& file)
+{
+    namespace fs = std::filesystem;
+    // The system's own limit on the links of one path.
+    constexpr int kMostLinks = 40;
+    link_end end{file, "", false, 0};
+    std::string& target = end.target;
+    for (int links = 0;; ++links) {
+        struct stat info {};
+        if (::lstat(target.c_str(), &info) != 0) {
+            const int error = errno;
+            // No file yet: the part file beside it says what stands in the way.
+            if (links == 0)
+                return end;
+            struct stat folder {};
+            const std::string parent = fs::path(target).parent_path().string();
+            if (error == ENOENT && ::stat(parent.empty() ? "." : parent.c_str(), &folder) == 0 &&
+                S_ISDIR(folder.st_mode))
+                return end;
+            end.fault = error == ENOENT ? ", whose folder does not exist" : ": " + std::string(std::strerror(error));
+            end.error = error;
+            return end;
+        }
+        if (!S_ISLNK(info.st_mode)) {
+            // Something else in the place of the file itself is replaced,
+            // as a file would be; one a link leads to is the user's.
+            if (links != 0 && !S_ISREG(info.st_mode))
+                end.fault = ", which is not a regular file";
+            return end;
+        }
+        std::error_code error;
+        const fs::path next = fs::read_symlink(target, error);
+        if (links == kMostLinks || error) {
+            end.fault = ": " + (error ? error.message() : std::string(std::strerror(ELOOP)));
+            end.atLink = true;
+            end.error = error ? error.value() : ELOOP;
+            return end;
+        }
+        target = next.is_absolute() ? next.string() : (fs::path(target).parent_path() / next).string();
+    }
+}
+
 std::size_t nameLimitOf(const std::string& target)
 {
     const std::string folder = std::filesystem::path(target).parent_path().string();
@@ -231,31 +285,49 @@ mode_t keptBitsWithAcl(const struct stat& model, uid_t owner, gid_t group, const
     return bitsWithoutAcl(bits, acl);
 }
 
-// Gives the new part `fd`, still empty, the owner and group of `model`
-// where this process may set them, then its access ACL `acl` (accessAclOf)
-// and its permission bits (keptBitsWithAcl). Its owner keeps the right to
-// read and write it: the run's own files (a bootstrap's samples) are read
-// back by their names. The set-id bits wait for the commit
-// (copyPermissions).
-void takeOwnerAndBits(int fd, const struct stat& model, const std::string& acl)
+// Gives the new part `fd`, still empty and this process's own, the access
+// of `model`, whose access ACL is `acl` (accessAclOf): its group where this
+// process may set it, then its ACL, or none where `model` has none (the
+// folder's default gave the part one), and its permission bits
+// (keptBitsWithAcl), and last its owner where this process may set it: once
+// the part is another's, only a process that may act as any owner could
+// still change its ACL or bits. Its owner keeps the right to read and write
+// it: the run's own files (a bootstrap's samples) are read back by their
+// names. The set-id bits wait for the commit (copyPermissions). 0 when the
+// part has all this process may give it; else the errno of the refusal,
+// the part then left as far as it got.
+int takeOwnerAndBits(int fd, const struct stat& model, const std::string& acl)
 {
-    // A refusal here is no failure of the making: its errno goes.
     const int error = errno;
-    // Root sets both; anyone else only a group it belongs to, which the
-    // system alone knows: it refuses the rest.
-    if (::fchown(fd, model.st_uid, model.st_gid) != 0)
-        (void)::fchown(fd, static_cast<uid_t>(-1), model.st_gid);
-    // A part whose owner and group cannot be read stays as private as it
-    // was made. A file system that keeps no modes (FAT) refuses the bits,
-    // and the part is as files always are there.
+    // Root sets owner and group; anyone else only a group it belongs to,
+    // which the system alone knows: it refuses the rest, and the part then
+    // stays the saver's, as the saver's group gives no more than others had.
+    const bool root = ::geteuid() == 0;
+    int refused = 0;
+    if (::fchown(fd, static_cast<uid_t>(-1), model.st_gid) != 0 && root)
+        refused = errno;
     struct stat made {};
-    if (::fstat(fd, &made) == 0) {
-        // The ACL first: the bits then set its owning user's, mask's and
-        // others' entries as they set them on the file it replaces.
-        const bool given = !acl.empty() && giveAccessAcl(fd, acl, made.st_gid == model.st_gid);
-        (void)::fchmod(fd, (keptBitsWithAcl(model, made.st_uid, made.st_gid, acl, given) & 0777) | S_IRUSR | S_IWUSR);
+    if (refused == 0 && ::fstat(fd, &made) != 0)
+        refused = errno;
+    // The ACL first: the bits then set its owning user's, mask's and
+    // others' entries as they set them on the file it replaces. A file
+    // system that keeps no ACLs takes the bits alone.
+    bool given = false;
+    if (refused == 0 && !acl.empty()) {
+        given = giveAccessAcl(fd, acl, made.st_gid == model.st_gid);
+        if (!given && !takesNoAcl(errno))
+            refused = errno;
+    } else if (refused == 0 && !removeAccessAcl(fd)) {
+        refused = errno;
     }
+    const mode_t bits = (keptBitsWithAcl(model, made.st_uid, made.st_gid, acl, given) & 0777) | S_IRUSR | S_IWUSR;
+    if (refused == 0 && ::fchmod(fd, bits) != 0)
+        refused = errno;
+    if (refused == 0 && made.st_uid != model.st_uid && ::fchown(fd, model.st_uid, static_cast<uid_t>(-1)) != 0 &&
+        root)
+        refused = errno;
     errno = error;
+    return refused;
 }
 
 // Makes the part of `target` as createPartName says, taking the owner,
@@ -289,8 +361,16 @@ std::string makePart(const std::string& target, const std::string& model, HeldEn
     // made under its name (no O_TMPFILE there) could be opened in between,
     // and an open file stays readable whatever its mode becomes.
     const std::string acl = accessAclOf(model);
-    return makeHeldFile(path.parent_path().string(), nextName, S_IRUSR | S_IWUSR, held,
-                        [&](int fd) { takeOwnerAndBits(fd, copied, acl); });
+    int refused = 0;
+    const std::string made = makeHeldFile(path.parent_path().string(), nextName, S_IRUSR | S_IWUSR, held,
+                                          [&](int fd) { refused = takeOwnerAndBits(fd, copied, acl); });
+    if (made.empty() || refused == 0)
+        return made;
+    // Still empty, and gone before anyone could write it: the file stays.
+    std::remove(made.c_str());
+    held.release();
+    errno = refused;
+    return "";
 }
 
 } // namespace
@@ -401,28 +481,43 @@ bool syncFolderOf(const std::string& path)
     return syncOpened(folder.string(), O_RDONLY | O_DIRECTORY);
 }
 
-void copyPermissions(const std::string& from, const std::string& to)
+bool copyPermissions(const std::string& from, const std::string& to)
 {
-    // A file system that keeps no modes (FAT) refuses the change, and the
-    // file then is as it always is there.
     struct stat source {};
     struct stat made {};
-    if (::stat(from.c_str(), &source) != 0 || !S_ISREG(source.st_mode) || ::stat(to.c_str(), &made) != 0)
-        return;
+    if (::stat(from.c_str(), &source) != 0 || !S_ISREG(source.st_mode))
+        return true;
+    if (::stat(to.c_str(), &made) != 0)
+        return false;
     // The ACL goes with the bits, and before them, as at the part's making.
+    // What the part has already is not set again: a part made for another
+    // user's file is that user's, and only a process that may act as any
+    // owner changes it.
     const std::string acl = accessAclOf(from);
-    const bool given = !acl.empty() && giveAccessAcl(to, acl, made.st_gid == source.st_gid);
-    (void)::chmod(to.c_str(), keptBitsWithAcl(source, made.st_uid, made.st_gid, acl, given));
+    const bool sameGroup = made.st_gid == source.st_gid;
+    bool given = false;
+    if (!acl.empty()) {
+        given = hasAccessAcl(to, acl, sameGroup) || giveAccessAcl(to, acl, sameGroup);
+        if (!given && !takesNoAcl(errno))
+            return false;
+    } else if (!accessAclOf(to).empty() && !removeAccessAcl(to)) {
+        return false;
+    }
+    const mode_t bits = keptBitsWithAcl(source, made.st_uid, made.st_gid, acl, given);
+    struct stat now {};
+    if (::stat(to.c_str(), &now) != 0)
+        return false;
+    return (now.st_mode & 07777) == bits || ::chmod(to.c_str(), bits) == 0;
 }
 
 bool renameDurably(const std::string& part, const std::string& target, std::string& reason, int fd)
 {
     // The file replaced keeps its permissions: a private one (a 0600
     // settings file in the user's dotfiles) must not become readable by
-    // everyone through a save.
-    copyPermissions(target, part);
+    // everyone through a save, nor one its ACL opens to some closed to them.
     // A file system that cannot sync (EINVAL) keeps the bytes as well as it can.
-    if ((!syncPart(part, fd) && errno != EINVAL) || std::rename(part.c_str(), target.c_str()) != 0) {
+    if (!copyPermissions(target, part) || (!syncPart(part, fd) && errno != EINVAL) ||
+        std::rename(part.c_str(), target.c_str()) != 0) {
         reason = lastError(errno);
         return false;
     }
@@ -502,7 +597,10 @@ void removeDeadParts(const std::string& target)
 
 PartFile::PartFile(const std::string& target) : PartFile(target, target) {}
 
-PartFile::PartFile(const std::string& target, const std::string& model) : target_(target)
+PartFile::PartFile(const std::string& target, const std::string& model) : PartFile(target, model, target) {}
+
+PartFile::PartFile(const std::string& target, const std::string& model, const std::string& named)
+    : target_(target), named_(named)
 {
     removeDeadParts(target);
     part_ = makePart(target, model, held_, 0);
@@ -520,13 +618,17 @@ PartFile::~PartFile()
 int openFromEmpty(const std::string& target, std::optional<PartFile>& part)
 {
     part.reset();
-    // A device or a link stands for something elsewhere: renaming over it
-    // would replace it rather than write into it.
-    std::error_code ec;
-    const auto status = std::filesystem::symlink_status(std::filesystem::path(target), ec);
-    if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+    const link_end end = followLinks(target);
+    if (end.error != 0) {
+        errno = end.error;
+        return -1;
+    }
+    // A device or a pipe stands for something else: renaming over it would
+    // replace it rather than write into it.
+    struct stat info {};
+    if (::lstat(end.target.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
         return ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    part.emplace(target);
+    part.emplace(end.target, end.target, target);
     const int fd = part->descriptor();
     if (fd < 0) {
         const int error = part->error() != 0 ? part->error() : EBADF;
@@ -549,7 +651,7 @@ bool PartFile::commit()
     held_.release();
     if (renamed)
         return true;
-    reportFailedWrite(target_, reason);
+    reportFailedWrite(named_, reason);
     return false;
 }
 
@@ -567,7 +669,7 @@ bool PartFile::place()
     held_.release();
     if (placed || taken)
         return true;
-    reportFailedWrite(target_, reason);
+    reportFailedWrite(named_, reason);
     return false;
 }
 
@@ -577,7 +679,7 @@ void PartFile::discard(const std::string& reason)
     if (!part_.empty())
         std::remove(part_.c_str());
     held_.release();
-    reportFailedWrite(target_, reason);
+    reportFailedWrite(named_, reason);
 }
 
 bool placeCopy(const std::string& source, const std::string& target)

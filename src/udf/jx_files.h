@@ -39,14 +39,19 @@ public:
     // Makes the part file of `target` (a full name), empty and held, after
     // removing the parts in its folder, of any target, that nobody holds:
     // those writers no longer running left behind.
-    // name() is "" when the folder refuses a new file; error() then holds
-    // the system's reason. Prints nothing.
+    // name() is "" when the folder refuses a new file, or the part cannot
+    // be given the access of the file it replaces (see createPartName);
+    // error() then holds the system's reason. Prints nothing.
     explicit PartFile(const std::string& target);
     // The same, the part made with the owner, group, access ACL and
     // permission bits of the regular file `model` instead of the target's (see
     // createPartName): for a copy of `model` that must be no more readable
     // than it, even before it is complete.
     PartFile(const std::string& target, const std::string& model);
+    // The same, for a `target` that the name `named` leads to (a link a
+    // writer was given): the part, made after `model`, lies beside `target`
+    // and is renamed over it, and its lines name `named`.
+    PartFile(const std::string& target, const std::string& model, const std::string& named);
     ~PartFile();
     PartFile(const PartFile&) = delete;
     PartFile& operator=(const PartFile&) = delete;
@@ -65,8 +70,9 @@ public:
     // Puts the complete part file on the disk and renames it over the
     // target (renameDurably), with the permissions of the file it replaces.
     // False, after the line
-    // `cannot write "<target>": <reason>`, when that fails; the part file is
-    // then removed and an earlier target kept.
+    // `cannot write "<target>": <reason>`, when that fails, those
+    // permissions refused to the part included; the part file is then
+    // removed and an earlier target kept.
     [[nodiscard]] bool commit();
     // As commit, for a name that must not be replaced: the complete part
     // takes the target's name only where nothing has it (placeDurably), so
@@ -84,6 +90,7 @@ public:
 
 private:
     std::string target_;  // the final name, as given
+    std::string named_;   // the name the lines say: target_, or the link a writer was given that leads to it
     std::string part_;    // ".<name>.<pid>.<n>.part" (createPartName) in the target's folder; "" when none could be made
     int error_ = 0;       // errno of the failed making; 0 when made
     bool done_ = false;   // committed or discarded; false until then
@@ -91,16 +98,41 @@ private:
     HeldEntry held_;      // the lock on the part while it has its part name
 };
 
+// Where the links of `file` lead, as a writer of it follows them. A fault
+// goes on a line after the target's name: ", whose folder does not exist",
+// ", which is not a regular file", or ": " and the system's reason.
+struct link_end {
+    std::string target;  // the file a writer writes (the file itself, or where its links end), or the last link reached
+    std::string fault;   // what stands in the way of writing at target; "" when nothing does
+    bool atLink;         // the fault is the last link's own (it loops or cannot be read); false otherwise
+    int error;           // the system's number of a fault that leaves nowhere to make a file (a loop, a missing folder); 0 otherwise
+};
+
+// Follows `file`, when it is a symbolic link, link by link (a relative one
+// from its own folder) to the file at its end. No fault for a file that is
+// no link (whatever it is, or missing) nor for links that end at a regular
+// file or at a missing name in a folder that is there (a writer makes the
+// file there). A fault when the links loop, lead into a folder that is not
+// there or cannot be searched (each with its error), or end at something
+// that is no regular file (no error: such an end is written in place).
+// Prints nothing.
+[[nodiscard]] link_end followLinks(const std::string& file);
+
 // Opens `target` for a writer that writes it from empty, as every such
-// writer opens it: where the target is there and is no regular file (a link
-// to a file elsewhere, a device, a pipe), the target itself, by its name,
-// written in place, since renaming a part over it would replace it rather
-// than write into it; otherwise a part file of the writer's own, made in
-// `part`, that its commit renames over the target. The descriptor the
-// writer writes through, and through it alone, open for writing at the
-// start of the empty file: the part's own (PartFile::descriptor, closed with
-// the part) where `part` holds one, else the writer's to close. -1, with
-// errno set and `part` empty, when neither can be opened. Prints nothing.
+// writer opens it: a part file of the writer's own, made in `part`, that its
+// commit renames over the target; where the target is a symbolic link, the
+// part lies beside the file its links finally lead to (followLinks) and is
+// renamed over that file, so the links stay links and the file they lead to
+// holds its earlier bytes or the whole new file, while the part's lines
+// name `target` as given. Only where that end is there and is no regular
+// file (a device, a pipe) is it written in place, by the name `target`,
+// since renaming a part over it would replace it rather than write into it.
+// The descriptor the writer writes through, and through it alone, open for
+// writing at the start of the empty file: the part's own
+// (PartFile::descriptor, closed with the part) where `part` holds one, else
+// the writer's to close. -1, with errno set and `part` empty, when neither
+// can be opened, and where the links lead nowhere a file can be made (a
+// loop: ELOOP, a folder that is not there: ENOENT). Prints nothing.
 [[nodiscard]] int openFromEmpty(const std::string& target, std::optional<PartFile>& part);
 
 // A new hidden file beside `target` that belongs to this writer alone:
@@ -110,10 +142,14 @@ private:
 // `held` from before it has that name (makeHeldFile), so no sweep takes it
 // while the writer lives: keep `held` until the part is renamed or removed.
 // Where `target` names a regular file (through its links) the part has,
-// before it has its name or a byte, that file's owner and group wherever
-// this process may set them (root both, anyone else a group it belongs
-// to), its access ACL (accessAclOf), and its permission bits, read and
-// write for the part's owner added; where the group cannot stay, the group
+// before it has its name or a byte, that file's group wherever this process
+// may set it (root any, anyone else a group it belongs to), then, while the
+// part is still this process's own, its access ACL (accessAclOf), or none
+// where the file has none (a default ACL of the folder is taken away
+// again), and its permission bits, read and write for the part's owner
+// added, and only then its owner wherever this process may set it (root):
+// once the part is another's, its ACL and bits are for that owner, or a
+// process that may act as any, to change. Where the group cannot stay, the group
 // bits give no more than the others' (a 0640 file's part is 0600 then;
 // with an ACL its owning-group entry does, the mask staying for the
 // entries it names), and where the part cannot take the ACL, the group
@@ -121,13 +157,17 @@ private:
 // bytes are never readable wider while written. Where there is none, it
 // is made with 0666 less the umask (and a default ACL of the folder, where
 // it has one). Set-id bits wait for the commit.
+// Where any of that is refused that this process may do (root the owner
+// or the group, anyone the ACL or the bits), no part is left: the file is
+// kept rather than replaced by one of other access.
 // Where that name, with `room` bytes more (for files a caller keeps beside
 // the part under its name and an ending, as SQLite its journal), would be
 // longer than the folder takes, <name> is shortened to its longest prefix
 // that fits followed by "~" and eight hex digits of a hash of the whole
 // name: still a part of `target` to isPartNameOf, and of the form the
-// sweeps take. Empty, with errno set, when the folder refuses it, and with
-// ENAMETOOLONG when `target`'s own name is longer than the folder takes.
+// sweeps take. Empty, with errno set, when the folder refuses it or the
+// file's access is refused to it, and with ENAMETOOLONG when `target`'s own
+// name is longer than the folder takes.
 [[nodiscard]] std::string createPartName(const std::string& target, HeldEntry& held, std::size_t room = 0);
 // The longest file name, in bytes, that the folder of `target` takes
 // (pathconf's _PC_NAME_MAX); 255 where the folder does not say (one that is
@@ -148,20 +188,24 @@ private:
 // a power cut. False with errno set.
 [[nodiscard]] bool syncFolderOf(const std::string& path);
 // Gives `to` the access ACL of the regular file `from` (its links
-// followed; giveAccessAcl), then its permission bits, the set-user and
-// set-group bits only where `to` has both `from`'s owner and its group (as
-// cp -p), and, where `to` has another group, no more for that group than
-// `from` gives others (by the ACL's owning-group entry where there is an
-// ACL, else by the group bits); where `to` cannot take the ACL, group bits
-// no wider than its owning-group entry (bitsWithoutAcl). Nothing when
-// `from` is no regular file or the file system keeps no modes.
-void copyPermissions(const std::string& from, const std::string& to);
+// followed; giveAccessAcl), or takes away its own where `from` has none,
+// then its permission bits, the set-user and set-group bits only where `to`
+// has both `from`'s owner and its group (as cp -p), and, where `to` has
+// another group, no more for that group than `from` gives others (by the
+// ACL's owning-group entry where there is an ACL, else by the group bits);
+// where `to`'s file system takes no ACL, group bits no wider than its
+// owning-group entry (bitsWithoutAcl). Only what `to` has not yet is
+// changed, so a file that has it all needs no right to change it (a part
+// root made for another user's file is that user's). True when `to` has
+// it all, and when `from` is no regular file; false, with errno set, where
+// a change it needs is refused.
+[[nodiscard]] bool copyPermissions(const std::string& from, const std::string& to);
 // The durable replace: gives `part` the access ACL and permission bits of
 // the regular file it replaces (copyPermissions, through the target's
 // links: its set-id bits too, where they may stay; a new file keeps the
 // mode the part was made with, 0666 less the umask), syncs it, renames it over
 // `target` and syncs the folder. False with the system's reason in `reason` when the part cannot be
-// synced or renamed; the part is then left where it is for the caller to
+// given those permissions, synced or renamed; the part is then left where it is for the caller to
 // remove. A part still open, `fd`, is synced through that descriptor, not
 // opened by its name again.
 [[nodiscard]] bool renameDurably(const std::string& part, const std::string& target, std::string& reason,
@@ -280,8 +324,10 @@ public:
 
     // Opens getFileName() for writing in text mode: appending when `append` is
     // set, else from empty. From empty, the bytes go into a PartFile that
-    // fileClose commits; only a target that exists and is no regular file (a
-    // device, a pipe, a link) is written in place, as is every appended file.
+    // fileClose commits, beside the file a link in the target's place leads
+    // to (openFromEmpty); only a target that is, or leads to, something that
+    // is no regular file (a device, a pipe) is written in place, as is every
+    // appended file.
     // True when the stream is open; a file that cannot be opened prints
     // nothing, leaves the system's reason in errno for its caller's line
     // and counts in failedWrites. With both `append` and `overwrite`

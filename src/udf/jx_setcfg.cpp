@@ -237,11 +237,12 @@ std::string linkLine(const std::string& file, const std::string& target)
     return "cannot write \"" + file + "\": it is a link to \"" + target + "\"";
 }
 
-// Where a save of `file` writes (see followSettingsLinks). False after one
-// line naming `file` when its links lead nowhere a file can be made.
+// Where a save of `file` writes (see followLinks). False after one line
+// naming `file` when its links lead nowhere a file can be made, or to
+// something that is no regular file: a save never writes settings in place.
 bool saveTarget(const std::string& file, std::string& target)
 {
-    const settings_link_end end = followSettingsLinks(file);
+    const link_end end = followLinks(file);
     target = end.target;
     if (end.fault.empty())
         return true;
@@ -293,54 +294,16 @@ bool keepAsBackup(const std::string& file, const std::string& source)
     if (copy.name().empty() || !in || !writeWholeFile(copy, text.str(), error))
         return false;
     // Its set-id bits, where they may stay, and no more than the file's own
-    // bits for its writer.
-    copyPermissions(source, copy.name());
+    // bits for its writer; a copy that cannot have the file's access is no
+    // backup of it.
+    if (!copyPermissions(source, copy.name()))
+        return false;
     if (!syncFile(copy.descriptor()) && errno != EINVAL)
         return false;
     return std::rename(copy.name().c_str(), backup.c_str()) == 0;
 }
 
 } // namespace
-
-settings_link_end followSettingsLinks(const std::string& file)
-{
-    namespace fs = std::filesystem;
-    // The system's own limit on the links of one path.
-    constexpr int kMostLinks = 40;
-    settings_link_end end{file, "", false};
-    std::string& target = end.target;
-    for (int links = 0;; ++links) {
-        struct stat info {};
-        if (::lstat(target.c_str(), &info) != 0) {
-            const int error = errno;
-            // No file yet: the part file beside it says what stands in the way.
-            if (links == 0)
-                return end;
-            struct stat folder {};
-            const std::string parent = fs::path(target).parent_path().string();
-            if (error == ENOENT && ::stat(parent.empty() ? "." : parent.c_str(), &folder) == 0 &&
-                S_ISDIR(folder.st_mode))
-                return end;
-            end.fault = error == ENOENT ? ", whose folder does not exist" : ": " + std::string(std::strerror(error));
-            return end;
-        }
-        if (!S_ISLNK(info.st_mode)) {
-            // Something else in the place of the file itself is replaced,
-            // as a file would be; one a link leads to is the user's.
-            if (links != 0 && !S_ISREG(info.st_mode))
-                end.fault = ", which is not a regular file";
-            return end;
-        }
-        std::error_code error;
-        const fs::path next = fs::read_symlink(target, error);
-        if (links == kMostLinks || error) {
-            end.fault = ": " + (error ? error.message() : std::string(std::strerror(ELOOP)));
-            end.atLink = true;
-            return end;
-        }
-        target = next.is_absolute() ? next.string() : (fs::path(target).parent_path() / next).string();
-    }
-}
 
 void ConfigEvent::OnStartElement(const char* name, const char** attributes)
 {

@@ -64,24 +64,6 @@ private:
     bool m_hasKey = false;    // the open element had attributes (so it is a key)
 };
 
-// Where the links of a settings file lead, as a save follows them. A fault
-// goes on a line after the target's name: ", whose folder does not exist",
-// ", which is not a regular file", or ": " and the system's reason.
-struct settings_link_end {
-    std::string target;  // the file a save writes (the file itself, or where its links end), or the last link reached
-    std::string fault;   // what stands in the way of writing at target; "" when nothing does
-    bool atLink;         // the fault is the last link's own (it loops or cannot be read); false otherwise
-};
-
-// Follows `file`, when it is a symbolic link, link by link (a relative one
-// from its own folder) to the file at its end. No fault for a file that is
-// no link (whatever it is, or missing) nor for links that end at a regular
-// file or at a missing name in a folder that is there (a save makes the file
-// there). A fault when the links loop, lead into a folder that is not there
-// or cannot be searched, or end at something that is no regular file.
-// Prints nothing.
-[[nodiscard]] settings_link_end followSettingsLinks(const std::string& file);
-
 // The settings store. Derived classes and callers set path, name, extension
 // and type directly.
 class Configuration {

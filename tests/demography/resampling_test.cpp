@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -400,6 +401,59 @@ TEST(Gzip, ATwinTooLargeForTheDiskKeepsTheEarlierOne)
     EXPECT_EQ(vek_test::readFile(file + ".gz"), "earlier twin");
     EXPECT_EQ(vek_test::readFile(file), noise);
     EXPECT_EQ(vek_test::folderNames(dir.path()), "bootstrap-Qx-all.csv bootstrap-Qx-all.csv.gz");
+}
+
+// A twin whose name is a link, or a chain of links, that the disk has no
+// room for is not made where they lead either: one line naming the twin
+// as its writer was given it, the links stay, the file they lead to keeps
+// its earlier bytes, the text stays and no part is left in any folder.
+TEST(Gzip, ATwinBehindLinksTooLargeForTheDiskKeepsWhatTheyLeadTo)
+{
+    vek_test::VerboseGuard guard(true);
+    std::string noise;
+    std::uint32_t x = 1;
+    for (int i = 0; i < 20000; ++i) {
+        x = x * 1664525u + 1013904223u;
+        noise.push_back(static_cast<char>(x >> 24));
+    }
+    const struct {
+        const char* label;
+        std::vector<std::pair<std::string, std::string>> links;  // name and what it holds, in the test's folder
+        const char* end;                                          // the file they lead to
+    } cases[] = {
+        {"a relative link", {{"export/bootstrap-Qx-all.csv.gz", "../kept/Qx.csv.gz"}}, "kept/Qx.csv.gz"},
+        {"a chain of links",
+         {{"export/bootstrap-Qx-all.csv.gz", "../kept/link.gz"}, {"kept/link.gz", "deep/Qx.csv.gz"}},
+         "kept/deep/Qx.csv.gz"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        vek_test::TempDir dir;
+        fs::create_directories(dir.file("export"));
+        fs::create_directories(dir.file("kept/deep"));
+        for (const auto& [name, to] : c.links)
+            fs::create_symlink(to, dir.file(name));
+        vek_test::writeFile(dir.file(c.end), "earlier twin");
+        const std::string file = dir.file("export/bootstrap-Qx-all.csv");
+        vek_test::writeFile(file, noise);
+        jx_lib::Gzip gzip;
+        gzip.setFileName(file);
+        gzip.mode = "wb6";
+        bool compressed = true;
+        vek_test::Captured got;
+        {
+            vek_test::FileSizeLimit limit(4096);
+            got = vek_test::capture([&] { compressed = gzip.compressFile(); });
+        }
+        EXPECT_FALSE(compressed);
+        EXPECT_EQ(got.err, "ERROR: cannot write \"" + file + ".gz\": File too large\n");
+        EXPECT_EQ(vek_test::readFile(dir.file(c.end)), "earlier twin");
+        EXPECT_EQ(vek_test::readFile(file), noise);
+        for (const auto& [name, to] : c.links)
+            EXPECT_EQ(fs::read_symlink(dir.file(name)).string(), to) << name;
+        for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
+            EXPECT_NE(entry.path().extension(), ".part") << entry.path();
+    }
 }
 
 // Each writer of a compressed file, the bootstrap's export and the twin of

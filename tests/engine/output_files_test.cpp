@@ -5,7 +5,9 @@
 // one line, and the report index lists none of the lost reports; a
 // bootstrap whose samples do not fit gives no result, and one whose sample
 // file cannot be made gives its report without limits and fails; a report
-// or export that cannot be made at all is named with the system's reason.
+// or export that cannot be made at all is named with the system's reason,
+// and one behind a link that does not fit leaves the file the link leads
+// to as it was.
 // A report written or a project saved removes the dead writers' parts
 // beside it, and nothing else named like one. A report or export written
 // again keeps the owner and group of the file it replaces. Every writer
@@ -98,6 +100,55 @@ TEST(OutputFiles, ADiskTooSmallLeavesNoCutFileAndKeepsTheEarlierOne)
         if (element.name == "REPORT")
             listed.push_back(element.text);
     EXPECT_EQ(listed, std::vector<std::string>{"death-all.xml"});
+}
+
+// A report and an export whose names are links to files kept elsewhere,
+// one absolute and one relative, on a disk too small for them: each says
+// its line naming the file as the project has it, the command fails, the
+// links stay and the files they lead to keep their earlier bytes, with no
+// part left beside them.
+TEST(OutputFiles, AFileBehindALinkThatDoesNotFitKeepsTheFileItLeadsTo)
+{
+    vek_test::LeopardHome home;
+    ASSERT_TRUE(home.ready()) << home.why();
+    const std::string folders = home.outputFolders();
+    const std::string commands = folders + "compute census\nexport pedigree\n";
+    ASSERT_EQ(home.run(commands).err, "");
+    const std::string kept = home.file("elsewhere");
+    fs::create_directories(kept);
+    const struct {
+        std::string file;  // as the project has it
+        std::string link;  // what its link holds
+        std::string end;   // where the link leads
+    } files[] = {
+        {home.file("vek/projects/leopard/reports/census-all.xml"), kept + "/census-all.xml",
+         kept + "/census-all.xml"},
+        {home.file("vek/projects/leopard/export/pedigree.csv"), "../../../../elsewhere/pedigree.csv",
+         kept + "/pedigree.csv"},
+    };
+    std::vector<std::string> earlier;
+    for (const auto& f : files) {
+        fs::rename(f.file, f.end);
+        fs::create_symlink(f.link, f.file);
+        earlier.push_back(readFile(f.file));
+        ASSERT_GT(earlier.back().size(), kDiskBytes) << f.file;
+    }
+    vek_test::ProgramRun cut;
+    {
+        vek_test::FileSizeLimit limit(kDiskBytes);
+        cut = home.run(commands);
+    }
+    EXPECT_EQ(cut.status, 1);
+    std::string lines;
+    for (const auto& f : files)
+        lines += "ERROR: cannot write \"" + f.file + "\": File too large\n";
+    EXPECT_EQ(cut.err, lines);
+    for (std::size_t i = 0; i < std::size(files); ++i) {
+        SCOPED_TRACE(files[i].file);
+        EXPECT_EQ(fs::read_symlink(files[i].file).string(), files[i].link);
+        EXPECT_EQ(readFile(files[i].end), earlier[i]);
+    }
+    EXPECT_EQ(allNames(kept), (std::vector<std::string>{"census-all.xml", "pedigree.csv"}));
 }
 
 // A report and an export written again keep the owner and group of the

@@ -11,10 +11,12 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,7 +48,9 @@ std::string readersOf(const std::string& file, const std::initializer_list<vek_t
 // keeps it from its own group and lets group 5103 read it. A setting saved
 // by root or by the user leaves the file 5100's, of group 5102, with that
 // ACL: user 5105 of group 5102 reads it no more than before, and user
-// 5106 of group 5103 still reads it.
+// 5106 of group 5103 still reads it. So does root that may not act as any
+// file's owner (without CAP_FOWNER), which gives the new file its ACL and
+// bits before it makes it the user's.
 TEST(SettingsAcl, ASaveKeepsTheSettingsFilesAccessAcl)
 {
     if (::geteuid() != 0)
@@ -55,8 +59,17 @@ TEST(SettingsAcl, ASaveKeepsTheSettingsFilesAccessAcl)
     const vek_test::UserIds user{5100, 5101, {5101, 5102}};
     const vek_test::UserIds groupMember{5105, 5102, {}};
     const vek_test::UserIds namedGroupMember{5106, 5103, {}};
-    for (const bool byRoot : {true, false}) {
-        SCOPED_TRACE(byRoot ? "saved by root" : "saved by the user");
+    const struct {
+        const char* label;
+        std::function<bool()> become;  // what the program's process becomes first; none for root as it is
+    } savers[] = {
+        {"saved by root", {}},
+        {"saved by root that may not act as any file's owner",
+         [] { return vek_test::dropRights({CAP_FOWNER}).empty(); }},
+        {"saved by the user", [&] { return vek_test::becomeUser(user).empty(); }},
+    };
+    for (const auto& saver : savers) {
+        SCOPED_TRACE(saver.label);
         TempDir home;
         const std::string file = home.file("Library/Application Support/vek/config.xml");
         ASSERT_EQ(vek_test::runScript(home.path(), "set configuration \"NOTE\" \"a\"\n").status, 0);
@@ -71,14 +84,13 @@ TEST(SettingsAcl, ASaveKeepsTheSettingsFilesAccessAcl)
 
         const std::string script = "set configuration \"NOTE\" \"b\"\n";
         std::optional<vek_test::ProgramRun> run;
-        if (byRoot) {
+        if (!saver.become) {
             run = vek_test::runScript(home.path(), script);
         } else {
             vek_test::writeFile(home.file("vek/scripts/test.vek"), script);
-            run = vek_test::runProgramPrepared(home.path().string(), {"-s", "test.vek"},
-                                               [&] { return vek_test::becomeUser(user).empty(); });
+            run = vek_test::runProgramPrepared(home.path().string(), {"-s", "test.vek"}, saver.become);
         }
-        ASSERT_TRUE(run) << "root cannot become user 5100 here";
+        ASSERT_TRUE(run) << "root cannot become the saver here";
         EXPECT_EQ(run->err, "");
         EXPECT_EQ(run->status, 0);
         EXPECT_NE(vek_test::readFile(file).find(">b</NOTE>"), std::string::npos) << vek_test::readFile(file);

@@ -64,14 +64,13 @@ std::string becomeUser(const UserIds& user)
 
 std::string becomeNobody() { return becomeUser(UserIds{kNobody, kNobody, {}}); }
 
-std::string dropOverride()
+std::string dropRights(const std::vector<unsigned>& rights)
 {
-    const unsigned rights[] = {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH};
     __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
     for (const unsigned right : rights)
         if (::prctl(PR_CAPBSET_DROP, right, 0, 0, 0) != 0)
-            return std::string("root cannot give up its rights over file modes here: ") + std::strerror(errno);
+            return std::string("root cannot give up its rights over files here: ") + std::strerror(errno);
     if (::syscall(SYS_capget, &header, data) != 0)
         return std::string("root cannot read its rights here: ") + std::strerror(errno);
     for (const unsigned right : rights) {
@@ -81,9 +80,11 @@ std::string dropOverride()
         data[right / 32].inheritable &= ~bit;
     }
     if (::syscall(SYS_capset, &header, data) != 0)
-        return std::string("root cannot give up its rights over file modes here: ") + std::strerror(errno);
+        return std::string("root cannot give up its rights over files here: ") + std::strerror(errno);
     return std::string();
 }
+
+std::string dropOverride() { return dropRights({CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}); }
 
 UserCheck inChild(const std::function<std::string()>& become, const std::function<std::string()>& check)
 {
@@ -169,6 +170,16 @@ UserCheck asRootWithoutOverride(const std::function<std::string()>& check)
         return result;
     }
     return inChild(dropOverride, check);
+}
+
+UserCheck asRootWithout(const std::vector<unsigned>& rights, const std::function<std::string()>& check)
+{
+    if (::geteuid() != 0) {
+        UserCheck result;
+        result.why = "only root has rights to give up";
+        return result;
+    }
+    return inChild([&] { return dropRights(rights); }, check);
 }
 
 OpenToOthers::OpenToOthers(const std::filesystem::path& folder)

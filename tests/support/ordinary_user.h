@@ -77,6 +77,15 @@ UserCheck asRootWithoutOverride(const std::function<std::string()>& check);
 // child process that root forked.
 std::string dropOverride();
 
+// Gives up, for good and as dropOverride gives up its two, root's
+// `rights` (the system's capability numbers, CAP_FOWNER for one). "" when
+// done, else why not. Only for a child process that root forked.
+std::string dropRights(const std::vector<unsigned>& rights);
+
+// Runs check as asRootWithoutOverride does, the child giving up `rights`
+// (dropRights) instead: root that may not act as any file's owner, say.
+UserCheck asRootWithout(const std::vector<unsigned>& rights, const std::function<std::string()>& check);
+
 // Lets others search (not read) the folder and every folder above it, so an
 // ordinary user reaches what lies below as far as its own permissions let
 // it; gives each folder its permissions back when the object goes.

@@ -8,6 +8,7 @@
 #include "udf/jx_files.h"
 
 #include "support/access_acls.h"
+#include "support/console_checks.h"
 #include "support/ordinary_user.h"
 #include "support/test_home.h"
 
@@ -19,8 +20,10 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -263,7 +266,8 @@ TEST(AccessAcl, WhereTheFileSystemRefusesTheAclTheGroupGetsOnlyItsOwnEntry)
                 PartFile part(copy, file);
                 const std::string made = modeOf(part.name());
                 writeFile(part.name(), readFile(file));
-                copyPermissions(file, part.name());
+                if (!copyPermissions(file, part.name()))
+                    return std::string("permissions refused: ") + std::strerror(errno);
                 if (!part.commit())
                     return std::string("not saved");
                 return made + " " + modeOf(copy) + (readFile(copy) == "settings" ? "" : " <other bytes>") +
@@ -273,5 +277,135 @@ TEST(AccessAcl, WhereTheFileSystemRefusesTheAclTheGroupGetsOnlyItsOwnEntry)
             GTEST_SKIP() << checked.why;
         EXPECT_EQ(checked.answer, c.bits);
         EXPECT_EQ(aclOf(file), c.acl) << "the file itself is untouched";
+    }
+}
+
+// Root that may not act as any file's owner (no CAP_FOWNER, nor the rights
+// to pass by file modes) saving user 5100's file of group 5102 gives its
+// part the ACL and bits while the part is still root's, and only then the
+// user as owner: the file keeps exactly its owner, group, bits and ACL.
+// Where that cannot be, the save says so in one line naming the file, counts
+// the file as lost and leaves the old one as it was: a read-only file,
+// whose part the commit must make read-only once it is the user's, and root
+// that may not change owners either, which cannot give the part the user's
+// group.
+TEST(AccessAcl, RootThatMayNotActAsAnyOwnerKeepsTheAccessOrSaysWhy)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the file must be another user's, and root must give up its rights";
+    constexpr const char* kReadersAcl = "user::rw-,group::r--,group:5103:r--,mask::r--,other::r--";
+    constexpr const char* kReadOnlyAcl = "user::r--,group::---,group:5103:r--,mask::r--,other::r--";
+    const std::vector<unsigned> noOwners = {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER};
+    const std::vector<unsigned> noOwnersNorChown = {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER, CAP_CHOWN};
+    const struct {
+        const char* label;
+        const char* acl;  // the file's access ACL; "" for none
+        mode_t mode;      // its mode, where it has no ACL
+        const std::vector<unsigned>& dropped;
+        const char* said; // the save's answer, "<file>" standing for the file's name
+        bool saved;       // the file holds the new bytes
+    } cases[] = {
+        {"a file others and a named group read", kReadersAcl, 0, noOwners, "written\n", true},
+        {"a file others read, without an ACL", "", 0644, noOwners, "written\n", true},
+        {"a read-only file", kReadOnlyAcl, 0, noOwners,
+         "not written, 1 lost\nERROR: cannot write \"<file>\": Operation not permitted\n", false},
+        {"root that may not change owners", kReadersAcl, 0, noOwnersNorChown,
+         "not opened, 1 lost: Operation not permitted\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        if (const std::string why = noAclsIn(dir); !why.empty())
+            GTEST_SKIP() << why;
+        const vek_test::OpenToOthers reach(dir.path());
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+        const std::string target = dir.file("census-all.xml");
+        writeFile(target, "old");
+        ASSERT_EQ(::chown(target.c_str(), 5100, 5102), 0);
+        ASSERT_EQ(::chmod(target.c_str(), c.mode), 0);
+        if (*c.acl != '\0') {
+            ASSERT_EQ(setAcl(target, c.acl), 0);
+        }
+        const std::string before = shown(target);
+        const vek_test::UserCheck checked = vek_test::asRootWithout(c.dropped, [&] {
+            const std::size_t failedBefore = failedWrites();
+            const auto lost = [&] { return failedWrites() - failedBefore == 1 ? ", 1 lost" : ""; };
+            WriteFile file;
+            file.setFileName(target);
+            if (!file.fileOpen()) {
+                const int cause = errno;
+                return "not opened" + std::string(lost()) + ": " + std::strerror(cause) + "\n";
+            }
+            file.write("new");
+            bool closed = false;
+            const auto out = vek_test::capture([&] { closed = file.fileClose(); });
+            return std::string(closed ? "written" : "not written") + lost() + "\n" + out.err;
+        });
+        if (!checked.ran)
+            GTEST_SKIP() << checked.why;
+        std::string said = c.said;
+        if (const std::size_t at = said.find("<file>"); at != std::string::npos)
+            said.replace(at, 6, target);
+        EXPECT_EQ(checked.answer, said);
+        EXPECT_EQ(readFile(target), c.saved ? "new" : "old");
+        EXPECT_EQ(shown(target), before) << "the file's access";
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            EXPECT_FALSE(isPartNameOf(entry.path().string(), target)) << entry.path();
+    }
+}
+
+// A file without an ACL, in a folder whose default ACL names users and
+// groups, comes back without one: the part the folder gave the default is
+// stripped of it before its bits are set, whoever saves it. Else user 5104,
+// named by the default, would read the 0640 file of group 5102, and a
+// default that gives the owning group nothing would take its read away.
+TEST(AccessAcl, AFileWithoutAnAclTakesNoneFromItsFolder)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the file must be another user's";
+    const struct {
+        const char* label;
+        const char* defaults;  // the folder's default ACL
+    } folders[] = {
+        {"a default that names a reader", "user::rwx,user:5104:r--,group::r-x,mask::r-x,other::---"},
+        {"a default that gives the group nothing", "user::rwx,group::---,group:5103:rwx,mask::rwx,other::---"},
+    };
+    const struct {
+        const char* label;
+        bool asRoot;
+        vek_test::UserIds user;  // who saves, when not root
+    } savers[] = {
+        {"root saves it", true, {}},
+        {"its owner saves it", false, {5100, 5101, {5102}}},
+    };
+    for (const auto& folder : folders) {
+        for (const auto& saver : savers) {
+            SCOPED_TRACE(std::string(folder.label) + ", " + saver.label);
+            TempDir dir;
+            if (const std::string why = noAclsIn(dir); !why.empty())
+                GTEST_SKIP() << why;
+            const vek_test::OpenToOthers reach(dir.path());
+            ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+            const std::string target = dir.file("census-all.csv");
+            writeFile(target, "old");
+            ASSERT_EQ(::chown(target.c_str(), 5100, 5102), 0);
+            ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+            ASSERT_EQ(setAcl(dir.path().string(), folder.defaults, AclKind::DEFAULT), 0);
+            const auto save = [&] {
+                WriteFile file;
+                file.setFileName(target);
+                if (!file.fileOpen())
+                    return std::string("not opened");
+                file.write("new");
+                return std::string(file.fileClose() ? "written" : "not written");
+            };
+            const vek_test::UserCheck checked =
+                saver.asRoot ? vek_test::UserCheck{true, save(), ""} : vek_test::asUser(saver.user, save);
+            if (!checked.ran)
+                GTEST_SKIP() << checked.why;
+            EXPECT_EQ(checked.answer, "written");
+            EXPECT_EQ(readFile(target), "new");
+            EXPECT_EQ(shown(target), "5100:5102 640 []");
+        }
     }
 }

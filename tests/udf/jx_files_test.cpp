@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -436,6 +437,129 @@ TEST(WriteFile, AWriteThatFailsKeepsTheEarlierFileAndLeavesNoPart)
         if (c.earlier) {
             EXPECT_EQ(readFile(name), c.kept);
         }
+    }
+}
+
+// A file whose name is a link, or a chain of links, absolute or relative
+// to the folder each lies in, is written through a part beside the file the
+// links finally lead to, renamed over that file: the links stay as they
+// were and the file holds its earlier bytes or the whole new ones. A write
+// the disk has no room for says one line naming the file as the writer was
+// given it and leaves no part anywhere; a link to a name not yet there, in
+// a folder that is, gets its file there only once it is whole.
+TEST(WriteFile, AFileBehindLinksIsReplacedWholeWhereTheyLead)
+{
+    namespace fs = std::filesystem;
+    VerboseGuard guard(true);
+    const std::string earlier = "earlier\n";
+    const std::string bytes(8192, 'x');
+    struct link {
+        const char* name;  // in the test's folder
+        const char* to;    // what it holds; a leading "@" stands for the test's folder
+    };
+    const struct {
+        const char* label;
+        std::vector<link> links;  // the first is the name written
+        const char* end;          // the file they lead to
+        bool there;               // the end holds an earlier file
+    } cases[] = {
+        {"an absolute link", {{"export/pedigree.csv", "@/kept/pedigree.csv"}}, "kept/pedigree.csv", true},
+        {"a relative link", {{"export/pedigree.csv", "../kept/pedigree.csv"}}, "kept/pedigree.csv", true},
+        {"a chain of links", {{"export/pedigree.csv", "../kept/link.csv"}, {"kept/link.csv", "deep/pedigree.csv"}},
+         "kept/deep/pedigree.csv", true},
+        {"a link to a file not yet made", {{"export/pedigree.csv", "../kept/pedigree.csv"}}, "kept/pedigree.csv",
+         false},
+    };
+    for (const auto& c : cases) {
+        for (const bool fits : {false, true}) {
+            SCOPED_TRACE(std::string(c.label) + (fits ? ", on a disk with room" : ", on a disk too small"));
+            TempDir dir;
+            fs::create_directories(dir.file("export"));
+            fs::create_directories(dir.file("kept/deep"));
+            const auto held = [&](const char* to) { return *to == '@' ? dir.path().string() + (to + 1) : to; };
+            for (const link& l : c.links)
+                fs::create_symlink(held(l.to), dir.file(l.name));
+            const std::string end = dir.file(c.end);
+            if (c.there)
+                writeFile(end, earlier);
+            const std::string name = dir.file(c.links.front().name);
+            const std::size_t failedBefore = failedWrites();
+            bool closed = false;
+            vek_test::Captured out;
+            {
+                std::unique_ptr<vek_test::FileSizeLimit> limit;
+                if (!fits)
+                    limit = std::make_unique<vek_test::FileSizeLimit>(4096);
+                WriteFile f;
+                f.setFileName(name);
+                ASSERT_TRUE(f.fileOpen());
+                f.write(bytes);
+                out = capture([&] { closed = f.fileClose(); });
+            }
+            EXPECT_EQ(closed, fits);
+            EXPECT_EQ(out.err, fits ? "" : "ERROR: cannot write \"" + name + "\": File too large\n");
+            EXPECT_EQ(failedWrites(), failedBefore + (fits ? 0 : 1));
+            for (const link& l : c.links) {
+                std::error_code notLink;
+                EXPECT_EQ(fs::read_symlink(dir.file(l.name), notLink).string(), held(l.to)) << l.name;
+            }
+            const bool made = fits || c.there;
+            EXPECT_EQ(fs::is_regular_file(fs::symlink_status(end)), made);
+            if (made) {
+                EXPECT_EQ(readFile(end), fits ? bytes : earlier);
+            }
+            for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
+                EXPECT_NE(entry.path().extension(), ".part") << entry.path();
+        }
+    }
+}
+
+// Where a name's links lead nowhere a file can be made (they loop, or lead
+// into a folder that is not there) nothing is opened nor made, with the
+// system's reason for the caller's line; where they end at a pipe, the pipe
+// is written in place, as a pipe named itself is.
+TEST(WriteFile, LinksToNoFileOpenNothingAndAPipeIsWrittenInPlace)
+{
+    namespace fs = std::filesystem;
+    const struct {
+        const char* label;
+        const char* to;  // what the link holds, in the test's folder
+        int error;       // why nothing opens; 0 where the pipe takes the bytes
+    } cases[] = {
+        {"a loop", "loop.csv", ELOOP},
+        {"a folder that is not there", "missing/pedigree.csv", ENOENT},
+        {"a pipe", "pipe", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);
+        fs::create_symlink("pedigree.csv", dir.file("loop.csv"));
+        const std::string name = dir.file("pedigree.csv");
+        fs::create_symlink(c.to, name);
+        // The reader the pipe needs, so that its writer does not wait.
+        const int reader = ::open(dir.file("pipe").c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        const std::size_t failedBefore = failedWrites();
+        WriteFile f;
+        f.setFileName(name);
+        errno = 0;
+        const bool opened = f.fileOpen();
+        const int error = errno;
+        EXPECT_EQ(opened, c.error == 0);
+        if (opened) {
+            f.write("a line\n");
+            EXPECT_TRUE(f.fileClose());
+            char got[16] = {};
+            EXPECT_EQ(::read(reader, got, sizeof got), 7);
+            EXPECT_EQ(std::string(got), "a line\n");
+        } else {
+            EXPECT_EQ(error, c.error) << std::strerror(error);
+            EXPECT_EQ(failedWrites(), failedBefore + 1);
+        }
+        ::close(reader);
+        EXPECT_EQ(allNames(dir), (std::vector<std::string>{"loop.csv", "pedigree.csv", "pipe"}));
+        EXPECT_TRUE(fs::is_fifo(fs::symlink_status(dir.file("pipe"))));
     }
 }
 

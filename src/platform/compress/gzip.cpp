@@ -1,10 +1,10 @@
 // The gzip compressor over zlib's gz* stream functions, which write the
 // fixed header (no name, time 0) that makes the output reproducible. Every
 // compressed file is opened as every writer opens a file from empty
-// (openFromEmpty): through a part file of its writer's own, so no cut file
-// ever stands under the final name, or through the link in its place, and
-// zlib writes through that descriptor (gzdopen), never opening the part by
-// its name. A twin conversion removes its source only once the target is
+// (openFromEmpty): through a part file of its writer's own, beside the
+// file a link in its place leads to, so no cut file ever stands under the
+// final name nor where a link leads, and zlib writes through that
+// descriptor (gzdopen), never opening the part by its name. A twin conversion removes its source only once the target is
 // whole, so a failure never loses both.
 #include "platform/compress/gzip.h"
 

@@ -41,13 +41,14 @@ public:
 // a part file of this writer's own beside the target (see PartFile), and
 // commit renames it over the target. Two writers of one target never share
 // their bytes; the one that commits last leaves its whole file. A target
-// that is a link (or anything but a regular file) is written through, in
+// that is a link is written through, its part beside the file the link
+// leads to, and one that is (or leads to) anything but a regular file in
 // place, as WriteFile writes it (openFromEmpty).
 class GzipWriter {
 public:
-    // Opens `target` (a full name), its part file or the file its link
-    // leads to, at the level of `mode` ("wb6": level 6). Prints nothing;
-    // commit says a failure.
+    // Opens `target` (a full name), its part file (beside the file its
+    // links lead to) or what it is in place, at the level of `mode` ("wb6":
+    // level 6). Prints nothing; commit says a failure.
     GzipWriter(const std::string& target, const std::string& mode);
     // A writer not committed removes its part file without a word.
     ~GzipWriter();
@@ -61,8 +62,7 @@ public:
     // Ends the stream and commits the part file (PartFile::commit). False,
     // after the line `cannot write "<target>": <reason>`, when the opening,
     // a write, the end of the stream or the commit failed; the part file is
-    // then removed and an earlier target stays as it was (a file written in
-    // place through a link is then incomplete).
+    // then removed and an earlier target stays as it was.
     [[nodiscard]] bool commit();
 
 private:
