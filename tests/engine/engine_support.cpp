@@ -393,12 +393,18 @@ ProgramRun runScript(const std::string& home, const std::string& script, const s
     return runProgram(home, all, input, env);
 }
 
+ProgramRun runPlainProgram(const std::string& home, const std::vector<std::string>& args, const std::string& input,
+                           std::uint64_t space)
+{
+    return runCaptured(home, args, input, {}, "", false, {}, VEK_PLAIN_VEKENGINE, space);
+}
+
 ProgramRun runPlainScript(const std::string& home, const std::string& script, std::uint64_t space)
 {
     for (const char* folder : {"/vek/studbooks", "/vek/projects", "/vek/report", "/vek/scripts"})
         std::filesystem::create_directories(home + folder);
     writeFile(home + "/vek/scripts/test.vek", script);
-    return runCaptured(home, {"-s", "test.vek"}, "/dev/null", {}, "", false, {}, VEK_PLAIN_VEKENGINE, space);
+    return runPlainProgram(home, {"-s", "test.vek"}, "/dev/null", space);
 }
 
 void expectScriptCases(const ScriptCase* begin, const ScriptCase* end)

@@ -3,8 +3,8 @@
 // sets it (runPlainScript): the command fails as any failing command does,
 // in one line naming it and the system's words, counted in the script's
 // status; the commands after it run, no part file is left, a file the
-// command was writing keeps its earlier bytes, and a load that runs out
-// leaves nothing loaded. The limits stand well apart from what the runs
+// command was writing keeps its earlier bytes, and a load that runs out,
+// as a command or at the start-up question, leaves nothing loaded. The limits stand well apart from what the runs
 // need: the least space of a start and of a load are found by halving on
 // this machine, and the studbook is large enough that computing kinship
 // needs megabytes more than its load. The program aborted in both.
@@ -111,29 +111,40 @@ TEST(OutOfMemory, ACommandShortOfMemoryFailsAsAnyFailingCommand)
     ASSERT_GT(load, start + 8 * kMegabyte) << "the load needs too little to fail on its own";
 
     const std::string why = std::strerror(ENOMEM);
+    const std::string loadShort = "ERROR: cannot run \"load studbook\": " + why + "\nERROR: No animals in list\n";
     struct memory_case {
         const char* name;
-        std::string script;
+        bool console;          // typed at the console after the start-up question, not a script
+        std::string commands;
         std::uint64_t space;
+        int status;            // a failed command fails a script run; an interactive run ends with 0
         std::string err;
     };
+    const std::uint64_t halfway = start + (load - start) / 2;
     const memory_case cases[] = {
         // Half-way between a start and a load: the load fails part-way and
         // leaves no animal; the listing after it says so.
-        {"load", "load studbook\nlist living\nget date format\n", start + (load - start) / 2,
-         "ERROR: cannot run \"load studbook\": " + why + "\nERROR: No animals in list\n"},
+        {"load", false, "load studbook\nlist living\nget date format\n", halfway, 1, loadShort},
+        // The same load, asked for by the start-up question.
+        {"load at the start", true, "yes\nlist living\n", halfway, 0, loadShort},
         // A megabyte beyond the load: kinship, with megabytes more to
         // hold, fails while it writes the mating table.
-        {"kinship", "load studbook\ncompute kinship\nget date format\n", load + kMegabyte,
+        {"kinship", false, "load studbook\ncompute kinship\nget date format\n", load + kMegabyte, 1,
          "ERROR: cannot run \"compute kinship\": " + why + "\n"},
     };
     for (const memory_case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " within " + std::to_string(c.space / 1024) + " KB");
-        const vek_test::ProgramRun run = runPlainScript(homePath, c.script, c.space);
-        EXPECT_EQ(run.status, 1);
+        vek_test::ProgramRun run;
+        if (c.console) {
+            vek_test::writeFile(home.file("typed"), c.commands);
+            run = vek_test::runPlainProgram(homePath, {}, home.file("typed"), c.space);
+        } else {
+            run = runPlainScript(homePath, c.commands, c.space);
+            // The command after it ran.
+            EXPECT_TRUE(run.out.ends_with(after)) << run.out;
+        }
+        EXPECT_EQ(run.status, c.status);
         EXPECT_EQ(run.err, c.err);
-        // The command after it ran.
-        EXPECT_TRUE(run.out.ends_with(after)) << run.out;
         EXPECT_EQ(partsBelow(homePath), std::vector<std::string>{});
         // Each file the command writes is its earlier one or a whole new
         // one; the table it was writing is its earlier one.
