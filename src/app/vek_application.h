@@ -71,7 +71,8 @@ public:
     // loaded already. False after "Error loading data" for a database system
     // other than SQLITE3, a format other than SPARKS or a failed read, and
     // false without a line when an interrupt stopped it; the animal list
-    // and the metapopulation are then empty.
+    // and the metapopulation are then empty. Memory that runs out empties
+    // them too, and the std::bad_alloc goes on to the caller.
     bool loadStudbook();
 
     // Answer "no" to the start-up question: a fresh unnamed project in the

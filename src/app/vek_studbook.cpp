@@ -27,6 +27,7 @@
 #include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <new>
 #include <system_error>
 
 namespace vek {
@@ -168,15 +169,15 @@ bool VekEngine::doUpdateSpatial(const std::string& site, float longitude, float 
                          static_cast<double>(latitude));
 }
 
-bool VekApplication::loadStudbook()
+namespace {
+
+// The reading of loadStudbook, from the studbook loaded before to the
+// prepared list.
+bool readProjectStudbook(const Project& project)
 {
     const std::string dbSystem = project.get("DB_SYSTEM").value;
     const std::string format = project.get("STUDBOOK_FORMAT").value;
     const std::clock_t start = std::clock();
-    if (projectName() == Animals.project && !Animals.records.empty()) {
-        jx_lib::message("Studbook already loaded..\n");
-        return true;
-    }
     if (!Animals.records.empty()) {
         jx_lib::message("Clear currently loaded studbook");
         (void)Animals.clearStudbook();
@@ -203,6 +204,24 @@ bool VekApplication::loadStudbook()
     jx_lib::message("=> done\n");
     Animals.info();
     return true;
+}
+
+} // namespace
+
+bool VekApplication::loadStudbook()
+{
+    if (projectName() == Animals.project && !Animals.records.empty()) {
+        jx_lib::message("Studbook already loaded..\n");
+        return true;
+    }
+    // Memory that runs out part-way leaves nothing loaded, as every failed
+    // load does; the command fails where commands are run.
+    try {
+        return readProjectStudbook(project);
+    } catch (const std::bad_alloc&) {
+        resetStudbook("");
+        throw;
+    }
 }
 
 } // namespace vek

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // True while commands come from the console: a prompt follows each line and
 // a syntax error is followed by "Enter another command". Cleared whenever a
@@ -38,7 +39,14 @@ void closeScript();
 // parser so far; the parser calls it between commands, when no value on its
 // stack points at one. With lookaheadRead the text of the token read last
 // is kept: it belongs to the lookahead, the next command's first token.
+// The keywords of the command (commandKeywords) go the same way.
 void releaseTokenTexts(bool lookaheadRead);
+
+// The keywords of the command being read, as typed, one space between
+// them ("compute kinship"); without the token read last when
+// lookaheadRead, for it is the next command's first. "" before any.
+// The view is into the scanner's own record, valid until the next token.
+std::string_view commandKeywords(bool lookaheadRead);
 
 // The folder from which run lines and the script option open files.
 void setScriptPath(const std::string& path);
@@ -63,3 +71,10 @@ void startParseTrace();
 // The scanner and the parser.
 int veklex();
 int vekparse();
+
+// Parses and runs the commands until the input ends, as vekparse does. A
+// command that runs out of memory (std::bad_alloc, wherever in it)
+// fails: it has unwound, its part files removed, and outOfMemory has said
+// so; the commands after it run as if it had failed as any other does.
+// vekparse's answer.
+int runCommands();

@@ -1,6 +1,14 @@
 // The one record of failed commands and the exit status made from it.
 #include "engine/command_status.h"
 
+#include "base/vekerror.h"
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <new>
+#include <string>
+
 namespace {
 
 bool failed = false;     // a command failed or a syntax error was reported
@@ -16,6 +24,22 @@ void commandResult(bool ok)
 }
 
 void commandFailed() { failed = true; }
+
+void commandOutOfMemory(std::string_view command) noexcept
+{
+    failed = true;
+    std::cout.flush();
+    const char* const why = std::strerror(ENOMEM);
+    try {
+        // Memory that ran out while its first word was read leaves the
+        // command no name.
+        const std::string what = command.empty() ? "read the next command" : "run \"" + std::string(command) + "\"";
+        (void)vek::vekError("cannot " + what + ": " + why);
+    } catch (const std::bad_alloc&) {
+        // No room even for the line: it is written from what is held.
+        std::cerr << "ERROR: cannot run \"" << command << "\": " << why << std::endl;
+    }
+}
 
 bool anyCommandFailed() { return failed; }
 

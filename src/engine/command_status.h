@@ -5,10 +5,16 @@
 // ends any run with 2.
 #pragma once
 
+#include <string_view>
+
 // Records a failure when ok is false (the answer of a command's operation).
 void commandResult(bool ok);
 // Records a failure (a command refused, a syntax error).
 void commandFailed();
+// Records a failure and says it in one line: the command, named by its
+// keywords, ran out of memory ("Cannot allocate memory"). It throws
+// nothing, so it can be said where the memory ran out.
+void commandOutOfMemory(std::string_view command) noexcept;
 // Whether any command failed since the start.
 bool anyCommandFailed();
 // Records that the command input could not be read.

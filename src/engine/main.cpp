@@ -35,6 +35,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <new>
 
 #include <getopt.h>
 
@@ -77,8 +78,14 @@ void welcome(bool projectGiven)
     if (!projectGiven) {
         if (jx_lib::yesOrNo("Use previous project (yes/no)?")) {
             std::cout << "\n";
-            if (!engine.project.get("STUDBOOK").value.empty())
-                (void)engine.loadStudbook();
+            // The load fails here as the command does where memory runs out.
+            if (!engine.project.get("STUDBOOK").value.empty()) {
+                try {
+                    (void)engine.loadStudbook();
+                } catch (const std::bad_alloc&) {
+                    commandOutOfMemory("load studbook");
+                }
+            }
         } else {
             engine.startFreshProject();
         }
@@ -169,7 +176,7 @@ int main(int argc, char* argv[])
     if (interactive)
         welcome(projectGiven);
     startParseTrace();
-    (void)vekparse();
+    (void)runCommands();
     jx_lib::message("Bye");
     jx_lib::removeTemporaryFiles();
     if (jx_lib::interrupted())

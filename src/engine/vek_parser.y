@@ -14,6 +14,12 @@
  * every error is reported, and at the console asks for another command.
  * Parsing then goes on between commands.
  *
+ * A command that runs out of memory: the std::bad_alloc unwinds the command,
+ * its files given up, out of the parse to runCommands, which says it, counts
+ * the command as failed and parses on from the state between commands; a
+ * token read to see where the command ended is the first of the next one
+ * (the initial action takes it back).
+ *
  * Adding a command: its keywords are tokens already (the scanner knows every
  * word of the language); add the form under its group below, with a comment
  * giving the form, and let the action call one operation.
@@ -46,6 +52,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <new>
+#include <utility>
 
 // The parser's trace goes to the file VEK_PARSE_TRACE names, never to the
 // console, so the command tests can check that their scripts reduce every
@@ -55,6 +63,12 @@ int writeParseTrace(std::FILE*, const char* format, ...);
 } // namespace
 #define YYFPRINTF writeParseTrace
 
+namespace {
+// The token a parse starts with: the lookahead a command that ran out of
+// memory had read, else none.
+int resumedLookahead = TOK_VEKEMPTY;
+} // namespace
+
 #define RECOVER_FROM_ERROR \
     do { \
         yyclearin; \
@@ -63,6 +77,8 @@ int writeParseTrace(std::FILE*, const char* format, ...);
             std::cout << "Enter another command" << std::endl; \
     } while (0)
 }
+
+%initial-action { yychar = std::exchange(resumedLookahead, TOK_VEKEMPTY); }
 
 %define api.prefix {vek}
 %define api.token.prefix {TOK_}
@@ -922,6 +938,20 @@ int writeParseTrace(std::FILE*, const char* format, ...)
 }
 
 } // namespace
+
+int runCommands()
+{
+    for (;;) {
+        try {
+            return vekparse();
+        } catch (const std::bad_alloc&) {
+            const bool lookaheadRead = yychar != TOK_VEKEMPTY;
+            commandOutOfMemory(commandKeywords(lookaheadRead));
+            releaseTokenTexts(lookaheadRead);
+            resumedLookahead = yychar;
+        }
+    }
+}
 
 void startParseTrace()
 {

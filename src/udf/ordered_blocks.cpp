@@ -12,11 +12,16 @@
 //   and its being handed over.
 // - A thread the system refuses leaves the work to the ones started; with
 //   none, the calling thread makes every block itself, as with one worker.
+// - A maker's exception (std::bad_alloc mostly) never leaves its thread,
+//   which would end the process: the thread keeps the first one, ends the
+//   job and wakes the taker, which throws it on the calling thread once
+//   every thread has been joined.
 #include "udf/ordered_blocks.h"
 
 #include "udf/interrupt.h"
 
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -38,7 +43,8 @@ struct block_queue {
     std::size_t count = 0;            // blocks of the job
     std::size_t next = 0;             // the first block no thread has taken
     std::size_t handed = 0;           // blocks handed over
-    bool stop = false;                // the taker ended the job early
+    bool stop = false;                // the taker ended the job early, or a maker failed
+    std::exception_ptr failure;       // what the first maker that failed threw; null while none has
 };
 
 void makeBlocks(block_queue& queue, std::size_t worker, const make_block& make)
@@ -53,7 +59,17 @@ void makeBlocks(block_queue& queue, std::size_t worker, const make_block& make)
         const std::size_t block = queue.next++;
         const std::size_t buffer = block % queue.buffers.size();
         guard.unlock();
-        make(block, worker, queue.buffers[buffer]);
+        try {
+            make(block, worker, queue.buffers[buffer]);
+        } catch (...) {
+            guard.lock();
+            if (!queue.failure)
+                queue.failure = std::current_exception();
+            queue.stop = true;
+            queue.made.notify_all();
+            queue.room.notify_all();
+            return;
+        }
         guard.lock();
         queue.ready[buffer] = 1;
         queue.made.notify_one();
@@ -117,10 +133,15 @@ bool makeBlocksInOrder(std::size_t count, std::size_t workers, const make_block&
         return makeHere(count, make, take);
     for (std::size_t block = 0; block < count; ++block) {
         const std::size_t buffer = block % queue.buffers.size();
+        std::exception_ptr failure;
         {
             std::unique_lock<std::mutex> guard(queue.lock);
-            queue.made.wait(guard, [&queue, buffer] { return queue.ready[buffer] != 0; });
+            queue.made.wait(guard, [&queue, buffer] { return queue.ready[buffer] != 0 || queue.failure; });
+            failure = queue.failure;
         }
+        // Thrown here, the crew's end joins the threads on the way out.
+        if (failure)
+            std::rethrow_exception(failure);
         if (interrupted())
             return false;
         take(queue.buffers[buffer]);

@@ -29,6 +29,9 @@ struct byte_block {
 // it stopped the job (the threads have ended, no later block was handed
 // over), else true. A maker that sees the flag may leave its block
 // unfinished, so a long job stops within a step of each thread.
+// An exception thrown by make, on whichever thread, or by take ends the
+// job: the threads stop and are joined, no later block is handed over,
+// and the exception comes out of this call on the calling thread.
 bool makeBlocksInOrder(std::size_t count, std::size_t workers,
                        const std::function<void(std::size_t block, std::size_t worker, byte_block& out)>& make,
                        const std::function<void(const byte_block& block)>& take);

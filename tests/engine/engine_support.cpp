@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -68,15 +69,21 @@ void setStopSignals(const std::vector<int>& ignored)
         (void)signal(stop, SIG_IGN);
 }
 
-[[noreturn]] void execProgram(const std::vector<std::string>& args)
+// Starts the program with the arguments; with `space` its address space
+// limited to that many bytes, set after the last allocation here, since
+// the test's own allocator, sanitized, may find no room within it.
+[[noreturn]] void execProgram(const std::vector<std::string>& args, std::string program = programPath(),
+                              std::uint64_t space = 0)
 {
     std::vector<char*> argv;
-    std::string program = programPath();
     argv.push_back(program.data());
     std::vector<std::string> copies(args);
     for (std::string& a : copies)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    const rlimit bytes{space, space};
+    if (space != 0 && setrlimit(RLIMIT_AS, &bytes) != 0)
+        _exit(126);
     execv(program.c_str(), argv.data());
     _exit(127);
 }
@@ -110,10 +117,12 @@ constexpr int kNotPrepared = 124;
 
 // runProgram, the child becoming nobody before it starts the program when
 // ordinaryUser is set and it runs as root, then calling `prepare` where
-// there is one.
+// there is one; `program` is the one started, within `space` bytes of
+// address space when that is not 0.
 ProgramRun runCaptured(const std::string& home, const std::vector<std::string>& args, const std::string& input,
                        const EnvChanges& env, const std::string& workDir, bool ordinaryUser,
-                       const std::function<bool()>& prepare = {})
+                       const std::function<bool()>& prepare = {}, const std::string& program = programPath(),
+                       std::uint64_t space = 0)
 {
     TempDir capture;
     const std::string outFile = capture.file("out");
@@ -132,7 +141,7 @@ ProgramRun runCaptured(const std::string& home, const std::vector<std::string>& 
             _exit(kNoOrdinaryUser);
         if (prepare && !prepare())
             _exit(kNotPrepared);
-        execProgram(args);
+        execProgram(args, program, space);
     }
     ProgramRun run;
     run.status = waitFor(pid, std::chrono::seconds(60));
@@ -382,6 +391,20 @@ ProgramRun runScript(const std::string& home, const std::string& script, const s
     std::vector<std::string> all {"-s", "test.vek"};
     all.insert(all.end(), args.begin(), args.end());
     return runProgram(home, all, input, env);
+}
+
+ProgramRun runPlainProgram(const std::string& home, const std::vector<std::string>& args, const std::string& input,
+                           std::uint64_t space)
+{
+    return runCaptured(home, args, input, {}, "", false, {}, VEK_PLAIN_VEKENGINE, space);
+}
+
+ProgramRun runPlainScript(const std::string& home, const std::string& script, std::uint64_t space)
+{
+    for (const char* folder : {"/vek/studbooks", "/vek/projects", "/vek/report", "/vek/scripts"})
+        std::filesystem::create_directories(home + folder);
+    writeFile(home + "/vek/scripts/test.vek", script);
+    return runPlainProgram(home, {"-s", "test.vek"}, "/dev/null", space);
 }
 
 void expectScriptCases(const ScriptCase* begin, const ScriptCase* end)

@@ -7,6 +7,7 @@
 #include "support/test_home.h"
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -134,6 +135,17 @@ TimedRun runProgramSignalled(const std::string& home, const std::vector<std::str
 // standard input from `input`.
 ProgramRun runScript(const std::string& home, const std::string& script, const std::vector<std::string>& args = {},
                      const EnvChanges& env = {}, const std::string& input = "/dev/null");
+
+// Runs the program as runProgram does, but vekengine built without the
+// sanitizers (VEK_PLAIN_VEKENGINE), its address space limited to `space`
+// bytes (RLIMIT_AS, as ulimit -v sets it; 0 for no limit): a sanitized
+// program cannot start under such a limit, and its allocator ends the
+// process where memory runs out.
+ProgramRun runPlainProgram(const std::string& home, const std::vector<std::string>& args, const std::string& input,
+                           std::uint64_t space);
+// Runs the script as runScript does, standard input from /dev/null, as
+// runPlainProgram runs the program.
+ProgramRun runPlainScript(const std::string& home, const std::string& script, std::uint64_t space);
 
 // One of the all-forms scripts the build makes from the command table
 // (forms.vek, syntax.vek, pause.vek, keep.vek, exit.vek, quit.vek).

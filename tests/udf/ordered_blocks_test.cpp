@@ -1,9 +1,10 @@
 // Blocks made on several threads and handed over in order: every block
 // whole and in its place whatever order the threads finish in, a buffer
 // never reused before its block was handed over, an interrupt that stops
-// the job before the next block, and a system that refuses every thread.
-// The last two run in a child process, whose interrupt flag and process
-// limit they change; an alarm ends a child that hangs.
+// the job before the next block, a block whose making runs out of memory,
+// and a system that refuses every thread. The last three run in a child
+// process, whose interrupt flag and process limit they change and which an
+// exception lost on a thread would end; an alarm ends a child that hangs.
 #include "udf/ordered_blocks.h"
 
 #include "udf/interrupt.h"
@@ -15,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <new>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -132,6 +134,57 @@ TEST(OrderedBlocks, AnInterruptStopsTheJobBeforeTheNextBlock)
             _exit(stopAtBlockTen(workers));
         }
         EXPECT_EQ(statusOf(pid), kStopped) << workers << " workers (1 went on, 2 handed more, 3 still making)";
+    }
+}
+
+// The child's verdict on a job whose block `failing` runs out of memory:
+// 0 when the job stopped as it should.
+enum failure_fault { kThrown = 0, kNotThrown = 1, kHandedFailing = 2, kStillMakingAfter = 3 };
+
+// Block `failing` throws std::bad_alloc on whichever thread makes it: the
+// call throws it on the calling thread, without handing over that block or
+// any later one, and with no thread still making one.
+failure_fault failAtBlock(std::size_t workers, std::size_t failing)
+{
+    std::atomic<int> making{0};
+    std::size_t handed = 0;
+    try {
+        (void)jx_lib::makeBlocksInOrder(
+            1000, workers,
+            [&](std::size_t block, std::size_t, jx_lib::byte_block& out) {
+                ++making;
+                makeBlock(block, out);
+                --making;
+                if (block == failing)
+                    throw std::bad_alloc();
+            },
+            [&](const jx_lib::byte_block&) { ++handed; });
+    } catch (const std::bad_alloc&) {
+        if (handed > failing)
+            return kHandedFailing;
+        return making == 0 ? kThrown : kStillMakingAfter;
+    }
+    return kNotThrown;
+}
+
+TEST(OrderedBlocks, ABlockOutOfMemoryFailsTheCallerAndStopsTheJob)
+{
+    struct job {
+        std::size_t workers;
+        std::size_t failing;
+    };
+    // The first block, one a thread makes while earlier ones are handed
+    // over, and the same on the calling thread alone.
+    const job jobs[] = {{4, 0}, {4, 10}, {8, 37}, {1, 0}, {1, 10}};
+    for (const job& j : jobs) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            alarm(20);
+            _exit(failAtBlock(j.workers, j.failing));
+        }
+        EXPECT_EQ(statusOf(pid), kThrown) << j.workers << " workers, block " << j.failing
+                                          << " failing (1 not thrown, 2 handed it over, 3 still making, "
+                                             "-1 ended by a signal)";
     }
 }
 
