@@ -69,6 +69,8 @@ text_kind HtmlTree::htmlStartTag(const tag_name& name, const start_tag_facts& fa
         case mode::in_cell:
             if (tableStartTag(name, facts, kind))
                 return kind;
+            if (!deep_.empty())
+                return deepHtmlStartTag(name, facts);  // the part the table rules opened is deeper than the stack keeps
             continue;
         case mode::in_template:
             if (isHeadElement(name.id)) {
