@@ -25,7 +25,9 @@
 // on the stack keeps its tag and flags, and the stack counts its HTML
 // elements of each tag, so asking whether a p, select or template is in
 // scope costs nothing where none is open. Only a name the rules do not
-// tell apart keeps its letters, for an end tag of the same name.
+// tell apart keeps its letters, for an end tag of the same name. The stack
+// keeps kDeepest elements whole; deeper ones keep a few bytes each, and
+// html_tree_deep.cpp holds their rules.
 #include "platform/render/html_tree_internal.h"
 
 #include <algorithm>
@@ -80,8 +82,11 @@ void HtmlTree::text(const text_facts& facts)
     if (!started_ && !facts.nul && !facts.letters)
         return;  // blanks before the DOCTYPE
     begin();
-    if (!deep_.empty())
+    if (!deep_.empty()) {
+        if (facts.letters)
+            framesetOk_ = false;
         return;
+    }
     const element* top = current();
     if (top && top->ns != space::html && top->kind != point::html_integration && top->kind != point::mathml_text) {
         if (facts.letters)

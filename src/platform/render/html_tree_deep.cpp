@@ -58,10 +58,16 @@ text_kind HtmlTree::deepStartTag(const tag_name& name, const start_tag_facts& fa
 }
 
 // A start tag by the HTML rules: the text it opens, else the element, if
-// it has an end tag.
+// it has an end tag and the body's rules keep it. Which of them rule out a
+// frameset is kept, for a frameset start tag, whose rule reads no more.
 text_kind HtmlTree::deepHtmlStartTag(const tag_name& name, const start_tag_facts& facts)
 {
     const tag id = name.id;
+    if (isOneOf<tag::applet, tag::area, tag::body, tag::br, tag::button, tag::dd, tag::dt, tag::embed, tag::hr,
+                tag::iframe, tag::image, tag::img, tag::keygen, tag::li, tag::listing, tag::marquee, tag::object,
+                tag::pre, tag::select, tag::table, tag::template_, tag::textarea, tag::wbr, tag::xmp>(id) ||
+        (id == tag::input && !facts.hiddenType))
+        framesetOk_ = false;
     if (id == tag::title || id == tag::textarea)
         return text_kind::rcdata;
     if (isOneOf<tag::style, tag::xmp, tag::iframe, tag::noembed, tag::noframes, tag::noscript>(id))
@@ -70,6 +76,11 @@ text_kind HtmlTree::deepHtmlStartTag(const tag_name& name, const start_tag_facts
         return text_kind::script_data;
     if (id == tag::plaintext)
         return text_kind::plaintext;
+    if (id == tag::frameset)
+        return bodyStartTag(name, facts);  // it opens the frameset in the body's place, or is dropped
+    const bool inTable = mode_ >= mode::in_table && mode_ <= mode::in_cell;
+    if (isOneOf<tag::html, tag::head, tag::body>(id) || ((tagFlags(id) & kTablePart) != 0 && !inTable))
+        return text_kind::markup;  // the body's rules drop it
     if (id == tag::svg || id == tag::math) {
         if (!facts.selfClosing)
             pushDeep(name, id == tag::svg ? space::svg : space::mathml, point::none);
