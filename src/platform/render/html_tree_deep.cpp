@@ -47,7 +47,7 @@ text_kind HtmlTree::deepStartTag(const tag_name& name, const start_tag_facts& fa
         return deepHtmlStartTag(name, facts);
     if ((tagFlags(name.id) & kBreakout) != 0 || (name.id == tag::font && facts.fontAttribute)) {
         while (!deep_.empty() && holdsForeign(deep_.back().ns, deep_.back().kind))
-            deep_.pop_back();
+            popDeep(deep_.size() - 1);
         if (deep_.empty())
             return startTagIsHtml(name.id) ? htmlStartTag(name, facts) : foreignStartTag(name, facts);
         return deepHtmlStartTag(name, facts);
@@ -98,7 +98,7 @@ void HtmlTree::deepEndTag(const tag_name& name)
     }
     if (name.id == tag::br || name.id == tag::p) {
         while (!deep_.empty() && holdsForeign(deep_.back().ns, deep_.back().kind))
-            deep_.pop_back();
+            popDeep(deep_.size() - 1);
         if (!deep_.empty())
             deepHtmlEndTag(name);
         else if (current() && current()->ns != space::html)
@@ -134,11 +134,13 @@ void HtmlTree::deepHtmlEndTag(const tag_name& name)
     const tag id = name.id;
     if (mode_ == mode::in_frameset || mode_ == mode::after_frameset) {
         if (id == tag::frameset)
-            deep_.pop_back();  // a frameset, as every element the frameset opens
+            popDeep(deep_.size() - 1);  // a frameset, as every element the frameset opens
         return;
     }
     if (isOneOf<tag::br, tag::body, tag::html>(id))
         return;  // a </br> reads as <br>, and the body's end changes only the mode
+    if (id != tag::other && !isHeading(id) && deepCount(id) == 0 && openCount(id) == 0)
+        return;  // no element of the name is open
     const bool inTable = mode_ >= mode::in_table && mode_ <= mode::in_cell && isTableName(id);
     const bool scoped = inTable || id == tag::p || id == tag::li || id == tag::dd || id == tag::dt ||
                         isHeading(id) || id == tag::form ||
@@ -151,7 +153,7 @@ void HtmlTree::deepHtmlEndTag(const tag_name& name)
             return;
         const deep_element& node = deep_[at - open_.size()];
         if (node.ns == space::html && (namedAt(at, name, otherName) || (isHeading(id) && isHeading(node.name)))) {
-            deep_.resize(at - open_.size());
+            popDeep(at - open_.size());
             return;
         }
         if (id == tag::template_)
@@ -174,7 +176,7 @@ void HtmlTree::deepHtmlEndTag(const tag_name& name)
     // stands there, every deeper element closes too, and the full rules
     // read the tag.
     if (closesInFullStack(name)) {
-        deep_.clear();
+        popDeep(0);
         htmlEndTag(name);
     }
 }
@@ -224,6 +226,17 @@ void HtmlTree::pushDeep(const tag_name& name, space ns, point kind)
                                    .first->second;
     }
     deep_.push_back(node);
+    if (ns == space::html)
+        ++deepHtml_[static_cast<std::size_t>(name.id)];
+}
+
+// Pops the deeper elements from the place in deep_ on.
+void HtmlTree::popDeep(std::size_t size)
+{
+    for (std::size_t i = size; i < deep_.size(); ++i)
+        if (deep_[i].ns == space::html)
+            --deepHtml_[static_cast<std::size_t>(deep_[i].name)];
+    deep_.resize(size);
 }
 
 // The number of a name other than those told apart, 0 where no deeper
@@ -248,7 +261,7 @@ bool HtmlTree::namedAt(std::size_t at, const tag_name& name, std::uint32_t other
 void HtmlTree::popAt(std::size_t at)
 {
     if (at >= open_.size())
-        deep_.resize(at - open_.size());
+        popDeep(at - open_.size());
     else
         popTo(at);
 }

@@ -166,6 +166,8 @@ private:
     void deepHtmlEndTag(const tag_name& name);
     bool closesInFullStack(const tag_name& name) const;
     void pushDeep(const tag_name& name, space ns, point kind);
+    void popDeep(std::size_t size);
+    std::uint32_t deepCount(tag name) const { return deepHtml_[static_cast<std::size_t>(name)]; }
     std::uint32_t otherNameOf(std::string_view text) const;
     bool namedAt(std::size_t at, const tag_name& name, std::uint32_t otherName) const;
     space spaceAt(std::size_t at) const { return at < open_.size() ? open_[at].ns : deep_[at - open_.size()].ns; }
@@ -213,6 +215,7 @@ private:
 
     std::vector<element> open_;                 // the stack of open elements, html first, kDeepest at most
     std::vector<deep_element> deep_;            // those open deeper, in the order they stand
+    std::array<std::uint32_t, kTagCount> deepHtml_{};  // how many HTML elements of each tag deep_ holds
     // The names other than those told apart of the elements deep_ has held,
     // each with its number.
     std::map<std::string, std::uint32_t, std::less<>> otherNames_;
