@@ -42,14 +42,6 @@ constexpr std::size_t kDeepest = 1024;
 // Active formatting elements kept, beyond which the oldest are dropped.
 constexpr std::size_t kMostFormatting = 1024;
 
-bool isBreakout(tag name) { return (tagFlags(name) & kBreakout) != 0; }
-
-// Whether a start tag in foreign content leaves it.
-bool breaksOut(tag name, const start_tag_facts& facts)
-{
-    return isBreakout(name) || (name == tag::font && facts.fontAttribute);
-}
-
 } // namespace
 
 // ---- The dispatcher
@@ -190,6 +182,12 @@ bool HtmlTree::startTagIsHtml(tag name) const
 {
     const element* top = current();
     return !top || dispatchedToHtml(top->ns, top->kind, name);
+}
+
+// Whether a start tag in foreign content leaves it.
+bool HtmlTree::breaksOut(tag name, const start_tag_facts& facts)
+{
+    return (tagFlags(name) & kBreakout) != 0 || (name == tag::font && facts.fontAttribute);
 }
 
 // Whether an element of the namespace and kind holds foreign content: a

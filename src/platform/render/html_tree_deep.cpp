@@ -45,7 +45,7 @@ text_kind HtmlTree::deepStartTag(const tag_name& name, const start_tag_facts& fa
     const point kind = deep_.back().kind;
     if (dispatchedToHtml(ns, kind, name.id))
         return deepHtmlStartTag(name, facts);
-    if ((tagFlags(name.id) & kBreakout) != 0 || (name.id == tag::font && facts.fontAttribute)) {
+    if (breaksOut(name.id, facts)) {
         while (!deep_.empty() && holdsForeign(deep_.back().ns, deep_.back().kind))
             popDeep(deep_.size() - 1);
         if (deep_.empty())

@@ -144,6 +144,7 @@ private:
 
     void begin();
     static bool dispatchedToHtml(space ns, point kind, tag name);
+    static bool breaksOut(tag name, const start_tag_facts& facts);
     static bool holdsForeign(space ns, point kind);
     static point foreignKind(space ns, tag name, const start_tag_facts& facts);
     bool startTagIsHtml(tag name) const;
