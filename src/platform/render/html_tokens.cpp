@@ -263,7 +263,7 @@ private:
             facts.htmlEncoding = encoding == "text/html" || encoding == "application/xhtml+xml";
         }
         facts.hiddenType = !type_.empty() && lowered(type_) == "hidden";
-        facts.attributes = attributesDigest();
+        facts.attributes = digesting_ ? attributesDigest() : 0;
         switch (tree_.startTag(nameTag_, name_, facts)) {
         case text_kind::markup:
             return;
@@ -453,11 +453,12 @@ private:
     // it. 0 for none.
     std::uint64_t attributesDigest()
     {
-        if (attributeDigests_.size() > 1)
-            std::sort(attributeDigests_.begin(), attributeDigests_.end(),
-                      [](const attribute_digest& a, const attribute_digest& b) {
-                          return a.name != b.name ? a.name < b.name : a.order < b.order;
-                      });
+        if (attributeDigests_.size() == 1)
+            return mixed(attributeDigests_.front().whole);
+        std::sort(attributeDigests_.begin(), attributeDigests_.end(),
+                  [](const attribute_digest& a, const attribute_digest& b) {
+                      return a.name != b.name ? a.name < b.name : a.order < b.order;
+                  });
         std::uint64_t digest = 0;
         for (std::size_t i = 0; i < attributeDigests_.size(); ++i)
             if (i == 0 || attributeDigests_[i].name != attributeDigests_[i - 1].name)
@@ -466,12 +467,15 @@ private:
     }
 
     // The letters of a value that is kept, up to end, none of which it reads
-    // otherwise: as valueLetter would read them one by one.
+    // otherwise: as valueLetter would read them one by one, and so they join
+    // the digest as they stand.
     void keptLetters(std::size_t end)
     {
         std::string& out = capture_ ? capture_->value : attribute_ == kEncoding ? encoding_ : type_;
         std::string_view letters = text_.substr(at_, end - at_);
-        skipValue(end);
+        if (digesting_)
+            attributeDigest_ = digestStep(attributeDigest_, letters);
+        at_ = end;
         if (!capture_)
             letters = letters.substr(0, kLongestKeptValue + 1 - std::min(out.size(), kLongestKeptValue + 1));
         out.append(letters);

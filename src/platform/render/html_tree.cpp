@@ -406,7 +406,8 @@ void HtmlTree::popTo(std::size_t size)
 {
     if (size >= open_.size())
         return;
-    popDeep(0);
+    if (!deep_.empty())
+        popDeep(0);
     for (std::size_t i = size; i < open_.size(); ++i)
         if (open_[i].ns == space::html)
             --openHtml_[static_cast<std::size_t>(open_[i].name)];
