@@ -155,7 +155,7 @@ void HtmlTree::begin()
 bool HtmlTree::foreignContent() const
 {
     if (!deep_.empty())
-        return deep_.back().ns != space::html;
+        return deep_.back().ns() != space::html;
     return current() && current()->ns != space::html;
 }
 

@@ -25,6 +25,11 @@ namespace {
 // Deeper elements a walk of the stack looks at, beyond which it finds none.
 constexpr std::size_t kDeepSteps = 1024;
 
+// Names other than those told apart that the deeper elements number; the
+// names past them share the last number, and an end tag of one closes an
+// element of any of them.
+constexpr std::uint16_t kMostOtherNames = 65535;
+
 bool isHeading(tag name) { return (tagFlags(name) & kHeading) != 0; }
 
 bool isTableName(tag name)
@@ -41,12 +46,12 @@ text_kind HtmlTree::deepStartTag(const tag_name& name, const start_tag_facts& fa
     // goes on the deeper elements.
     if (mode_ == mode::in_frameset || mode_ == mode::after_frameset)
         return htmlStartTag(name, facts);
-    const space ns = deep_.back().ns;
-    const point kind = deep_.back().kind;
+    const space ns = deep_.back().ns();
+    const point kind = deep_.back().kind();
     if (dispatchedToHtml(ns, kind, name.id))
         return deepHtmlStartTag(name, facts);
     if (breaksOut(name.id, facts)) {
-        while (!deep_.empty() && holdsForeign(deep_.back().ns, deep_.back().kind))
+        while (!deep_.empty() && holdsForeign(deep_.back().ns(), deep_.back().kind()))
             popDeep(deep_.size() - 1);
         if (deep_.empty())
             return startTagIsHtml(name.id) ? htmlStartTag(name, facts) : foreignStartTag(name, facts);
@@ -92,12 +97,12 @@ text_kind HtmlTree::deepHtmlStartTag(const tag_name& name, const start_tag_facts
 
 void HtmlTree::deepEndTag(const tag_name& name)
 {
-    if (deep_.back().ns == space::html) {
+    if (deep_.back().ns() == space::html) {
         deepHtmlEndTag(name);
         return;
     }
     if (name.id == tag::br || name.id == tag::p) {
-        while (!deep_.empty() && holdsForeign(deep_.back().ns, deep_.back().kind))
+        while (!deep_.empty() && holdsForeign(deep_.back().ns(), deep_.back().kind()))
             popDeep(deep_.size() - 1);
         if (!deep_.empty())
             deepHtmlEndTag(name);
@@ -109,7 +114,7 @@ void HtmlTree::deepEndTag(const tag_name& name)
     }
     // The foreign rule: the nearest element of the name closes, unless an
     // HTML element comes first, whose rules then read the tag.
-    const std::uint32_t otherName = name.id == tag::other ? otherNameOf(name.text) : 0;
+    const std::uint16_t otherName = name.id == tag::other ? otherNameOf(name.text) : 0;
     std::size_t steps = 0;
     for (std::size_t at = open_.size() + deep_.size() - 1; at > 0; --at) {
         if (at >= open_.size() && ++steps > kDeepSteps)
@@ -146,27 +151,27 @@ void HtmlTree::deepHtmlEndTag(const tag_name& name)
                         isHeading(id) || id == tag::form ||
                         isOneOf<tag::applet, tag::marquee, tag::object>(id) ||
                         (tagFlags(id) & kClosesInScope) != 0;
-    const std::uint32_t otherName = id == tag::other ? otherNameOf(name.text) : 0;
+    const std::uint16_t otherName = id == tag::other ? otherNameOf(name.text) : 0;
     std::size_t steps = 0;
     for (std::size_t at = open_.size() + deep_.size(); at-- > open_.size();) {
         if (++steps > kDeepSteps)
             return;
         const deep_element& node = deep_[at - open_.size()];
-        if (node.ns == space::html && (namedAt(at, name, otherName) || (isHeading(id) && isHeading(node.name)))) {
+        if (node.ns() == space::html && (namedAt(at, name, otherName) || (isHeading(id) && isHeading(node.name)))) {
             popDeep(at - open_.size());
             return;
         }
         if (id == tag::template_)
             continue;  // its end tag closes the nearest template, wherever it stands
-        const std::uint32_t flags = node.ns == space::html ? tagFlags(node.name) : 0;
-        const bool integration = node.ns != space::html && node.kind != point::none;
+        const std::uint32_t flags = node.ns() == space::html ? tagFlags(node.name) : 0;
+        const bool integration = node.ns() != space::html && node.kind() != point::none;
         bool ends = false;
         if (inTable)
-            ends = node.ns == space::html && isOneOf<tag::html, tag::table, tag::template_>(node.name);
+            ends = node.ns() == space::html && isOneOf<tag::html, tag::table, tag::template_>(node.name);
         else if (scoped)
             ends = (flags & kBoundsScope) != 0 || integration ||
-                   (id == tag::li && node.ns == space::html && (node.name == tag::ol || node.name == tag::ul)) ||
-                   (id == tag::p && node.ns == space::html && node.name == tag::button);
+                   (id == tag::li && node.ns() == space::html && (node.name == tag::ol || node.name == tag::ul)) ||
+                   (id == tag::p && node.ns() == space::html && node.name == tag::button);
         else
             ends = (flags & kSpecial) != 0 || integration;
         if (ends)
@@ -216,14 +221,16 @@ void HtmlTree::pushDeep(const tag_name& name, space ns, point kind)
 {
     deep_element node;
     node.name = name.id;
-    node.ns = ns;
-    node.kind = kind;
+    node.place = static_cast<std::uint8_t>(static_cast<unsigned>(ns) | static_cast<unsigned>(kind) << 2);
     if (name.id == tag::other) {
         const auto found = otherNames_.find(name.text);
-        node.otherName = found != otherNames_.end()
-                             ? found->second
-                             : otherNames_.emplace(name.text, static_cast<std::uint32_t>(otherNames_.size() + 1))
-                                   .first->second;
+        if (found != otherNames_.end())
+            node.otherName = found->second;
+        else if (otherNames_.size() < kMostOtherNames)
+            node.otherName =
+                otherNames_.emplace(name.text, static_cast<std::uint16_t>(otherNames_.size() + 1)).first->second;
+        else
+            node.otherName = kMostOtherNames;
     }
     deep_.push_back(node);
     if (ns == space::html)
@@ -234,22 +241,24 @@ void HtmlTree::pushDeep(const tag_name& name, space ns, point kind)
 void HtmlTree::popDeep(std::size_t size)
 {
     for (std::size_t i = size; i < deep_.size(); ++i)
-        if (deep_[i].ns == space::html)
+        if (deep_[i].ns() == space::html)
             --deepHtml_[static_cast<std::size_t>(deep_[i].name)];
     deep_.resize(size);
 }
 
 // The number of a name other than those told apart, 0 where no deeper
 // element was of that name.
-std::uint32_t HtmlTree::otherNameOf(std::string_view text) const
+std::uint16_t HtmlTree::otherNameOf(std::string_view text) const
 {
     const auto found = otherNames_.find(text);
-    return found == otherNames_.end() ? 0 : found->second;
+    if (found != otherNames_.end())
+        return found->second;
+    return otherNames_.size() < kMostOtherNames ? 0 : kMostOtherNames;
 }
 
 // Whether the element at the place in the stack, counted from html, has
 // the name; otherName the name's otherNameOf.
-bool HtmlTree::namedAt(std::size_t at, const tag_name& name, std::uint32_t otherName) const
+bool HtmlTree::namedAt(std::size_t at, const tag_name& name, std::uint16_t otherName) const
 {
     if (at < open_.size())
         return named(open_[at], name);

@@ -122,12 +122,16 @@ private:
         std::string otherName;       // its name where that is tag::other; empty for the names told apart
     };
 
-    // An element open deeper than the stack keeps whole.
+    // An element open deeper than the stack keeps whole, in four bytes.
     struct deep_element {
-        std::uint32_t otherName = 0;  // where name is tag::other, its number in otherNames_; 0 for the others
+        // Where name is tag::other, its number in otherNames_ (kMostOtherNames
+        // for every name numbered past it); 0 for the names told apart.
+        std::uint16_t otherName = 0;
         tag name = tag::other;
-        space ns = space::html;
-        point kind = point::none;
+        std::uint8_t place = 0;  // its space, and its point shifted by two bits
+
+        space ns() const { return static_cast<space>(place & 3); }
+        point kind() const { return static_cast<point>(place >> 2); }
     };
 
     struct formatting_entry {
@@ -169,9 +173,9 @@ private:
     void pushDeep(const tag_name& name, space ns, point kind);
     void popDeep(std::size_t size);
     std::uint32_t deepCount(tag name) const { return deepHtml_[static_cast<std::size_t>(name)]; }
-    std::uint32_t otherNameOf(std::string_view text) const;
-    bool namedAt(std::size_t at, const tag_name& name, std::uint32_t otherName) const;
-    space spaceAt(std::size_t at) const { return at < open_.size() ? open_[at].ns : deep_[at - open_.size()].ns; }
+    std::uint16_t otherNameOf(std::string_view text) const;
+    bool namedAt(std::size_t at, const tag_name& name, std::uint16_t otherName) const;
+    space spaceAt(std::size_t at) const { return at < open_.size() ? open_[at].ns : deep_[at - open_.size()].ns(); }
     void popAt(std::size_t at);
 
     std::uint32_t push(const tag_name& name, space ns = space::html, point kind = point::none);
@@ -219,7 +223,7 @@ private:
     std::array<std::uint32_t, kTagCount> deepHtml_{};  // how many HTML elements of each tag deep_ holds
     // The names other than those told apart of the elements deep_ has held,
     // each with its number.
-    std::map<std::string, std::uint32_t, std::less<>> otherNames_;
+    std::map<std::string, std::uint16_t, std::less<>> otherNames_;
     // How many HTML elements of each tag the stack holds: where it holds
     // none of the one looked for, no walk of the stack is needed.
     std::array<std::uint32_t, kTagCount> openHtml_{};
