@@ -63,8 +63,9 @@ text_kind HtmlTree::deepStartTag(const tag_name& name, const start_tag_facts& fa
 }
 
 // A start tag by the HTML rules: the text it opens, else the element, if
-// it has an end tag and the body's rules keep it. Which of them rule out a
-// frameset is kept, for a frameset start tag, whose rule reads no more.
+// it has an end tag and the body's rules keep it. Whether it rules out a
+// frameset is kept too: a frameset start tag's rule reads only that and
+// the stack kept whole.
 text_kind HtmlTree::deepHtmlStartTag(const tag_name& name, const start_tag_facts& facts)
 {
     const tag id = name.id;
