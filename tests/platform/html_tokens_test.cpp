@@ -249,6 +249,74 @@ TEST(HtmlTokens, TheTreeBuilderDecidesWhatFollowsATag)
     }
 }
 
+// However deep a page nests, each element keeps its namespace and whether
+// it holds HTML, so a tag is read as at any other depth: the nestings below
+// stand in 1,021 to 5,000 divs, around where the tree builder's stack
+// stops keeping elements whole, and each reads as it does alone.
+TEST(HtmlTokens, ADeepNestingIsReadAsAnyOther)
+{
+    const struct {
+        const char* name;
+        std::string inner;  // the markup nested in the divs
+        links expected;
+    } cases[] = {
+        {"svg style holds markup", "<svg><style><a href=x>L</a></style></svg>", {"x"}},
+        {"foreignObject's style holds text", "<svg><g><foreignObject><style><a href=x>L</a></style>", {}},
+        {"math text point's style holds text", "<math><mi><style><a href=x>L</a></style>", {}},
+        {"CDATA in svg", "<svg><![CDATA[ x > <a href=x>L</a> ]]><a href=y></svg>", {"y"}},
+        {"CDATA after svg closed", "<svg></svg><![CDATA[ x > <a href=x>L</a> ]]>", {"x"}},
+        {"svg's end tag closes what it holds", "<svg><g><rect></svg><style><a href=x>L</a></style>", {}},
+        {"an end tag of another name", "<svg><x><foreignObject></y><style><a href=x>L</a></style>", {}},
+        {"a breakout tag closes svg", "<svg><g><p><style><a href=x>L</a></style>", {}},
+        {"</p> closes svg", "<p><svg><g></p><style><a href=x>L</a></style>", {}},
+        {"the div's end tag closes svg in it", "<div><svg><g></div><style><a href=x>L</a></style>", {}},
+        {"a stray end tag leaves svg open", "<div><svg><g></span><style><a href=x>L</a></style>", {"x"}},
+        {"an end tag stops at foreignObject", "<div><svg><foreignObject></div><svg><style><a href=x>L</a></style>",
+         {"x"}},
+        {"self-closing svg", "<svg/><style><a href=x>L</a></style>", {}},
+    };
+    for (const auto& c : cases) {
+        for (const int depth : {1021, 1022, 1023, 1024, 5000}) {
+            SCOPED_TRACE(std::string(c.name) + " in " + std::to_string(depth) + " divs");
+            std::string page;
+            for (int i = 0; i < depth; ++i)
+                page += "<div>";
+            EXPECT_EQ(linksOf(page + c.inner), c.expected);
+        }
+    }
+}
+
+// The list of active formatting elements tells its entries apart by their
+// attributes' names and decoded values, in any order, a later one of a
+// name already there dropped: of four b elements alike the earliest leaves
+// the list, so an end tag no longer finds the other b, and the svg it
+// would close stays open. Chromium reads each so (page_trees_test.cpp).
+TEST(HtmlTokens, FormattingElementsAreAlikeByAttributeNamesAndValues)
+{
+    using namespace std::string_literals;
+    const struct {
+        const char* name;
+        std::string first;  // the attributes of the first b
+        std::string rest;   // of the four after it
+        bool alike = false; // the first leaves the list, and the svg stays open
+    } cases[] = {
+        {"other names, same values", "x=2", "y=2"},
+        {"a value written with a reference", "x=\"&amp;\"", "x=\"&\"", true},
+        {"a value written with a numeric reference", "x=&#97;b", "x=ab", true},
+        {"a later attribute of the same name", "x=1 x=2", "x=1", true},
+        {"names in any case, any order", "Y=2 X=1", "x=1 y=2", true},
+        {"a value written with a NUL", "x=\0"s, "x=&#xFFFD;", true},
+        {"other values", "x=1", "x=2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string rest = "<b " + c.rest + ">";
+        const std::string page = "<b " + c.first + ">" + rest + rest + rest + rest +
+                                 "</b></b></b><div><svg></b><style><a href=x>L</a></style>";
+        EXPECT_EQ(linksOf(page), c.alike ? links{"x"} : links{});
+    }
+}
+
 // A carriage return in a value reads as a line feed, with a line feed
 // after it too, as the browser reads the page's letters; one a reference
 // writes stays.

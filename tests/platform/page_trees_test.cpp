@@ -172,6 +172,69 @@ TEST(PageRender, TheCopyFollowsTheTreeBuildersDecisions)
         ADD_FAILURE() << page;
 }
 
+// Five b elements, the first of the attributes first and the four after it
+// of rest, three of them closed, then an svg in a div and a b end tag,
+// which closes the svg where the first b is still in the list of active
+// formatting elements, and leaves it open where, alike the four, the first
+// left the list; a style holding a link to r1.xml follows.
+std::string formattingElements(const std::string& first, const std::string& rest)
+{
+    std::string markup = "<b " + first + ">";
+    for (int i = 0; i < 4; ++i)
+        markup += "<b " + rest + ">";
+    return markup + "</b></b></b><div><svg></b><style><a href=\"r1.xml\">L</a></style>";
+}
+
+// However deep a page nests, a tag, and a CDATA section, is read by the
+// namespace of the element it stands in, and formatting elements are alike
+// by their attributes' names and decoded values. Each page links r2.xml
+// first, so a copy is written; the copy changes that link and, where the
+// browser builds one of it, the link to r1.xml, which otherwise stays as
+// the text of a style or a CDATA section. Chromium builds the copy at each
+// case's first depth as its page (it reads deeper pages alike, and lays out
+// thousands of nested elements slowly).
+TEST(PageRender, DeepNestingsAndFormattingElementsAreReadAsTheBrowserReadsThem)
+{
+    const std::vector<int> around = {1021, 1022, 1023, 1024, 5000};
+    const std::vector<int> shallow = {0, 1000};
+    const struct {
+        const char* name;
+        std::vector<int> depths;  // of the divs the markup stands in
+        std::string markup;
+        bool linked;              // the browser builds a link to r1.xml
+    } cases[] = {
+        {"an svg style holds an svg link", around, "<svg><style><a href=\"r1.xml\">L</a></style></svg>", true},
+        {"foreignObject's style holds text", around,
+         "<svg><g><foreignObject><style><a href=\"r1.xml\">L</a></style>", false},
+        {"CDATA in svg", around, "<svg><![CDATA[ x > <a href=\"r1.xml\">L</a> ]]></svg>", false},
+        {"b elements of other attribute names", shallow, formattingElements("x=2", "y=2"), false},
+        {"b elements of a value written with a reference", shallow, formattingElements("x=\"&amp;\"", "x=\"&\""),
+         true},
+        {"b elements with a later attribute of the same name", shallow, formattingElements("x=1 x=2", "x=1"), true},
+    };
+    PageFolder folder;
+    std::vector<std::string> pages;
+    for (const auto& c : cases) {
+        for (const int depth : c.depths) {
+            SCOPED_TRACE(std::string(c.name) + " in " + std::to_string(depth) + " divs");
+            std::string divs;
+            for (int i = 0; i < depth; ++i)
+                divs += "<div>";
+            const std::string page = "<a href=\"r2.xml\">r</a>" + divs + c.markup;
+            std::string copy = "\xef\xbb\xbf<a href=\"r2.html\">r</a>" + divs + c.markup;
+            if (c.linked)
+                copy.replace(copy.find("r1.xml"), 6, "r1.html");
+            const std::string name = "d" + std::to_string(depth) + "-" + std::to_string(pages.size()) + ".html";
+            EXPECT_EQ(vek_test::readFile(folder.copyOf(name, page)), copy);
+            if (depth == c.depths.front())
+                pages.push_back(page);
+        }
+    }
+    const std::vector<std::string> differ = pagesBuiltOtherwise(pages);
+    for (const std::string& page : differ)
+        ADD_FAILURE() << page;
+}
+
 // Seeded tag soup (tag_soup_support.h), every copy built as its page.
 // VEK_TAG_SOUP_PAGES sets how many pages for a larger run by hand; the
 // default keeps the test to a few tens of seconds.

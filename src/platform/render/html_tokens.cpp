@@ -23,7 +23,8 @@
 // elements as the standard's tree construction does. It needs from a tag
 // its name, a few attributes (a font's color, face and size, an
 // annotation-xml's encoding, an input's type, each decoded) and, for a
-// formatting element, a digest of the rest, and from the text between tags
+// formatting element, a digest of its attributes' names and decoded values,
+// and from the text between tags
 // only whether it holds blanks, NULs or other letters. The tag states that
 // run over many letters (a tag's name, an attribute's name, a value) read
 // them in one loop each, a value that is not kept without copying it.
@@ -38,6 +39,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace jx_lib {
 namespace {
@@ -95,6 +97,13 @@ constexpr std::size_t kLongestKeptValue = 32;
 
 // One step of the digest of a tag's attributes (FNV-1a).
 std::uint64_t digestStep(std::uint64_t digest, unsigned char c) { return (digest ^ c) * 0x100000001b3ULL; }
+
+std::uint64_t digestStep(std::uint64_t digest, std::string_view letters)
+{
+    for (const char c : letters)
+        digest = digestStep(digest, static_cast<unsigned char>(c));
+    return digest;
+}
 
 // An attribute's digest as it joins the tag's, in any order.
 std::uint64_t mixed(std::uint64_t x)
@@ -254,7 +263,7 @@ private:
             facts.htmlEncoding = encoding == "text/html" || encoding == "application/xhtml+xml";
         }
         facts.hiddenType = !type_.empty() && lowered(type_) == "hidden";
-        facts.attributes = digest_;
+        facts.attributes = digesting_ ? attributesDigest() : 0;
         switch (tree_.startTag(nameTag_, name_, facts)) {
         case text_kind::markup:
             return;
@@ -326,7 +335,7 @@ private:
         closesText_ = false;
         nameTag_ = tag::other;
         digesting_ = false;
-        digest_ = 0;
+        attributeDigests_.clear();
         attributeDigest_ = 0;
         inAttribute_ = false;
     }
@@ -362,7 +371,8 @@ private:
     void endAttribute()
     {
         if (inAttribute_ && digesting_)
-            digest_ += mixed(attributeDigest_);
+            attributeDigests_.push_back(
+                {nameDigest_, static_cast<std::uint32_t>(attributeDigests_.size()), attributeDigest_});
         inAttribute_ = false;
         attributeDigest_ = 0xcbf29ce484222325ULL;
     }
@@ -384,8 +394,10 @@ private:
                    : name == "type"     ? kType
                                         : kOther;
         }
-        if (digesting_)
+        if (digesting_) {
+            nameDigest_ = attributeDigest_;
             attributeDigest_ = digestStep(attributeDigest_, '=');
+        }
         if (kind == kOther || (seen_ & kind) != 0)
             return;  // a later attribute of a name the tag has is dropped
         seen_ |= kind;
@@ -414,22 +426,56 @@ private:
     bool keepsValue() const { return capture_ || attribute_ == kEncoding || attribute_ == kType; }
 
     // The letters of a value that is not kept, up to end: only the digest
-    // reads them, one by one as valueLetter would.
+    // reads them, decoded as valueLetter reads them.
     void skipValue(std::size_t end)
     {
-        if (digesting_)
-            for (std::size_t i = at_; i < end; ++i)
-                attributeDigest_ = digestStep(attributeDigest_, static_cast<unsigned char>(text_[i]));
-        at_ = end;
+        if (!digesting_) {
+            at_ = end;
+            return;
+        }
+        while (at_ < end) {
+            std::size_t run = at_;
+            while (run < end && (letterClass(text_[run]) & kReadInValue) == 0)
+                ++run;
+            attributeDigest_ = digestStep(attributeDigest_, text_.substr(at_, run - at_));
+            at_ = run;
+            if (at_ < end) {
+                decoded_.clear();
+                decodedLetter(decoded_);
+                attributeDigest_ = digestStep(attributeDigest_, decoded_);
+            }
+        }
+    }
+
+    // The digest of the tag's attributes, their names and decoded values in
+    // any order, as the list of active formatting elements compares them: a
+    // later attribute of a name the tag has is dropped, as the browser drops
+    // it. 0 for none.
+    std::uint64_t attributesDigest()
+    {
+        if (attributeDigests_.size() == 1)
+            return mixed(attributeDigests_.front().whole);
+        std::sort(attributeDigests_.begin(), attributeDigests_.end(),
+                  [](const attribute_digest& a, const attribute_digest& b) {
+                      return a.name != b.name ? a.name < b.name : a.order < b.order;
+                  });
+        std::uint64_t digest = 0;
+        for (std::size_t i = 0; i < attributeDigests_.size(); ++i)
+            if (i == 0 || attributeDigests_[i].name != attributeDigests_[i - 1].name)
+                digest += mixed(attributeDigests_[i].whole);
+        return digest;
     }
 
     // The letters of a value that is kept, up to end, none of which it reads
-    // otherwise: as valueLetter would read them one by one.
+    // otherwise: as valueLetter would read them one by one, and so they join
+    // the digest as they stand.
     void keptLetters(std::size_t end)
     {
         std::string& out = capture_ ? capture_->value : attribute_ == kEncoding ? encoding_ : type_;
         std::string_view letters = text_.substr(at_, end - at_);
-        skipValue(end);
+        if (digesting_)
+            attributeDigest_ = digestStep(attributeDigest_, letters);
+        at_ = end;
         if (!capture_)
             letters = letters.substr(0, kLongestKeptValue + 1 - std::min(out.size(), kLongestKeptValue + 1));
         out.append(letters);
@@ -441,33 +487,41 @@ private:
     // feed after it) as a line feed, as the browser reads the page.
     void valueLetter()
     {
-        const char c = next();
-        if (digesting_)
-            attributeDigest_ = digestStep(attributeDigest_, static_cast<unsigned char>(c));
         std::string* out = capture_                  ? &capture_->value
                            : attribute_ == kEncoding ? &encoding_
                            : attribute_ == kType     ? &type_
                                                      : nullptr;
         if (!out) {
-            ++at_;
+            skipValue(at_ + 1);
             return;
         }
+        const std::size_t before = out->size();
+        decodedLetter(*out);
+        if (digesting_)
+            attributeDigest_ = digestStep(attributeDigest_, std::string_view(*out).substr(before));
+        if (!capture_ && out->size() > kLongestKeptValue)
+            out->resize(kLongestKeptValue + 1);
+    }
+
+    // The letter of a value at the current place, decoded onto out; at_
+    // goes past what it took.
+    void decodedLetter(std::string& out)
+    {
+        const char c = next();
         if (c == '&') {
-            reference(*out, true);
+            reference(out, true);
         } else if (c == '\0') {
-            *out += kReplacement;
+            out += kReplacement;
             ++at_;
         } else if (c == '\r') {
-            *out += '\n';
+            out += '\n';
             ++at_;
             if (at_ < text_.size() && next() == '\n')
                 ++at_;
         } else {
-            *out += c;
+            out += c;
             ++at_;
         }
-        if (!capture_ && out->size() > kLongestKeptValue)
-            out->resize(kLongestKeptValue + 1);
     }
 
     // The character reference at "&", decoded onto out as the browser
@@ -961,6 +1015,9 @@ private:
     // that matter reach.
     void nameLetter(char c)
     {
+        if (digesting_)
+            attributeDigest_ = c == '\0' ? digestStep(attributeDigest_, kReplacement)
+                                          : digestStep(attributeDigest_, static_cast<unsigned char>(lowerAscii(c)));
         if (attributeNameSize_ == sizeof attributeName_)
             attributeNameLong_ = true;
         else
@@ -989,8 +1046,16 @@ private:
     page_link* capture_ = nullptr;    // the link whose value is being read; null for any other attribute
     std::string encoding_;            // its encoding attribute, decoded (annotation-xml)
     std::string type_;                // its type attribute, decoded (input)
-    std::uint64_t digest_ = 0;        // of its attributes so far, 0 for none
-    std::uint64_t attributeDigest_ = 0;  // of the attribute being read, its name and value as written
+    // Each attribute's digest as it ends, with its name's and its place.
+    struct attribute_digest {
+        std::uint64_t name = 0;
+        std::uint32_t order = 0;
+        std::uint64_t whole = 0;
+    };
+    std::vector<attribute_digest> attributeDigests_;
+    std::uint64_t attributeDigest_ = 0;  // of the attribute being read: its name in lower case, "=", its value decoded
+    std::uint64_t nameDigest_ = 0;       // of its name alone
+    std::string decoded_;                // a letter of a value not kept, decoded for the digest
     bool inAttribute_ = false;           // an attribute is being read
     bool closesText_ = false;         // it is the end tag of the text element being read
 

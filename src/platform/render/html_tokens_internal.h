@@ -31,8 +31,9 @@ struct page_link {
 // content (whose elements hold markup, and where <![CDATA[ opens a section)
 // ends, is decided as the browser's tree builder decides it: a title in a
 // frameset opens no text, and an end tag that closes nothing closes
-// nothing. Takes no more memory than the longest tag and a bounded stack
-// beside the text.
+// nothing, at any depth. Takes no more memory than the longest tag, a
+// bounded stack and a few bytes for each element open deeper than it
+// keeps, beside the text.
 void eachPageLink(std::string_view text, const std::function<void(const page_link&)>& visit);
 
 } // namespace jx_lib

@@ -25,7 +25,9 @@
 // on the stack keeps its tag and flags, and the stack counts its HTML
 // elements of each tag, so asking whether a p, select or template is in
 // scope costs nothing where none is open. Only a name the rules do not
-// tell apart keeps its letters, for an end tag of the same name.
+// tell apart keeps its letters, for an end tag of the same name. The stack
+// keeps kDeepest elements whole; deeper ones keep a few bytes each, and
+// html_tree_deep.cpp holds their rules.
 #include "platform/render/html_tree_internal.h"
 
 #include <algorithm>
@@ -33,15 +35,12 @@
 namespace jx_lib {
 namespace {
 
-// Elements open, beyond which deeper ones are counted.
+// Elements the stack keeps whole, beyond which deeper ones keep a few
+// bytes each.
 constexpr std::size_t kDeepest = 1024;
 
 // Active formatting elements kept, beyond which the oldest are dropped.
 constexpr std::size_t kMostFormatting = 1024;
-
-bool isBreakout(tag name) { return (tagFlags(name) & kBreakout) != 0; }
-
-bool isVoid(tag name) { return (tagFlags(name) & kVoid) != 0; }
 
 } // namespace
 
@@ -51,29 +50,8 @@ text_kind HtmlTree::startTag(tag id, std::string_view text, const start_tag_fact
 {
     const tag_name name{id, text};
     begin();
-    if (beyond_ > 0) {
-        // Too deep to follow: the elements counted are taken as plain
-        // elements of the namespace of the deepest one kept.
-        if (current()->ns != space::html) {
-            if (isBreakout(name.id) || (name.id == tag::font && facts.fontAttribute)) {
-                popTo(open_.size());
-                return foreignStartTag(name, facts);
-            }
-            if (!facts.selfClosing)
-                ++beyond_;
-            return text_kind::markup;
-        }
-        const text_kind kind = name.id == tag::title || name.id == tag::textarea ? text_kind::rcdata
-                               : isOneOf<tag::style, tag::xmp, tag::iframe, tag::noembed, tag::noframes,
-                                         tag::noscript>(name.id)
-                                   ? text_kind::rawtext
-                               : name.id == tag::script    ? text_kind::script_data
-                               : name.id == tag::plaintext ? text_kind::plaintext
-                                                           : text_kind::markup;
-        if (kind == text_kind::markup && !isVoid(name.id))
-            ++beyond_;
-        return kind;
-    }
+    if (!deep_.empty())
+        return deepStartTag(name, facts);
     return startTagIsHtml(name.id) ? htmlStartTag(name, facts) : foreignStartTag(name, facts);
 }
 
@@ -81,11 +59,9 @@ void HtmlTree::endTag(tag id, std::string_view text)
 {
     const tag_name name{id, text};
     begin();
-    if (beyond_ > 0) {
-        --beyond_;
-        return;
-    }
-    if (current() && current()->ns != space::html)
+    if (!deep_.empty())
+        deepEndTag(name);
+    else if (current() && current()->ns != space::html)
         foreignEndTag(name);
     else
         htmlEndTag(name);
@@ -98,8 +74,11 @@ void HtmlTree::text(const text_facts& facts)
     if (!started_ && !facts.nul && !facts.letters)
         return;  // blanks before the DOCTYPE
     begin();
-    if (beyond_ > 0)
+    if (!deep_.empty()) {
+        if (facts.letters)
+            framesetOk_ = false;
         return;
+    }
     const element* top = current();
     if (top && top->ns != space::html && top->kind != point::html_integration && top->kind != point::mathml_text) {
         if (facts.letters)
@@ -173,15 +152,20 @@ void HtmlTree::begin()
     started_ = true;
 }
 
-bool HtmlTree::foreignContent() const { return current() && current()->ns != space::html; }
-
-// Whether the dispatcher hands a start tag to the HTML rules.
-bool HtmlTree::startTagIsHtml(tag name) const
+bool HtmlTree::foreignContent() const
 {
-    const element* top = current();
-    if (!top || top->ns == space::html)
+    if (!deep_.empty())
+        return deep_.back().ns() != space::html;
+    return current() && current()->ns != space::html;
+}
+
+// Whether the dispatcher hands a start tag to the HTML rules, the current
+// node of the namespace and kind.
+bool HtmlTree::dispatchedToHtml(space ns, point kind, tag name)
+{
+    if (ns == space::html)
         return true;
-    switch (top->kind) {
+    switch (kind) {
     case point::html_integration:
         return true;
     case point::mathml_text:
@@ -194,35 +178,58 @@ bool HtmlTree::startTagIsHtml(tag name) const
     return false;
 }
 
+bool HtmlTree::startTagIsHtml(tag name) const
+{
+    const element* top = current();
+    return !top || dispatchedToHtml(top->ns, top->kind, name);
+}
+
+// Whether a start tag in foreign content leaves it.
+bool HtmlTree::breaksOut(tag name, const start_tag_facts& facts)
+{
+    return (tagFlags(name) & kBreakout) != 0 || (name == tag::font && facts.fontAttribute);
+}
+
+// Whether an element of the namespace and kind holds foreign content: a
+// breakout tag, or a </br> or </p>, closes it.
+bool HtmlTree::holdsForeign(space ns, point kind)
+{
+    return ns != space::html && kind != point::html_integration && kind != point::mathml_text;
+}
+
+// What a foreign element of the name is for the dispatcher, its parent of
+// the namespace.
+HtmlTree::point HtmlTree::foreignKind(space ns, tag name, const start_tag_facts& facts)
+{
+    if (ns == space::svg && isOneOf<tag::foreignobject, tag::desc, tag::title>(name))
+        return point::html_integration;
+    if (ns == space::mathml && isOneOf<tag::mi, tag::mo, tag::mn, tag::ms, tag::mtext>(name))
+        return point::mathml_text;
+    if (ns == space::mathml && name == tag::annotation_xml)
+        return facts.htmlEncoding ? point::html_integration : point::annotation;
+    return point::none;
+}
+
 // ---- Foreign content
 
 text_kind HtmlTree::foreignStartTag(const tag_name& name, const start_tag_facts& facts)
 {
-    if (isBreakout(name.id) || (name.id == tag::font && facts.fontAttribute)) {
-        while (current() && current()->ns != space::html && current()->kind != point::html_integration &&
-               current()->kind != point::mathml_text)
+    if (breaksOut(name.id, facts)) {
+        while (current() && holdsForeign(current()->ns, current()->kind))
             popTo(open_.size() - 1);
         return htmlStartTag(name, facts);
     }
     if (facts.selfClosing)
         return text_kind::markup;
     const space ns = current()->ns;
-    point kind = point::none;
-    if (ns == space::svg && isOneOf<tag::foreignobject, tag::desc, tag::title>(name.id))
-        kind = point::html_integration;
-    else if (ns == space::mathml && isOneOf<tag::mi, tag::mo, tag::mn, tag::ms, tag::mtext>(name.id))
-        kind = point::mathml_text;
-    else if (ns == space::mathml && name.id == tag::annotation_xml)
-        kind = facts.htmlEncoding ? point::html_integration : point::annotation;
-    push(name, ns, kind);
+    push(name, ns, foreignKind(ns, name.id, facts));
     return text_kind::markup;
 }
 
 void HtmlTree::foreignEndTag(const tag_name& name)
 {
     if (name.id == tag::br || name.id == tag::p) {
-        while (current() && current()->ns != space::html && current()->kind != point::html_integration &&
-               current()->kind != point::mathml_text)
+        while (current() && holdsForeign(current()->ns, current()->kind))
             popTo(open_.size() - 1);
         htmlEndTag(name);
         return;
@@ -378,8 +385,8 @@ bool HtmlTree::named(const element& node, const tag_name& name)
 std::uint32_t HtmlTree::push(const tag_name& name, space ns, point kind)
 {
     const std::uint32_t id = ++lastId_;
-    if (open_.size() >= kDeepest) {
-        ++beyond_;
+    if (open_.size() >= kDeepest || !deep_.empty()) {
+        pushDeep(name, ns, kind);
         return id;
     }
     element& node = open_.emplace_back();
@@ -397,9 +404,10 @@ std::uint32_t HtmlTree::push(const tag_name& name, space ns, point kind)
 
 void HtmlTree::popTo(std::size_t size)
 {
-    beyond_ = 0;
     if (size >= open_.size())
         return;
+    if (!deep_.empty())
+        popDeep(0);
     for (std::size_t i = size; i < open_.size(); ++i)
         if (open_[i].ns == space::html)
             --openHtml_[static_cast<std::size_t>(open_[i].name)];

@@ -11,6 +11,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,8 +48,11 @@ struct text_facts {
 
 // The tree builder, token by token, as far as the stack of open elements and
 // the insertion mode go. Scripting is on, as in a browser, and no script
-// writes into the page. The stack keeps kDeepest elements; those opened
-// deeper are only counted, each end tag closing the deepest of them.
+// writes into the page. The stack keeps kDeepest elements whole; of those
+// opened deeper it keeps a few bytes each, what the tokenizer's state
+// depends on (the namespace, whether it is an integration point) and the
+// name, and reads their tags by rules that stop short of the formatting
+// list and the table modes.
 // Hidden outside the library, so its calls, token after token, bind within
 // it and may be inlined rather than go through the library's symbol table.
 class [[gnu::visibility("hidden")]] HtmlTree {
@@ -117,6 +122,18 @@ private:
         std::string otherName;       // its name where that is tag::other; empty for the names told apart
     };
 
+    // An element open deeper than the stack keeps whole, in four bytes.
+    struct deep_element {
+        // Where name is tag::other, its number in otherNames_ (kMostOtherNames
+        // for every name numbered past it); 0 for the names told apart.
+        std::uint16_t otherName = 0;
+        tag name = tag::other;
+        std::uint8_t place = 0;  // its space, and its point shifted by two bits
+
+        space ns() const { return static_cast<space>(place & 3); }
+        point kind() const { return static_cast<point>(place >> 2); }
+    };
+
     struct formatting_entry {
         std::uint32_t id = 0;        // the element; 0 for a marker
         tag name = tag::other;       // a formatting element's name
@@ -130,6 +147,10 @@ private:
     static bool named(const element& node, const tag_name& name);
 
     void begin();
+    static bool dispatchedToHtml(space ns, point kind, tag name);
+    static bool breaksOut(tag name, const start_tag_facts& facts);
+    static bool holdsForeign(space ns, point kind);
+    static point foreignKind(space ns, tag name, const start_tag_facts& facts);
     bool startTagIsHtml(tag name) const;
     text_kind foreignStartTag(const tag_name& name, const start_tag_facts& facts);
     text_kind htmlStartTag(const tag_name& name, const start_tag_facts& facts);
@@ -144,6 +165,18 @@ private:
     void anyOtherEndTag(const tag_name& name);
     void adoptionAgency(tag name);
     void bodyText(const text_facts& facts);
+    text_kind deepStartTag(const tag_name& name, const start_tag_facts& facts);
+    text_kind deepHtmlStartTag(const tag_name& name, const start_tag_facts& facts);
+    void deepEndTag(const tag_name& name);
+    void deepHtmlEndTag(const tag_name& name);
+    bool closesInFullStack(const tag_name& name) const;
+    void pushDeep(const tag_name& name, space ns, point kind);
+    void popDeep(std::size_t size);
+    std::uint32_t deepCount(tag name) const { return deepHtml_[static_cast<std::size_t>(name)]; }
+    std::uint16_t otherNameOf(std::string_view text) const;
+    bool namedAt(std::size_t at, const tag_name& name, std::uint16_t otherName) const;
+    space spaceAt(std::size_t at) const { return at < open_.size() ? open_[at].ns : deep_[at - open_.size()].ns(); }
+    void popAt(std::size_t at);
 
     std::uint32_t push(const tag_name& name, space ns = space::html, point kind = point::none);
     std::uint32_t push(tag name) { return push(tag_name{name, {}}); }
@@ -185,8 +218,12 @@ private:
     void clearFormattingToMarker();
     std::size_t formattingIndexOf(std::uint32_t id) const;
 
-    std::vector<element> open_;                 // the stack of open elements, html first
-    std::size_t beyond_ = 0;                    // elements open deeper than the stack keeps
+    std::vector<element> open_;                 // the stack of open elements, html first, kDeepest at most
+    std::vector<deep_element> deep_;            // those open deeper, in the order they stand
+    std::array<std::uint32_t, kTagCount> deepHtml_{};  // how many HTML elements of each tag deep_ holds
+    // The names other than those told apart of the elements deep_ has held,
+    // each with its number.
+    std::map<std::string, std::uint16_t, std::less<>> otherNames_;
     // How many HTML elements of each tag the stack holds: where it holds
     // none of the one looked for, no walk of the stack is needed.
     std::array<std::uint32_t, kTagCount> openHtml_{};

@@ -69,6 +69,10 @@ text_kind HtmlTree::htmlStartTag(const tag_name& name, const start_tag_facts& fa
         case mode::in_cell:
             if (tableStartTag(name, facts, kind))
                 return kind;
+            // The part of a table they opened may stand deeper than the
+            // stack keeps whole.
+            if (!deep_.empty())
+                return deepHtmlStartTag(name, facts);
             continue;
         case mode::in_template:
             if (isHeadElement(name.id)) {
