@@ -81,6 +81,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -171,7 +172,12 @@ void reportFailedWrite(const std::string& file, const std::string& reason)
     errorMessage("cannot write \"" + file + "\": " + reason);
 }
 
-link_end followLinks(const std::string& file)
+namespace {
+
+// Follows `file`, a symbolic link, link by link as the system would, to name
+// where it leads; followLinks has the system follow them first, and this
+// walk only names the end the system reached or says why none was.
+link_end walkLinks(const std::string& file)
 {
     namespace fs = std::filesystem;
     // The system's own limit on the links of one path.
@@ -182,9 +188,6 @@ link_end followLinks(const std::string& file)
         struct stat info {};
         if (::lstat(target.c_str(), &info) != 0) {
             const int error = errno;
-            // No file yet: the part file beside it says what stands in the way.
-            if (links == 0)
-                return end;
             struct stat folder {};
             const std::string parent = fs::path(target).parent_path().string();
             if (error == ENOENT && ::stat(parent.empty() ? "." : parent.c_str(), &folder) == 0 &&
@@ -195,9 +198,9 @@ link_end followLinks(const std::string& file)
             return end;
         }
         if (!S_ISLNK(info.st_mode)) {
-            // Something else in the place of the file itself is replaced,
-            // as a file would be; one a link leads to is the user's.
-            if (links != 0 && !S_ISREG(info.st_mode))
+            // One a link leads to is the user's: only a regular file there
+            // is replaced.
+            if (!S_ISREG(info.st_mode))
                 end.fault = ", which is not a regular file";
             return end;
         }
@@ -211,6 +214,70 @@ link_end followLinks(const std::string& file)
         }
         target = next.is_absolute() ? next.string() : (fs::path(target).parent_path() / next).string();
     }
+}
+
+// Whether `path` names the file `opened` is, without a link at its end.
+bool namesFile(const std::string& path, const struct stat& opened)
+{
+    struct stat info {};
+    return !path.empty() && ::lstat(path.c_str(), &info) == 0 && info.st_dev == opened.st_dev &&
+           info.st_ino == opened.st_ino;
+}
+
+// The path the system keeps for the open descriptor `fd`: where the links
+// it was opened through led. "" where the system does not say (no /proc).
+std::string pathOf(int fd)
+{
+    char path[PATH_MAX + 1];
+    const ssize_t length = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, PATH_MAX);
+    return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
+}
+
+} // namespace
+
+link_end followLinks(const std::string& file)
+{
+    link_end end{file, "", false, 0};
+    // Something other than a link in the place of the file itself (or no
+    // file yet) is replaced, as a file would be; the part beside it says
+    // what stands in the way.
+    struct stat info {};
+    if (::lstat(file.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return end;
+    // The system follows the links, with every rule it has for following
+    // one (a file system mounted nosymfollow, fs.protected_symlinks in a
+    // sticky folder, a security module's): what it refuses, a writer
+    // refuses too. The walk by hand only names the end it reached, in the
+    // words a user's links are written in.
+    const link_end walked = walkLinks(file);
+    const int fd = ::open(file.c_str(), O_PATH | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        // Missing at the end, or on the way, after the system followed
+        // every link it met: the walk says which, and where a file is made.
+        if (error == ENOENT || !walked.fault.empty())
+            return walked;
+        end.fault = ": " + std::string(std::strerror(error));
+        end.atLink = true;
+        end.error = error;
+        return end;
+    }
+    struct stat opened {};
+    const bool looked = ::fstat(fd, &opened) == 0;
+    const std::string at = looked && !namesFile(walked.target, opened) ? pathOf(fd) : walked.target;
+    const int error = errno;
+    ::close(fd);
+    if (!looked || !namesFile(at, opened)) {
+        // Moved while it was looked up: no name is known to lead there.
+        end.fault = ": " + std::string(std::strerror(looked ? ESTALE : error));
+        end.atLink = true;
+        end.error = looked ? ESTALE : error;
+        return end;
+    }
+    end.target = at;
+    if (!S_ISREG(opened.st_mode))
+        end.fault = ", which is not a regular file";
+    return end;
 }
 
 std::size_t nameLimitOf(const std::string& target)
@@ -593,6 +660,30 @@ void removeDeadParts(const std::string& target)
     });
 }
 
+// Removes the parts of `target` alone in its folder that nobody holds: a
+// killed write of this very file, which the next write takes. For a folder
+// that a link leads a writer into, which is not the writer's own: another
+// file's part there may be another's, of a program of theirs that only
+// names its parts as ours do.
+void removeDeadPartsOf(const std::string& target)
+{
+    removeLeftovers(std::filesystem::path(target).parent_path().string(),
+                    [&](const std::string& part) { return isPartNameOf(part, target) ? part : std::string(); });
+}
+
+// Whether `file` and `other` lie in one folder, however each names it.
+bool inOneFolder(const std::string& file, const std::string& other)
+{
+    const auto folderOf = [](const std::string& path) {
+        const std::string folder = std::filesystem::path(path).parent_path().string();
+        return folder.empty() ? std::string(".") : folder;
+    };
+    struct stat one {};
+    struct stat two {};
+    return ::stat(folderOf(file).c_str(), &one) == 0 && ::stat(folderOf(other).c_str(), &two) == 0 &&
+           one.st_dev == two.st_dev && one.st_ino == two.st_ino;
+}
+
 } // namespace
 
 PartFile::PartFile(const std::string& target) : PartFile(target, target) {}
@@ -600,9 +691,18 @@ PartFile::PartFile(const std::string& target) : PartFile(target, target) {}
 PartFile::PartFile(const std::string& target, const std::string& model) : PartFile(target, model, target) {}
 
 PartFile::PartFile(const std::string& target, const std::string& model, const std::string& named)
+    : PartFile(target, model, named, named)
+{
+}
+
+PartFile::PartFile(const std::string& target, const std::string& model, const std::string& named,
+                   const std::string& given)
     : target_(target), named_(named)
 {
-    removeDeadParts(target);
+    if (target == given || inOneFolder(target, given))
+        removeDeadParts(target);
+    else
+        removeDeadPartsOf(target);
     part_ = makePart(target, model, held_, 0);
     if (part_.empty())
         error_ = errno != 0 ? errno : EIO;

@@ -51,7 +51,13 @@ public:
     // The same, for a `target` that the name `named` leads to (a link a
     // writer was given): the part, made after `model`, lies beside `target`
     // and is renamed over it, and its lines name `named`.
+    // Where `target` lies in another folder than `named` (its links lead
+    // out of the writer's folder), only the dead parts of `target` itself
+    // are removed there: the folder is not the writer's.
     PartFile(const std::string& target, const std::string& model, const std::string& named);
+    // The same, the folder judged by `given`, the name the writer was given,
+    // while the lines name `named`.
+    PartFile(const std::string& target, const std::string& model, const std::string& named, const std::string& given);
     ~PartFile();
     PartFile(const PartFile&) = delete;
     PartFile& operator=(const PartFile&) = delete;
@@ -104,18 +110,23 @@ private:
 struct link_end {
     std::string target;  // the file a writer writes (the file itself, or where its links end), or the last link reached
     std::string fault;   // what stands in the way of writing at target; "" when nothing does
-    bool atLink;         // the fault is the last link's own (it loops or cannot be read); false otherwise
+    bool atLink;         // the fault is in following the links: they loop, cannot be read, or the system refuses one
     int error;           // the system's number of a fault that leaves nowhere to make a file (a loop, a missing folder); 0 otherwise
 };
 
-// Follows `file`, when it is a symbolic link, link by link (a relative one
-// from its own folder) to the file at its end. No fault for a file that is
-// no link (whatever it is, or missing) nor for links that end at a regular
-// file or at a missing name in a folder that is there (a writer makes the
-// file there). A fault when the links loop, lead into a folder that is not
-// there or cannot be searched (each with its error), or end at something
-// that is no regular file (no error: such an end is written in place).
-// Prints nothing.
+// Where `file`, when it is a symbolic link, leads: the system follows its
+// links (an open of the name), with every rule it has for following one,
+// and the file it reached is named as the links name it (a relative one
+// from its own folder), or by the path the system keeps for it. No fault for
+// a file that is no link (whatever it is, or missing) nor for links that end
+// at a regular file or at a missing name in a folder that is there (a
+// writer makes the file there). A fault when the system refuses to follow
+// a link (a file system mounted nosymfollow, a link in a sticky folder that
+// fs.protected_symlinks keeps from its follower: atLink, the system's
+// reason and error, `file` as target), when the links loop, lead into a
+// folder that is not there or cannot be searched (each with its error), or
+// end at something that is no regular file (no error: such an end is
+// written in place). Prints nothing.
 [[nodiscard]] link_end followLinks(const std::string& file);
 
 // Opens `target` for a writer that writes it from empty, as every such

@@ -557,7 +557,7 @@ bool Configuration::write(bool replace, bool& taken)
     // The new text goes into a part file first and replaces the old file
     // only when complete, so a full disk never leaves the settings
     // half-written, with or without a backup.
-    PartFile part(target);
+    PartFile part(target, target, target, file);
     int error = part.error();
     if (error != 0 || !writeWholeFile(part, text, error)) {
         if (addUpdate)

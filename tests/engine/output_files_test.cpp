@@ -7,7 +7,8 @@
 // file cannot be made gives its report without limits and fails; a report
 // or export that cannot be made at all is named with the system's reason,
 // and one behind a link that does not fit leaves the file the link leads
-// to as it was.
+// to as it was, and one behind a link the system refuses to follow is
+// refused.
 // A report written or a project saved removes the dead writers' parts
 // beside it, and nothing else named like one. A report or export written
 // again keeps the owner and group of the file it replaces. Every writer
@@ -17,6 +18,7 @@
 #include "engine/engine_support.h"
 
 #include "support/file_size_limit.h"
+#include "support/link_rules.h"
 #include "support/ordinary_user.h"
 #include "support/test_home.h"
 #include "support/xml_elements.h"
@@ -149,6 +151,32 @@ TEST(OutputFiles, AFileBehindALinkThatDoesNotFitKeepsTheFileItLeadsTo)
         EXPECT_EQ(readFile(files[i].end), earlier[i]);
     }
     EXPECT_EQ(allNames(kept), (std::vector<std::string>{"census-all.xml", "pedigree.csv"}));
+}
+
+// An export behind a link the system refuses to follow (here its folder is
+// on a file system mounted to follow no link) is refused in one line naming
+// it as the project names it, counted in the run's status, and the file the
+// link names stays as it was.
+TEST(OutputFiles, AnExportBehindALinkTheSystemRefusesToFollowIsRefused)
+{
+    vek_test::LeopardHome home;
+    ASSERT_TRUE(home.ready()) << home.why();
+    const std::string mounted = home.file("mounted");
+    const std::string notes = home.file("notes.txt");
+    fs::create_directories(mounted);
+    writeFile(notes, "the user's notes\n");
+    writeFile(home.file("vek/scripts/test.vek"),
+              "load studbook\nset project \"EXPORT_PATH\" \"" + mounted + "/exp\"\nexport pedigree\n");
+    const std::string link = mounted + "/exp/pedigree.csv";
+    const auto run = vek_test::runProgramPrepared(home.path(), {"-s", "test.vek"}, [&] {
+        return vek_test::mountFollowingNoLinks(mounted).empty() && ::mkdir((mounted + "/exp").c_str(), 0755) == 0 &&
+               ::symlink(notes.c_str(), link.c_str()) == 0;
+    });
+    if (!run)
+        GTEST_SKIP() << "no file system that follows no link can be mounted here";
+    EXPECT_EQ(run->status, 1);
+    EXPECT_EQ(run->err, "ERROR: cannot write \"" + link + "\": Too many levels of symbolic links\n");
+    EXPECT_TRUE(readFile(notes) == "the user's notes\n") << "the notes the link names were written over";
 }
 
 // A report and an export written again keep the owner and group of the

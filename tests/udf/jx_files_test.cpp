@@ -10,6 +10,7 @@
 #include "support/file_size_limit.h"
 #include "support/folder_state.h"
 #include "support/held_locks.h"
+#include "support/link_rules.h"
 #include "support/open_watch.h"
 #include "support/ordinary_user.h"
 #include "support/test_home.h"
@@ -24,6 +25,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -47,14 +49,16 @@ namespace {
 bool haveFullDevice() { return std::filesystem::exists("/dev/full"); }
 
 // Every name in the folder, hidden ones included, sorted.
-std::vector<std::string> allNames(const TempDir& dir)
+std::vector<std::string> allNames(const std::filesystem::path& folder)
 {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
+
+std::vector<std::string> allNames(const TempDir& dir) { return allNames(dir.path()); }
 
 // The names in the folder that are part files of `target`.
 std::vector<std::string> partsOf(const TempDir& dir, const std::string& target)
@@ -560,6 +564,112 @@ TEST(WriteFile, LinksToNoFileOpenNothingAndAPipeIsWrittenInPlace)
         ::close(reader);
         EXPECT_EQ(allNames(dir), (std::vector<std::string>{"loop.csv", "pedigree.csv", "pipe"}));
         EXPECT_TRUE(fs::is_fifo(fs::symlink_status(dir.file("pipe"))));
+    }
+}
+
+// A link the system refuses to follow is refused by a writer with the
+// system's reason, and the file it names stays as it was, no part made
+// beside it nor beside the link: on a file system mounted to follow no link,
+// and, where the system protects links in sticky folders, another user's
+// link in a sticky folder open to all (the rule binds root too).
+TEST(WriteFile, ALinkTheSystemRefusesToFollowIsRefused)
+{
+    namespace fs = std::filesystem;
+    const struct {
+        const char* label;
+        std::function<std::string(const std::string& folder)> rule;  // puts the rule on the link's folder
+        bool foreign;                                                 // the link is user 5100's
+        int error;
+    } cases[] = {
+        {"a file system that follows no link", vek_test::mountFollowingNoLinks, false, ELOOP},
+        {"another's link in a sticky folder",
+         [](const std::string& folder) {
+             return ::chmod(folder.c_str(), 01777) == 0 ? vek_test::linksInStickyFoldersProtected()
+                                                        : std::string(std::strerror(errno));
+         },
+         true, EACCES},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (c.foreign && ::geteuid() != 0) {
+            std::cout << "not tried, " << c.label << ": the link must be another user's\n";
+            continue;
+        }
+        TempDir dir;
+        fs::create_directories(dir.file("exp"));
+        fs::create_directories(dir.file("notes"));
+        const std::string notes = dir.file("notes/notes.txt");
+        writeFile(notes, "the user's notes\n");
+        const std::string name = dir.file("exp/pedigree.csv");
+        const vek_test::UserCheck checked = vek_test::inChild([&] { return c.rule(dir.file("exp")); }, [&] {
+            fs::create_symlink(notes, name);
+            if (c.foreign && ::lchown(name.c_str(), 5100, 5100) != 0)
+                return std::string("the link stays root's: ") + std::strerror(errno);
+            WriteFile f;
+            f.setFileName(name);
+            errno = 0;
+            const bool opened = f.fileOpen();
+            const std::string said = opened ? "opened" : std::strerror(errno);
+            if (opened) {
+                f.write("an export\n");
+                (void)f.fileClose();
+            }
+            std::string parts;
+            for (const auto& entry : fs::directory_iterator(dir.file("exp")))
+                if (entry.path().extension() == ".part")
+                    parts += " " + entry.path().filename().string();
+            return said + parts;
+        });
+        if (!checked.ran) {
+            std::cout << "not tried, " << c.label << ": " << checked.why << "\n";
+            continue;
+        }
+        EXPECT_EQ(checked.answer, std::strerror(c.error));
+        EXPECT_EQ(readFile(notes), "the user's notes\n");
+        EXPECT_EQ(allNames(std::filesystem::path(dir.file("notes"))), std::vector<std::string>{"notes.txt"});
+    }
+}
+
+// A write through a link into another folder removes there only the parts
+// of the very file it writes that nobody holds (a killed write of it): any
+// other part there, whoever's, stays, however like ours it is named. In the
+// writer's own folder, a link leading within it included, every part nobody
+// holds goes, as for a file that is no link.
+TEST(WriteFile, AWriteThroughALinkSweepsOnlyItsOwnPartsWhereItLeads)
+{
+    namespace fs = std::filesystem;
+    const struct {
+        const char* label;
+        const char* name;                      // the name written, a link
+        const char* link;                      // what it holds
+        std::vector<std::string> sharedAfter;  // the names left in shared/
+    } cases[] = {
+        {"a link into another folder", "export/pedigree.csv", "../shared/ped.csv",
+         {".thesis.doc.4242.7.part", "ped.csv", "ped.csv~"}},
+        {"a link within the folder", "shared/pedigree.csv", "ped.csv", {"ped.csv", "ped.csv~", "pedigree.csv"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        fs::create_directories(dir.file("shared"));
+        fs::create_directories(dir.file("export"));
+        ASSERT_EQ(::chmod(dir.file("shared").c_str(), 01777), 0);
+        const std::string others = dir.file("shared/.thesis.doc.4242.7.part");
+        writeFile(others, "another user's thesis, being saved");
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown(others.c_str(), 5100, 5100), 0);
+        }
+        writeFile(dir.file("shared/.ped.csv.4242.8.part"), "a killed export");
+        writeFile(dir.file("shared/ped.csv"), "earlier\n");
+        writeFile(dir.file("shared/ped.csv~"), "a backup\n");
+        fs::create_symlink(c.link, dir.file(c.name));
+        WriteFile f;
+        f.setFileName(dir.file(c.name));
+        ASSERT_TRUE(f.fileOpen());
+        f.write("new\n");
+        ASSERT_TRUE(f.fileClose());
+        EXPECT_EQ(readFile(dir.file("shared/ped.csv")), "new\n");
+        EXPECT_EQ(allNames(fs::path(dir.file("shared"))), c.sharedAfter);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "support/console_checks.h"
 #include "support/file_size_limit.h"
 #include "support/folder_state.h"
+#include "support/link_rules.h"
 #include "support/ordinary_user.h"
 #include "support/test_home.h"
 #include "support/xml_blocks.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -1076,6 +1078,62 @@ TEST(Configuration, ASaveWritesThroughALinkAndKeepsIt)
         for (const char* folder : {"app", "dotfiles"})
             for (const auto& entry : std::filesystem::directory_iterator(dir.file(folder)))
                 EXPECT_NE(entry.path().extension(), ".part") << c.label << ": " << entry.path();
+    }
+}
+
+// A save follows a link only as the system follows it: a link on a file
+// system mounted to follow none is refused in one line with the system's
+// reason, naming the settings file, and the file it names stays. A save that
+// a link leads into another folder (a folder of dotfiles shared with
+// others) removes there only the parts of its own file that nobody holds.
+TEST(Configuration, ASaveFollowsALinkOnlyAsTheSystemDoes)
+{
+    namespace fs = std::filesystem;
+    const std::string oldText = declaration + "<CONFIGURATION type='SYSTEM'>\n"
+                                              "<KEY data_type='TEXT' describe='k'>old</KEY>\n"
+                                              "</CONFIGURATION>\n";
+    for (const bool followed : {false, true}) {
+        SCOPED_TRACE(followed ? "a link the system follows" : "a link the system refuses to follow");
+        vek_test::TempDir dir;
+        fs::create_directories(dir.file("app"));
+        fs::create_directories(dir.file("dotfiles"));
+        const std::string kept = dir.file("dotfiles/settings.xml");
+        writeFile(kept, oldText);
+        writeFile(dir.file("dotfiles/.thesis.doc.4242.7.part"), "another's thesis, being saved");
+        writeFile(dir.file("dotfiles/.settings.xml.4242.8.part"), "a killed save");
+        const std::string file = dir.file("app/settings.xml");
+        const vek_test::UserCheck checked = vek_test::inChild(
+            [&] { return followed ? std::string() : vek_test::mountFollowingNoLinks(dir.file("app")); },
+            [&] {
+                fs::create_symlink(kept, file);
+                Configuration config;
+                placeIn(config, dir, "app/settings");
+                (void)config.set("UPDATE", "DATE", "2019-03-05 14:30:15", "Date of update in ISO9601");
+                (void)config.set("KEY", "TEXT", "new", "k");
+                bool saved = false;
+                const auto out = capture([&] { saved = config.save(); });
+                config.modified = false;
+                return std::string(saved ? "saved" : "not saved") + "\n" + out.err;
+            });
+        if (!checked.ran)
+            GTEST_SKIP() << checked.why;
+        const std::vector<std::string> partsLeft =
+            followed ? std::vector<std::string>{".thesis.doc.4242.7.part"}
+                     : std::vector<std::string>{".settings.xml.4242.8.part", ".thesis.doc.4242.7.part"};
+        if (followed) {
+            EXPECT_EQ(checked.answer, "saved\n");
+            EXPECT_NE(readFile(kept).find(">new</KEY>"), std::string::npos);
+        } else {
+            EXPECT_EQ(checked.answer,
+                      "not saved\nERROR: cannot write \"" + file + "\": Too many levels of symbolic links\n");
+            EXPECT_EQ(readFile(kept), oldText);
+        }
+        std::vector<std::string> parts;
+        for (const auto& entry : fs::directory_iterator(dir.file("dotfiles")))
+            if (entry.path().extension() == ".part")
+                parts.push_back(entry.path().filename().string());
+        std::sort(parts.begin(), parts.end());
+        EXPECT_EQ(parts, partsLeft);
     }
 }
 
