@@ -257,6 +257,7 @@ link_end followLinks(const std::string& file)
         // every link it met: the walk says which, and where a file is made.
         if (error == ENOENT || !walked.fault.empty())
             return walked;
+        end.target = walked.target;
         end.fault = ": " + std::string(std::strerror(error));
         end.atLink = true;
         end.error = error;

@@ -123,7 +123,7 @@ struct link_end {
 // writer makes the file there). A fault when the system refuses to follow
 // a link (a file system mounted nosymfollow, a link in a sticky folder that
 // fs.protected_symlinks keeps from its follower: atLink, the system's
-// reason and error, `file` as target), when the links loop, lead into a
+// reason and error, the end the links name as target), when the links loop, lead into a
 // folder that is not there or cannot be searched (each with its error), or
 // end at something that is no regular file (no error: such an end is
 // written in place). Prints nothing.
