@@ -60,13 +60,13 @@ void pinUpdate(Configuration& config)
     EXPECT_TRUE(config.set("UPDATE", "DATE", "2019-03-05 14:30:15", "Date of update in ISO9601"));
 }
 
-// Saves KEY = "new", with a backup, into dir's settings as whoever runs it
-// (in a child: no assertions): "saved" or "not saved", a line feed, and
-// what the save said.
-std::string saveChangedKey(const vek_test::TempDir& dir)
+// Saves KEY = "new", with a backup, into dir's settings (dir/name.xml) as
+// whoever runs it (in a child: no assertions): "saved" or "not saved", a
+// line feed, and what the save said.
+std::string saveChangedKey(const vek_test::TempDir& dir, const std::string& name = "settings")
 {
     Configuration config;
-    placeIn(config, dir, "settings");
+    placeIn(config, dir, name);
     config.backup = true;
     (void)config.set("UPDATE", "DATE", "2019-03-05 14:30:15", "Date of update in ISO9601");
     (void)config.set("KEY", "TEXT", "new", "k");
@@ -1106,14 +1106,7 @@ TEST(Configuration, ASaveFollowsALinkOnlyAsTheSystemDoes)
             [&] { return followed ? std::string() : vek_test::mountFollowingNoLinks(dir.file("app")); },
             [&] {
                 fs::create_symlink(kept, file);
-                Configuration config;
-                placeIn(config, dir, "app/settings");
-                (void)config.set("UPDATE", "DATE", "2019-03-05 14:30:15", "Date of update in ISO9601");
-                (void)config.set("KEY", "TEXT", "new", "k");
-                bool saved = false;
-                const auto out = capture([&] { saved = config.save(); });
-                config.modified = false;
-                return std::string(saved ? "saved" : "not saved") + "\n" + out.err;
+                return saveChangedKey(dir, "app/settings");
             });
         if (!checked.ran)
             GTEST_SKIP() << checked.why;
