@@ -232,7 +232,8 @@ TEST(Interactive, CommandCutShortByTheEndOfInput)
 // A terminal closed while SIGHUP is ignored (as under nohup) is input that
 // cannot be read: the run ends with status 2 after the one line, whether the
 // terminal closed at a line's start or after part of a line handed over
-// with Ctrl-D, whose command has run all the same.
+// with Ctrl-D, whose command has run all the same: a run line's whole
+// script, though the scanner had to read on for the end of its name.
 TEST(Interactive, ATerminalClosedUnderAnIgnoredHangUpIsAReadError)
 {
     const struct {
@@ -242,10 +243,14 @@ TEST(Interactive, ATerminalClosedUnderAnIgnoredHangUpIsAReadError)
     } cases[] = {
         {"at a line's start", "", "vek # Bye\n"},
         {"after part of a line", "message \"X\"", "vek # X\nBye\n"},
+        {"after part of a run line", "run 'three.vek'", "vek # ONE\n3\nTWO\nTHREE\nvek # Bye\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         TempDir home;
+        fs::create_directories(home.file("vek/scripts"));
+        vek_test::writeFile(home.file("vek/scripts/three.vek"),
+                            "set resamples 3\nmessage \"ONE\"\nget resamples\nmessage \"TWO\"\nmessage \"THREE\"\n");
         const std::string out = home.file("out");
         const std::string err = home.file("err");
         PtySession session(home.path(), {},
