@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -596,6 +597,19 @@ void PtySession::hangUp()
     if (master_ >= 0)
         close(master_);
     master_ = -1;
+}
+
+bool PtySession::revoke()
+{
+    const char* name = master_ >= 0 ? ptsname(master_) : nullptr;
+    const int terminal = name ? open(name, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
+    if (terminal < 0)
+        return false;
+    // The program's own terminal, revoked from outside its session: vhangup
+    // reaches only the caller's controlling terminal.
+    const bool revoked = ioctl(terminal, TIOCVHANGUP) == 0;
+    close(terminal);
+    return revoked;
 }
 
 int PtySession::finish()

@@ -231,6 +231,11 @@ public:
     void sendInterrupt();
     // Closes the terminal, as a closed window does; nothing more is read.
     void hangUp();
+    // Revokes the terminal as vhangup does, this side staying open: every
+    // descriptor the program holds on it reads the end of the input from
+    // then on, and the system no longer tells its attributes. False where
+    // that is not allowed (it takes CAP_SYS_ADMIN).
+    bool revoke();
     // The program's process id under a wrapper, once the shell has started
     // it (at most `timeout`); -1 when it never did. pid() without one.
     int programPid(std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;

@@ -1,6 +1,7 @@
 // The program at a terminal: the welcome and its start-up question, the
 // prompt after each line, console syntax errors, a run line from the
-// console and the end of the input, also inside a comment.
+// console and the end of the input, also inside a comment, and a terminal
+// that is no longer there.
 #include "engine/engine_support.h"
 
 #include "support/leopard_studbook.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -16,7 +18,10 @@
 #include <string>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -232,7 +237,8 @@ TEST(Interactive, CommandCutShortByTheEndOfInput)
 // A terminal closed while SIGHUP is ignored (as under nohup) is input that
 // cannot be read: the run ends with status 2 after the one line, whether the
 // terminal closed at a line's start or after part of a line handed over
-// with Ctrl-D, whose command has run all the same.
+// with Ctrl-D, whose command has run all the same: a run line's whole
+// script, though the scanner had to read on for the end of its name.
 TEST(Interactive, ATerminalClosedUnderAnIgnoredHangUpIsAReadError)
 {
     const struct {
@@ -242,10 +248,14 @@ TEST(Interactive, ATerminalClosedUnderAnIgnoredHangUpIsAReadError)
     } cases[] = {
         {"at a line's start", "", "vek # Bye\n"},
         {"after part of a line", "message \"X\"", "vek # X\nBye\n"},
+        {"after part of a run line", "run 'three.vek'", "vek # ONE\n3\nTWO\nTHREE\nvek # Bye\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         TempDir home;
+        fs::create_directories(home.file("vek/scripts"));
+        vek_test::writeFile(home.file("vek/scripts/three.vek"),
+                            "set resamples 3\nmessage \"ONE\"\nget resamples\nmessage \"TWO\"\nmessage \"THREE\"\n");
         const std::string out = home.file("out");
         const std::string err = home.file("err");
         PtySession session(home.path(), {},
@@ -262,6 +272,95 @@ TEST(Interactive, ATerminalClosedUnderAnIgnoredHangUpIsAReadError)
         // and waits for more.
         ASSERT_TRUE(waitForRead(session.pid(), before + static_cast<long>(std::strlen(c.typed))));
         session.hangUp();
+        EXPECT_EQ(session.finish(), 2);
+        EXPECT_TRUE(vek_test::readFile(out).ends_with(c.out)) << vek_test::readFile(out);
+        EXPECT_EQ(vek_test::readFile(err), "ERROR: cannot read the command input: Input/output error\n");
+    }
+}
+
+// Opens the fifo for writing once a reader holds it open, as the shell
+// command of a case does while it waits there; -1 when none came.
+int openWhenRead(const std::string& fifo)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+        const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (writer >= 0 || errno != ENXIO || std::chrono::steady_clock::now() > end)
+            return writer;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// The end of input of a terminal that is no longer there, closed while
+// SIGHUP is ignored or revoked as vhangup revokes it, is a read error too,
+// wherever the program meets it: the start-up question, a pause, a command
+// at work and a script run from the terminal take it as their end of input,
+// and the prompt's read after them says it. None passes for Ctrl-D: the run
+// ends with status 2 after the one line.
+TEST(Interactive, AnEndOfInputAtATerminalNoLongerThereIsAReadError)
+{
+    enum class Until {
+        question,  // the start-up question is shown
+        pause,     // the pause is shown
+        gate,      // a shell command waits at the fifo "gate"
+        read,      // the program waits for the next line
+    };
+    const struct {
+        const char* label;
+        const char* typed;  // typed at the prompt after "no" to the question; null: the question is not answered
+        Until until;        // what the program is at when the terminal goes
+        bool revoked;       // revoked rather than closed
+        const char* out;    // what standard output ends with
+    } cases[] = {
+        {"closed at the start-up question", nullptr, Until::question, false, "vek # Bye\n"},
+        {"closed at wait", "wait", Until::pause, false, "vek # vek # Bye\n"},
+        {"closed during a command", "shell \"read x < gate\"", Until::gate, false, "vek # vek # Bye\n"},
+        {"closed during a script run from it", "run 'gate.vek'", Until::gate, false, "vek # AFTER\nvek # Bye\n"},
+        {"revoked at a line's start", "", Until::read, true, "vek # Bye\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir home;
+        fs::create_directories(home.file("vek/scripts"));
+        vek_test::writeFile(home.file("vek/scripts/gate.vek"), "shell \"read x < gate\"\nmessage \"AFTER\"\n");
+        ASSERT_EQ(mkfifo(home.file("gate").c_str(), 0600), 0) << std::strerror(errno);
+        const std::string out = home.file("out");
+        const std::string err = home.file("err");
+        PtySession session(home.path(), {},
+                           "trap '' HUP; exec \"$@\" > '" + out + "' 2> '" + err + "'");
+        ASSERT_TRUE(session.expect("Use previous project (yes/no)?")) << session.output();
+        if (c.typed) {
+            session.sendLine("no");
+            ASSERT_TRUE(vek_test::waitForEnding(out, "\nvek # ")) << vek_test::readFile(out);
+        }
+        const long before = bytesRead(session.pid());
+        if (c.typed && *c.typed != '\0')
+            session.sendLine(c.typed);
+        int gate = -1;
+        switch (c.until) {
+        case Until::question:
+            break;
+        case Until::pause:
+            ASSERT_TRUE(session.expect("Press <Enter> to continue ")) << session.output();
+            break;
+        case Until::gate:
+            gate = openWhenRead(home.file("gate"));
+            ASSERT_GE(gate, 0) << std::strerror(errno);
+            break;
+        case Until::read:
+            ASSERT_TRUE(waitForRead(session.pid(), before));
+            break;
+        }
+        if (c.revoked) {
+            ASSERT_TRUE(session.revoke()) << std::strerror(errno);
+        } else {
+            session.hangUp();
+        }
+        // The command at work ends only now, the terminal gone.
+        if (gate >= 0) {
+            EXPECT_EQ(write(gate, "\n", 1), 1);
+            close(gate);
+        }
         EXPECT_EQ(session.finish(), 2);
         EXPECT_TRUE(vek_test::readFile(out).ends_with(c.out)) << vek_test::readFile(out);
         EXPECT_EQ(vek_test::readFile(err), "ERROR: cannot read the command input: Input/output error\n");
