@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -351,9 +352,15 @@ TEST(Interactive, AnEndOfInputAtATerminalNoLongerThereIsAReadError)
             ASSERT_TRUE(waitForRead(session.pid(), before));
             break;
         }
-        if (c.revoked) {
-            ASSERT_TRUE(session.revoke()) << std::strerror(errno);
-        } else {
+        if (c.revoked && !session.revoke()) {
+            // Revoking a terminal takes CAP_SYS_ADMIN.
+            ASSERT_EQ(errno, EPERM) << std::strerror(errno);
+            std::cout << "not tried, " << c.label << ": this run may not revoke a terminal\n";
+            session.hangUp();
+            (void)session.finish();
+            continue;
+        }
+        if (!c.revoked) {
             session.hangUp();
         }
         // The command at work ends only now, the terminal gone.
