@@ -789,6 +789,7 @@ TEST(PageRender, UrlsAndRenderedNames)
     EXPECT_EQ(jx_lib::urlPath("file://localhost/tmp/x.xml"), "/tmp/x.xml");
     EXPECT_EQ(jx_lib::urlPath("file://server/tmp/x.xml"), "");
     EXPECT_EQ(jx_lib::urlPath("https://example.org/"), "");
+    EXPECT_EQ(jx_lib::urlPath("file:///tmp/r.xml%00.xml"), "") << "a name holding a NUL names no file";
     EXPECT_EQ(jx_lib::renderedPath("/a/reports.xml"), "/a/reports.html");
     EXPECT_EQ(jx_lib::renderedPath("/a/index.html"), "/a/index.rendered.html");
     EXPECT_EQ(jx_lib::renderedPath("/a.b/index"), "/a.b/index.rendered.html");

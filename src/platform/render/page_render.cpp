@@ -58,10 +58,12 @@ bool endsWith(const std::string& text, const std::string& end)
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
+// A name holding a NUL names no file: the system would read it cut short
+// there, as another's.
 bool isFile(const fs::path& path)
 {
     std::error_code ignored;
-    return fs::is_regular_file(path, ignored);
+    return path.native().find('\0') == std::string::npos && fs::is_regular_file(path, ignored);
 }
 
 std::string lowerCase(std::string text)

@@ -32,7 +32,8 @@
 namespace jx_lib {
 
 // The file a "file:" URL names, percent-decoded, without query or anchor;
-// "" for any other URL.
+// "" for any other URL, and for one whose path would hold a NUL (%00),
+// which names no file.
 std::string urlPath(const std::string& url);
 
 // Where the rendered copy of a page goes: "x.xml" gives "x.html", any other
