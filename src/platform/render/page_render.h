@@ -4,7 +4,9 @@
 // page a rendered page links to, when its XML exists, is rendered too (a
 // link read as the browser's URL parser takes it, without the C0 controls
 // and spaces around it and the tabs and line breaks inside it, then as a
-// URI reference: its path, percent-decoded); a linked report
+// URI reference: its path, percent-decoded, resolved against the page's
+// base as the browser resolves it, and left as written under a base with
+// a scheme or an absolute path); a linked report
 // that names no stylesheet goes through the shared frame beside its index's
 // stylesheet, so no link of an index leads nowhere. The rendered copies sit
 // beside their sources, so relative links keep working; an HTML page that
