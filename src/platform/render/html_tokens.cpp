@@ -226,7 +226,11 @@ public:
     {
     }
 
-    page_base run()
+    // The loop and each step of it stand inline in eachPageLink: a call for
+    // each step costs the tokenizer a sixth of its time, and the compiler's
+    // limits on a function's growth leave them out of line as soon as the
+    // tokenizer or the tree builder it holds grows a member (bench_page_links).
+    [[gnu::always_inline]] page_base run()
     {
         while (at_ < text_.size())
             step();
@@ -610,7 +614,8 @@ private:
 
     bool appropriateEndTag() const { return !mismatched_ && matched_ == element_.size(); }
 
-    void step()
+    // Inline in run's loop, as run says why.
+    [[gnu::always_inline]] void step()
     {
         const char c = next();
         switch (state_) {
