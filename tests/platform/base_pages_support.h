@@ -2,7 +2,7 @@
 // one is the document's, each with the href of its base as Chromium finds
 // it: the first HTML base element with an href in the document's order,
 // after the links too. Every folder a base names is a word before a "/"
-// that leads its href, so a test can put a report in each.
+// or "\\" that leads its href, so a test can put a report in each.
 #pragma once
 
 #include <string>
@@ -26,6 +26,7 @@ inline const std::vector<base_page>& basePages()
         {"the first that has an href", "<base target=\"x\"><base href=\"two/\">", "two/"},
         {"an empty href", "<base href><base href=\"two/\">", ""},
         {"a path without a \"/\"", "<base href=\"sub\">", "sub"},
+        {"a \"\\\" for a \"/\"", "<base href=\"sub\\\">", "sub\\"},
         {"a path ending in \"..\"", "<base href=\"sub/..\">", "sub/.."},
         {"an href of blanks and a reference", "<base href=\" sub/&#x3F;q\n\">", " sub/?q\n"},
         {"in a template", "<template><base href=\"tpl/\"></template>", nullptr},

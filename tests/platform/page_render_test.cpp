@@ -535,14 +535,14 @@ std::set<std::string> pagesWritten(const TempDir& dir, const std::set<std::strin
     return pages;
 }
 
-// A page's relative links lead from its base, as the browser resolves them:
-// the report a link leads to is rendered where the browser looks for its
-// page, and the copy's link changes only its ending. Under a base with a
-// scheme or an absolute path, a file: URL too, the relative links are left
-// as written, as absolute links are, and so they are under a base that
-// names no folder alike to the browser and the system. The pages stand in
-// pages/, beside r.xml and sub/r.xml, below r.xml ("@" in a page stands
-// for the folder above).
+// A page's relative links lead from its base, as the browser resolves them
+// (a "\\" in it read as "/"): the report a link leads to is rendered where
+// the browser looks for its page, and the copy's link changes only its
+// ending. Under a base with a scheme or an absolute path, a file: URL too,
+// the relative links are left as written, as absolute links are, and so
+// they are under a base that holds a NUL. The pages stand in pages/, beside
+// r.xml and sub/r.xml, below r.xml ("@" in a page stands for the folder
+// above).
 TEST(PageRender, LinksLeadFromThePagesBase)
 {
     const struct {
@@ -562,7 +562,8 @@ TEST(PageRender, LinksLeadFromThePagesBase)
         {"an absolute path", "<base href=\"/\"><a href=\"r.xml\">r</a>", {}, ""},
         {"a file: URL", "<base href=\"file://@/pages/sub/\"><a href=\"r.xml\">r</a>", {}, ""},
         {"a NUL in the path", "<base href=\"sub%00/\"><a href=\"r.xml\">r</a>", {}, ""},
-        {"a \\ in the path", "<base href=\"sub\\\"><a href=\"r.xml\">r</a>", {}, ""},
+        {"a \\ for a /", "<base href=\"sub\\\"><a href=\"r.xml\">r</a>", {"pages/sub/r.html"},
+         "<base href=\"sub\\\"><a href=\"r.html\">r</a>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -599,6 +600,9 @@ TEST(PageRender, AReportPagesLinksLeadFromItsBase)
         {"html", "<base href=\"sub/\"/>", "../r.html", "r.html"},
         {"xml", "<h:base xmlns:h=\"http://www.w3.org/1999/xhtml\" href=\"sub/\"/>", "r.html", "r.html"},
         {"html", "<base href=\"http://example.com/\"/>", "r.html", ""},
+        // The HTML writer escapes a "\\", a letter of the name then; in XML it reads as "/".
+        {"html", "<base href=\"sub\\\"/>", "r.html", "r.html"},
+        {"xml", "<base href=\"sub\\\"/>", "r.html", "sub/r.html"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.method) + " " + c.head + " " + c.link);

@@ -247,7 +247,7 @@ TEST(PageRender, DeepNestingsAndFormattingElementsAreReadAsTheBrowserReadsThem)
 // the report the page's link leads to.
 TEST(PageRender, LinksLeadWhereTheBrowserResolvesThemAgainstTheBase)
 {
-    const std::regex named(R"(href="\s*([a-z]+)/)");
+    const std::regex named(R"(href="\s*([a-z]+)[/\\])");
     std::vector<TempDir> folders(vek_test::basePages().size());
     std::vector<std::string> files;  // each page and what the browser opens for it
     for (std::size_t i = 0; i < folders.size(); ++i) {

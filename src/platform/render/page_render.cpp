@@ -115,21 +115,20 @@ std::string relativePath(const std::string& link)
 // them against its base (page_base): the folder the page is named in, also
 // under a base that is the page's own URL ("", a query or a fragment), or
 // the folder a relative base names from there, its path up to its last "/"
-// (a last "." or ".." names a folder, as the URL parser reads it). None
-// under a base with a scheme or an absolute path, whose relative links are
-// left as written, as absolute links are; under one the page's tree cannot
-// place; and under one that names no folder alike to the browser and the
-// system: one holding a NUL, or a "\", which the browser reads as "/" in a
-// page but libxml2's HTML writer escapes in a stylesheet's result.
+// (a "\" read as "/", and a last "." or ".." naming a folder, as the URL
+// parser reads a file: URL). None under a base with a scheme or an
+// absolute path, whose relative links are left as written, as absolute
+// links are; under one the page's tree cannot place; and under one whose
+// path holds a NUL.
 std::optional<fs::path> linkFolder(const fs::path& folder, const page_base& base)
 {
     if (base.found != page_base::kind::href)
         return base.found == page_base::kind::none ? std::optional(folder) : std::nullopt;
-    const std::string letters = urlLetters(base.href);
+    std::string letters = urlLetters(base.href);
+    std::replace(letters.begin(), letters.end(), '\\', '/');
     if (letters.empty() || letters[0] == '?' || letters[0] == '#')
         return folder;
-    const std::string path = relativePath(letters);
-    const std::string named = path.find('\\') == std::string::npos ? percentDecode(path) : "";
+    const std::string named = percentDecode(relativePath(letters));
     if (named.empty())
         return std::nullopt;
     const std::string last = named.substr(named.rfind('/') + 1);
@@ -175,15 +174,18 @@ std::string attributeValue(xmlNodePtr node, xmlAttrPtr attribute)
 }
 
 // A link of an element of no namespace as the HTML writer writes it:
-// without the blanks that lead it, and every later blank or control as
-// %XX, which the browser's URL parser keeps as a letter of the link.
+// without the blanks that lead it, and every later blank or control, and
+// every "\", as %XX, which the browser's URL parser keeps as a letter of
+// the link (as written, a tab or a line break would be dropped and a "\"
+// read as "/"; the writer escapes more letters, which read alike either
+// way).
 std::string htmlWrittenLink(const std::string& value)
 {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string link;
     for (std::size_t i = value.find_first_not_of(" \t\r\n"); i < value.size(); ++i) {
         const auto c = static_cast<unsigned char>(value[i]);
-        if (c <= 0x20) {
+        if (c <= 0x20 || c == '\\') {
             link += '%';
             link += kHex[c >> 4];
             link += kHex[c & 0xF];
