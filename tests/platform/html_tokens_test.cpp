@@ -7,6 +7,8 @@
 // checks in page_render_test.cpp load the same kinds of pages in Chromium.
 #include "platform/render/html_tokens_internal.h"
 
+#include "platform/base_pages_support.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -314,6 +316,46 @@ TEST(HtmlTokens, FormattingElementsAreAlikeByAttributeNamesAndValues)
         const std::string page = "<b " + c.first + ">" + rest + rest + rest + rest +
                                  "</b></b></b><div><svg></b><style><a href=x>L</a></style>";
         EXPECT_EQ(linksOf(page), c.alike ? links{"x"} : links{});
+    }
+}
+
+// The page's base as the tree builder places its base elements: the href
+// of the first in the document's order, Chromium's reading of each page
+// (page_trees_test.cpp loads them). A base's href is no link of the page;
+// its other attributes, and the href of any other element, are as before.
+TEST(HtmlTokens, TheBaseIsTheFirstBaseElementOfTheDocument)
+{
+    for (const vek_test::base_page& c : vek_test::basePages()) {
+        SCOPED_TRACE(c.name);
+        const jx_lib::page_base base = jx_lib::eachPageLink(c.page, [](const jx_lib::page_link&) {});
+        EXPECT_EQ(base.found, c.base ? jx_lib::page_base::kind::href : jx_lib::page_base::kind::none);
+        EXPECT_EQ(base.href, c.base ? c.base : "");
+    }
+    EXPECT_EQ(linksOf("<base href=b src=s><a href=a><svg><base href=c></svg>"), (links{"s", "a"}));
+}
+
+// Deeper than the stack keeps whole, a base is placed as at any depth where
+// no table is open there; among tables opened there, whose modes the model
+// does not follow, no base is known to be the first, whatever came before.
+TEST(HtmlTokens, ABaseDeepAmongTablesIsUnknown)
+{
+    std::string divs;
+    for (int i = 0; i < 1100; ++i)
+        divs += "<div>";
+    const struct {
+        const char* name;
+        std::string page;
+        jx_lib::page_base::kind found;
+    } cases[] = {
+        {"deep", divs + "<base href=deep/>", jx_lib::page_base::kind::href},
+        {"deep in a cell", "<table><tr><td>" + divs + "<base href=deep/>", jx_lib::page_base::kind::href},
+        {"deep in a table", divs + "<table><base href=deep/>", jx_lib::page_base::kind::unknown},
+        {"deep in a table after another", "<base href=head/>" + divs + "<table><base href=deep/>",
+         jx_lib::page_base::kind::unknown},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(jx_lib::eachPageLink(c.page, [](const jx_lib::page_link&) {}).found, c.found);
     }
 }
 

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -521,6 +522,109 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
+// The pages written in the folder: every ".html" file below it, by its
+// path there, but those named.
+std::set<std::string> pagesWritten(const TempDir& dir, const std::set<std::string>& but)
+{
+    std::set<std::string> pages;
+    for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
+        const std::string name = entry.path().lexically_relative(dir.path()).string();
+        if (entry.path().extension() == ".html" && !but.contains(name))
+            pages.insert(name);
+    }
+    return pages;
+}
+
+// A page's relative links lead from its base, as the browser resolves them
+// (a "\\" in it read as "/"): the report a link leads to is rendered where
+// the browser looks for its page, and the copy's link changes only its
+// ending. Under a base with a scheme or an absolute path, a file: URL too,
+// the relative links are left as written, as absolute links are, and so
+// they are under a base that holds a NUL. The pages stand in pages/, beside
+// r.xml and sub/r.xml, below r.xml ("@" in a page stands for the folder
+// above).
+TEST(PageRender, LinksLeadFromThePagesBase)
+{
+    const struct {
+        const char* name;
+        std::string page;
+        std::set<std::string> rendered;  // the reports' pages written
+        std::string copy;                // the page's copy; "" for none
+    } cases[] = {
+        {"no base", "<a href=\"r.xml\">r</a>", {"pages/r.html"}, "<a href=\"r.html\">r</a>"},
+        {"a relative base", "<head><base href=\"sub/\"></head><a href=\"r.xml\">r</a>", {"pages/sub/r.html"},
+         "<head><base href=\"sub/\"></head><a href=\"r.html\">r</a>"},
+        {"a relative base, after the link", "<a href=\"r.xml\">r</a><base href=\"sub/\">", {"pages/sub/r.html"},
+         "<a href=\"r.html\">r</a><base href=\"sub/\">"},
+        {"../ under a relative base", "<base href=\"sub/\"><a href=\"../r.xml\">r</a>", {"pages/r.html"},
+         "<base href=\"sub/\"><a href=\"../r.html\">r</a>"},
+        {"an http base", "<base href=\"http://example.com/\"><a href=\"r.xml\">r</a>", {}, ""},
+        {"an absolute path", "<base href=\"/\"><a href=\"r.xml\">r</a>", {}, ""},
+        {"a file: URL", "<base href=\"file://@/pages/sub/\"><a href=\"r.xml\">r</a>", {}, ""},
+        {"a NUL in the path", "<base href=\"sub%00/\"><a href=\"r.xml\">r</a>", {}, ""},
+        {"a \\ for a /", "<base href=\"sub\\\"><a href=\"r.xml\">r</a>", {"pages/sub/r.html"},
+         "<base href=\"sub\\\"><a href=\"r.html\">r</a>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        for (const char* at : {"r.xml", "pages/r.xml", "pages/sub/r.xml"})
+            writePage(dir.file(at), report(kTemplate + "/xsl/census.xsl", "Census"));
+        writePage(dir.file("pages/index.html"), replaced(c.page, "@", dir.path().string()));
+        std::vector<std::string> problems;
+        std::string rendered;
+        ASSERT_TRUE(jx_lib::renderPage(dir.file("pages/index.html"), rendered, problems));
+        for (const std::string& problem : problems)
+            ADD_FAILURE() << problem;
+        EXPECT_EQ(pagesWritten(dir, {"pages/index.html", "pages/index.rendered.html"}), c.rendered);
+        EXPECT_EQ(rendered == dir.file("pages/index.html") ? "" : readFile(rendered).substr(3), c.copy);
+    }
+}
+
+// A report page's links lead from the base its stylesheet writes, as its
+// written page reads it back: the first base element's href, of any case
+// and of no prefix, in an HTML page or in XML the browser reads as HTML.
+TEST(PageRender, AReportPagesLinksLeadFromItsBase)
+{
+    const struct {
+        const char* method;  // the report stylesheet's output method
+        const char* head;    // what its page's head holds
+        const char* link;    // the href of its one link
+        const char* rendered;  // the linked report's page written; "" for none
+    } cases[] = {
+        {"html", "", "r.html", "r.html"},
+        {"html", "<base href=\"sub/\"/>", "r.html", "sub/r.html"},
+        {"xml", "<base href=\"sub/\"/>", "r.html", "sub/r.html"},
+        {"html", "<BASE HREF=\"sub/\"/>", "r.html", "sub/r.html"},
+        {"html", "<base href=\" sub/\"/><base href=\"other/\"/>", "r.html", "sub/r.html"},
+        {"html", "<base href=\"sub/\"/>", "../r.html", "r.html"},
+        {"xml", "<h:base xmlns:h=\"http://www.w3.org/1999/xhtml\" href=\"sub/\"/>", "r.html", "r.html"},
+        {"html", "<base href=\"http://example.com/\"/>", "r.html", ""},
+        // The HTML writer escapes a "\\", a letter of the name then; in XML it reads as "/".
+        {"html", "<base href=\"sub\\\"/>", "r.html", "r.html"},
+        {"xml", "<base href=\"sub\\\"/>", "r.html", "sub/r.html"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " " + c.head + " " + c.link);
+        TempDir dir;
+        writePage(dir.file("linking.xsl"),
+                  std::string("<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                              "<xsl:output method=\"") +
+                      c.method + "\"/><xsl:template match=\"/\"><html><head>" + c.head + "</head><body><a href=\"" +
+                      c.link + "\">r</a></body></html></xsl:template></xsl:stylesheet>\n");
+        writePage(dir.file("linking.xml"), stylesheetInstruction("linking.xsl") + "<ANALYSIS/>\n");
+        for (const char* at : {"r.xml", "sub/r.xml", "other/r.xml"})
+            writePage(dir.file(at), report(kTemplate + "/xsl/census.xsl", "Census"));
+        std::vector<std::string> problems;
+        std::string rendered;
+        ASSERT_TRUE(jx_lib::renderPage(dir.file("linking.xml"), rendered, problems));
+        for (const std::string& problem : problems)
+            ADD_FAILURE() << problem;
+        EXPECT_EQ(pagesWritten(dir, {"linking.html"}),
+                  *c.rendered ? std::set<std::string>{c.rendered} : std::set<std::string>{});
+    }
+}
+
 // Chromium builds the same document from a page and from its copy, but for
 // the links the copy changes, which are every link to the report that the
 // browser finds: the copy's document holds no attribute naming census.xml
@@ -789,6 +893,7 @@ TEST(PageRender, UrlsAndRenderedNames)
     EXPECT_EQ(jx_lib::urlPath("file://localhost/tmp/x.xml"), "/tmp/x.xml");
     EXPECT_EQ(jx_lib::urlPath("file://server/tmp/x.xml"), "");
     EXPECT_EQ(jx_lib::urlPath("https://example.org/"), "");
+    EXPECT_EQ(jx_lib::urlPath("file:///tmp/r.xml%00.xml"), "") << "a name holding a NUL names no file";
     EXPECT_EQ(jx_lib::renderedPath("/a/reports.xml"), "/a/reports.html");
     EXPECT_EQ(jx_lib::renderedPath("/a/index.html"), "/a/index.rendered.html");
     EXPECT_EQ(jx_lib::renderedPath("/a.b/index"), "/a.b/index.rendered.html");

@@ -6,6 +6,7 @@
 // soup.
 #include "platform/render/page_render.h"
 
+#include "platform/base_pages_support.h"
 #include "platform/report_pages_support.h"
 #include "platform/tag_soup_support.h"
 #include "support/browser_trees.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -22,6 +24,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using vek_test::kTemplate;
 using vek_test::report;
 using vek_test::TempDir;
@@ -233,6 +236,51 @@ TEST(PageRender, DeepNestingsAndFormattingElementsAreReadAsTheBrowserReadsThem)
     const std::vector<std::string> differ = pagesBuiltOtherwise(pages);
     for (const std::string& page : differ)
         ADD_FAILURE() << page;
+}
+
+// A page's links lead where the browser resolves them against its base,
+// wherever its base elements stand (base_pages_support.h). Each page, with
+// links to r.xml and ../r.xml after it, stands in a folder of its own,
+// beside r.xml and every folder its bases name, each holding r.xml, below
+// a folder holding r.xml too, so every link of it leads to a report. In
+// the copy each leads, as Chromium resolves it, to the rendered page of
+// the report the page's link leads to.
+TEST(PageRender, LinksLeadWhereTheBrowserResolvesThemAgainstTheBase)
+{
+    const std::regex named(R"(href="\s*([a-z]+)[/\\])");
+    std::vector<TempDir> folders(vek_test::basePages().size());
+    std::vector<std::string> files;  // each page and what the browser opens for it
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        const std::string& markup = vek_test::basePages()[i].page;
+        const std::string census = report(kTemplate + "/xsl/census.xsl", "Census");
+        writePage(folders[i].file("r.xml"), census);
+        writePage(folders[i].file("pages/r.xml"), census);
+        for (std::sregex_iterator at(markup.begin(), markup.end(), named), end; at != end; ++at)
+            writePage(folders[i].file("pages/" + (*at)[1].str() + "/r.xml"), census);
+        const std::string page = folders[i].file("pages/index.html");
+        writePage(page, markup + "<a href=\"r.xml\">r</a><a href=\"../r.xml\">u</a>");
+        std::vector<std::string> problems;
+        std::string rendered;
+        EXPECT_TRUE(jx_lib::renderPage(page, rendered, problems));
+        for (const std::string& problem : problems)
+            ADD_FAILURE() << problem;
+        files.push_back(page);
+        files.push_back(rendered);
+    }
+    const std::vector<std::vector<std::string>> links = vek_test::browserLinks(files);
+    ASSERT_EQ(links.size(), files.size()) << "Chromium did not run";
+    for (std::size_t i = 0; i < links.size(); i += 2) {
+        SCOPED_TRACE(vek_test::basePages()[i / 2].name);
+        const std::vector<std::string>& page = links[i];
+        const std::vector<std::string>& copy = links[i + 1];
+        ASSERT_EQ(copy.size(), page.size());
+        EXPECT_EQ(page.size() >= 2, vek_test::basePages()[i / 2].page.find("<frameset>") == std::string::npos)
+            << "the browser built the links after a page but for a frameset";
+        for (std::size_t l = 0; l < page.size(); ++l) {
+            EXPECT_EQ(copy[l], page[l].substr(0, page[l].size() - 4) + ".html") << page[l];
+            EXPECT_TRUE(fs::exists(vek_test::percentDecoded(copy[l].substr(7)))) << "no page at " << copy[l];
+        }
+    }
 }
 
 // Seeded tag soup (tag_soup_support.h), every copy built as its page.

@@ -194,6 +194,13 @@ TEST(Vekopen, APageThatCannotBeRenderedEndsTheRunWithStatusOne)
          [](const std::string& p, const std::string& s) { writePage(p, report(s, "Census")); },
          "cannot render \"" + page + "\": it names no stylesheet that can be read (\"" + pipe +
              "\": No such file or directory)"},
+        {"a stylesheet named with a NUL, one named without it there",
+         [](const std::string& p, const std::string& s) {
+             fs::copy_file(kTemplate + "/xsl/census.xsl", s);
+             writePage(p, report(s + "%00.xsl", "Census"));
+         },
+         "cannot render \"" + page + "\": it names no stylesheet that can be read (\"" + pipe +
+             "%00.xsl\": it is no file of this machine)"},
         {"no stylesheet instruction",
          [](const std::string& p, const std::string&) {
              const std::string bare = report("", "Census");
@@ -397,6 +404,55 @@ std::string stylesheet(const std::string& elements, const std::string& version =
 std::string pageTemplate(const std::string& shown)
 {
     return "<xsl:template match=\"/\"><html><body><p>the page</p>" + shown + "</body></html></xsl:template>\n";
+}
+
+// A name whose path holds a NUL (%00) names no file, and the system would
+// read it cut short at the NUL, "r.xml%00.html" as r.xml: a link to it is
+// no link to a report and stays as written, and the page vekopen is handed
+// goes to the opener as it came. Nothing is read or written for it, the
+// report keeps its bytes, and nothing is said.
+TEST(Vekopen, ANameHoldingANulNamesNoFile)
+{
+    const std::string census = report(kTemplate + "/xsl/census.xsl", "Census");
+    const struct {
+        const char* name;
+        std::map<std::string, std::string> pages;  // the pages beside r.xml, by name
+        std::string handed;                        // the name in the URL vekopen is handed
+        std::string opened;                        // the name in the URL the opener is handed
+        std::set<std::string> written;             // the pages vekopen writes
+    } cases[] = {
+        {"a page's link to r.xml%00.html",
+         {{"index.html", "<!DOCTYPE html>\n<a href=\"r.xml%00.html\">r</a>\n"}}, "index.html", "index.html", {}},
+        {"a page's link to r.xml%00.xml",
+         {{"index.html", "<!DOCTYPE html>\n<a href=\"r.xml%00.xml\">r</a>\n"}}, "index.html", "index.html", {}},
+        {"a report page's link to r.xml%00.html",
+         {{"linking.xml", stylesheetInstruction("linking.xsl") + "<ANALYSIS/>\n"},
+          {"linking.xsl", stylesheet(pageTemplate("<a href=\"r.xml%00.html\">r</a>"))}},
+         "linking.xml", "linking.html", {"linking.html"}},
+        {"the page handed, r.xml%00.xml", {}, "r.xml%00.xml", "r.xml%00.xml", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir home;
+        const std::string folder = home.file("pages");
+        writePage(folder + "/r.xml", census);
+        std::set<std::string> files = c.written;
+        files.insert("r.xml");
+        for (const auto& [name, text] : c.pages) {
+            writePage(folder + "/" + name, text);
+            files.insert(name);
+        }
+        const auto run = runOpener(home.path().string(), "file:" + folder + "/" + c.handed);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.opened, "1\nfile:" + folder + "/" + c.opened + "\n");
+        EXPECT_EQ(readFile(folder + "/r.xml"), census) << "the report was written over";
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder))
+            names.insert(entry.path().filename().string());
+        EXPECT_EQ(names, files);
+    }
 }
 
 // The process works in the folder while it lives.

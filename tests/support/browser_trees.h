@@ -1,7 +1,8 @@
 // The documents headless Chromium builds from many pages in one load: a
 // driver page holds each page in a frame of its own and, once all are
-// loaded, writes every document's tree as text, so a test compares the
-// browser's reading of thousands of pages in seconds.
+// loaded, writes what it reads of every document as text (its tree, or
+// where its links lead), so a test compares the browser's reading of
+// thousands of pages in seconds.
 #pragma once
 
 #include "support/headless_browser.h"
@@ -30,12 +31,11 @@ inline std::string percentDecoded(const std::string& text)
     return decoded;
 }
 
-// The trees of the pages at the absolute paths pages, in their order (none
-// when Chromium did not run). A tree lists each node on a line of its own,
-// indented by its depth: an element with its namespace, its attributes in
-// the order they stand, a text or comment as a JSON string, a template's
-// content below it.
-inline std::vector<std::string> browserTrees(const std::vector<std::string>& pages)
+// What the script's function read(document), which gives a text, reads
+// from each page at the absolute paths pages, in their order (none when
+// Chromium did not run): each page loaded in a frame of its own, read
+// once all are loaded; "" for a frame that holds no document.
+inline std::vector<std::string> readInFrames(const std::vector<std::string>& pages, const std::string& script)
 {
     TempDir folder;
     std::string frames;
@@ -43,8 +43,40 @@ inline std::vector<std::string> browserTrees(const std::vector<std::string>& pag
         frames += "<iframe src=\"file://" + page + "\"></iframe>\n";
     const std::string driver = folder.file("driver.html");
     std::ofstream(driver) << R"(<!DOCTYPE html><html><body>
-)" << frames << R"(<script>
-const spaces = {'http://www.w3.org/1999/xhtml': '', 'http://www.w3.org/2000/svg': 'svg ',
+)" << frames << "<script>\n" << script << R"(
+window.onload = () => {
+  const lines = [];
+  for (const frame of document.querySelectorAll('iframe'))
+    lines.push('read ' + encodeURIComponent(frame.contentDocument ? read(frame.contentDocument) : ''));
+  const pre = document.createElement('pre');
+  pre.id = 'read';
+  pre.textContent = lines.join('\n') + '\nend\n';
+  document.body.appendChild(pre);
+};
+</script></body></html>
+)";
+    const std::string dom = dumpDom(driver, "--allow-file-access-from-files");
+    std::vector<std::string> texts;
+    const std::string open = "<pre id=\"read\">";
+    const std::size_t start = dom.find(open);
+    if (start == std::string::npos || dom.find("\nend\n", start) == std::string::npos)
+        return texts;
+    for (std::size_t at = start + open.size(); dom.compare(at, 5, "read ") == 0;) {
+        const std::size_t end = dom.find('\n', at);
+        texts.push_back(percentDecoded(dom.substr(at + 5, end - at - 5)));
+        at = end + 1;
+    }
+    return texts.size() == pages.size() ? texts : std::vector<std::string>{};
+}
+
+// The trees of the pages at the absolute paths pages, in their order (none
+// when Chromium did not run). A tree lists each node on a line of its own,
+// indented by its depth: an element with its namespace, its attributes in
+// the order they stand, a text or comment as a JSON string, a template's
+// content below it.
+inline std::vector<std::string> browserTrees(const std::vector<std::string>& pages)
+{
+    return readInFrames(pages, R"(const spaces = {'http://www.w3.org/1999/xhtml': '', 'http://www.w3.org/2000/svg': 'svg ',
                 'http://www.w3.org/1998/Math/MathML': 'math '};
 function tree(parent, depth, out) {
   for (let node = parent.firstChild; node; node = node.nextSibling) {
@@ -69,33 +101,28 @@ function tree(parent, depth, out) {
     }
   }
 }
-window.onload = () => {
-  const lines = [];
-  for (const frame of document.querySelectorAll('iframe')) {
-    const out = [];
-    if (frame.contentDocument)
-      tree(frame.contentDocument, 0, out);
-    lines.push('tree ' + encodeURIComponent(out.join('\n')));
-  }
-  const pre = document.createElement('pre');
-  pre.id = 'trees';
-  pre.textContent = lines.join('\n') + '\nend\n';
-  document.body.appendChild(pre);
-};
-</script></body></html>
-)";
-    const std::string dom = dumpDom(driver, "--allow-file-access-from-files");
-    std::vector<std::string> trees;
-    const std::string open = "<pre id=\"trees\">";
-    const std::size_t start = dom.find(open);
-    if (start == std::string::npos || dom.find("\nend\n", start) == std::string::npos)
-        return trees;
-    for (std::size_t at = start + open.size(); dom.compare(at, 5, "tree ") == 0;) {
-        const std::size_t end = dom.find('\n', at);
-        trees.push_back(percentDecoded(dom.substr(at + 5, end - at - 5)));
-        at = end + 1;
+function read(doc) {
+  const out = [];
+  tree(doc, 0, out);
+  return out.join('\n');
+})");
+}
+
+// The URLs the links (a elements with an href) of the pages at the absolute
+// paths pages lead to, as the browser resolves them against each page's
+// base; one list for each page, in their order (none when Chromium did
+// not run).
+inline std::vector<std::vector<std::string>> browserLinks(const std::vector<std::string>& pages)
+{
+    std::vector<std::vector<std::string>> links;
+    for (const std::string& text : readInFrames(pages, R"(function read(doc) {
+  return [...doc.querySelectorAll('a[href]')].map(a => a.href + '\n').join('');
+})")) {
+        std::vector<std::string>& page = links.emplace_back();
+        for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+            page.push_back(text.substr(at, end - at));
     }
-    return trees.size() == pages.size() ? trees : std::vector<std::string>{};
+    return links;
 }
 
 } // namespace vek_test

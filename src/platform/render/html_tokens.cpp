@@ -13,9 +13,11 @@
 // matter it has had (a later one of the same name is dropped, as the
 // browser drops it), and the values of its href, src, encoding and type;
 // the links go out when the tag is emitted, so a tag the end cuts gives
-// none. Character references are decoded only inside those values and a
-// text run's blanks, since nowhere else do they change where a token ends
-// or what the tree builder makes of it.
+// none. A base's href is kept apart, no link: the tree builder says whether
+// that base is the document's first, whose href the links resolve against.
+// Character references are decoded only inside those values and a text
+// run's blanks, since nowhere else do they change where a token ends or
+// what the tree builder makes of it.
 //
 // The tokenizer's state after a start tag, and whether "<![CDATA[" opens a
 // section, are the tree builder's choices, made by everything before: the
@@ -224,12 +226,19 @@ public:
     {
     }
 
-    void run()
+    // The loop and each step of it stand inline in eachPageLink: a call for
+    // each step costs the tokenizer a sixth of its time, and the compiler's
+    // limits on a function's growth leave them out of line as soon as the
+    // tokenizer or the tree builder it holds grows a member (bench_page_links).
+    [[gnu::always_inline]] page_base run()
     {
         while (at_ < text_.size())
             step();
         // The end of the text: a tag or a value still open is dropped,
         // and a comment or text still open simply ends.
+        if (tree_.baseUnknown())
+            return {page_base::kind::unknown, {}};
+        return std::move(base_);
     }
 
 private:
@@ -264,7 +273,11 @@ private:
         }
         facts.hiddenType = !type_.empty() && lowered(type_) == "hidden";
         facts.attributes = digesting_ ? attributesDigest() : 0;
-        switch (tree_.startTag(nameTag_, name_, facts)) {
+        facts.href = (seen_ & kHref) != 0;
+        const text_kind kind = tree_.startTag(nameTag_, name_, facts);
+        if (nameTag_ == tag::base && tree_.baseTaken())
+            base_ = {page_base::kind::href, baseHref_.value};
+        switch (kind) {
         case text_kind::markup:
             return;
         case text_kind::rcdata:
@@ -402,7 +415,10 @@ private:
             return;  // a later attribute of a name the tag has is dropped
         seen_ |= kind;
         attribute_ = kind;
-        if (kind == kHref || kind == kSrc) {
+        if (kind == kHref && nameTag_ == tag::base) {
+            capture_ = &baseHref_;
+            capture_->value.clear();
+        } else if (kind == kHref || kind == kSrc) {
             capture_ = &link_[links_++];
             capture_->begin = capture_->end = at_;
             capture_->value.clear();
@@ -598,7 +614,8 @@ private:
 
     bool appropriateEndTag() const { return !mismatched_ && matched_ == element_.size(); }
 
-    void step()
+    // Inline in run's loop, as run says why.
+    [[gnu::always_inline]] void step()
     {
         const char c = next();
         switch (state_) {
@@ -1043,6 +1060,7 @@ private:
     unsigned attribute_ = kOther;     // the attribute_kind of the attribute being read
     page_link link_[2];               // its href and src, in the order they stand
     unsigned links_ = 0;
+    page_link baseHref_;              // its href where it is a base: the page's base, not a link
     page_link* capture_ = nullptr;    // the link whose value is being read; null for any other attribute
     std::string encoding_;            // its encoding attribute, decoded (annotation-xml)
     std::string type_;                // its type attribute, decoded (input)
@@ -1067,13 +1085,14 @@ private:
     std::string doubleEscape_;  // the name after "<" or "</" in escaped script data, as far as "script" reaches
 
     HtmlTree tree_;
+    page_base base_;  // the page's base, as far as the tags read go
 };
 
 } // namespace
 
-void eachPageLink(std::string_view text, const std::function<void(const page_link&)>& visit)
+page_base eachPageLink(std::string_view text, const std::function<void(const page_link&)>& visit)
 {
-    LinkTokenizer(text, visit).run();
+    return LinkTokenizer(text, visit).run();
 }
 
 } // namespace jx_lib

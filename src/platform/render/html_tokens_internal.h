@@ -20,9 +20,23 @@ struct page_link {
     std::string value;      // the value as the browser reads it: character references decoded, NUL as U+FFFD
 };
 
+// What a page's relative links are resolved against, as the browser takes
+// it: the href of the document's first base element that has one.
+struct page_base {
+    enum class kind : unsigned char {
+        none,     // no base element with an href: the page's own URL
+        href,     // the first one's href, as href holds it
+        unknown,  // one stands where the tree builder's model cannot place it (html_tree)
+    };
+    kind found = kind::none;
+    std::string href;  // read as a link's value is (page_link); "" unless found is href
+};
+
 // Calls visit for every href and src attribute, its name in any case, of
 // every start tag the tokenizer emits from text (a page in UTF-8), in the
-// order they stand. As the browser reads the page: what it reads as a
+// order they stand, but for a base element's href, which is no link; the
+// page's base is returned once the text ends, since a base after the links
+// is theirs too. As the browser reads the page: what it reads as a
 // comment, a DOCTYPE, text or the text of a title, textarea, style, xmp,
 // iframe, noembed, noframes, noscript, script or plaintext element holds no
 // tag; a tag that the end of the text cuts holds no link, nor does a later
@@ -34,6 +48,6 @@ struct page_link {
 // nothing, at any depth. Takes no more memory than the longest tag, a
 // bounded stack and a few bytes for each element open deeper than it
 // keeps, beside the text.
-void eachPageLink(std::string_view text, const std::function<void(const page_link&)>& visit);
+page_base eachPageLink(std::string_view text, const std::function<void(const page_link&)>& visit);
 
 } // namespace jx_lib

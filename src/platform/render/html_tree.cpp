@@ -11,8 +11,10 @@
 // implied end tags, the scopes, the adoption agency, the table modes, the
 // frameset modes, foreign content and its integration points. What they do
 // to the document (foster parenting, attributes merged into html or body,
-// where a node is inserted) never changes a stack, and is left out. Text
-// between tags matters only as blanks, NULs and other letters.
+// where a node is inserted) never changes a stack, and is left out, but for
+// where a base element goes, whose first in the document's order gives every
+// link its base URL (placeBase). Text between tags matters only as blanks,
+// NULs and other letters.
 //
 // A select is read as the browser now reads it, in the body's rules: a
 // select, input or hr inside one closes it or what it holds, and so does a
@@ -50,6 +52,10 @@ text_kind HtmlTree::startTag(tag id, std::string_view text, const start_tag_fact
 {
     const tag_name name{id, text};
     begin();
+    if (id == tag::base) {
+        baseHref_ = facts.href;
+        baseTaken_ = false;
+    }
     if (!deep_.empty())
         return deepStartTag(name, facts);
     return startTagIsHtml(name.id) ? htmlStartTag(name, facts) : foreignStartTag(name, facts);

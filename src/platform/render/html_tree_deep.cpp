@@ -84,6 +84,8 @@ text_kind HtmlTree::deepHtmlStartTag(const tag_name& name, const start_tag_facts
         return text_kind::plaintext;
     if (id == tag::frameset)
         return bodyStartTag(name, facts);  // it opens the frameset in the body's place, or is dropped
+    if (id == tag::base)
+        placeBase();
     const bool inTable = mode_ >= mode::in_table && mode_ <= mode::in_cell;
     if (isOneOf<tag::html, tag::head, tag::body>(id) || ((tagFlags(id) & kTablePart) != 0 && !inTable))
         return text_kind::markup;  // the body's rules drop it

@@ -35,6 +35,7 @@ struct start_tag_facts {
     bool fontAttribute = false;    // it has a color, face or size attribute
     bool htmlEncoding = false;     // its encoding reads text/html or application/xhtml+xml, case ignored
     bool hiddenType = false;       // its type reads hidden, case ignored
+    bool href = false;             // it has an href attribute, which a base's makes the document's base URL
     std::uint64_t attributes = 0;  // a digest of a formatting element's attributes; 0 for none
 };
 
@@ -75,6 +76,19 @@ public:
     // Whether the adjusted current node is no HTML element: "<![CDATA[" then
     // opens a section.
     bool foreignContent() const;
+
+    // Whether the start tag just read, a base with an href, is now the first
+    // such element in the document's order, whose href is the base URL of
+    // every link in it, those before it too. One in a template's contents,
+    // in svg or math, or in a frameset is none of the document's; one read
+    // in a table's modes stands before that table, foster parented, so before
+    // every base inside the table (Chromium finds the first in tree order).
+    bool baseTaken() const { return baseTaken_; }
+
+    // Whether a base with an href stood where the model cannot place it:
+    // among tables opened deeper than the stack keeps whole, whose modes it
+    // does not follow. No base the page has is then known to be its first.
+    bool baseUnknown() const { return baseUnknown_; }
 
 private:
     enum class space : unsigned char { html, svg, mathml };
@@ -155,6 +169,7 @@ private:
     text_kind foreignStartTag(const tag_name& name, const start_tag_facts& facts);
     text_kind htmlStartTag(const tag_name& name, const start_tag_facts& facts);
     bool headStartTag(tag name, text_kind& kind);
+    void placeBase();
     text_kind bodyStartTag(const tag_name& name, const start_tag_facts& facts);
     bool tableStartTag(const tag_name& name, const start_tag_facts& facts, text_kind& kind);
     void foreignEndTag(const tag_name& name);
@@ -235,6 +250,13 @@ private:
     bool quirks_ = false;
     std::uint32_t form_ = 0;                    // the form element pointer; 0 for none
     std::uint32_t lastId_ = 0;
+    // The document's first base with an href, as far as the tags read go.
+    bool baseHref_ = false;         // the start tag being read is a base with an href
+    bool baseTaken_ = false;        // it became the first
+    bool baseUnknown_ = false;      // see baseUnknown()
+    bool baseFound_ = false;        // there is a first
+    std::uint32_t baseAfter_ = 0;   // lastId_ when the first went in: every element numbered up to it came before
+    std::uint32_t baseBefore_ = 0;  // the table the first was foster parented before; 0 for none
 };
 
 } // namespace jx_lib

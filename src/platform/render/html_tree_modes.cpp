@@ -125,9 +125,42 @@ bool HtmlTree::headStartTag(tag name, text_kind& kind)
         framesetOk_ = false;
         mode_ = mode::in_template;
         templateModes_.push_back(mode::in_template);
-    } else if (!isOneOf<tag::html, tag::head, tag::base, tag::basefont, tag::bgsound, tag::link, tag::meta>(name))
+    } else if (name == tag::base) {
+        placeBase();
+    } else if (!isOneOf<tag::html, tag::head, tag::basefont, tag::bgsound, tag::link, tag::meta>(name))
         return false;
     return true;
+}
+
+// A base element the rules insert, which counts only with an href. While a
+// template is open it goes into the template's contents, outside the
+// document. Read in a table's modes, it goes before the table (foster
+// parented, or into an element foster parented so), after whatever went
+// there before it but before everything inserted into the table since the
+// table opened: so it comes first where the first so far went in after the
+// table opened and not before the table itself.
+void HtmlTree::placeBase()
+{
+    if (!baseHref_ || baseUnknown_ || templateOpen() || deepCount(tag::template_) > 0)
+        return;
+    const bool fostered = mode_ == mode::in_table || mode_ == mode::in_table_body || mode_ == mode::in_row;
+    if (!deep_.empty() && (fostered || deepCount(tag::table) > 0)) {
+        baseUnknown_ = true;
+        return;
+    }
+    std::uint32_t table = 0;
+    if (fostered)
+        for (std::size_t i = open_.size(); i-- > 0;)
+            if (open_[i].ns == space::html && open_[i].name == tag::table) {
+                table = open_[i].id;
+                break;
+            }
+    if (baseFound_ && (table == 0 || table > baseAfter_ || table == baseBefore_))
+        return;
+    baseFound_ = true;
+    baseTaken_ = true;
+    baseAfter_ = lastId_;
+    baseBefore_ = table;
 }
 
 text_kind HtmlTree::bodyStartTag(const tag_name& name, const start_tag_facts& facts)

@@ -38,6 +38,7 @@
 #include <filesystem>
 #include <map>
 #include <new>
+#include <optional>
 #include <set>
 #include <system_error>
 #include <utility>
@@ -58,10 +59,12 @@ bool endsWith(const std::string& text, const std::string& end)
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
+// A name holding a NUL names no file: the system would read it cut short
+// there, as another's.
 bool isFile(const fs::path& path)
 {
     std::error_code ignored;
-    return fs::is_regular_file(path, ignored);
+    return path.native().find('\0') == std::string::npos && fs::is_regular_file(path, ignored);
 }
 
 std::string lowerCase(std::string text)
@@ -108,6 +111,43 @@ std::string relativePath(const std::string& link)
     return path;
 }
 
+// The folder a page's relative links lead from, as the browser resolves
+// them against its base (page_base): the folder the page is named in, also
+// under a base that is the page's own URL ("", a query or a fragment), or
+// the folder a relative base names from there, its path up to its last "/"
+// (a "\" read as "/", and a last "." or ".." naming a folder, as the URL
+// parser reads a file: URL). None under a base with a scheme or an
+// absolute path, whose relative links are left as written, as absolute
+// links are; under one the page's tree cannot place; and under one whose
+// path holds a NUL.
+std::optional<fs::path> linkFolder(const fs::path& folder, const page_base& base)
+{
+    if (base.found != page_base::kind::href)
+        return base.found == page_base::kind::none ? std::optional(folder) : std::nullopt;
+    std::string letters = urlLetters(base.href);
+    std::replace(letters.begin(), letters.end(), '\\', '/');
+    if (letters.empty() || letters[0] == '?' || letters[0] == '#')
+        return folder;
+    const std::string named = percentDecode(relativePath(letters));
+    if (named.empty())
+        return std::nullopt;
+    const std::string last = named.substr(named.rfind('/') + 1);
+    if (last == "." || last == "..")
+        return folder / named;
+    return folder / named.substr(0, named.size() - last.size());
+}
+
+// The file a link's path (relativePath's) names from the folder its page's
+// links lead from (linkFolder), by the folders' names, as a browser
+// resolves a link: ".." leaves the folder named, not the one a link there
+// leads to. Empty where it names none: no path or no folder, or a path
+// holding a NUL.
+fs::path linkedFile(const std::optional<fs::path>& from, const std::string& path)
+{
+    const std::string file = from && !path.empty() ? percentDecode(path) : "";
+    return file.empty() ? fs::path() : (*from / file).lexically_normal();
+}
+
 // Calls visit(attribute value holder) for every href and src attribute,
 // its name in any case, as an HTML reader takes it.
 template <typename Visit>
@@ -134,15 +174,18 @@ std::string attributeValue(xmlNodePtr node, xmlAttrPtr attribute)
 }
 
 // A link of an element of no namespace as the HTML writer writes it:
-// without the blanks that lead it, and every later blank or control as
-// %XX, which the browser's URL parser keeps as a letter of the link.
+// without the blanks that lead it, and every later blank or control, and
+// every "\", as %XX, which the browser's URL parser keeps as a letter of
+// the link (as written, a tab or a line break would be dropped and a "\"
+// read as "/"; the writer escapes more letters, which read alike either
+// way).
 std::string htmlWrittenLink(const std::string& value)
 {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string link;
     for (std::size_t i = value.find_first_not_of(" \t\r\n"); i < value.size(); ++i) {
         const auto c = static_cast<unsigned char>(value[i]);
-        if (c <= 0x20) {
+        if (c <= 0x20 || c == '\\') {
             link += '%';
             link += kHex[c >> 4];
             link += kHex[c & 0xF];
@@ -153,25 +196,40 @@ std::string htmlWrittenLink(const std::string& value)
     return link;
 }
 
-// The links (href and src values) of a transformation's result, as the
-// page written from it reads them back: no attribute of a namespace, and
-// in an HTML result a link of an element of no namespace as the HTML
-// writer writes it (htmlWrittenLink); any other is written as it is.
-std::vector<std::string> resultLinks(xmlDocPtr result)
+// What rendering a page leaves for following its links.
+struct rendering {
+    std::string frame;               // the shared frame beside the stylesheet used; "" when none is there
+    std::vector<std::string> links;  // the href and src values of the page written, but a base's href
+    page_base base;                  // what they are resolved against
+};
+
+// The links (href and src values) of a transformation's result and its
+// base, as the page written from it reads them back: no attribute of a
+// namespace, and in an HTML result a link of an element of no namespace as
+// the HTML writer writes it (htmlWrittenLink); any other is written as it
+// is. The base is the first base element's href, of any case and no prefix,
+// as the browser reads the page: the written page is HTML by its name.
+void resultLinks(xmlDocPtr result, rendering& out)
 {
     const bool html = result->type == XML_HTML_DOCUMENT_NODE;
-    std::vector<std::string> links;
     for (xmlNodePtr node = result->children; node; node = node->next) {
         if (node->type != XML_ELEMENT_NODE)
             continue;
         eachLink(node, [&](xmlNodePtr element, xmlAttrPtr attribute) {
             if (attribute->ns)
                 return;
-            const std::string value = attributeValue(element, attribute);
-            links.push_back(html && !element->ns ? htmlWrittenLink(value) : value);
+            std::string value = attributeValue(element, attribute);
+            if (html && !element->ns)
+                value = htmlWrittenLink(value);
+            if (xmlStrcasecmp(element->name, BAD_CAST "base") == 0 && (!element->ns || !element->ns->prefix) &&
+                xmlStrcasecmp(attribute->name, BAD_CAST "href") == 0) {
+                if (out.base.found == page_base::kind::none)
+                    out.base = {page_base::kind::href, std::move(value)};
+                return;
+            }
+            out.links.push_back(std::move(value));
         });
     }
-    return links;
 }
 
 // libxml2's output into a part file's descriptor. The first failed write
@@ -346,12 +404,6 @@ xmlCharEncodingHandlerPtr outputEncoder(xsltStylesheetPtr sheet)
     return encoder;
 }
 
-// What rendering a page leaves for following its links.
-struct rendering {
-    std::string frame;               // the shared frame beside the stylesheet used; "" when none is there
-    std::vector<std::string> links;  // the href and src values of the page written
-};
-
 // Renders xml through the stylesheet its instruction names or, when it
 // names none that can be read and fallback is given, through fallback;
 // out (when given) := what following the page's links needs.
@@ -454,7 +506,7 @@ bool renderWith(const std::string& xml, const std::string& html, const std::stri
         problems.push_back("cannot render \"" + xml + "\": the stylesheet failed");
     } else {
         if (out)
-            out->links = resultLinks(result);
+            resultLinks(result, *out);
         ok = writeDocument(html, outputEncoder(sheet), problems,
                            [&](xmlOutputBufferPtr buffer) { (void)xsltSaveResultTo(buffer, result, sheet); });
         xmlFreeDoc(result);
@@ -549,7 +601,7 @@ public:
         try {
             ok = endsWith(source.string(), ".xml")
                      ? renderWith(source.string(), target.string(), fallback, problems_, &made)
-                     : htmlPage(source, target, written, made.links);
+                     : htmlPage(source, target, written, made);
         } catch (const std::bad_alloc&) {
             // What the page held is given back by now, and no page of it
             // was written: a part file goes with the writer that made it.
@@ -558,23 +610,22 @@ public:
         if (!ok)
             return false;
         rendered = written ? target.string() : source.string();
-        follow(source.parent_path(), made.links, made.frame.empty() ? fallback : made.frame);
+        follow(linkFolder(source.parent_path(), made.base), made.links, made.frame.empty() ? fallback : made.frame);
         return true;
     }
 
 private:
-    // The links of a rendered page in `folder` to ".html" pages whose
-    // ".xml" exists.
-    void follow(const fs::path& folder, const std::vector<std::string>& links, const std::string& fallback)
+    // The links of a rendered page, leading from the folder `from`
+    // (linkFolder), to ".html" pages whose ".xml" exists.
+    void follow(const std::optional<fs::path>& from, const std::vector<std::string>& links,
+                const std::string& fallback)
     {
         std::vector<fs::path> linked;
         for (const std::string& link : links) {
-            const std::string file = percentDecode(relativePath(urlLetters(link)));
+            const std::string file = linkedFile(from, relativePath(urlLetters(link))).string();
             if (!endsWith(file, ".html"))
                 continue;
-            // By the folders' names, as a browser resolves a link: ".." leaves
-            // the folder named, not the one a link there leads to.
-            const fs::path xml = (folder / (file.substr(0, file.size() - 5) + ".xml")).lexically_normal();
+            const fs::path xml = file.substr(0, file.size() - 5) + ".xml";
             if (isFile(xml))
                 linked.push_back(xml);
         }
@@ -591,9 +642,10 @@ private:
     // is written beside it (written := false), so a page in a folder the
     // user cannot write to, like the shipped manual, still opens; so does an
     // empty or blank page, and any file that is no page, read no further
-    // than its head: the opener shows it as what it is. links := the page's
-    // links as they now are.
-    bool htmlPage(const fs::path& source, const fs::path& target, bool& written, std::vector<std::string>& links)
+    // than its head: the opener shows it as what it is. made := the page's
+    // links as they now are, and its base. The links are resolved once the
+    // whole page is read, since a base after them is theirs too.
+    bool htmlPage(const fs::path& source, const fs::path& target, bool& written, rendering& made)
     {
         FileAtWork at(source.string());
         const int fd = openPage(source.string(), problems_);
@@ -613,22 +665,25 @@ private:
         // Read in the encoding the page declares, else as its bytes show,
         // as a browser reads it: a page the user edited may be in any.
         const page_text text = pageText(std::move(bytes));
+        std::vector<std::pair<std::size_t, std::size_t>> spans;  // where each link's value stands (page_link)
+        made.base = eachPageLink(text.text, [&](const page_link& found) {
+            made.links.push_back(found.value);
+            spans.emplace_back(found.begin, found.end);
+        });
+        const std::optional<fs::path> from = linkFolder(source.parent_path(), made.base);
         std::vector<changed_link> changes;
         std::vector<std::size_t> places;  // where each letter of a link stands in its value
-        eachPageLink(text.text, [&](const page_link& found) {
+        for (std::size_t i = 0; i < made.links.size(); ++i) {
+            std::string& link = made.links[i];
             places.clear();
-            const std::string path = relativePath(urlLetters(found.value, &places));
-            if (endsWith(path, ".xml") && isFile((source.parent_path() / percentDecode(path)).lexically_normal())) {
+            const std::string path = relativePath(urlLetters(link, &places));
+            if (endsWith(path, ".xml") && isFile(linkedFile(from, path))) {
                 // ".xml" becomes ".html" by its "x" alone, so every blank of
                 // the link stays as it was written.
-                std::string html = found.value;
-                html.replace(places[path.size() - 3], 1, "ht");
-                links.push_back(html);
-                changes.push_back({found.begin, found.end, std::move(html)});
-            } else {
-                links.push_back(found.value);
+                link.replace(places[path.size() - 3], 1, "ht");
+                changes.push_back({spans[i].first, spans[i].second, link});
             }
-        });
+        }
         written = !changes.empty();
         return !written || writeCopy(target.string(), text.text, changes, problems_);
     }

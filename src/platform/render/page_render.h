@@ -4,7 +4,9 @@
 // page a rendered page links to, when its XML exists, is rendered too (a
 // link read as the browser's URL parser takes it, without the C0 controls
 // and spaces around it and the tabs and line breaks inside it, then as a
-// URI reference: its path, percent-decoded); a linked report
+// URI reference: its path, percent-decoded, resolved against the page's
+// base as the browser resolves it, and left as written under a base with
+// a scheme or an absolute path); a linked report
 // that names no stylesheet goes through the shared frame beside its index's
 // stylesheet, so no link of an index leads nowhere. The rendered copies sit
 // beside their sources, so relative links keep working; an HTML page that
@@ -32,7 +34,8 @@
 namespace jx_lib {
 
 // The file a "file:" URL names, percent-decoded, without query or anchor;
-// "" for any other URL.
+// "" for any other URL, and for one whose path would hold a NUL (%00),
+// which names no file.
 std::string urlPath(const std::string& url);
 
 // Where the rendered copy of a page goes: "x.xml" gives "x.html", any other

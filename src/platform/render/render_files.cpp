@@ -54,6 +54,8 @@ std::string percentDecode(const std::string& text)
         if (text[i] == '%' && i + 2 < text.size()) {
             const int high = hexValue(text[i + 1]);
             const int low = hexValue(text[i + 2]);
+            if (high == 0 && low == 0)
+                return "";  // a NUL: no name at all, where the system would read the one before it
             if (high >= 0 && low >= 0) {
                 out += static_cast<char>(high * 16 + low);
                 i += 2;
@@ -78,9 +80,13 @@ std::string fileOfUri(const std::string& uri)
 
 int openPage(const std::string& page, std::vector<std::string>& problems)
 {
-    const int fd = openInput(page);
+    // No file's name holds a NUL: the system would open the name cut short
+    // there, another file.
+    const bool named = page.find('\0') == std::string::npos;
+    const int fd = named ? openInput(page) : -1;
     if (fd < 0)
-        problems.push_back("cannot render \"" + page + "\": " + (errno == ENOENT ? "no such file" : inputFault(errno)));
+        problems.push_back("cannot render \"" + page +
+                           "\": " + (!named || errno == ENOENT ? "no such file" : inputFault(errno)));
     return fd;
 }
 

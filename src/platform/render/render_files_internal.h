@@ -15,7 +15,9 @@
 namespace jx_lib {
 
 // The text with every %XX of two hex digits as its byte; a "%" without
-// them stays as it is.
+// them stays as it is. "" for a text with %00: a name holds no NUL, and the
+// system would read the name cut short there, as another's, so a name that
+// would hold one names no file.
 std::string percentDecode(const std::string& text);
 
 // The URI reference a document read from the literal `path` carries as its
@@ -27,14 +29,15 @@ std::string documentUri(const std::string& path);
 // The literal file a URI or URI reference names: a "file:" URL's path
 // (urlPath), else the path of a reference without a scheme, up to its query
 // or fragment, percent-decoded; "" for any other scheme (nothing is loaded
-// from the network) and for a "file:" URL of another host.
+// from the network), for a "file:" URL of another host, and for a path
+// that would hold a NUL (percentDecode).
 std::string fileOfUri(const std::string& uri);
 
 // Opens the page at its literal path for reading through openInput: the
 // descriptor, which the caller closes; -1 after the line
 // `cannot render "<page>": <why>` in problems ("no such file" for a file
-// that is not there, else inputFault's text), so a pipe, a device or a
-// folder is never read nor waited on.
+// that is not there or a name holding a NUL, else inputFault's text), so a
+// pipe, a device or a folder is never read nor waited on.
 [[nodiscard]] int openPage(const std::string& page, std::vector<std::string>& problems);
 
 // Reads on from the descriptor of `page` (openPage's), appending to bytes,

@@ -126,13 +126,15 @@ std::string namedFolder(const std::string& path)
 }
 
 // The folder of the reach that the file is named directly in, and its
-// entry there; false when it is named in none, or through "..". Only the
-// name is read here: where a link at that entry leads is openFolderEntry's
-// to find, on the very file it opens.
+// entry there; false when it is named in none, through "..", or with a
+// NUL. Only the name is read here: where a link at that entry leads is
+// openFolderEntry's to find, on the very file it opens.
 bool namedInReach(const std::string& file, std::string& folder, std::string& entry)
 {
     const fs::path path(file);
-    if (file.empty() || std::find(path.begin(), path.end(), fs::path("..")) != path.end())
+    // The system would read a name holding a NUL cut short: another file's.
+    if (file.empty() || file.find('\0') != std::string::npos ||
+        std::find(path.begin(), path.end(), fs::path("..")) != path.end())
         return false;
     std::error_code error;
     const fs::path normal = fs::absolute(path, error).lexically_normal();
