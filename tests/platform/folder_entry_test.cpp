@@ -3,11 +3,14 @@
 // however it names it, and one that leads elsewhere, through /proc or to
 // where nothing resolves, is outside. What is opened is read as it is.
 #include "platform/render/folder_entry_internal.h"
+#include "support/link_rules.h"
+#include "support/ordinary_user.h"
 #include "support/test_home.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -121,6 +124,39 @@ TEST(FolderEntry, OnlyARegularFileDirectlyInTheFolderIsOpened)
         }
     }
     ::close(removed);
+}
+
+// A link the walk would follow to an entry of the folder is followed only
+// where the system follows it too: on a file system mounted to follow no
+// link, a link to a sibling fails with the system's reason, and the
+// sibling itself is opened as ever.
+TEST(FolderEntry, ALinkIsFollowedOnlyWhereTheSystemFollowsIt)
+{
+    TempDir root;
+    const std::string f = root.file("f");
+    fs::create_directories(f);
+    const vek_test::UserCheck checked = vek_test::inChild([&] { return vek_test::mountFollowingNoLinks(f); }, [&] {
+        vek_test::writeFile(f + "/plain.xml", "plain");
+        fs::create_symlink("plain.xml", f + "/sibling.xml");
+        std::string answer;
+        for (const char* name : {"plain.xml", "sibling.xml"}) {
+            int fd = -1;
+            errno = 0;
+            const entry_open opened = openFolderEntry(f, name, fd);
+            const int error = errno;
+            answer += std::string(name) + ": ";
+            if (opened == entry_open::opened) {
+                answer += readAll(fd) + "\n";
+                ::close(fd);
+            } else {
+                answer += opened == entry_open::failed ? std::strerror(error) + std::string("\n") : "outside\n";
+            }
+        }
+        return answer;
+    });
+    if (!checked.ran)
+        GTEST_SKIP() << checked.why;
+    EXPECT_EQ(checked.answer, "plain.xml: plain\nsibling.xml: " + std::string(std::strerror(ELOOP)) + "\n");
 }
 
 } // namespace

@@ -7,7 +7,8 @@
 // a link is read from the descriptor it was looked at through and followed
 // by hand, one link at a time, only to an entry of that same folder (the
 // folder it names compared by identity with the one held). What is opened
-// is thus always an entry of the folder held, whatever happens meanwhile.
+// is thus always an entry of the folder held, whatever happens meanwhile,
+// and only where the system, following the name itself, reaches it too.
 // The kernel's openat2 with RESOLVE_BENEATH would refuse a link such as
 // "/the/folder/x.xml" or "../folder/x.xml" that leads back into the folder
 // and let one reach a folder below it, unlike the reach's rule; the walk
@@ -155,6 +156,19 @@ entry_open openFolderEntry(const std::string& folder, const std::string& name, i
         const int flags = ::fcntl(opened.get(), F_GETFL);
         if (flags == -1 || ::fcntl(opened.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
             return entry_open::failed;
+        // The walk kept the reach's rule; the system's own rules for
+        // following a link (a file system mounted nosymfollow, a link in a
+        // sticky folder that fs.protected_symlinks keeps from this reader)
+        // are the system's to apply: the name is followed by it too, and what
+        // it refuses is refused, what it reaches elsewhere is no entry here.
+        if (links > 0) {
+            const Descriptor followed(::openat(held.get(), name.c_str(), O_PATH | O_CLOEXEC));
+            struct stat reached {};
+            if (followed.get() < 0 || ::fstat(followed.get(), &reached) != 0)
+                return entry_open::failed;
+            if (!sameFile(reached, info))
+                return entry_open::outside;
+        }
         fd = opened.release();
         return entry_open::opened;
     }

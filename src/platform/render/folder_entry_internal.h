@@ -22,7 +22,8 @@ enum class entry_open {
 // the folder told by its identity and never by a name; a link that leads
 // elsewhere, through /proc or anywhere else, or whose folder does not
 // resolve, is `outside`. So nothing is opened that is not directly in the
-// folder. Only a regular file is opened, looked at first and never waited
+// folder. A link so followed must be one the system follows too, with its
+// rules: one it refuses fails with its reason. Only a regular file is opened, looked at first and never waited
 // on; `failed` with errno set as openInput sets it (ENOENT for an entry
 // not there, EISDIR for a folder, ENODEV for any other file that is no
 // regular one, ELOOP after 40 links, the system's number otherwise).
