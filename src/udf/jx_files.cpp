@@ -264,15 +264,16 @@ link_end followLinks(const std::string& file)
         return end;
     }
     struct stat opened {};
-    const bool looked = ::fstat(fd, &opened) == 0;
-    const std::string at = looked && !namesFile(walked.target, opened) ? pathOf(fd) : walked.target;
-    const int error = errno;
+    int error = ::fstat(fd, &opened) == 0 ? 0 : errno;
+    std::string at = walked.target;
+    // Moved while it was looked up: no name is known to lead there.
+    if (error == 0 && !namesFile(at, opened) && !namesFile(at = pathOf(fd), opened))
+        error = ESTALE;
     ::close(fd);
-    if (!looked || !namesFile(at, opened)) {
-        // Moved while it was looked up: no name is known to lead there.
-        end.fault = ": " + std::string(std::strerror(looked ? ESTALE : error));
+    if (error != 0) {
+        end.fault = ": " + std::string(std::strerror(error));
         end.atLink = true;
-        end.error = looked ? ESTALE : error;
+        end.error = error;
         return end;
     }
     end.target = at;
@@ -650,26 +651,21 @@ namespace {
 // same way once its import is gone; its journal waits for the next import
 // of the name. Only a regular file of the exact part form, the writer's id
 // and counter written as a writer writes them, is a part (removeHeld): a
-// folder or link of such a name is nobody's bytes of ours.
-void removeDeadParts(const std::string& target)
+// folder or link of such a name is nobody's bytes of ours. Without
+// `anyTarget` only the parts of `target` itself go (a killed write of this
+// very file, which the next write takes): for a folder that a link leads a
+// writer into, which is not the writer's own, where another file's part
+// may be another's, of a program of theirs that only names its parts as
+// ours do.
+void removeDeadParts(const std::string& target, bool anyTarget)
 {
-    removeLeftovers(std::filesystem::path(target).parent_path().string(), [](const std::string& part) {
+    removeLeftovers(std::filesystem::path(target).parent_path().string(), [&](const std::string& part) {
         std::string named;
         std::string writer;
-        return splitPartName(std::filesystem::path(part).filename().string(), named, writer) ? part
-                                                                                               : std::string();
+        const bool dead = anyTarget ? splitPartName(std::filesystem::path(part).filename().string(), named, writer)
+                                    : isPartNameOf(part, target);
+        return dead ? part : std::string();
     });
-}
-
-// Removes the parts of `target` alone in its folder that nobody holds: a
-// killed write of this very file, which the next write takes. For a folder
-// that a link leads a writer into, which is not the writer's own: another
-// file's part there may be another's, of a program of theirs that only
-// names its parts as ours do.
-void removeDeadPartsOf(const std::string& target)
-{
-    removeLeftovers(std::filesystem::path(target).parent_path().string(),
-                    [&](const std::string& part) { return isPartNameOf(part, target) ? part : std::string(); });
 }
 
 // Whether `file` and `other` lie in one folder, however each names it.
@@ -700,10 +696,7 @@ PartFile::PartFile(const std::string& target, const std::string& model, const st
                    const std::string& given)
     : target_(target), named_(named)
 {
-    if (target == given || inOneFolder(target, given))
-        removeDeadParts(target);
-    else
-        removeDeadPartsOf(target);
+    removeDeadParts(target, target == given || inOneFolder(target, given));
     part_ = makePart(target, model, held_, 0);
     if (part_.empty())
         error_ = errno != 0 ? errno : EIO;
